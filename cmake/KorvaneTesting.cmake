@@ -1,0 +1,28 @@
+# korvane_gtest(NAME [GUI] SOURCES ... LINKS ...): one GoogleTest executable, its tests discovered
+#   by CTest. Its main sandboxes HOME and the XDG folders and makes a QCoreApplication
+#   (GUI: a QApplication on the offscreen platform).
+# korvane_qtest(NAME SOURCES ... LINKS ...): one QTest executable (widgets), run offscreen.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(korvane_gtest name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    set(test_main korvane_testmain_gui)
+  else()
+    set(test_main korvane_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE korvane_options korvane_testsupport ${test_main} GTest::gmock
+                                        ${ARG_LINKS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+function(korvane_qtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE korvane_options korvane_testsupport Qt6::Test ${ARG_LINKS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()

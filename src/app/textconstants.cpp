@@ -1,0 +1,10 @@
+#include "app/textconstants.h"
+
+// Plain constants with constant initialisers: they are ready before any process-wide object
+// that reads them is built, whatever the order of static initialisation.
+
+const QString SYMBOL_CHARACTERS = QStringLiteral(u"!\u00A3$%^&*()-_=+[]{};:'@#~,.<>/?\\|\u0060\u00AC\u00A6");
+const QString BASE36_DIGITS = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const QString ROMAN_NUMERAL_LETTERS = QStringLiteral("iIvVxXlLcCdDmM");
+const QString DATE_FORMAT_LETTERS = QStringLiteral("aAbBcdFHIjmMpSUwWxXyYzZ%");
+const std::string BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -1,0 +1,1 @@
+// The renaming engine library; its sources are listed in CMakeLists.txt.

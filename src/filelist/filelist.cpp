@@ -1,0 +1,1 @@
+// The file-list library; its sources are listed in CMakeLists.txt.

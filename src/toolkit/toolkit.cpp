@@ -1,0 +1,1 @@
+// The toolkit library; its sources are listed in CMakeLists.txt.
