@@ -7,14 +7,14 @@ include(GoogleTest)
 
 function(korvane_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # The test main is compiled into every executable, so a test executable always has a source
+  # even while its test files are still being added with target_sources().
+  add_executable(${name} "${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp" ${ARG_SOURCES})
   if(ARG_GUI)
-    set(test_main korvane_testmain_gui)
-  else()
-    set(test_main korvane_testmain)
+    target_compile_definitions(${name} PRIVATE KORVANE_TEST_GUI)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
   endif()
-  target_link_libraries(${name} PRIVATE korvane_options korvane_testsupport ${test_main} GTest::gmock
-                                        ${ARG_LINKS})
+  target_link_libraries(${name} PRIVATE korvane_options korvane_testsupport GTest::gtest GTest::gmock ${ARG_LINKS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
