@@ -8,10 +8,10 @@ void CNameEngine::ApplyCase(const NewNameContext& context, QString& name) const
 {
     switch (criteria.caseMode) {
     case 1:
-        name = name.toLower();
+        name = Tk::ToLowerFull(name);
         break;
     case 2:
-        name = name.toUpper();
+        name = Tk::ToUpperFull(name);
         break;
     case 3:
         name = Tk::TitleCase(name);

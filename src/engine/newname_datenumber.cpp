@@ -74,10 +74,10 @@ void CNameEngine::ApplyExtension(QString& extension) const
 {
     switch (criteria.extensionMode) {
     case 1:
-        extension = extension.toLower();
+        extension = Tk::ToLowerFull(extension);
         break;
     case 2:
-        extension = extension.toUpper();
+        extension = Tk::ToUpperFull(extension);
         break;
     case 3:
         extension = Tk::TitleCase(extension);

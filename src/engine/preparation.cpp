@@ -240,13 +240,7 @@ void CNameEngine::PrepareCase(NewNameContext& context) const
     if (criteria.caseMode != 5)
         return;
 
-    context.titleLowerWords = {QStringLiteral("a"),   QStringLiteral("an"),  QStringLiteral("and"),
-                               QStringLiteral("as"),  QStringLiteral("at"),  QStringLiteral("but"),
-                               QStringLiteral("by"),  QStringLiteral("en"),  QStringLiteral("for"),
-                               QStringLiteral("if"),  QStringLiteral("in"),  QStringLiteral("nor"),
-                               QStringLiteral("of"),  QStringLiteral("on"),  QStringLiteral("or"),
-                               QStringLiteral("per"), QStringLiteral("the"), QStringLiteral("to"),
-                               QStringLiteral("v"),   QStringLiteral("vs"),  QStringLiteral("via")};
+    context.titleLowerWords = Tk::DefaultTitleCaseSmallWords();
     while (!context.caseExceptions.isEmpty() &&
            (context.caseExceptions.first() == u"<clear>" || context.caseExceptions.first() == u"<ic>")) {
         if (context.caseExceptions.first() == u"<clear>")

@@ -1,135 +1,150 @@
 #include "engine/toolkitcalls.h"
 
+#include "app/textconstants.h"
+#include "toolkit/casemodes.h"
+#include "toolkit/numbering.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/textremove.h"
 #include "toolkit/wildcardmask.h"
 
 // Toolkit functions that are not in the toolkit yet answer as if they changed nothing. Each is
 // replaced by a forward to the toolkit as soon as the toolkit has it.
 namespace Tk
 {
-void ParseNumberList(const QString&, const QString&, std::vector<quint32>& numbers)
+void ParseNumberList(const QString& text, const QString& separator, std::vector<quint32>& numbers)
 {
-    numbers.clear();
+    std::vector<std::uint32_t> parsed;
+    ::ParseNumberList(text, separator, parsed);
+    numbers.assign(parsed.begin(), parsed.end());
 }
-int SplitToArray(const QString& text, QStringList& parts, const QString&)
+int SplitToArray(const QString& text, QStringList& parts, const QString& separator)
 {
-    parts = QStringList{text};
-    return 1;
+    return ::SplitToArray(text, parts, separator);
 }
-void SplitList(const QString& text, const QString&, QStringList& parts)
+void SplitList(const QString& text, const QString& separators, QStringList& parts)
 {
-    parts.clear();
-    if (!text.isEmpty())
-        parts.append(text);
+    ::SplitList(text, separators, parts);
 }
-bool IsQuoted(const QString&)
+bool IsQuoted(const QString& text)
 {
-    return false;
+    return ::IsQuoted(text);
 }
-QString TextBefore(const QString& text, const QString&)
+QString TextBefore(const QString& text, const QString& separator)
 {
-    return text;
+    return ::TextBefore(text, separator);
 }
-QString TextAfter(const QString&, const QString&)
+QString TextAfter(const QString& text, const QString& separator)
 {
-    return {};
+    return ::TextAfter(text, separator);
 }
-int ResolvePosition(const QString&, const QString&, bool& ok, bool, int)
+int ResolvePosition(const QString& positionText, const QString& name, bool& ok, bool endWanted, int searchStart)
 {
-    ok = true;
-    return 0;
+    return ::ResolvePosition(positionText, name, ok, endWanted, searchStart);
 }
-int PositionOccurrence(const QString&)
+int PositionOccurrence(const QString& positionText)
 {
-    return -1;
+    return ParsePositionSpec(positionText).occurrence;
 }
 int PositionTextLength(const QString& positionText)
 {
-    return static_cast<int>(positionText.size());
+    return static_cast<int>(ParsePositionSpec(positionText).text.size());
+}
+QString ToLowerFull(const QString& text)
+{
+    return ::ToLowerFull(text);
+}
+QString ToUpperFull(const QString& text)
+{
+    return ::ToUpperFull(text);
+}
+QSet<QString> DefaultTitleCaseSmallWords()
+{
+    return ::DefaultTitleCaseSmallWords();
 }
 QString TitleCase(const QString& text)
 {
-    return text;
+    return ::TitleCase(text);
 }
 QString SentenceCase(const QString& text)
 {
-    return text;
+    return ::SentenceCase(text);
 }
-QString TitleCaseEnhanced(const QString& text, const QSet<QString>&, const QSet<QString>&, bool)
+QString TitleCaseEnhanced(const QString& text, const QSet<QString>& upperWords, const QSet<QString>& lowerWords,
+                          bool ignoreCase)
 {
-    return text;
+    return ::TitleCaseEnhanced(text, lowerWords, upperWords, ignoreCase);
 }
-QString CaseRomanNumerals(const QString& text, int)
+QString CaseRomanNumerals(const QString& text, int mode)
 {
-    return text;
+    return ::CaseRomanNumerals(text, mode);
 }
-QString ReplaceAll(const QString& text, const QString&, const QString&, bool)
+QString ReplaceAll(const QString& text, const QString& search, const QString& replacement, bool matchCase)
 {
-    return text;
+    return ::ReplaceAll(text, search, replacement, matchCase ? 1 : 0);
 }
-QString RemoveFirstChars(const QString& text, int)
+QString RemoveFirstChars(const QString& text, int n)
 {
-    return text;
+    return ::RemoveFirstChars(text, n);
 }
-QString RemoveLastChars(const QString& text, int)
+QString RemoveLastChars(const QString& text, int n)
 {
-    return text;
+    return ::RemoveLastChars(text, n);
 }
-QString RemoveRange(const QString& text, int, int, QString&)
+QString RemoveRange(const QString& text, int from, int to, QString& removed)
 {
-    return text;
+    return ::RemoveRange(text, from, to, removed);
 }
-QString RemoveListedChars(const QString& text, const QString&)
+QString RemoveListedChars(const QString& text, const QString& characters)
 {
-    return text;
+    return ::RemoveListedChars(text, characters);
 }
-QString CropText(const QString& text, const QString&, int, QString&)
+QString CropText(const QString& text, const QString& cropText, int mode, QString& removed)
 {
-    return text;
+    return ::CropText(text, cropText, mode, removed);
 }
 QString RemoveDigits(const QString& text)
 {
-    return text;
+    return ::RemoveDigits(text);
 }
 QString RemoveHighChars(const QString& text)
 {
-    return text;
+    return ::RemoveHighChars(text);
 }
 QString RemoveLetters(const QString& text)
 {
-    return text;
+    return ::RemoveLetters(text);
 }
 QString RemoveAccents(const QString& text)
 {
-    return text;
+    return ::RemoveAccents(text);
 }
 QString RemoveSymbols(const QString& text)
 {
-    return text;
+    return ::RemoveSymbols(text, SYMBOL_CHARACTERS);
 }
-QString RemoveLeadingText(const QString& text, const QString&)
+QString RemoveLeadingText(const QString& text, const QString& leading)
 {
-    return text;
+    return ::RemoveLeadingText(text, leading);
 }
-bool NormalizeRange(int&, int&, int)
+bool NormalizeRange(int& from, int& to, int length)
 {
-    return false;
+    return ::NormalizeRange(from, to, length);
 }
 QString InsertWordSpaces(const QString& text)
 {
-    return text;
+    return ::InsertWordSpaces(text);
 }
-QString NumberToText(qint64 value, int, int, int)
+QString NumberToText(qint64 value, int type, int digits, int letterCase)
 {
-    return QString::number(value);
+    return ::NumberToText(value, type, digits, letterCase);
 }
-bool FindDigitRun(const QString&, int& start, int& end)
+bool FindDigitRun(const QString& text, int& start, int& end)
 {
-    start = end = -1;
-    return false;
+    return ::FindDigitRun(text, start, end);
 }
-QString PadLeft(const QString& text, int, const QString&)
+QString PadLeft(const QString& text, int width, const QString& fill)
 {
-    return text;
+    return ::PadLeft(text, width, fill);
 }
 QString StripExtension(const QString& name)
 {

@@ -29,6 +29,9 @@ int PositionOccurrence(const QString& positionText);
 int PositionTextLength(const QString& positionText);
 
 // Case.
+QString ToLowerFull(const QString& text);
+QString ToUpperFull(const QString& text);
+QSet<QString> DefaultTitleCaseSmallWords();
 QString TitleCase(const QString& text);
 QString SentenceCase(const QString& text);
 QString TitleCaseEnhanced(const QString& text, const QSet<QString>& upperWords, const QSet<QString>& lowerWords,
