@@ -1,14 +1,18 @@
 #include "engine/toolkitcalls.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 #include "app/textconstants.h"
 #include "toolkit/casemodes.h"
+#include "toolkit/duplicatetags.h"
 #include "toolkit/numbering.h"
+#include "toolkit/pathfunctions.h"
 #include "toolkit/textpositions.h"
 #include "toolkit/textremove.h"
+#include "toolkit/timeutilities.h"
 #include "toolkit/wildcardmask.h"
 
-// Toolkit functions that are not in the toolkit yet answer as if they changed nothing. Each is
-// replaced by a forward to the toolkit as soon as the toolkit has it.
 namespace Tk
 {
 void ParseNumberList(const QString& text, const QString& separator, std::vector<quint32>& numbers)
@@ -148,19 +152,19 @@ QString PadLeft(const QString& text, int width, const QString& fill)
 }
 QString StripExtension(const QString& name)
 {
-    return name;
+    return ::StripExtension(name);
 }
-QString GetExtension(const QString&)
+QString GetExtension(const QString& name)
 {
-    return {};
+    return ::GetExtension(name);
 }
-QString GetFolderNames(const QString&, const QString&, int)
+QString GetFolderNames(const QString& folderPath, const QString& separator, int levels)
 {
-    return {};
+    return ::GetFolderNames(folderPath, separator, levels);
 }
-quint32 ApplyAttributeChanges(quint32 attributes, quint32)
+quint32 ApplyAttributeChanges(quint32 attributes, quint32 changeFlags)
 {
-    return attributes;
+    return ::ApplyAttributeChanges(attributes, changeFlags);
 }
 
 QString MasksToRegex(const QString& masks)
@@ -174,26 +178,55 @@ bool WildcardReplacementToRegex(QString& text)
 
 qint64 GetCurrentUnixTime()
 {
-    return 0;
+    return CTimeUtilities::GetCurrentUnixTime();
 }
 qint64 UnixTimeToLocalTime(qint64 seconds)
 {
-    return seconds;
+    return CTimeUtilities::UnixTimeToLocalTime(seconds);
 }
-QString BuildAutoDateText(qint64, int, const QString&, bool, int, const QString&)
+QString BuildAutoDateText(qint64 seconds, int format, const QString& pieceSeparator, bool fourDigitYear,
+                          int offsetHours, const QString& customFormat)
 {
-    return {};
+    return CTimeUtilities::BuildAutoDateText(seconds, static_cast<unsigned>(format), pieceSeparator, fourDigitYear,
+                                             offsetHours, customFormat);
 }
-QString BuildAutoDateTextFromSystemTime(double, int, int, const QString&, bool, int, const QString&)
+QString BuildAutoDateTextFromSystemTime(double oleDate, int invalid, int format, const QString& pieceSeparator,
+                                        bool fourDigitYear, int offsetHours, const QString& customFormat)
 {
-    return {};
+    return CTimeUtilities::BuildAutoDateTextFromSystemTime(oleDate, invalid != 0, static_cast<unsigned>(format),
+                                                           pieceSeparator, fourDigitYear, offsetHours, customFormat);
 }
-bool ConvertDateInName(QString&, const QString&, const QString&)
+bool ConvertDateInName(QString& name, const QString& inputFormat, const QString& outputFormat)
 {
-    return false;
+    return CTimeUtilities::ConvertDateInName(name, inputFormat, outputFormat);
 }
-bool ParseLocaleDate(const QString&, double&)
+bool ParseLocaleDate(const QString& text, double& oleDate)
 {
-    return false;
+    // Property values arrive as "2021/03/04 10:11:12" (EXIF dates after their colons became
+    // slashes) or in the user's locale; both are read, with or without a time of day.
+    const QString trimmed = text.trimmed();
+    const QLocale locale;
+    QDateTime dateTime;
+    for (const char* format : {"yyyy/M/d H:m:s", "yyyy/M/d H:m", "yyyy/M/d", "yyyy-M-d H:m:s", "yyyy-M-d"}) {
+        dateTime = QDateTime::fromString(trimmed, QString::fromLatin1(format));
+        if (dateTime.isValid())
+            break;
+    }
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        if (!dateTime.isValid())
+            dateTime = locale.toDateTime(trimmed, type);
+        if (!dateTime.isValid())
+            dateTime = QDateTime(locale.toDate(trimmed, type), QTime(0, 0));
+    }
+    if (!dateTime.isValid())
+        return false;
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    const std::optional<double> ole = CTimeUtilities::FieldsToOleDate(date.year(), date.month(), date.day(),
+                                                                      time.hour(), time.minute(), time.second());
+    if (!ole)
+        return false;
+    oleDate = *ole;
+    return true;
 }
 } // namespace Tk
