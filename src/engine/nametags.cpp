@@ -17,14 +17,11 @@ void ExpandClipboardTag(QString& text, IClipboardText* clipboard)
     static const QString kTag = QStringLiteral("<clip>");
     while (text.contains(kTag)) {
         const QString clip = clipboard != nullptr ? clipboard->ClipboardText() : QString();
-        if (clip.contains(kTag)) {
-            // The clipboard holds the tag itself: replacing again would never end. Replace every
-            // occurrence but one, which stays.
-            const qsizetype first = text.indexOf(kTag);
-            text = text.left(first + kTag.size()) + text.mid(first + kTag.size()).replace(kTag, clip);
-            break;
-        }
         text.replace(kTag, clip);
+        // A clipboard text that holds the tag itself would be expanded without end: it is put in
+        // once and its tags stay.
+        if (clip.contains(kTag))
+            break;
     }
 }
 
