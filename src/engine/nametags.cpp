@@ -73,7 +73,7 @@ QString NumberForm(const QString& value)
     for (const QChar c : value)
         if (c.isDigit() || c == u' ')
             kept += c;
-    return QString::number(EngineUtil::ToInt64(kept.section(u' ', 0, 0, QString::SectionSkipEmpty)));
+    return QString::number(EngineUtil::ToInt(kept.section(u' ', 0, 0, QString::SectionSkipEmpty)));
 }
 
 void ReplaceInvalidCharacters(QString& value)

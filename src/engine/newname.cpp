@@ -13,6 +13,20 @@ IRecomputeHooks& DefaultHooks()
     return hooks;
 }
 
+// The panel (group box) of each criteria group 1 to 11.
+constexpr int kGroupPanels[12] = {0,
+                                  PanelId::RegEx,
+                                  PanelId::Name,
+                                  PanelId::Replace,
+                                  PanelId::Case,
+                                  PanelId::Remove,
+                                  PanelId::MoveCopy,
+                                  PanelId::Add,
+                                  PanelId::AutoDate,
+                                  PanelId::FolderName,
+                                  PanelId::Numbering,
+                                  PanelId::Extension};
+
 QString NameAndExtension(const QString& name, const QString& extension)
 {
     return QStringLiteral("Name=") + name + QStringLiteral(", Extension=") + extension;
@@ -68,13 +82,9 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
     const bool ignoreExtension =
         context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
     QString extension;
-    QString listedName = context.itemName;
-    QString listedExtension;
     if (!ignoreExtension) {
         extension = Tk::GetExtension(name);
         name = Tk::StripExtension(name);
-        listedName = Tk::StripExtension(context.itemName);
-        listedExtension = Tk::GetExtension(context.itemName);
     }
     if (tracing)
         trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
@@ -96,58 +106,50 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
             segmentApplied = outcome == SegmentOutcome::Applied;
         }
         const quint32 group = order[j];
-        int pcreResult = 0;
-        switch (group) {
-        case 1:
-            if (context.IsActive(PanelId::RegEx))
-                ApplyRegEx(context, name, pcreResult);
-            break;
-        case 2:
-            if (context.IsActive(PanelId::Name))
-                ApplyName(name);
-            break;
-        case 3:
-            if (context.IsActive(PanelId::Replace))
-                ApplyReplace(context, name);
-            break;
-        case 4:
-            if (context.IsActive(PanelId::Case))
-                ApplyCase(context, name);
-            break;
-        case 5:
-            if (context.IsActive(PanelId::Remove))
-                ApplyRemove(context, name, removedText);
-            break;
-        case 6:
-            if (context.IsActive(PanelId::MoveCopy))
-                ApplyMoveCopy(name);
-            break;
-        case 7:
-            if (context.IsActive(PanelId::Add))
-                ApplyAdd(context, name, removedText);
-            break;
-        case 8:
-            if (context.IsActive(PanelId::AutoDate))
-                ApplyAutoDate(context, name);
-            break;
-        case 9:
-            if (context.IsActive(PanelId::FolderName))
-                ApplyFolderName(context, name);
-            break;
-        case 10:
-            if (context.IsActive(PanelId::Numbering))
-                ApplyNumbering(context, name);
-            break;
-        case 11:
-            if (context.IsActive(PanelId::Extension))
-                ApplyExtension(extension);
-            break;
-        default:
+        if (group < 1 || group > 11)
             continue;
+        const bool active = context.IsActive(kGroupPanels[group]);
+        int pcreResult = 0;
+        if (active) {
+            switch (group) {
+            case 1:
+                ApplyRegEx(context, name, pcreResult);
+                break;
+            case 2:
+                ApplyName(name);
+                break;
+            case 3:
+                ApplyReplace(context, name);
+                break;
+            case 4:
+                ApplyCase(context, name);
+                break;
+            case 5:
+                ApplyRemove(context, name, removedText);
+                break;
+            case 6:
+                ApplyMoveCopy(name);
+                break;
+            case 7:
+                ApplyAdd(context, name, removedText);
+                break;
+            case 8:
+                ApplyAutoDate(context, name);
+                break;
+            case 9:
+                ApplyFolderName(context, name);
+                break;
+            case 10:
+                ApplyNumbering(context, name);
+                break;
+            default:
+                ApplyExtension(extension);
+                break;
+            }
         }
         if (tracing) {
             trace += GroupTraceLine(group, name, extension);
-            if (group == 1 && context.IsActive(PanelId::RegEx)) {
+            if (group == 1 && active) {
                 if (context.regexPcre) {
                     if (pcreResult == -1)
                         trace += QStringLiteral("No match found for Regular Expression\n");
@@ -169,6 +171,9 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
     if (!skipRest) {
         if (context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty() &&
             (scriptCancel == nullptr || *scriptCancel == 0)) {
+            // The listed name's parts are only handed to the script, so they are split only here.
+            const QString listedName = ignoreExtension ? context.itemName : Tk::StripExtension(context.itemName);
+            const QString listedExtension = ignoreExtension ? QString() : Tk::GetExtension(context.itemName);
             RunScriptStep(context, listedName, listedExtension, name, extension, newLocation, trace, tracing,
                           scriptError, scriptCancel);
             if (tracing)
@@ -178,6 +183,7 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
             name = segment.savedName.left(segment.start) + name + segment.savedName.mid(segment.end + 1);
     }
 
+    name.reserve(name.size() + extension.size());
     name += extension;
     if (tracing) {
         trace += QStringLiteral("\n最终名称: ") + name;

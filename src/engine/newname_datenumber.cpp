@@ -58,9 +58,11 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
     }
     const int mode = criteria.numberingMode;
     if (mode == 1 || mode == 3)
-        name = number + separator + name;
-    if (mode == 2 || mode == 3)
-        name = name + separator + number;
+        name.prepend(number + separator);
+    if (mode == 2 || mode == 3) {
+        name.reserve(name.size() + separator.size() + number.size());
+        name.append(separator).append(number);
+    }
     if (mode == 4) {
         const qint64 p = EngineUtil::ToInt(criteria.numberingInsert);
         if (p != 0) {

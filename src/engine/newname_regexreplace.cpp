@@ -57,15 +57,21 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
         if (pcreResult >= 0 && !context.regexReplacement.isEmpty()) {
             // The replacement is the whole new name part; \1 to \9 receive the captured groups. A group
             // is substituted whole, however long it is.
+            static const QString kGroupReferences[10] = {
+                QStringLiteral("\\0"), QStringLiteral("\\1"), QStringLiteral("\\2"), QStringLiteral("\\3"),
+                QStringLiteral("\\4"), QStringLiteral("\\5"), QStringLiteral("\\6"), QStringLiteral("\\7"),
+                QStringLiteral("\\8"), QStringLiteral("\\9")};
             QString result = context.regexReplacement;
             const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(context.regexMatchData.get());
-            for (int k = 1; k < pcreResult; ++k) {
+            for (int k = 1; k < pcreResult && k <= 9; ++k) {
+                if (!result.contains(kGroupReferences[k]))
+                    continue;
                 QString group;
                 const PCRE2_SIZE start = ovector[2 * k];
                 const PCRE2_SIZE end = ovector[2 * k + 1];
                 if (start != PCRE2_UNSET && end >= start)
                     group = QString::fromUtf8(utf8.constData() + start, static_cast<qsizetype>(end - start));
-                result = Tk::ReplaceAll(result, QStringLiteral("\\%1").arg(k), group, false);
+                result = Tk::ReplaceAll(result, kGroupReferences[k], group, false);
             }
             name = result;
         }

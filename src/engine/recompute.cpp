@@ -208,6 +208,13 @@ void CNameEngine::ComputeAllNewNames()
                             PanelId::Extension, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
         context.activePanels[panel] = IsCriteriaActive(panel) ? 1 : 0;
 
+    // The Auto Date time is only read by the Auto Date criterion and by the script; converting a time
+    // to local time reads the time-zone rules, which is too slow to do for rows that never use it.
+    // Likewise the number text is only read by the Numbering criterion and by the script.
+    const bool scriptActive =
+        context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty();
+    const bool numberTextNeeded = context.IsActive(PanelId::Numbering) || scriptActive;
+    const bool autoDateNeeded = (context.IsActive(PanelId::AutoDate) && criteria.autoDateMode != 0) || scriptActive;
     const TimestampChangeSettings& times = criteria.timestamps;
     const int numberType = criteria.numberingType + 2;
     QString previousSubFolder;
@@ -225,7 +232,8 @@ void CNameEngine::ComputeAllNewNames()
         if (linkedMode && !isFolder && linkedExtensions.contains(Tk::GetExtension(m_rows->GetItemName(row)).toLower()))
             continue;
 
-        context.numberText = Tk::NumberToText(current, numberType, digits, criteria.numberingCase);
+        if (numberTextNeeded)
+            context.numberText = Tk::NumberToText(current, numberType, digits, criteria.numberingCase);
 
         const qint64 created = m_rows->GetItemCreated(row);
         const qint64 modified = m_rows->GetItemModified(row);
@@ -244,7 +252,7 @@ void CNameEngine::ComputeAllNewNames()
         context.itemDateInvalid = 0;
         context.autoDateTime = 0;
         qint64 dateSeconds = 0;
-        switch (autoDateType) {
+        switch (autoDateNeeded ? autoDateType : -1) {
         case 0:
             dateSeconds = created;
             break;
