@@ -1,5 +1,7 @@
 #include "engine/criteria.h"
 
+#include "toolkit/textpositions.h"
+
 bool IsCriteriaActiveByDefault(const KorvaneCriteria& criteria, int panelId)
 {
     switch (panelId) {
@@ -34,5 +36,16 @@ bool IsCriteriaActiveByDefault(const KorvaneCriteria& criteria, int panelId)
                criteria.javascriptRenaming != 0 || criteria.characterTranslation != 0;
     default:
         return false;
+    }
+}
+
+void PrepareCharacterTranslations(QList<TRANSLATIONPAIR>& translations)
+{
+    for (TRANSLATIONPAIR& pair : translations) {
+        bool fromOk = false;
+        bool toOk = false;
+        pair.fromMatched = ParseCharacterList(pair.from, fromOk);
+        pair.toMatched = ParseCharacterList(pair.to, toOk);
+        pair.usable = fromOk && toOk ? 1 : 0;
     }
 }

@@ -210,6 +210,11 @@ struct EngineOptions
     QString linkedExtensions;         // "Linked Extensions", e.g. "jpg>xmp,thm"
 };
 
+/// Derives every pair's texts as matched from the texts as entered (character lists such as
+/// "a,41,065") and marks the pair usable only when both lists are valid. Run after the list changes
+/// and before a recompute.
+void PrepareCharacterTranslations(QList<TRANSLATIONPAIR>& translations);
+
 /// The usual answer to "is this panel active": its enable box is ticked. Special and New Location
 /// have no enable box; they count as active when one of their settings has an effect. The main
 /// window may answer the query itself (it also knows which panels are shown).

@@ -166,8 +166,13 @@ public:
         Q_UNUSED(column);
         Q_UNUSED(show);
     }
-    /// Switches the status bar to its busy colour (true) or back to its normal colours (false).
+    /// Switches the status bar to its busy background (kBusyColourLight or kBusyColourDark, unless
+    /// it is busy already) or back to its normal colours, clearing the busy mark (false).
     virtual void SetStatusBusy(bool busy) { Q_UNUSED(busy); }
+
+    /// Busy background of the status bar during a long recompute, as COLORREF values (0xBBGGRR).
+    static constexpr quint32 kBusyColourLight = 0xD0E5DD;
+    static constexpr quint32 kBusyColourDark = 0x244E40;
     /// Starts a timer of the main window (102: deselect all after Escape stopped a recompute).
     virtual void StartTimer(int id, int intervalMs)
     {

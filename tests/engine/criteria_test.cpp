@@ -243,6 +243,15 @@ TEST(CriteriaTest, CharacterTranslationsTakeTheFirstPairThatMatches)
             f.engine.criteria.translations.append(TRANSLATIONPAIR{from, to, from, to, 1});
         EXPECT_EQ(f.RunOne(c.name + QStringLiteral(".txt")), c.expected + QStringLiteral(".txt"));
     }
+    // The texts as entered are character lists; a pair with an invalid list is not used.
+    QList<TRANSLATIONPAIR> prepared{TRANSLATIONPAIR{QStringLiteral("a,42"), QStringLiteral("065"), {}, {}, 0},
+                                    TRANSLATIONPAIR{QStringLiteral("999"), QStringLiteral("x"), {}, {}, 1}};
+    PrepareCharacterTranslations(prepared);
+    EXPECT_EQ(prepared[0].fromMatched, QStringLiteral("aB"));
+    EXPECT_EQ(prepared[0].toMatched, QStringLiteral("A"));
+    EXPECT_EQ(prepared[0].usable, 1);
+    EXPECT_EQ(prepared[1].usable, 0);
+
     // A pair that is not usable never matches.
     EngineFixture f;
     f.engine.criteria.characterTranslation = 1;
