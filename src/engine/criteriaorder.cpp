@@ -3,6 +3,7 @@
 #include "engine/engineutil.h"
 #include "engine/toolkitcalls.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <array>
@@ -18,10 +19,15 @@ std::vector<quint32> MakeDefaultOrder()
 }
 
 // Labels of the order dialog's lines; "%1" receives the number's text.
-const std::array<const char16_t*, 12> kCriteriaLabels = {
-    u"[名称字段]",         u"表达式 (%1)", u"名称 (%1)",     u"替换 (%1)",           u"大小写 (%1)", u"删除 (%1)",
-    u"移动/复制部分 (%1)", u"添加 (%1)",   u"自动日期 (%1)", u"附加文件夹名称 (%1)", u"编号 (%1)",   u"扩展名 (%1)",
+const std::array<const char*, 12> kCriteriaLabels = {
+    "[名称字段]",         "表达式 (%1)", "名称 (%1)",     "替换 (%1)",           "大小写 (%1)", "删除 (%1)",
+    "移动/复制部分 (%1)", "添加 (%1)",   "自动日期 (%1)", "附加文件夹名称 (%1)", "编号 (%1)",   "扩展名 (%1)",
 };
+
+QString Label(quint32 number)
+{
+    return QCoreApplication::translate("CriteriaOrder", kCriteriaLabels[number]);
+}
 } // namespace
 
 const std::vector<quint32> g_CriteriaOrder = MakeDefaultOrder();
@@ -58,9 +64,9 @@ void DescribeCriteria(QStringList& lines, const std::vector<quint32>& order)
     for (const quint32 n : order) {
         const QString number = QString::number(n);
         if (n == 0)
-            lines.append(QString::fromUtf16(kCriteriaLabels[0]));
+            lines.append(Label(0));
         else if (n <= 11)
-            lines.append(QString::fromUtf16(kCriteriaLabels[n]).arg(number));
+            lines.append(Label(n).arg(number));
         else
             lines.append(number);
     }
@@ -101,7 +107,7 @@ QString DescribeCriteriaHtml(const QString& text, int nameSegmentPosition)
     QString html;
     for (int h = 0; h < 11; ++h) {
         if (h == nameSegmentPosition) {
-            const QString segment = QStringLiteral("名称字段");
+            const QString segment = QCoreApplication::translate("CriteriaOrder", "名称字段");
             html += nameSegmentPosition > 0 ? QStringLiteral("<b>") + segment + QStringLiteral("</b>") : segment;
             html += QStringLiteral("<br>");
         }

@@ -8,6 +8,8 @@
 #include "engine/renameguard.h"
 #include "engine/toolkitcalls.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace
@@ -23,6 +25,11 @@ constexpr int kColumnAttributes = 11;
 constexpr int kColumnNewLocation = 13;
 
 constexpr int kAutoRefreshButton = 1350;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CNameEngine", text);
+}
 constexpr int kDeselectTimer = 102;
 
 // The first letter label of a letter numbering with `digits` letters is number 1 + 26 + ... +
@@ -119,7 +126,7 @@ void CNameEngine::ComputeAllNewNames()
 
     if (!autoRefresh) {
         if (criteriaChanged && !autoRefreshWarned) {
-            m_hooks->ShowInfoTip(QStringLiteral("警告：自动刷新已关闭"), kAutoRefreshButton, 100);
+            m_hooks->ShowInfoTip(Tr("警告：自动刷新已关闭"), kAutoRefreshButton, 100);
             autoRefreshWarned = true;
         }
         criteriaChanged = false;
@@ -159,7 +166,7 @@ void CNameEngine::ComputeAllNewNames()
     const bool manySelected = selectedCount > 100;
     if (manySelected) {
         m_hooks->SetStatusBusy(true);
-        m_hooks->SetStatusText(QStringLiteral("Computing new name(s)... press ESC to cancel."), false);
+        m_hooks->SetStatusText(Tr("Computing new name(s)... press ESC to cancel."), false);
     }
 
     recomputePending = false;
@@ -222,8 +229,7 @@ void CNameEngine::ComputeAllNewNames()
     int visited = 0;
     for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
         if (visited > 500 && visited % 1000 == 0)
-            m_hooks->SetStatusText(QStringLiteral("Computing new name(s)... %1 ... press ESC to cancel.").arg(visited),
-                                   false);
+            m_hooks->SetStatusText(Tr("Computing new name(s)... %1 ... press ESC to cancel.").arg(visited), false);
         ++visited;
         context.itemIndex = row;
         ++context.itemCount;
@@ -371,5 +377,5 @@ void CNameEngine::ComputeAllNewNames()
     m_hooks->UpdateItemCounts();
     m_hooks->SetStatusText(QString(), false);
     if (regexInvalid)
-        m_hooks->SetStatusText(QStringLiteral("正则表达式 RegEx(1) 无效"), false);
+        m_hooks->SetStatusText(Tr("正则表达式 RegEx(1) 无效"), false);
 }
