@@ -423,10 +423,15 @@ TEST(CriteriaTest, AutoDate)
         const char* custom;
         qint64 created;
         QString expected;
+        int century = 0;
+        const char* offset = "0";
     };
     const DateCase cases[] = {
         {"prefix year-month-day", 1, 6, "_", "", "", march4, QStringLiteral("210304_a.txt")},
         {"suffix with pieces joined", 2, 6, " ", "-", "", march4, QStringLiteral("a 21-03-04.txt")},
+        {"day-month-year with seconds", 1, 2, " ", "-", "", march4, QStringLiteral("04-03-2021-10-11-12 a.txt"), 1},
+        {"month-day-year with minutes", 1, 4, " ", ".", "", march4, QStringLiteral("03.04.21.10.11 a.txt")},
+        {"offset in hours", 1, 6, "_", "", "", march4, QStringLiteral("210305_a.txt"), 0, "24"},
         {"custom upper-cased, no separator", 1, 9, "_", "", "|U%b %Y ", march4, QStringLiteral("MAR 2021 a.txt")},
         {"custom lower-cased", 2, 9, "_", "", "|L%B", march4, QStringLiteral("amarch.txt")},
         {"no date keeps the name", 1, 6, "_", "", "", 0, QStringLiteral("a.txt")},
@@ -442,6 +447,8 @@ TEST(CriteriaTest, AutoDate)
         k.autoDateSeparator = QString::fromLatin1(c.separator);
         k.autoDateSegments = QString::fromLatin1(c.segments);
         k.autoDateCustom = QString::fromLatin1(c.custom);
+        k.autoDateCentury = c.century;
+        k.autoDateOffset = QString::fromLatin1(c.offset);
         f.rows = FakeRows({QStringLiteral("a.txt")});
         f.rows.rows[0].created = c.created;
         f.engine.ComputeAllNewNames();

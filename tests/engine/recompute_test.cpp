@@ -300,3 +300,21 @@ TEST(RecomputeTest, AutoDateTakesTheChosenTimeOfEachRow)
     qunsetenv("TZ");
     tzset();
 }
+
+TEST(RecomputeTest, TheMainWindowDecidesWhichPanelsAreActive)
+{
+    EngineFixture f;
+    f.engine.criteria.caseEnabled = 1;
+    f.engine.criteria.caseMode = 2;
+    f.engine.criteria.extensionEnabled = 1;
+    f.engine.criteria.extensionMode = 6;
+    std::vector<int> asked;
+    f.engine.SetCriteriaActiveQuery([&](int panel) {
+        asked.push_back(panel);
+        return panel == PanelId::Extension;
+    });
+    EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("a"));
+    // Asked once per run for each panel, never per row.
+    f.Run(QStringList(3, QStringLiteral("b.txt")));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), PanelId::Case), 2);
+}
