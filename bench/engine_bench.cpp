@@ -121,25 +121,25 @@ void BM_RecomputeNoCriteria(benchmark::State& state)
     RunRecompute(state, [](KorvaneCriteria&) {});
 }
 
-void BM_RecomputeOne(benchmark::State& state)
+// The typical set one criterion at a time (second argument: 1 Replace, 2 Case, 4 Numbering, or a sum).
+void BM_RecomputeSome(benchmark::State& state)
 {
-    RunRecompute(state, [&](KorvaneCriteria& c) {
-        switch (state.range(1)) {
-        case 0:
+    const auto which = state.range(1);
+    RunRecompute(state, [which](KorvaneCriteria& c) {
+        if (which & 1) {
             c.replaceEnabled = 1;
             c.replaceText = QStringLiteral("IMG_");
             c.replaceWith = QStringLiteral("Photo ");
-            break;
-        case 1:
+        }
+        if (which & 2) {
             c.caseEnabled = 1;
             c.caseMode = 3;
-            break;
-        default:
+        }
+        if (which & 4) {
             c.numberingEnabled = 1;
             c.numberingMode = 2;
             c.numberingSeparator = QStringLiteral(" - ");
             c.numberingPad = QStringLiteral("6");
-            break;
         }
     });
 }
@@ -193,7 +193,15 @@ void BM_BarePcre2Replace(benchmark::State& state)
 
 BENCHMARK(BM_RecomputeReplaceCaseNumbering)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeNoCriteria)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecomputeOne)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeSome)
+    ->Args({100000, 1})
+    ->Args({100000, 2})
+    ->Args({100000, 4})
+    ->Args({100000, 3})
+    ->Args({100000, 6})
+    ->Args({100000, 5})
+    ->Args({100000, 7})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeRegEx)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePcre2Replace)->Arg(100000)->Unit(benchmark::kMillisecond);
 
