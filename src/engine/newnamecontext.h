@@ -5,6 +5,7 @@
 #endif
 #include <pcre2.h>
 
+#include "engine/criteria.h"
 #include "engine/engineinterfaces.h"
 
 #include <QSet>
@@ -13,6 +14,7 @@
 
 #include <boost/regex.hpp>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,7 +64,7 @@ struct NewNameContext
     // Order and panels.
     std::vector<quint32> criteriaOrder; ///< empty for the default order
     int nameSegmentPosition = 0;
-    std::map<int, int> activePanels; ///< group-box id to 1 when the panel is active
+    std::map<int, int> activePanels; ///< group-box id to 1 when the panel is active (set with SetActive)
 
     QString folderPath;
     int isFolder = 0; ///< 16 for a folder, 0 for a file
@@ -87,9 +89,62 @@ struct NewNameContext
     bool titleIgnoreCase = false;
     int romanCase = 0; ///< 1 lower ("<rnlo>"), 2 upper ("<rnup>"), else 0
 
+    /// Records whether a panel is active for this run (in activePanels and in a flat table that the
+    /// per-row lookups read).
+    void SetActive(int panelId, bool active)
+    {
+        activePanels[panelId] = active ? 1 : 0;
+        const int slot = SlotOf(panelId);
+        if (slot >= 0)
+            m_activeSlots[static_cast<size_t>(slot)] = active;
+    }
+
     bool IsActive(int panelId) const
     {
+        const int slot = SlotOf(panelId);
+        if (slot >= 0)
+            return m_activeSlots[static_cast<size_t>(slot)];
         const auto it = activePanels.find(panelId);
         return it != activePanels.end() && it->second == 1;
     }
+
+private:
+    // The panels asked about for every row get a slot of their own: a map lookup per criterion and
+    // row costs more than the criterion itself when it does nothing.
+    static int SlotOf(int panelId)
+    {
+        switch (panelId) {
+        case PanelId::RegEx:
+            return 0;
+        case PanelId::Name:
+            return 1;
+        case PanelId::Replace:
+            return 2;
+        case PanelId::Case:
+            return 3;
+        case PanelId::Remove:
+            return 4;
+        case PanelId::MoveCopy:
+            return 5;
+        case PanelId::Add:
+            return 6;
+        case PanelId::AutoDate:
+            return 7;
+        case PanelId::FolderName:
+            return 8;
+        case PanelId::Numbering:
+            return 9;
+        case PanelId::Extension:
+            return 10;
+        case PanelId::NewLocation:
+            return 11;
+        case PanelId::Special:
+            return 12;
+        case PanelId::NameSegment:
+            return 13;
+        default:
+            return -1;
+        }
+    }
+    std::array<bool, 14> m_activeSlots{};
 };

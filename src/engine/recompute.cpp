@@ -213,7 +213,7 @@ void CNameEngine::ComputeAllNewNames()
     for (const int panel : {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove,
                             PanelId::MoveCopy, PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering,
                             PanelId::Extension, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
-        context.activePanels[panel] = IsCriteriaActive(panel) ? 1 : 0;
+        context.SetActive(panel, IsCriteriaActive(panel));
 
     // The Auto Date time is only read by the Auto Date criterion and by the script; converting a time
     // to local time reads the time-zone rules, which is too slow to do for rows that never use it.
