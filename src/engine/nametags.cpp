@@ -15,6 +15,9 @@ void ExpandRemovedTag(QString& text, const QString& removedText)
 void ExpandClipboardTag(QString& text, IClipboardText* clipboard)
 {
     static const QString kTag = QStringLiteral("<clip>");
+    // Most texts hold no tag at all; a search for one character is far cheaper than one for the tag.
+    if (!text.contains(u'<'))
+        return;
     while (text.contains(kTag)) {
         const QString clip = clipboard != nullptr ? clipboard->ClipboardText() : QString();
         text.replace(kTag, clip);

@@ -71,7 +71,9 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                 const PCRE2_SIZE end = ovector[2 * k + 1];
                 if (start != PCRE2_UNSET && end >= start)
                     group = QString::fromUtf8(utf8.constData() + start, static_cast<qsizetype>(end - start));
-                result = Tk::ReplaceAll(result, kGroupReferences[k], group, false);
+                // A reference holds no letter, so letter case cannot matter: the case-sensitive search
+                // finds the same occurrences without folding both texts first.
+                result = Tk::ReplaceAll(result, kGroupReferences[k], group, true);
             }
             name = result;
         }
