@@ -487,7 +487,21 @@ QString CTimeUtilities::AutoDateFormat(unsigned formatNumber, const QString& seg
         pieces << QStringLiteral("%H") << QStringLiteral("%M");
     if (withTime == 2)
         pieces << QStringLiteral("%S");
-    return pieces.join(segment);
+    // A '%' of the segment text starts a conversion only together with a conversion letter of the
+    // segment itself; any other '%' is a plain character (doubled), so that it cannot pair with the
+    // '%' of the next piece.
+    QString separator;
+    for (qsizetype i = 0; i < segment.size(); ++i) {
+        if (segment[i] != u'%') {
+            separator += segment[i];
+        } else if (i + 1 < segment.size() && DATE_FORMAT_LETTERS.contains(segment[i + 1])) {
+            separator += segment.mid(i, 2);
+            ++i;
+        } else {
+            separator += QStringLiteral("%%");
+        }
+    }
+    return pieces.join(separator);
 }
 
 QString CTimeUtilities::BuildAutoDateText(std::int64_t date, unsigned formatNumber, const QString& segment,
@@ -497,8 +511,8 @@ QString CTimeUtilities::BuildAutoDateText(std::int64_t date, unsigned formatNumb
     if (formatNumber < 1 || formatNumber > 10 || (formatNumber == 10 && !IsValidDateFormat(custom)))
         return {};
     std::int64_t t = date;
-    if (offsetHours != 0)
-        t += static_cast<std::int64_t>(offsetHours) * 3600;
+    if (__builtin_add_overflow(date, static_cast<std::int64_t>(offsetHours) * 3600, &t))
+        return {};
     // The time value the text was made from covered 1970 to 3000 only.
     const std::optional<std::tm> tm = t >= 0 ? LocalFields(t) : std::nullopt;
     if (!tm || tm->tm_year + 1900 > 3000)
@@ -678,9 +692,22 @@ bool CTimeUtilities::ConvertDateInName(QString& name, const QString& source, con
 bool CTimeUtilities::ReformatLocaleDate(QString& text, const QString& format)
 {
     const QLocale locale;
-    QDate date = locale.toDate(text.trimmed(), QLocale::ShortFormat);
+    const QString trimmed = text.trimmed();
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    QDate date;
+    if (!shortFormat.contains(QLatin1String("yyyy"))) {
+        date = locale.toDate(trimmed, QString(shortFormat).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+        if (!date.isValid()) {
+            // Two-digit years: 00-29 are this century, 30-99 the last (the usual date-parsing window).
+            date = locale.toDate(trimmed, shortFormat);
+            if (date.isValid() && date.year() < 1930)
+                date = date.addYears(100);
+        }
+    }
     if (!date.isValid())
-        date = locale.toDate(text.trimmed(), QLocale::LongFormat);
+        date = locale.toDate(trimmed, shortFormat);
+    if (!date.isValid())
+        date = locale.toDate(trimmed, QLocale::LongFormat);
     if (!date.isValid())
         return false;
     const std::optional<double> ole = FieldsToOleDate(date.year(), date.month(), date.day(), 0, 0, 0);
