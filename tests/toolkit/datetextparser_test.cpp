@@ -110,3 +110,20 @@ TEST(DateTextParserTest, ParseDateTextTriesItsReadersInTurn)
         }
     }
 }
+
+TEST(DateTextParserTest, MalformedFormatsAndTextsAreRefusedQuietly)
+{
+    // ParseDateText is public: formats that never passed IsValidDateFormat must not break it.
+    const char16_t* formats[] = {u"%", u"%E", u"%O", u"%Ey", u"%%%", u"%q", u"%c%x%X", u"%Y%", u"\\"};
+    const char16_t* texts[] = {u"", u"0", u"2024", u"%", u"31.02.2024", u"\uFFFF\U0001F600", u"99999999999999999999"};
+    for (const char16_t* format : formats) {
+        for (const char16_t* text : texts) {
+            std::tm tm{};
+            ParseDateText(QString::fromUtf16(text), QString::fromUtf16(format), tm);
+            if (tm.tm_mday != 0) {
+                EXPECT_GE(tm.tm_mon, 0);
+                EXPECT_LE(tm.tm_mon, 11);
+            }
+        }
+    }
+}
