@@ -1,7 +1,6 @@
 #include "toolkit/casemodes.h"
 
-#include "app/textconstants.h"
-
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -111,6 +110,23 @@ bool IsRomanWordChar(QChar c)
     return !c.isSpace();
 }
 
+// The letters of ROMAN_NUMERAL_LETTERS ("iIvVxXlLcCdDmM"), tested without a search.
+bool IsRomanLetter(char16_t c)
+{
+    switch (LowerAscii(c)) {
+    case u'i':
+    case u'v':
+    case u'x':
+    case u'l':
+    case u'c':
+    case u'd':
+    case u'm':
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CaseWordSet DefaultTitleCaseSmallWords()
@@ -214,7 +230,6 @@ QString TitleCaseEnhancedWords(QString text, const CaseWordSet& smallWords, cons
     // capitalised even when it is a small word.
     bool sentenceStart = true;
     Token* lastWord = nullptr;
-    bool lastWordIsFirst = false;
     for (Token& token : tokens) {
         if (!token.isWord) {
             if (IsSentenceTerminator(text.at(token.start))) {
@@ -224,37 +239,39 @@ QString TitleCaseEnhancedWords(QString text, const CaseWordSet& smallWords, cons
             }
             continue;
         }
-        lastWordIsFirst = sentenceStart;
         if (sentenceStart)
             token.isInner = false;
         sentenceStart = false;
         lastWord = &token;
     }
-    if (lastWord && !lastWordIsFirst)
+    if (lastWord)
         lastWord->isInner = false;
 
-    QString result;
-    result.reserve(n);
+    // Words are converted in place: no token needs a string of its own except for the lookups.
+    char16_t* out = Units(text);
+    QString lower;
     for (const Token& token : tokens) {
-        const QString word = text.mid(token.start, token.length);
-        if (!token.isWord) {
-            result += word;
+        if (!token.isWord)
             continue;
-        }
-        if (keepCapitals && word == ToUpperFull(word)) {
-            result += word;
+        char16_t* word = out + token.start;
+        const qsizetype length = token.length;
+        if (keepCapitals && std::all_of(word, word + length, [](char16_t c) { return UpperFull(c) == c; }))
             continue;
-        }
-        QString lower = ToLowerFull(word);
+        lower.resize(length);
+        char16_t* lowered = Units(lower);
+        for (qsizetype i = 0; i < length; ++i)
+            lowered[i] = LowerFull(word[i]);
         if (capitals.contains(lower)) {
-            result += ToUpperFull(lower);
+            for (qsizetype i = 0; i < length; ++i)
+                word[i] = UpperFull(lowered[i]);
             continue;
         }
         if (!(token.isInner && smallWords.contains(lower)))
             CapitaliseFirstLetter(lower);
-        result += lower;
+        const char16_t* converted = reinterpret_cast<const char16_t*>(lower.utf16());
+        std::copy(converted, converted + length, word);
     }
-    return result;
+    return text;
 }
 
 void CapitaliseFirstLetter(QString& word)
@@ -282,7 +299,7 @@ QString CaseRomanNumerals(QString text, int mode)
         qsizetype j = i;
         bool allRoman = true;
         while (j < n && IsRomanWordChar(text.at(j))) {
-            if (!ROMAN_NUMERAL_LETTERS.contains(text.at(j)))
+            if (!IsRomanLetter(text.at(j).unicode()))
                 allRoman = false;
             ++j;
         }
@@ -302,19 +319,32 @@ QString ReplaceAll(QString text, const QString& search, const QString& replaceme
         return text;
     // Searching the untouched text from just after each match finds the same occurrences as
     // replacing in place and searching on after the inserted replacement.
-    const QString haystack = matchCase == 0 ? ToLowerAscii(text) : text;
-    const QString needle = matchCase == 0 ? ToLowerAscii(search) : search;
-    qsizetype found = haystack.indexOf(needle, 0, Qt::CaseSensitive);
+    auto find = [&](qsizetype from) -> qsizetype {
+        if (matchCase != 0)
+            return text.indexOf(search, from, Qt::CaseSensitive);
+        const qsizetype last = text.size() - search.size();
+        const char16_t* hay = reinterpret_cast<const char16_t*>(text.utf16());
+        const char16_t* needle = reinterpret_cast<const char16_t*>(search.utf16());
+        for (qsizetype at = from; at <= last; ++at) {
+            qsizetype k = 0;
+            while (k < search.size() && LowerAscii(hay[at + k]) == LowerAscii(needle[k]))
+                ++k;
+            if (k == search.size())
+                return at;
+        }
+        return -1;
+    };
+    qsizetype found = find(0);
     if (found < 0)
         return text;
     QString result;
-    result.reserve(text.size());
+    result.reserve(text.size() + replacement.size());
     qsizetype from = 0;
     while (found >= 0) {
         result += QStringView(text).mid(from, found - from);
         result += replacement;
-        from = found + needle.size();
-        found = haystack.indexOf(needle, from, Qt::CaseSensitive);
+        from = found + search.size();
+        found = find(from);
     }
     result += QStringView(text).mid(from);
     return result;

@@ -1,6 +1,7 @@
 #include "toolkit/textremove.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace
 {
@@ -117,7 +118,20 @@ QString RemoveListedChars(QString text, const QString& chars)
 {
     if (chars.isEmpty())
         return text;
-    return RemoveWhere(std::move(text), [&chars](char16_t c) { return chars.contains(QChar(c)); });
+    // ASCII members in a bit set: names are mostly ASCII and the symbol set has 34 members.
+    std::bitset<128> ascii;
+    bool hasOthers = false;
+    for (const QChar c : chars) {
+        if (c.unicode() < 128)
+            ascii.set(c.unicode());
+        else
+            hasOthers = true;
+    }
+    return RemoveWhere(std::move(text), [&](char16_t c) {
+        if (c < 128)
+            return ascii.test(c);
+        return hasOthers && chars.contains(QChar(c));
+    });
 }
 
 QString RemoveSymbols(QString text, const QString& symbols)
@@ -143,10 +157,22 @@ QString RemoveHighChars(QString text)
 
 QString RemoveAccents(QString text)
 {
-    QChar* p = text.data();
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        if (p[i].unicode() >= 0xC0)
-            p[i] = QChar(BaseCharacter(p[i].unicode()));
+    // Most names have nothing to fold: the text is copied only from the first change on.
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0xC0)
+            continue;
+        const char16_t base = BaseCharacter(c);
+        if (base == c)
+            continue;
+        QChar* p = text.data();
+        p[i] = QChar(base);
+        for (++i; i < n; ++i) {
+            if (p[i].unicode() >= 0xC0)
+                p[i] = QChar(BaseCharacter(p[i].unicode()));
+        }
+        break;
     }
     return text;
 }
