@@ -664,8 +664,10 @@ bool CTimeUtilities::ReformatDate(QString& name, const QString& source, const QS
                     }
                 }
                 const qsizetype at = candidate.isEmpty() ? -1 : name.indexOf(candidate);
-                if (at >= 0) {
-                    name.replace(at, candidate.size(), FormatOleDate(*date, false, targetFormat));
+                // A target too long for the formatter gives no text: the date must not just vanish.
+                const QString formatted = FormatOleDate(*date, false, targetFormat);
+                if (at >= 0 && !formatted.isEmpty()) {
+                    name.replace(at, candidate.size(), formatted);
                     return true;
                 }
             }
