@@ -246,9 +246,19 @@ QString CTimeUtilities::FormatFileTime(std::int64_t seconds)
         return QStringLiteral(" ");
     const QDate date(tm->tm_year + 1900, tm->tm_mon + 1, tm->tm_mday);
     const QTime time(tm->tm_hour, tm->tm_min, tm->tm_sec);
+    // The list formats three times per row, often on the listing thread: keep the formats of the
+    // locale last used on this thread.
+    struct Formats
+    {
+        QLocale locale;
+        QString date;
+        QString time;
+    };
+    thread_local std::optional<Formats> formats;
     const QLocale locale;
-    return locale.toString(date, locale.dateFormat(QLocale::ShortFormat)) + u' ' +
-           locale.toString(time, ReadTimeFormat(locale));
+    if (!formats || !(formats->locale == locale))
+        formats = Formats{locale, locale.dateFormat(QLocale::ShortFormat), ReadTimeFormat(locale)};
+    return locale.toString(date, formats->date) + u' ' + locale.toString(time, formats->time);
 }
 
 std::int64_t CTimeUtilities::UnixTimeToLocalTime(std::int64_t seconds)
@@ -664,8 +674,10 @@ bool CTimeUtilities::ReformatDate(QString& name, const QString& source, const QS
                     }
                 }
                 const qsizetype at = candidate.isEmpty() ? -1 : name.indexOf(candidate);
-                if (at >= 0) {
-                    name.replace(at, candidate.size(), FormatOleDate(*date, false, targetFormat));
+                // A target too long for the formatter gives no text: the date must not just vanish.
+                const QString formatted = FormatOleDate(*date, false, targetFormat);
+                if (at >= 0 && !formatted.isEmpty()) {
+                    name.replace(at, candidate.size(), formatted);
                     return true;
                 }
             }

@@ -260,6 +260,9 @@ TEST(DateFormatTest, DatesInNamesAreRewritten)
         {u"", u"%d.%m.%Y", u"", nullptr},
         {u"05.03.2024", u"%e.%m", u"", nullptr}, // the source format is not a date format
         {u"05.03.2024 report", u"%d.%m.%Y", u"%d/%m/%Y", u"05/03/2024 report"}, // '/' left for the engine to refuse
+        {u"05.03.2024 report", u"%d.%m.%Y",
+         u"%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A",
+         nullptr}, // a text too long to format leaves the date in place
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.name).toStdString() + " | " + QString::fromUtf16(c.source).toStdString());
