@@ -75,9 +75,9 @@ bool SplitAtFirstChar(QString& text, QString& tail, QChar separator);
 /// The same with a separator text; an empty separator gives false.
 bool SplitAtFirstText(QString& text, QString& tail, const QString& separator);
 
-/// Splits `text` into trimmed pieces at `separator`, except inside double quotes (the quotes
-/// are dropped; with `keepEmpty` a quoted empty piece is kept as one blank). Empties `array`
-/// first; returns its count.
+/// Splits `text` into trimmed pieces at `separator` (the list separator of the user's locale when
+/// empty), except inside double quotes (the quotes are dropped; with `keepEmpty` a quoted empty
+/// piece is kept as an empty element). Empties `array` first; returns its count.
 int SplitQuotedList(const QString& text, QStringList& array, const QString& separator, bool keepEmpty);
 int SplitQuotedListWithChar(const QString& text, QStringList& array, QChar separator, bool keepEmpty);
 /// SplitQuotedList, each piece read as its leading unsigned decimal integer (0 when none).
@@ -88,9 +88,13 @@ int SplitWords(const QString& text, QStringList& array);
 /// Joins the elements with `separator` (empty elements only with `includeEmpty`). A single
 /// element is returned unchanged, even when empty.
 QString JoinStrings(const QStringList& array, const QString& separator, bool includeEmpty);
+/// JoinStrings with the list separator of the user's locale followed by a blank.
+QString JoinStrings(const QStringList& array, bool includeEmpty);
 QString JoinStringsWithChar(const QStringList& array, QChar separator, bool includeEmpty);
 /// The numbers in decimal with `separator` between them.
 QString JoinNumbers(const QList<quint32>& numbers, const QString& separator);
+/// JoinNumbers with the list separator of the user's locale followed by a blank.
+QString JoinNumbers(const QList<quint32>& numbers);
 QString JoinNumbersWithChar(const QList<quint32>& numbers, QChar separator);
 /// One line per element: "<number><infix><element>" for the counted elements (all with
 /// `includeEmpty`, else the non-empty ones), an empty line for a skipped one.
@@ -118,6 +122,10 @@ void ShuffleChars(QString& text);
 QString GetShuffledText(QString text);
 /// ShuffleChars on every element, the generator seeded again for each.
 void ShuffleEachElement(QStringList& array);
+
+/// The longer of the two texts (the second when equally long); with `numeric`, the one whose
+/// number (TextToDouble) has the larger magnitude (the second when equal).
+const QString& LongerText(const QString& first, const QString& second, bool numeric);
 
 /// `text` placed in `folder` ("<folder>/<text>", doubled separators collapsed). `format` is read
 /// as a format text with the argument "0": "%%" gives "%" and each conversion gives the argument.

@@ -1,5 +1,7 @@
 #include "app/textfunctions.h"
 
+#include "app/localefuncs.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -257,4 +259,26 @@ TEST(TextFunctionsTest, PathInFolder)
     EXPECT_EQ(PathInFolder(QStringLiteral("file%s"), QString()), QStringLiteral("file0"));
     EXPECT_EQ(FormatPathInFolder(QStringLiteral("log%03d.txt"), QStringLiteral("7"), QStringLiteral("/tmp")),
               QStringLiteral("/tmp/log7.txt"));
+}
+
+TEST(TextFunctionsTest, DefaultSeparatorsComeFromTheLocale)
+{
+    const QString separator = GetListSeparator();
+    ASSERT_FALSE(separator.isEmpty());
+    QStringList array;
+    EXPECT_EQ(SplitQuotedList(QStringLiteral("a") + separator + QStringLiteral(" b"), array, QString(), false), 2);
+    EXPECT_EQ(array, (QStringList{"a", "b"}));
+    EXPECT_EQ(JoinStrings({"a", "", "b"}, false), QStringLiteral("a") + separator + QStringLiteral(" b"));
+    EXPECT_EQ(JoinNumbers({1, 2}), QStringLiteral("1") + separator + QStringLiteral(" 2"));
+}
+
+TEST(TextFunctionsTest, LongerText)
+{
+    const QString shortText = QStringLiteral("-12");
+    const QString longText = QStringLiteral("3.5 apples");
+    EXPECT_EQ(&LongerText(shortText, longText, false), &longText);
+    EXPECT_EQ(&LongerText(longText, shortText, false), &longText);
+    EXPECT_EQ(&LongerText(shortText, longText, true), &shortText);
+    EXPECT_EQ(&LongerText(longText, shortText, true), &shortText);
+    EXPECT_EQ(&LongerText(shortText, shortText, false), &shortText);
 }
