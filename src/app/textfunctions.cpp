@@ -562,14 +562,29 @@ qsizetype SumTextLengths(const QStringList& array)
     return total;
 }
 
+int MapTextCase(QString& text, unsigned flags)
+{
+    const unsigned mapping = flags & (kMapLowerCase | kMapUpperCase);
+    if ((flags & ~(kMapLowerCase | kMapUpperCase | kMapLinguisticCasing)) != 0 || mapping == 0 ||
+        mapping == (kMapLowerCase | kMapUpperCase))
+        return 0;
+    if (mapping == kMapUpperCase)
+        MapEachCodePoint(text, [](char32_t cp) { return QChar::toUpper(cp); });
+    else
+        MapEachCodePoint(text, [](char32_t cp) { return QChar::toLower(cp); });
+    return int(text.size());
+}
+
 QString& ToUpperText(QString& text)
 {
-    return MapEachCodePoint(text, [](char32_t cp) { return QChar::toUpper(cp); });
+    MapTextCase(text, kMapLinguisticCasing | kMapUpperCase);
+    return text;
 }
 
 QString& ToLowerText(QString& text)
 {
-    return MapEachCodePoint(text, [](char32_t cp) { return QChar::toLower(cp); });
+    MapTextCase(text, kMapLinguisticCasing | kMapLowerCase);
+    return text;
 }
 
 QString UpperCopy(QString text)

@@ -102,6 +102,19 @@ QString FormatNumberedLines(const QStringList& array, const QString& infix, int 
 /// Sum of the lengths of all elements, in UTF-16 units.
 qsizetype SumTextLengths(const QStringList& array);
 
+/// Case-mapping flags of MapTextCase; the values are the ones the program has always stored.
+enum TextCaseMapping : unsigned
+{
+    kMapLowerCase = 0x00000100,
+    kMapUpperCase = 0x00000200,
+    /// Accepted for compatibility: Unicode case mapping is always linguistic here.
+    kMapLinguisticCasing = 0x01000000,
+};
+/// Maps the whole text to upper or lower case (exactly one of the two flags). The text is replaced
+/// only on success; returns the length of the mapped text, or 0 for flags asking for no or
+/// both mappings or for a mapping this platform lacks (width, kana, sort keys).
+int MapTextCase(QString& text, unsigned flags);
+
 /// Upper- or lower-cases the whole text with Unicode simple case mapping, which keeps the length
 /// (so that positions found in a mapped copy are positions in the original).
 QString& ToUpperText(QString& text);

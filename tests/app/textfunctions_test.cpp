@@ -222,6 +222,25 @@ TEST(TextFunctionsTest, CaseMappingKeepsLength)
     EXPECT_EQ(text.size(), length);
     EXPECT_EQ(text, QStringLiteral(u"STRA\u00DFE \u00C9T\u00C9 \U00010400"));
     EXPECT_EQ(LowerCopy(text), QStringLiteral(u"stra\u00DFe \u00E9t\u00E9 \U00010428"));
+    struct Row
+    {
+        unsigned flags;
+        int result;
+        const char* after;
+    };
+    const Row rows[] = {
+        {kMapUpperCase, 3, "ABC"},
+        {kMapLowerCase | kMapLinguisticCasing, 3, "abc"},
+        {kMapUpperCase | kMapLowerCase, 0, "aBc"},
+        {0, 0, "aBc"},
+        {kMapUpperCase | 0x00400000u, 0, "aBc"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flags);
+        QString mixed = QStringLiteral("aBc");
+        EXPECT_EQ(MapTextCase(mixed, row.flags), row.result);
+        EXPECT_EQ(mixed, QString::fromUtf8(row.after));
+    }
     EXPECT_EQ(CharToUpper(u'a'), u'A');
     EXPECT_EQ(CharToUpper(QChar(0xE9)), QChar(0xE9));
     EXPECT_EQ(CharToLower(u'Q'), u'q');
