@@ -1,6 +1,7 @@
 #include "app/systemfunctions.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -103,6 +104,11 @@ int PumpDialogMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return 0;
+}
+
+QString GetUILanguage()
+{
+    return QLocale::system().uiLanguages().value(0);
 }
 
 QString GetComputerNameText()

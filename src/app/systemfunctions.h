@@ -34,6 +34,10 @@ void ClearGuid(QUuid& guid);
 /// returns 0. Callers guard against re-entering their own work while it runs.
 int PumpDialogMessages();
 
+/// The language the user interface is shown in, as a BCP 47 name ("zh-CN"); empty when the
+/// system names none.
+QString GetUILanguage();
+
 /// This machine's host name, cached once it was read successfully. Any thread.
 QString GetComputerNameText();
 /// The login name of the user running the program, cached once read. Any thread.

@@ -1,7 +1,10 @@
 #include "app/textfunctions.h"
 
+#include "app/localefuncs.h"
+
 #include <QDateTime>
 
+#include <cmath>
 #include <random>
 #include <utility>
 
@@ -394,7 +397,11 @@ bool SplitAtFirstText(QString& text, QString& tail, const QString& separator)
 int SplitQuotedList(const QString& text, QStringList& array, const QString& separator, bool keepEmpty)
 {
     array.clear();
-    if (text.isEmpty() || separator.isEmpty())
+    if (text.isEmpty())
+        return 0;
+    const QString listSeparator = GetListSeparator();
+    const QString& separatorText = separator.isEmpty() ? listSeparator : separator;
+    if (separatorText.isEmpty())
         return 0;
     QString piece;
     bool inQuotes = false;
@@ -406,13 +413,13 @@ int SplitQuotedList(const QString& text, QStringList& array, const QString& sepa
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == separator.front() &&
-            (separator.size() == 1 || QStringView(text).mid(i).startsWith(separator, Qt::CaseSensitive))) {
+        if (c == separatorText.front() &&
+            (separatorText.size() == 1 || QStringView(text).mid(i).startsWith(separatorText, Qt::CaseSensitive))) {
             if (inQuotes)
-                piece += separator;
+                piece += separatorText;
             else
                 endPiece();
-            i += separator.size() - 1;
+            i += separatorText.size() - 1;
         } else if (c == u'"') {
             const bool closing = inQuotes;
             inQuotes = !inQuotes;
@@ -428,7 +435,7 @@ int SplitQuotedList(const QString& text, QStringList& array, const QString& sepa
     }
     if (!piece.isEmpty())
         array.append(piece.trimmed());
-    else if (keepEmpty && text.endsWith(separator))
+    else if (keepEmpty && text.endsWith(separatorText))
         array.append(QString());
     return int(array.size());
 }
@@ -502,6 +509,11 @@ QString JoinStrings(const QStringList& array, const QString& separator, bool inc
     return result;
 }
 
+QString JoinStrings(const QStringList& array, bool includeEmpty)
+{
+    return JoinStrings(array, GetListSeparator() + u' ', includeEmpty);
+}
+
 QString JoinStringsWithChar(const QStringList& array, QChar separator, bool includeEmpty)
 {
     return JoinStrings(array, QString(separator), includeEmpty);
@@ -516,6 +528,11 @@ QString JoinNumbers(const QList<quint32>& numbers, const QString& separator)
         result += QString::number(numbers.at(i));
     }
     return result;
+}
+
+QString JoinNumbers(const QList<quint32>& numbers)
+{
+    return JoinNumbers(numbers, GetListSeparator() + u' ');
 }
 
 QString JoinNumbersWithChar(const QList<quint32>& numbers, QChar separator)
@@ -545,14 +562,29 @@ qsizetype SumTextLengths(const QStringList& array)
     return total;
 }
 
+int MapTextCase(QString& text, unsigned flags)
+{
+    const unsigned mapping = flags & (kMapLowerCase | kMapUpperCase);
+    if ((flags & ~(kMapLowerCase | kMapUpperCase | kMapLinguisticCasing)) != 0 || mapping == 0 ||
+        mapping == (kMapLowerCase | kMapUpperCase))
+        return 0;
+    if (mapping == kMapUpperCase)
+        MapEachCodePoint(text, [](char32_t cp) { return QChar::toUpper(cp); });
+    else
+        MapEachCodePoint(text, [](char32_t cp) { return QChar::toLower(cp); });
+    return int(text.size());
+}
+
 QString& ToUpperText(QString& text)
 {
-    return MapEachCodePoint(text, [](char32_t cp) { return QChar::toUpper(cp); });
+    MapTextCase(text, kMapLinguisticCasing | kMapUpperCase);
+    return text;
 }
 
 QString& ToLowerText(QString& text)
 {
-    return MapEachCodePoint(text, [](char32_t cp) { return QChar::toLower(cp); });
+    MapTextCase(text, kMapLinguisticCasing | kMapLowerCase);
+    return text;
 }
 
 QString UpperCopy(QString text)
@@ -616,6 +648,13 @@ void ShuffleEachElement(QStringList& array)
 {
     for (qsizetype i = array.size() - 1; i >= 0; --i)
         ShuffleChars(array[i]);
+}
+
+const QString& LongerText(const QString& first, const QString& second, bool numeric)
+{
+    if (numeric)
+        return std::abs(TextToDouble(first)) > std::abs(TextToDouble(second)) ? first : second;
+    return first.size() > second.size() ? first : second;
 }
 
 QString PathInFolder(const QString& format, const QString& folder)

@@ -75,9 +75,9 @@ bool SplitAtFirstChar(QString& text, QString& tail, QChar separator);
 /// The same with a separator text; an empty separator gives false.
 bool SplitAtFirstText(QString& text, QString& tail, const QString& separator);
 
-/// Splits `text` into trimmed pieces at `separator`, except inside double quotes (the quotes
-/// are dropped; with `keepEmpty` a quoted empty piece is kept as one blank). Empties `array`
-/// first; returns its count.
+/// Splits `text` into trimmed pieces at `separator` (the list separator of the user's locale when
+/// empty), except inside double quotes (the quotes are dropped; with `keepEmpty` a quoted empty
+/// piece is kept as an empty element). Empties `array` first; returns its count.
 int SplitQuotedList(const QString& text, QStringList& array, const QString& separator, bool keepEmpty);
 int SplitQuotedListWithChar(const QString& text, QStringList& array, QChar separator, bool keepEmpty);
 /// SplitQuotedList, each piece read as its leading unsigned decimal integer (0 when none).
@@ -88,15 +88,32 @@ int SplitWords(const QString& text, QStringList& array);
 /// Joins the elements with `separator` (empty elements only with `includeEmpty`). A single
 /// element is returned unchanged, even when empty.
 QString JoinStrings(const QStringList& array, const QString& separator, bool includeEmpty);
+/// JoinStrings with the list separator of the user's locale followed by a blank.
+QString JoinStrings(const QStringList& array, bool includeEmpty);
 QString JoinStringsWithChar(const QStringList& array, QChar separator, bool includeEmpty);
 /// The numbers in decimal with `separator` between them.
 QString JoinNumbers(const QList<quint32>& numbers, const QString& separator);
+/// JoinNumbers with the list separator of the user's locale followed by a blank.
+QString JoinNumbers(const QList<quint32>& numbers);
 QString JoinNumbersWithChar(const QList<quint32>& numbers, QChar separator);
 /// One line per element: "<number><infix><element>" for the counted elements (all with
 /// `includeEmpty`, else the non-empty ones), an empty line for a skipped one.
 QString FormatNumberedLines(const QStringList& array, const QString& infix, int firstNumber, bool includeEmpty);
 /// Sum of the lengths of all elements, in UTF-16 units.
 qsizetype SumTextLengths(const QStringList& array);
+
+/// Case-mapping flags of MapTextCase; the values are the ones the program has always stored.
+enum TextCaseMapping : unsigned
+{
+    kMapLowerCase = 0x00000100,
+    kMapUpperCase = 0x00000200,
+    /// Accepted for compatibility: Unicode case mapping is always linguistic here.
+    kMapLinguisticCasing = 0x01000000,
+};
+/// Maps the whole text to upper or lower case (exactly one of the two flags). The text is replaced
+/// only on success; returns the length of the mapped text, or 0 for flags asking for no or
+/// both mappings or for a mapping this platform lacks (width, kana, sort keys).
+int MapTextCase(QString& text, unsigned flags);
 
 /// Upper- or lower-cases the whole text with Unicode simple case mapping, which keeps the length
 /// (so that positions found in a mapped copy are positions in the original).
@@ -118,6 +135,10 @@ void ShuffleChars(QString& text);
 QString GetShuffledText(QString text);
 /// ShuffleChars on every element, the generator seeded again for each.
 void ShuffleEachElement(QStringList& array);
+
+/// The longer of the two texts (the second when equally long); with `numeric`, the one whose
+/// number (TextToDouble) has the larger magnitude (the second when equal).
+const QString& LongerText(const QString& first, const QString& second, bool numeric);
 
 /// `text` placed in `folder` ("<folder>/<text>", doubled separators collapsed). `format` is read
 /// as a format text with the argument "0": "%%" gives "%" and each conversion gives the argument.

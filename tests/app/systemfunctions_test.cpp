@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -72,6 +73,7 @@ TEST(SystemFunctionsTest, NamesAreCachedAndTheCombinedTextKeepsItsFirstSeparator
     const QString first = GetComputerUserText('\\');
     EXPECT_EQ(first, GetComputerNameText() + u'\\' + GetUserNameText());
     EXPECT_EQ(GetComputerUserText('/'), first);
+    EXPECT_EQ(GetUILanguage(), QLocale::system().uiLanguages().value(0));
 }
 
 TEST(SystemFunctionsTest, BitUpdates)

@@ -1,5 +1,7 @@
 #include "app/textfunctions.h"
 
+#include "app/localefuncs.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -220,6 +222,25 @@ TEST(TextFunctionsTest, CaseMappingKeepsLength)
     EXPECT_EQ(text.size(), length);
     EXPECT_EQ(text, QStringLiteral(u"STRA\u00DFE \u00C9T\u00C9 \U00010400"));
     EXPECT_EQ(LowerCopy(text), QStringLiteral(u"stra\u00DFe \u00E9t\u00E9 \U00010428"));
+    struct Row
+    {
+        unsigned flags;
+        int result;
+        const char* after;
+    };
+    const Row rows[] = {
+        {kMapUpperCase, 3, "ABC"},
+        {kMapLowerCase | kMapLinguisticCasing, 3, "abc"},
+        {kMapUpperCase | kMapLowerCase, 0, "aBc"},
+        {0, 0, "aBc"},
+        {kMapUpperCase | 0x00400000u, 0, "aBc"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flags);
+        QString mixed = QStringLiteral("aBc");
+        EXPECT_EQ(MapTextCase(mixed, row.flags), row.result);
+        EXPECT_EQ(mixed, QString::fromUtf8(row.after));
+    }
     EXPECT_EQ(CharToUpper(u'a'), u'A');
     EXPECT_EQ(CharToUpper(QChar(0xE9)), QChar(0xE9));
     EXPECT_EQ(CharToLower(u'Q'), u'q');
@@ -257,4 +278,26 @@ TEST(TextFunctionsTest, PathInFolder)
     EXPECT_EQ(PathInFolder(QStringLiteral("file%s"), QString()), QStringLiteral("file0"));
     EXPECT_EQ(FormatPathInFolder(QStringLiteral("log%03d.txt"), QStringLiteral("7"), QStringLiteral("/tmp")),
               QStringLiteral("/tmp/log7.txt"));
+}
+
+TEST(TextFunctionsTest, DefaultSeparatorsComeFromTheLocale)
+{
+    const QString separator = GetListSeparator();
+    ASSERT_FALSE(separator.isEmpty());
+    QStringList array;
+    EXPECT_EQ(SplitQuotedList(QStringLiteral("a") + separator + QStringLiteral(" b"), array, QString(), false), 2);
+    EXPECT_EQ(array, (QStringList{"a", "b"}));
+    EXPECT_EQ(JoinStrings({"a", "", "b"}, false), QStringLiteral("a") + separator + QStringLiteral(" b"));
+    EXPECT_EQ(JoinNumbers({1, 2}), QStringLiteral("1") + separator + QStringLiteral(" 2"));
+}
+
+TEST(TextFunctionsTest, LongerText)
+{
+    const QString shortText = QStringLiteral("-12");
+    const QString longText = QStringLiteral("3.5 apples");
+    EXPECT_EQ(&LongerText(shortText, longText, false), &longText);
+    EXPECT_EQ(&LongerText(longText, shortText, false), &longText);
+    EXPECT_EQ(&LongerText(shortText, longText, true), &shortText);
+    EXPECT_EQ(&LongerText(longText, shortText, true), &shortText);
+    EXPECT_EQ(&LongerText(shortText, shortText, false), &shortText);
 }
