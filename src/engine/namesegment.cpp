@@ -2,6 +2,8 @@
 
 #include "engine/toolkitcalls.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace
@@ -21,8 +23,9 @@ SegmentOutcome CutNameSegment(const QString& fromText, const QString& toText, QS
     // The "to" text is searched after the "from" text, unless it names its own occurrence.
     int searchStart = 0;
     if (Tk::PositionOccurrence(toText) <= 0) {
-        const int after = (from - 1) + Tk::PositionTextLength(fromText);
-        searchStart = after > 0 ? after : 0;
+        // Positions typed as huge numbers must not overflow: the sum is formed in 64 bits.
+        const qint64 after = (qint64(from) - 1) + Tk::PositionTextLength(fromText);
+        searchStart = static_cast<int>(std::clamp<qint64>(after, 0, std::numeric_limits<int>::max()));
     }
     const int to = Tk::ResolvePosition(toText, name, ok2, true, searchStart);
     if (!ok1 || !ok2) {
@@ -33,9 +36,9 @@ SegmentOutcome CutNameSegment(const QString& fromText, const QString& toText, QS
     if ((from == 0 && to == 0) || name.isEmpty())
         return SegmentOutcome::NoSegment;
 
-    const int length = static_cast<int>(name.size());
-    int start = from > 0 ? from - 1 : from < 0 ? length + from : -1;
-    int end = to == 0 ? length - 1 : to > 0 ? to - 1 : length + to;
+    const qint64 length = name.size();
+    qint64 start = from > 0 ? qint64(from) - 1 : from < 0 ? length + from : -1;
+    qint64 end = to == 0 ? length - 1 : to > 0 ? qint64(to) - 1 : length + to;
     if (from < 0 && to < 0 && end < start)
         std::swap(start, end);
     if (end < start || start < 0 || end < 0 || start >= length || end >= length) {
@@ -44,8 +47,8 @@ SegmentOutcome CutNameSegment(const QString& fromText, const QString& toText, QS
         return SegmentOutcome::OutOfBounds;
     }
     segment.savedName = name;
-    segment.start = start;
-    segment.end = end;
+    segment.start = static_cast<int>(start);
+    segment.end = static_cast<int>(end);
     name = name.mid(start, end - start + 1);
     if (trace != nullptr)
         *trace += QStringLiteral("Segmentation [%1:%2]=[%3:%4] : ").arg(from).arg(to).arg(start).arg(end) +

@@ -318,3 +318,36 @@ TEST(RecomputeTest, TheMainWindowDecidesWhichPanelsAreActive)
     f.Run(QStringList(3, QStringLiteral("b.txt")));
     EXPECT_EQ(std::count(asked.begin(), asked.end(), PanelId::Case), 2);
 }
+
+TEST(RecomputeTest, ExtremeNumbersInTheEditBoxesNeverCrash)
+{
+    for (const char* number : {"2147483647", "-2147483648", "99999999999999999999", "-99999999999999999999", "-1"})
+        for (const int segment : {0, 1}) {
+            SCOPED_TRACE(number);
+            EngineFixture f;
+            KorvaneCriteria& c = f.engine.criteria;
+            const QString text = QString::fromLatin1(number);
+            c.nameEnabled = c.removeEnabled = c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = 1;
+            c.folderNameEnabled = c.numberingEnabled = 1;
+            c.nameSegmentEnabled = segment;
+            c.nameMode = 4;
+            c.nameFixed = text + QStringLiteral(">0");
+            c.removeFirstN = c.removeLastN = c.removeFrom = c.removeTo = text;
+            c.moveCopySource = 6;
+            c.moveCopyTarget = 3;
+            c.moveCopyNumber = c.moveCopyRange = c.moveCopyTargetPos = text;
+            c.addInsert = QStringLiteral("x");
+            c.addInsertPos = text;
+            c.autoDateMode = 1;
+            c.autoDateOffset = text;
+            c.folderNameMode = 1;
+            c.folderNameLevels = text;
+            c.numberingMode = 4;
+            c.numberingStart = c.numberingIncrement = c.numberingPad = c.numberingBreak = c.numberingInsert = text;
+            c.segmentFrom = c.segmentTo = text;
+            f.rows = FakeRows({QStringLiteral("a1.txt"), QStringLiteral("b22.txt")});
+            f.rows.rows[0].created = 1614852672;
+            f.engine.ComputeAllNewNames();
+            EXPECT_EQ(f.rows.rows[1].newNameWrites, 1);
+        }
+}
