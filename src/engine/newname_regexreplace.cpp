@@ -52,8 +52,9 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
 
     if (context.regexPcre) {
         const QByteArray utf8 = subject.toUtf8();
-        pcreResult = pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
-                                 PCRE2_SIZE(utf8.size()), 0, 0, context.regexMatchData.get(), nullptr);
+        pcreResult =
+            pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
+                        PCRE2_SIZE(utf8.size()), 0, 0, context.regexMatchData.get(), context.regexMatchContext.get());
         if (pcreResult >= 0 && !context.regexReplacement.isEmpty()) {
             // The replacement is the whole new name part; \1 to \9 receive the captured groups. A group
             // is substituted whole, however long it is.
@@ -153,17 +154,16 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         return;
     if (!context.replacePatterns.empty()) {
         std::wstring text = name.toStdWString();
-        const auto flags = context.replaceOccurrence == 1 ? std::regex_constants::format_first_only
-                                                          : std::regex_constants::format_default;
+        const rc::match_flag_type flags = context.replaceOccurrence == 1 ? rc::format_first_only : rc::format_default;
         for (size_t k = 0; k < context.replacePatterns.size(); ++k) {
             const std::wstring emptyText;
             const std::wstring& with = k < context.replaceTexts.size() ? context.replaceTexts[k]
                                        : context.replaceTexts.empty()  ? emptyText
                                                                        : context.replaceTexts.back();
             try {
-                text = std::regex_replace(text, context.replacePatterns[k], with, flags);
+                text = boost::regex_replace(text, context.replacePatterns[k], with, flags);
             } catch (const std::exception&) {
-                // The standard library gives up on some patterns (complexity); the name stays.
+                // A pattern that backtracks without end is given up for this name, which stays.
             }
         }
         name = QString::fromStdWString(text);

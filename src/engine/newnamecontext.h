@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +29,10 @@ struct Pcre2CodeDeleter
 struct Pcre2MatchDataDeleter
 {
     void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+struct Pcre2MatchContextDeleter
+{
+    void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
 };
 
 /// The record of one recompute run: the criteria compiled once for the run, and the values of the
@@ -48,6 +51,8 @@ struct NewNameContext
     std::unique_ptr<pcre2_code, Pcre2CodeDeleter> regexPcre; ///< plain mode pattern (UTF-8)
     /// Match data of 10 pairs: the whole match and at most 9 captured groups.
     std::unique_ptr<pcre2_match_data, Pcre2MatchDataDeleter> regexMatchData;
+    /// Limits of one match, so that a pattern that backtracks without end fails fast for each name.
+    std::unique_ptr<pcre2_match_context, Pcre2MatchContextDeleter> regexMatchContext;
     QString regexReplacement; ///< replacement text after "<clip>" expansion
     std::vector<std::pair<boost::regex, boost::regex_constants::match_flag_type>> regexPatterns;
     std::vector<std::string> regexReplacements; ///< UTF-8 formats, one per pattern
@@ -58,7 +63,9 @@ struct NewNameContext
     std::string replaceFormat;                      ///< UTF-8 format of the list mode
     int replaceOccurrence = 0;                      ///< 0 every, 1 first, 2 last, 3 start, 4 end, 5-12 2nd-9th
     QString replaceSearchText;                      ///< the Replace text without its selector word
-    std::vector<std::wregex> replacePatterns;       ///< regular-expression and wildcard modes
+    /// Regular-expression and wildcard modes: ECMAScript patterns over the name's code points.
+    std::vector<boost::wregex> replacePatterns;
+    /// One ECMAScript replacement ("$1", "$&", "$$") per pattern, written as a Boost format.
     std::vector<std::wstring> replaceTexts;
 
     // Order and panels.

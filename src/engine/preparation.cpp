@@ -9,18 +9,30 @@ namespace rc = boost::regex_constants;
 
 const QString kPartSeparator = QStringLiteral("(?X)");
 
-// Compiles an ECMAScript pattern as the standard library reads it. False when it does not compile.
-bool CompileWidePattern(const QString& pattern, bool matchCase, std::wregex& compiled)
+// Compiles an ECMAScript pattern over the name's code points. Boost's engine rather than the
+// standard library's: it gives up on a pattern that backtracks without end (such as "(a*)*b")
+// where the standard library's engine would freeze the program on every recompute. False when the
+// pattern does not compile.
+bool CompileWidePattern(const QString& pattern, bool matchCase, boost::wregex& compiled)
 {
     try {
-        auto flags = std::regex_constants::ECMAScript;
+        boost::wregex::flag_type flags = boost::regex::ECMAScript | boost::regex::no_except;
         if (!matchCase)
-            flags |= std::regex_constants::icase;
-        compiled = std::wregex(pattern.toStdWString(), flags);
-        return true;
+            flags |= boost::regex::icase;
+        compiled.assign(pattern.toStdWString(), flags);
+        return !compiled.empty() && compiled.status() == 0;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// An ECMAScript replacement as a Boost format: Boost reads a backslash as an escape, ECMAScript
+// as a plain character, so every backslash is doubled. "$n", "$&" and "$$" mean the same to both.
+std::wstring EcmaReplacementAsFormat(const QString& replacement)
+{
+    QString format = replacement;
+    format.replace(u'\\', QStringLiteral("\\\\"));
+    return format.toStdWString();
 }
 
 // Placeholders "%0" to "%9" of a simple RegEx replacement become Boost group references.
@@ -128,6 +140,11 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
     context.regexPcre.reset(code);
     // Ten pairs: the whole match and at most nine captured groups, as the replacement's \1 to \9.
     context.regexMatchData.reset(pcre2_match_data_create(10, nullptr));
+    // A name is at most a few hundred characters; a match that needs more steps than this is a pattern
+    // that backtracks without end, and it fails for this name instead of freezing the recompute.
+    context.regexMatchContext.reset(pcre2_match_context_create(nullptr));
+    if (context.regexMatchContext)
+        pcre2_set_match_limit(context.regexMatchContext.get(), 1000000);
 }
 
 void CNameEngine::PrepareReplace(NewNameContext& context)
@@ -140,10 +157,10 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     const bool matchCase = criteria.replaceMatchCase != 0;
 
     if (HasRegexPrefix(text)) {
-        std::wregex compiled;
+        boost::wregex compiled;
         if (CompileWidePattern(text, matchCase, compiled)) {
             context.replacePatterns.push_back(std::move(compiled));
-            context.replaceTexts.push_back(criteria.replaceWith.toStdWString());
+            context.replaceTexts.push_back(EcmaReplacementAsFormat(criteria.replaceWith));
         }
         return;
     }
@@ -212,7 +229,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     for (int i = 0; i < searchParts.size(); ++i) {
         if (searchParts[i].isEmpty())
             continue;
-        std::wregex compiled;
+        boost::wregex compiled;
         if (!CompileWidePattern(Tk::MasksToRegex(searchParts[i]), matchCase, compiled)) {
             context.replacePatterns.clear();
             context.replaceTexts.clear();
@@ -221,7 +238,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
         QString replacement = i < withParts.size() ? withParts[i] : withParts.isEmpty() ? QString() : withParts.last();
         Tk::WildcardReplacementToRegex(replacement);
         context.replacePatterns.push_back(std::move(compiled));
-        context.replaceTexts.push_back(replacement.toStdWString());
+        context.replaceTexts.push_back(EcmaReplacementAsFormat(replacement));
     }
 }
 
@@ -294,6 +311,7 @@ void CNameEngine::PrepareRun(NewNameContext& context)
 void CNameEngine::ReleaseRun(NewNameContext& context)
 {
     context.regexMatchData.reset();
+    context.regexMatchContext.reset();
     context.regexPcre.reset();
     context.regexPatterns.clear();
     context.regexReplacements.clear();

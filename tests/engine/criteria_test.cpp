@@ -119,6 +119,14 @@ TEST(CriteriaTest, RegEx)
              c.regexReplace = QStringLiteral("[%1]");
          },
          QStringLiteral("x(y).txt"), QStringLiteral("[y].txt")},
+        {"pcre pattern that backtracks without end fails for the name",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexV2 = 0;
+             c.regexMatch = QStringLiteral("^(\\w+\\s?)*$");
+             c.regexReplace = QStringLiteral("x");
+         },
+         QString(40, u'a') + QStringLiteral("!"), QString(40, u'a') + QStringLiteral("!")},
         {"inactive panel",
          [](KorvaneCriteria& c, EngineOptions&) {
              c.regexMatch = QStringLiteral("a");
@@ -192,6 +200,10 @@ TEST(CriteriaTest, Replace)
         {"regex", replace("\\regex\\(\\d+)", "<$1>"), QStringLiteral("a12b3.txt"), QStringLiteral("a<12>b<3>.txt")},
         {"regex first", replace("\\first\\\\regex\\\\d", "#"), QStringLiteral("a1b2.txt"), QStringLiteral("a#b2.txt")},
         {"regex ignoring case", replace("\\regex\\AB", "x"), QStringLiteral("ab.txt"), QStringLiteral("x.txt")},
+        {"regex replacement keeps a backslash", replace("\\regex\\b", "x\\y$$"), QStringLiteral("abc.txt"),
+         QStringLiteral("ax\\y$c.txt")},
+        // A pattern that would backtrack without end is given up; the name stays as it was.
+        {"regex that backtracks without end", replace("\\regex\\(a*)*b", "x"), QString(60, u'a'), QString(60, u'a')},
         {"wildcard", replace("IMG_*", "Photo *"), QStringLiteral("IMG_0042.jpg"), QStringLiteral("Photo 0042.jpg")},
         {"wildcard list with fewer replacements", replace("a?|b?", "x?"), QStringLiteral("a1.jpg"),
          QStringLiteral("x1.jpg")},
