@@ -36,8 +36,10 @@ public:
     /// The main window's "is this panel active" query; IsCriteriaActiveByDefault when not set.
     void SetCriteriaActiveQuery(std::function<bool(int)> query) { m_isCriteriaActive = std::move(query); }
 
-    /// Recomputes the new names of all selected rows and writes them into the rows. Returns at once
-    /// when another list-wide operation is running, while a listing runs or while Auto Refresh is off.
+    /// Recomputes the new names (and new times, attributes and locations) of all selected rows and
+    /// writes them into the rows. The caller refreshes `criteria` from the panels first. Returns at
+    /// once when another list-wide operation is running (RenameBusyGuard), while a listing runs or
+    /// while Auto Refresh is off. Escape (the cancel source) stops it after the current row.
     void ComputeAllNewNames();
 
     /// The new name of one row from a prepared context (the context's row values must be set).
