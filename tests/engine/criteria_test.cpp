@@ -487,6 +487,7 @@ TEST(CriteriaTest, AppendFolderName)
         {"only the level two up", folder(1, "-2", "_"), QStringLiteral("a.jpg"), QStringLiteral("user_a.jpg")},
         {"more levels than the path has", folder(1, "9", "_"), QStringLiteral("a.jpg"),
          QStringLiteral("home_user_photos_a.jpg")},
+        {"mode none", folder(0, "2", "_"), QStringLiteral("a.jpg"), QStringLiteral("a.jpg")},
         {"levels 0 still adds the separator", folder(2, "0", "_"), QStringLiteral("a.jpg"), QStringLiteral("a_.jpg")},
     });
 }
@@ -524,6 +525,7 @@ TEST(CriteriaTest, Extension)
         };
     };
     RunCases({
+        {"same", extension(0, "png"), QStringLiteral("A.JPG"), QStringLiteral("A.JPG")},
         {"lower", extension(1), QStringLiteral("A.JPG"), QStringLiteral("A.jpg")},
         {"upper", extension(2), QStringLiteral("a.jpg"), QStringLiteral("a.JPG")},
         {"title", extension(3), QStringLiteral("a.jpeg"), QStringLiteral("a.Jpeg")},
