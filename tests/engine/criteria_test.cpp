@@ -103,6 +103,20 @@ TEST(CriteriaTest, RegEx)
              c.regexReplace = QStringLiteral("\\U$1\\E $2");
          },
          QStringLiteral("big cat.txt"), QStringLiteral("BIG cat.txt")},
+        {"v2 POSIX extended syntax",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("(?e)a+");
+             c.regexReplace = QStringLiteral("x");
+         },
+         QStringLiteral("aaab.txt"), QStringLiteral("xb.txt")},
+        {"v2 POSIX basic syntax",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("(?b)a\\{2\\}");
+             c.regexReplace = QStringLiteral("x");
+         },
+         QStringLiteral("aaab.txt"), QStringLiteral("xab.txt")},
         {"simple placeholders",
          [](KorvaneCriteria& c, EngineOptions&) {
              c.regexEnabled = 1;
