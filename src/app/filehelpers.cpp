@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -71,6 +74,59 @@ FileResult CreateFolderTree(const QString& path)
     }
     if (!QFileInfo(folder).isDir())
         return FileResult::Failure(folder, Tr("The folder \"%1\" could not be created.").arg(folder));
+    return FileResult::Success();
+}
+
+FileResult CreateFolderPath(const QString& path)
+{
+    if (path.isEmpty())
+        return FileResult::Failure(path, Tr("The path \"%1\" names no folder.").arg(path));
+    return CreateFolderTree(path.endsWith(u'/') ? path : path + u'/');
+}
+
+FileResult CopyFileCreatingFolders(const QString& source, const QString& target, bool overwrite)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile())
+        return FileResult::Failure(source, Tr("\"%1\" is not an existing file.").arg(source));
+    if (const FileResult folder = CreateFolderTree(target); !folder)
+        return folder;
+
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        if (!overwrite || targetInfo.isDir())
+            return FileResult::Failure(target, Tr("\"%1\" already exists.").arg(target));
+        // Copy beside the target, then rename over it: the old target stays whole until the
+        // new one is complete.
+        const QString partial = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
+        QFile copy(source);
+        if (!copy.copy(partial)) {
+            QFile::remove(partial);
+            return FileResult::Failure(target,
+                                       Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()));
+        }
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+            const int error = errno;
+            QFile::remove(partial);
+            return FileResult::Failure(target, Tr("Cannot replace \"%1\": %2").arg(target, ErrnoText(error)));
+        }
+        return FileResult::Success();
+    }
+    QFile copy(source);
+    if (!copy.copy(target))
+        return FileResult::Failure(target,
+                                   Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()));
+    return FileResult::Success();
+}
+
+FileResult TouchFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return FileResult::Failure(path, Tr("\"%1\" is not an existing file.").arg(path));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        return FileResult::Failure(path, Tr("Cannot change the time of \"%1\": %2").arg(path, ErrnoText(errno)));
     return FileResult::Success();
 }
 

@@ -20,6 +20,19 @@ QString GetDocumentsFolder();
 /// folder; folders created before the failure stay.
 FileResult CreateFolderTree(const QString& path);
 
+/// Creates the folder `path` and every missing folder above it; the same rules as CreateFolderTree.
+FileResult CreateFolderPath(const QString& path);
+
+/// Copies the file `source` to `target`, creating the missing folders of `target` first. An
+/// existing target is kept (and the copy fails) unless `overwrite` is set; then the copy is made
+/// beside it and takes its place in one step, so the target is never left half written. A folder
+/// is never overwritten.
+FileResult CopyFileCreatingFolders(const QString& source, const QString& target, bool overwrite);
+
+/// Sets the last-modification time of the existing file `path` to now; fails for a missing file or
+/// a folder.
+FileResult TouchFile(const QString& path);
+
 /// Result of DeleteToRecycleBin: one outcome per item, and a summary code that the callers read.
 struct RecycleResult
 {

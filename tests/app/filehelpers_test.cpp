@@ -2,6 +2,7 @@
 
 #include "support/tempdirtest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,4 +199,53 @@ TEST_F(FileHelpersTest, IsFolderAndFileSize)
     EXPECT_FALSE(GetFileSizeByName(folder, size).Ok());
     EXPECT_FALSE(GetFileSizeByName(PathOf("missing"), size).Ok());
     EXPECT_EQ(size, 0);
+}
+
+TEST_F(FileHelpersTest, CreateFolderPathMakesTheWholeChain)
+{
+    EXPECT_TRUE(CreateFolderPath(PathOf("x/y/z")).Ok());
+    EXPECT_TRUE(QFileInfo(PathOf("x/y/z")).isDir());
+    EXPECT_FALSE(CreateFolderPath(QString()).Ok());
+}
+
+TEST_F(FileHelpersTest, CopyCreatesFoldersAndOverwritesOnlyWhenAsked)
+{
+    const QString source = WriteFile("source.txt", "new");
+    const QString fresh = PathOf("deep/er/copy.txt");
+    EXPECT_TRUE(CopyFileCreatingFolders(source, fresh, false).Ok());
+    EXPECT_EQ(ReadFile("deep/er/copy.txt"), "new");
+
+    const QString existing = WriteFile("existing.txt", "old");
+    const FileResult refused = CopyFileCreatingFolders(source, existing, false);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.path, existing);
+    EXPECT_EQ(ReadFile("existing.txt"), "old");
+
+    EXPECT_TRUE(CopyFileCreatingFolders(source, existing, true).Ok());
+    EXPECT_EQ(ReadFile("existing.txt"), "new");
+    EXPECT_EQ(QDir(PathOf(".")).entryList(QDir::Files),
+              (QStringList{QStringLiteral("existing.txt"), QStringLiteral("source.txt")}))
+        << "no partial copy is left beside the target";
+
+    const QString folder = MakeDir("a-folder");
+    EXPECT_FALSE(CopyFileCreatingFolders(source, folder, true).Ok());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(CopyFileCreatingFolders(PathOf("missing"), PathOf("any.txt"), true).Ok());
+    EXPECT_FALSE(QFileInfo::exists(PathOf("any.txt")));
+}
+
+TEST_F(FileHelpersTest, TouchSetsTheModificationTimeOfAnExistingFile)
+{
+    const QString file = WriteFile("old.txt", "x");
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-30);
+    {
+        QFile handle(file);
+        ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(handle.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(TouchFile(file).Ok());
+    EXPECT_GT(QFileInfo(file).lastModified(), past.addDays(29));
+    EXPECT_FALSE(TouchFile(PathOf("missing.txt")).Ok());
+    EXPECT_FALSE(QFileInfo::exists(PathOf("missing.txt"))) << "touch never creates";
+    EXPECT_FALSE(TouchFile(MakeDir("folder")).Ok());
 }
