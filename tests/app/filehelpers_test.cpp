@@ -68,6 +68,8 @@ TEST_F(FileHelpersTest, CreateFolderTreeReportsWhatStandsInTheWay)
         {QStringLiteral("file.txt"), QStringLiteral("file.txt")},
         {PathOf("plain/sub/file.txt"), PathOf("plain")},
         {PathOf("loop/sub/file.txt"), PathOf("loop")},
+        // The process file system refuses new folders, whatever rights the test runs with.
+        {QStringLiteral("/proc/self/korvane/file.txt"), QStringLiteral("/proc/self/korvane")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
