@@ -237,3 +237,14 @@ TEST_F(StdioFileExTest, ReplacingAFileTakesEffectOnlyWhenClosed)
     ASSERT_TRUE(file.Close().Ok());
     EXPECT_EQ(ReadFile("whole.txt"), "new\n");
 }
+
+TEST(StdioFileExDeviceTest, AFullDiskIsReportedNotTakenForSuccess)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    CStdioFileEx file;
+    ASSERT_TRUE(file.Open(QStringLiteral("/dev/full"), CStdioFileEx::kModeWrite, CStdioFileEx::kUtf8).Ok());
+    const FileResult result = file.WriteString(QStringLiteral("a line\r\n"));
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.path, QStringLiteral("/dev/full"));
+}
