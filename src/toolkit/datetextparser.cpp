@@ -321,7 +321,9 @@ bool ParseDateText(const QString& text, const QString& format, std::tm& result)
     try {
         std::wistringstream stream(text.toStdWString());
         stream >> std::get_time(&result, format.toStdWString().c_str());
-        if (!stream.fail() && !stream.bad())
+        // libstdc++ stops without failing when the text ends before the format does; a result
+        // without a day of the month is such a half-read text, and the next readers may do better.
+        if (!stream.fail() && !stream.bad() && result.tm_mday >= 1)
             return true;
     } catch (...) {
         // a failure of this reader only: the others may still read the text

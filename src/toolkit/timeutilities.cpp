@@ -129,6 +129,15 @@ std::optional<std::int64_t> LocalFieldsToSeconds(const std::tm& fields)
     return MakeLocalTime(tm);
 }
 
+// a + b, or nullopt when the sum leaves the 64-bit range.
+std::optional<std::int64_t> CheckedAdd(std::int64_t a, std::int64_t b)
+{
+    if ((b > 0 && a > std::numeric_limits<std::int64_t>::max() - b) ||
+        (b < 0 && a < std::numeric_limits<std::int64_t>::min() - b))
+        return std::nullopt;
+    return a + b;
+}
+
 QString TwoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -237,9 +246,19 @@ QString CTimeUtilities::FormatFileTime(std::int64_t seconds)
         return QStringLiteral(" ");
     const QDate date(tm->tm_year + 1900, tm->tm_mon + 1, tm->tm_mday);
     const QTime time(tm->tm_hour, tm->tm_min, tm->tm_sec);
+    // The list formats three times per row, often on the listing thread: keep the formats of the
+    // locale last used on this thread.
+    struct Formats
+    {
+        QLocale locale;
+        QString date;
+        QString time;
+    };
+    thread_local std::optional<Formats> formats;
     const QLocale locale;
-    return locale.toString(date, locale.dateFormat(QLocale::ShortFormat)) + u' ' +
-           locale.toString(time, ReadTimeFormat(locale));
+    if (!formats || !(formats->locale == locale))
+        formats = Formats{locale, locale.dateFormat(QLocale::ShortFormat), ReadTimeFormat(locale)};
+    return locale.toString(date, formats->date) + u' ' + locale.toString(time, formats->time);
 }
 
 std::int64_t CTimeUtilities::UnixTimeToLocalTime(std::int64_t seconds)
@@ -287,13 +306,16 @@ void CTimeUtilities::OffsetFileTime(std::int64_t offset, std::uint64_t& fileTime
             return; // after the year 3000: left as it is
         base = *local;
     }
-    std::int64_t sum;
-    if (backwards ? __builtin_sub_overflow(base, offset, &sum) : __builtin_add_overflow(base, offset, &sum))
+    if (backwards && offset == std::numeric_limits<std::int64_t>::min())
         return;
+    const std::optional<std::int64_t> moved = CheckedAdd(base, backwards ? -offset : offset);
+    if (!moved)
+        return;
+    const std::int64_t sum = *moved;
     if (sum >= 0) {
-        const std::optional<std::tm> moved = LocalFields(sum);
-        if (moved && moved->tm_year + 1900 <= 3000) {
-            fields = *moved;
+        const std::optional<std::tm> local = LocalFields(sum);
+        if (local && local->tm_year + 1900 <= 3000) {
+            fields = *local;
             fieldMilliseconds = 0;
         }
     }
@@ -487,7 +509,21 @@ QString CTimeUtilities::AutoDateFormat(unsigned formatNumber, const QString& seg
         pieces << QStringLiteral("%H") << QStringLiteral("%M");
     if (withTime == 2)
         pieces << QStringLiteral("%S");
-    return pieces.join(segment);
+    // A '%' of the segment text starts a conversion only together with a conversion letter of the
+    // segment itself; any other '%' is a plain character (doubled), so that it cannot pair with the
+    // '%' of the next piece.
+    QString separator;
+    for (qsizetype i = 0; i < segment.size(); ++i) {
+        if (segment[i] != u'%') {
+            separator += segment[i];
+        } else if (i + 1 < segment.size() && DATE_FORMAT_LETTERS.contains(segment[i + 1])) {
+            separator += segment.mid(i, 2);
+            ++i;
+        } else {
+            separator += QStringLiteral("%%");
+        }
+    }
+    return pieces.join(separator);
 }
 
 QString CTimeUtilities::BuildAutoDateText(std::int64_t date, unsigned formatNumber, const QString& segment,
@@ -496,9 +532,10 @@ QString CTimeUtilities::BuildAutoDateText(std::int64_t date, unsigned formatNumb
     const QString format = formatNumber == 10 ? custom : AutoDateFormat(formatNumber, segment, century);
     if (formatNumber < 1 || formatNumber > 10 || (formatNumber == 10 && !IsValidDateFormat(custom)))
         return {};
-    std::int64_t t = date;
-    if (offsetHours != 0)
-        t += static_cast<std::int64_t>(offsetHours) * 3600;
+    const std::optional<std::int64_t> moved = CheckedAdd(date, static_cast<std::int64_t>(offsetHours) * 3600);
+    if (!moved)
+        return {};
+    const std::int64_t t = *moved;
     // The time value the text was made from covered 1970 to 3000 only.
     const std::optional<std::tm> tm = t >= 0 ? LocalFields(t) : std::nullopt;
     if (!tm || tm->tm_year + 1900 > 3000)
@@ -637,8 +674,10 @@ bool CTimeUtilities::ReformatDate(QString& name, const QString& source, const QS
                     }
                 }
                 const qsizetype at = candidate.isEmpty() ? -1 : name.indexOf(candidate);
-                if (at >= 0) {
-                    name.replace(at, candidate.size(), FormatOleDate(*date, false, targetFormat));
+                // A target too long for the formatter gives no text: the date must not just vanish.
+                const QString formatted = FormatOleDate(*date, false, targetFormat);
+                if (at >= 0 && !formatted.isEmpty()) {
+                    name.replace(at, candidate.size(), formatted);
                     return true;
                 }
             }
@@ -678,9 +717,22 @@ bool CTimeUtilities::ConvertDateInName(QString& name, const QString& source, con
 bool CTimeUtilities::ReformatLocaleDate(QString& text, const QString& format)
 {
     const QLocale locale;
-    QDate date = locale.toDate(text.trimmed(), QLocale::ShortFormat);
+    const QString trimmed = text.trimmed();
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    QDate date;
+    if (!shortFormat.contains(QLatin1String("yyyy"))) {
+        date = locale.toDate(trimmed, QString(shortFormat).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+        if (!date.isValid()) {
+            // Two-digit years: 00-29 are this century, 30-99 the last (the usual date-parsing window).
+            date = locale.toDate(trimmed, shortFormat);
+            if (date.isValid() && date.year() < 1930)
+                date = date.addYears(100);
+        }
+    }
     if (!date.isValid())
-        date = locale.toDate(text.trimmed(), QLocale::LongFormat);
+        date = locale.toDate(trimmed, shortFormat);
+    if (!date.isValid())
+        date = locale.toDate(trimmed, QLocale::LongFormat);
     if (!date.isValid())
         return false;
     const std::optional<double> ole = FieldsToOleDate(date.year(), date.month(), date.day(), 0, 0, 0);

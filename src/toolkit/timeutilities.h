@@ -79,8 +79,8 @@ public:
     /// second) pieces with `segment` in the order day-month-year, month-day-year or year-month-day;
     /// format 10 is `custom`, when IsValidDateFormat accepts it. `century` picks "%Y" over "%y";
     /// `offsetHours` moves the date first. Anything that cannot be formatted gives an empty text.
-    /// A '%' in `segment` starts a conversion as in a custom format; one that names no conversion
-    /// stands for itself.
+    /// A '%' in `segment` followed by a conversion letter of the segment is a conversion ("%H"); any
+    /// other '%' in it is a plain character.
     static QString BuildAutoDateText(std::int64_t date, unsigned formatNumber, const QString& segment, bool century,
                                      int offsetHours, const QString& custom);
     /// The same for an automation date (with its invalid flag), formatted as FormatOleDate does.

@@ -1,6 +1,7 @@
 #include "toolkit/wildcardmask.h"
 
 #include "app/encoding.h"
+#include "toolkit/textpositions.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -14,12 +15,6 @@ namespace
 
 // Backslash first, so that the backslashes added for the others are not doubled.
 const QString kWildcardMetaChars = QStringLiteral("\\^$.[]()|?+*");
-
-// Masks are quoted when they are at least three characters long and begin and end with '"'.
-bool IsQuotedMask(const QString& text)
-{
-    return text.size() >= 3 && text.front() == u'"' && text.back() == u'"';
-}
 
 // Backtracking steps one match may take before it is given up (a mask like "*a*a*a*a*b" against a
 // long name would otherwise take minutes).
@@ -36,7 +31,7 @@ void EscapeWildcardChars(QString& text)
 QString WildcardToRegex(const QString& mask)
 {
     QString text = mask.isEmpty() ? QStringLiteral("*") : mask;
-    const bool anchored = IsQuotedMask(text);
+    const bool anchored = IsQuoted(text);
     if (anchored)
         text = text.mid(1, text.size() - 2);
     EscapeWildcardChars(text);
@@ -53,8 +48,10 @@ QString WildcardToRegex(const QString& mask)
 
 QString MasksToRegex(const QString& masks)
 {
+    QStringList pieces;
+    SplitList(masks, QStringLiteral("|"), pieces);
     QString result;
-    for (const QString& mask : masks.split(u'|', Qt::SkipEmptyParts)) {
+    for (const QString& mask : pieces) {
         if (!result.isEmpty())
             result += u'|';
         result += WildcardToRegex(mask);
