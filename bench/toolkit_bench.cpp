@@ -2,6 +2,7 @@
 // on every change: case modes, removal and numbering, each over the same 100,000 names.
 #include "app/textconstants.h"
 #include "toolkit/casemodes.h"
+#include "toolkit/duplicatetags.h"
 #include "toolkit/numbering.h"
 #include "toolkit/textremove.h"
 
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -108,6 +110,31 @@ void BM_NumberingRoman(benchmark::State& state)
     PerName(state, [](const QString&, int i) { return NumberToText(i % 5000 + 1, kNumberingRoman, 0, 1); });
 }
 
+// The file list's natural-order sort of all names; reported per sort.
+void BM_NaturalSort(benchmark::State& state)
+{
+    QStringList names = Names();
+    std::reverse(names.begin(), names.end());
+    for (auto _ : state) {
+        QStringList copy = names;
+        std::sort(copy.begin(), copy.end(),
+                  [](const QString& a, const QString& b) { return NaturalCompare(a, b) < 0; });
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
+void BM_PlainSortForComparison(benchmark::State& state)
+{
+    QStringList names = Names();
+    std::reverse(names.begin(), names.end());
+    for (auto _ : state) {
+        QStringList copy = names;
+        std::sort(copy.begin(), copy.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_TitleCase)->Unit(benchmark::kNanosecond)->Iterations(5 * kNames);
@@ -120,5 +147,8 @@ BENCHMARK(BM_RemoveCharacterClasses)->Unit(benchmark::kNanosecond)->Iterations(5
 BENCHMARK(BM_NumberingDecimalPadded)->Unit(benchmark::kNanosecond)->Iterations(5 * kNames);
 BENCHMARK(BM_NumberingLetters)->Unit(benchmark::kNanosecond)->Iterations(5 * kNames);
 BENCHMARK(BM_NumberingRoman)->Unit(benchmark::kNanosecond)->Iterations(5 * kNames);
+
+BENCHMARK(BM_NaturalSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSortForComparison)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

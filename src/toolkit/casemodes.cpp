@@ -230,7 +230,6 @@ QString TitleCaseEnhancedWords(QString text, const CaseWordSet& smallWords, cons
     // capitalised even when it is a small word.
     bool sentenceStart = true;
     Token* lastWord = nullptr;
-    bool lastWordIsFirst = false;
     for (Token& token : tokens) {
         if (!token.isWord) {
             if (IsSentenceTerminator(text.at(token.start))) {
@@ -240,19 +239,16 @@ QString TitleCaseEnhancedWords(QString text, const CaseWordSet& smallWords, cons
             }
             continue;
         }
-        lastWordIsFirst = sentenceStart;
         if (sentenceStart)
             token.isInner = false;
         sentenceStart = false;
         lastWord = &token;
     }
-    if (lastWord && !lastWordIsFirst)
+    if (lastWord)
         lastWord->isInner = false;
 
-    // Words are converted in place in one copy of the text: no token needs a string of its own
-    // except for the set lookups.
-    QString result = text;
-    char16_t* out = Units(result);
+    // Words are converted in place: no token needs a string of its own except for the lookups.
+    char16_t* out = Units(text);
     QString lower;
     for (const Token& token : tokens) {
         if (!token.isWord)
@@ -272,9 +268,10 @@ QString TitleCaseEnhancedWords(QString text, const CaseWordSet& smallWords, cons
         }
         if (!(token.isInner && smallWords.contains(lower)))
             CapitaliseFirstLetter(lower);
-        std::copy(lowered, lowered + length, word);
+        const char16_t* converted = reinterpret_cast<const char16_t*>(lower.utf16());
+        std::copy(converted, converted + length, word);
     }
-    return result;
+    return text;
 }
 
 void CapitaliseFirstLetter(QString& word)

@@ -73,18 +73,31 @@ int CompareCharacters(char16_t first, char16_t second)
 // Length of the run of digits that starts at `at`, and its numeric value compared as text:
 // leading zeros skipped, then the longer significant run is the larger number. Runs of any
 // length compare exactly, and digits of other scripts count by their value.
+inline bool IsDigitUnit(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'0' && c <= u'9';
+    return QChar::isDigit(char32_t(c));
+}
+
 qsizetype DigitRunEnd(QStringView text, qsizetype at)
 {
-    while (at < text.size() && text.at(at).isDigit())
+    while (at < text.size() && IsDigitUnit(text.at(at).unicode()))
         ++at;
     return at;
+}
+
+inline int DigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? u - u'0' : c.digitValue();
 }
 
 int CompareDigitRuns(QStringView first, QStringView second)
 {
     auto significant = [](QStringView run) {
         qsizetype i = 0;
-        while (i < run.size() - 1 && run.at(i).digitValue() == 0)
+        while (i < run.size() - 1 && DigitValue(run.at(i)) == 0)
             ++i;
         return run.mid(i);
     };
@@ -93,8 +106,8 @@ int CompareDigitRuns(QStringView first, QStringView second)
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const int da = a.at(i).digitValue();
-        const int db = b.at(i).digitValue();
+        const int da = DigitValue(a.at(i));
+        const int db = DigitValue(b.at(i));
         if (da != db)
             return da < db ? -1 : 1;
     }
@@ -235,17 +248,27 @@ int NaturalCompare(const QString* first, const QString* second)
 
 int NaturalCompare(QStringView first, QStringView second)
 {
+    const char16_t* a = reinterpret_cast<const char16_t*>(first.utf16());
+    const char16_t* b = reinterpret_cast<const char16_t*>(second.utf16());
+    const qsizetype aSize = first.size();
+    const qsizetype bSize = second.size();
     qsizetype i = 0;
     qsizetype j = 0;
     while (true) {
-        if (i >= first.size())
-            return j < second.size() ? -1 : 0;
-        if (j >= second.size())
+        if (i >= aSize)
+            return j < bSize ? -1 : 0;
+        if (j >= bSize)
             return 1;
-        const QChar a = first.at(i);
-        const QChar b = second.at(j);
-        const bool aDigit = a.isDigit();
-        const bool bDigit = b.isDigit();
+        const char16_t ca = a[i];
+        const char16_t cb = b[j];
+        const bool aDigit = IsDigitUnit(ca);
+        // Equal characters outside digit runs need no further look: the common long prefix.
+        if (ca == cb && !aDigit) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const bool bDigit = IsDigitUnit(cb);
         if (aDigit != bDigit)
             return aDigit ? -1 : 1;
         if (aDigit) {
@@ -258,7 +281,7 @@ int NaturalCompare(QStringView first, QStringView second)
             j = bEnd;
             continue;
         }
-        const int byCharacter = CompareCharacters(a.unicode(), b.unicode());
+        const int byCharacter = CompareCharacters(ca, cb);
         if (byCharacter != 0)
             return byCharacter;
         ++i;

@@ -1,5 +1,7 @@
 #include "toolkit/numbering.h"
 
+#include "app/localefuncs.h"
+
 #include <algorithm>
 
 namespace
@@ -158,4 +160,10 @@ bool FindDigitRun(const QString& text, int& start, int& end)
 QString FormatUnsigned(std::uint32_t value)
 {
     return QString::number(value);
+}
+
+QString FormatSizeKB(std::uint64_t bytes)
+{
+    const std::uint64_t kilobytes = bytes / 1024 + (bytes % 1024 > 512 ? 1 : 0);
+    return FormatNumberLocale(QString::number(kilobytes)) + QStringLiteral(" KB");
 }

@@ -52,3 +52,7 @@ bool FindDigitRun(const QString& text, int& start, int& end);
 
 /// The value as a decimal text.
 QString FormatUnsigned(std::uint32_t value);
+
+/// A byte count in kilobytes as "1,234 KB": bytes / 1024, plus 1 when the remainder exceeds
+/// 512, written with the user's locale grouping (FormatNumberLocale).
+QString FormatSizeKB(std::uint64_t bytes);

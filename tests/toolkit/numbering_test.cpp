@@ -1,5 +1,7 @@
 #include "toolkit/numbering.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -128,4 +130,24 @@ TEST(NumberingTest, FormatUnsignedNeverGoesNegative)
     EXPECT_EQ(FormatUnsigned(0), u"0"_qs);
     EXPECT_EQ(FormatUnsigned(42), u"42"_qs);
     EXPECT_EQ(FormatUnsigned(UINT32_MAX), u"4294967295"_qs);
+}
+
+TEST(NumberingTest, SizeInKilobytesRoundsAbove512)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Row
+    {
+        std::uint64_t bytes;
+        QString expected;
+    };
+    const Row rows[] = {
+        {0, u"0 KB"_qs},          {512, u"0 KB"_qs},        {513, u"1 KB"_qs},
+        {1024 + 512, u"1 KB"_qs}, {1024 + 513, u"2 KB"_qs}, {1536000000, u"1,500,000 KB"_qs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        EXPECT_EQ(FormatSizeKB(row.bytes), row.expected);
+    }
+    QLocale::setDefault(previous);
 }
