@@ -42,6 +42,7 @@ public:
         return 0;
     }
     void LoadFavourite(const QString& path) override { calls.append(QStringLiteral("LoadFavourite ") + path); }
+    void ReportSettingsProblem(const QString& message) override { calls.append(QStringLiteral("Problem ") + message); }
     void ShowAppMessageBox(const QString& text) override { calls.append(QStringLiteral("Message ") + text); }
 
     int forwardResult = 1;
@@ -212,6 +213,19 @@ TEST_F(StartUpTest, ThePaletteIsLightDarkOrLeftToHighContrast)
     EXPECT_EQ(g_CaptionBarBackColour, 0u);
     EXPECT_TRUE(m_services.calls.contains(QStringLiteral("aboutdlg.BackgroundColor1=abcdef")));
     EXPECT_TRUE(m_services.calls.contains(QStringLiteral("aboutdlg.BackgroundColorStatic=abcdef")));
+}
+
+TEST_F(StartUpTest, ADamagedSettingsFileIsReportedAndTheRunGoesOnWithDefaults)
+{
+    const QByteArray damaged = "[Preferences]\nkvn.darkmode=1\n[Counters\nkvn.num=41\n";
+    WriteFile(QStringLiteral("user/Ostrel Software/Korvane.conf"), damaged);
+    EXPECT_EQ(Start(), 0);
+    EXPECT_FALSE(g_DarkMode);
+    EXPECT_TRUE(m_services.calls.contains(QStringLiteral("RunMainDialog")));
+    const QStringList problems = m_services.calls.filter(QStringLiteral("Problem "));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(UserSettingsFile()));
+    EXPECT_EQ(ReadFile(UserSettingsFile()), damaged);
 }
 
 TEST_F(StartUpTest, MenuIconsFollowTheScreenScale)

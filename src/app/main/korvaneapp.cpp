@@ -125,6 +125,13 @@ bool CKorvaneApp::InitInstance()
 
     Step("LoadProfileSettings");
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel Software"));
+    {
+        // A damaged or unreadable settings file is never rewritten; the run goes on with the
+        // defaults, and the user is told why the settings do not stick.
+        CSYRegKey key;
+        if (key.Create(RegRoot::CurrentUser, GetSettingsKeyPath()) != kRegSuccess)
+            m_services->ReportSettingsProblem(key.ErrorMessage());
+    }
     m_recentFiles.ReadList();
 
     ChooseFont();

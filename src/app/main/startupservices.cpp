@@ -3,6 +3,7 @@
 #include "mainwnd/korvanedlg.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -74,6 +75,11 @@ int CStartupServices::RunMainDialog()
 }
 
 void CStartupServices::LoadFavourite(const QString&) {}
+
+void CStartupServices::ReportSettingsProblem(const QString& message)
+{
+    qWarning().noquote() << message;
+}
 
 void CStartupServices::ShowAppMessageBox(const QString& text)
 {

@@ -71,6 +71,9 @@ public:
     virtual int RunMainDialog();
     /// Asks the running main window to load the favourites file `path`. Not built yet: nothing.
     virtual void LoadFavourite(const QString& path);
+    /// Tells the user that the settings file cannot be used (the program then runs on defaults
+    /// and leaves the file alone). Written to the standard error stream.
+    virtual void ReportSettingsProblem(const QString& message);
     /// Shows a message with an OK button.
     virtual void ShowAppMessageBox(const QString& text);
 };
