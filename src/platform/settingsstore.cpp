@@ -81,7 +81,9 @@ SettingsStatus CheckFile(const QString& path)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return Failure(SettingsStatus::AccessDenied,
                        QStringLiteral("The settings file \"%1\" cannot be read.").arg(path));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     bool wellFormed = !bytes.contains('\0');
     for (const QByteArray& rawLine : bytes.split('\n')) {
         const QByteArray line = rawLine.trimmed();

@@ -249,3 +249,13 @@ TEST(INIFileEmptyPathTest, ReadsGiveDefaultsAndWritesAreRefused)
     EXPECT_EQ(ini.ReadUInt(QStringLiteral("S"), QStringLiteral("k")), 0);
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")).ok);
 }
+
+TEST_F(INIFileTest, AWriteIntoAMissingFolderIsReported)
+{
+    CINIFile ini;
+    ini.SetPath(PathOf(QStringLiteral("no/such/folder/x.ini")));
+    const IniResult result = ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(ini.GetPath()));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("no"))));
+}

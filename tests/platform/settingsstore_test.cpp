@@ -101,9 +101,12 @@ TEST_F(SettingsStoreTest, ADamagedOrUnreadableFileIsReportedAndLeftAlone)
     EXPECT_FALSE(CSettingsKey::Open(SettingsScope::User, kProgramKey, &status));
     EXPECT_EQ(ReadFile(ProgramFile()), damaged);
 
-    // Comments and blank lines are fine.
-    WriteFile(QStringLiteral("user/Ostrel Software/Korvane.conf"), "; note\n\n[Counters]\nkvn.num=2\n");
-    EXPECT_TRUE(CSettingsKey::Open(SettingsScope::User, kProgramKey, &status)) << status.message.toStdString();
+    // A byte-order mark, comments, blank lines and CR LF line ends are fine.
+    WriteFile(QStringLiteral("user/Ostrel Software/Korvane.conf"),
+              "\xEF\xBB\xBF; note\r\n\r\n[Counters]\r\nkvn.num=2\r\n");
+    const auto key = CSettingsKey::Open(SettingsScope::User, kProgramKey + QStringLiteral("\\Counters"), &status);
+    ASSERT_TRUE(key) << status.message.toStdString();
+    EXPECT_EQ(key->Read(QStringLiteral("kvn.num"), nullptr)->dword, 2u);
 
     MakeDir(QStringLiteral("machine/Ostrel Software/Korvane.conf"));
     EXPECT_FALSE(CSettingsKey::Open(SettingsScope::Machine, kProgramKey, &status));
