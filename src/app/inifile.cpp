@@ -255,6 +255,16 @@ qint64 ParseDecimal(const QString& text, qint64 low, qint64 high)
     return value;
 }
 
+/// The line end new lines get: the one the file already uses, CR LF for a new file.
+QString LineEndOf(const IniDocument& doc)
+{
+    for (const IniLine& line : doc.lines) {
+        if (!line.end.isEmpty())
+            return line.end;
+    }
+    return QStringLiteral("\r\n");
+}
+
 IniResult Fail(const QString& message)
 {
     return {false, message};
@@ -373,6 +383,7 @@ IniResult CINIFile::WriteValue(const QString& section, const QString& key, const
         return Fail(doc.error + QStringLiteral(" Nothing was written."));
 
     const QString entry = value ? name + u'=' + *value : QString();
+    const QString lineEnd = LineEndOf(doc);
     qsizetype header = FindSection(doc, section);
     if (header >= 0) {
         const qsizetype line = FindKey(doc, header, name);
@@ -392,16 +403,16 @@ IniResult CINIFile::WriteValue(const QString& section, const QString& key, const
             while (at > header + 1 && TrimBlanks(doc.lines[std::size_t(at - 1)].text).isEmpty())
                 --at;
             if (doc.lines[std::size_t(at - 1)].end.isEmpty())
-                doc.lines[std::size_t(at - 1)].end = QStringLiteral("\r\n");
-            doc.lines.insert(doc.lines.begin() + at, IniLine{entry, QStringLiteral("\r\n")});
+                doc.lines[std::size_t(at - 1)].end = lineEnd;
+            doc.lines.insert(doc.lines.begin() + at, IniLine{entry, lineEnd});
         } else {
             return {};
         }
     } else if (value) {
         if (!doc.lines.empty() && doc.lines.back().end.isEmpty())
-            doc.lines.back().end = QStringLiteral("\r\n");
-        doc.lines.push_back({u'[' + section + u']', QStringLiteral("\r\n")});
-        doc.lines.push_back({entry, QStringLiteral("\r\n")});
+            doc.lines.back().end = lineEnd;
+        doc.lines.push_back({u'[' + section + u']', lineEnd});
+        doc.lines.push_back({entry, lineEnd});
     } else {
         return {};
     }

@@ -214,7 +214,7 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     WriteFile(QStringLiteral("test.ini"), "[S]\nname=Grüße\n\n[T]\nx=1\n");
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("name")), QStringLiteral("Grüße"));
     EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 5));
-    EXPECT_EQ(Bytes(), QByteArray("[S]\nname=Grüße\nn=5\r\n\n[T]\nx=1\n"));
+    EXPECT_EQ(Bytes(), QByteArray("[S]\nname=Grüße\nn=5\n\n[T]\nx=1\n"));
 
     // GB18030 text from a Chinese Windows is read, and written back as UTF-8.
     WriteFile(QStringLiteral("test.ini"), "[S]\r\nname=\xD6\xD0\xCE\xC4\r\n");
