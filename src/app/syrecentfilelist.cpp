@@ -82,6 +82,31 @@ bool CSYRecentFileList::WriteList(QString* error)
     return result == kRegSuccess;
 }
 
+QString CSYRecentFileList::GetDisplayName(int index) const
+{
+    const QString path = GetEntry(index);
+    if (path.size() <= kDisplayLength)
+        return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    if (name.size() + 5 > kDisplayLength)
+        return name;
+    // Drop folders from the front until "/.../" and the rest fit.
+    QString rest = path.mid(slash);
+    qsizetype cut = slash;
+    while (cut > 0) {
+        const qsizetype previous = path.lastIndexOf(u'/', cut - 1);
+        if (previous < 0)
+            break;
+        const QString longer = path.mid(previous);
+        if (longer.size() + 4 > kDisplayLength)
+            break;
+        rest = longer;
+        cut = previous;
+    }
+    return QStringLiteral("/...") + rest;
+}
+
 void CSYRecentFileList::Remove(int index)
 {
     if (index < 0 || index >= GetSize())

@@ -34,6 +34,10 @@ public:
     /// the first item ends at the top.
     void SetEntries(const QStringList& entries);
 
+    /// Entry `index` shortened for a menu to kDisplayLength characters: whole when it fits, else
+    /// "/.../" and as many trailing folders as fit before the file name, else the file name alone.
+    QString GetDisplayName(int index) const;
+
     int GetSize() const { return int(m_entries.size()); }
     /// Entry `index` ("" when empty or out of range).
     QString GetEntry(int index) const { return m_entries.value(index); }
@@ -41,6 +45,8 @@ public:
 
     /// Paths this long or longer are never added.
     static constexpr int kMaxPathChars = 2048;
+    /// Longest text a menu shows for an entry.
+    static constexpr int kDisplayLength = 30;
 
 private:
     QString EntryName(int index) const;

@@ -92,3 +92,25 @@ TEST_F(RecentFileListTest, EntriesCanBeTakenAndGivenAsAList)
     EXPECT_EQ(list.GetEntries(entries), 3);
     EXPECT_TRUE(entries.isEmpty());
 }
+
+TEST_F(RecentFileListTest, MenuNamesAreShortenedFromTheFront)
+{
+    const struct
+    {
+        QString path;
+        QString shown;
+    } rows[] = {
+        {QStringLiteral("/home/ann/a.kvn"), QStringLiteral("/home/ann/a.kvn")},
+        {QStringLiteral("/home/ann/projects/photos/2024/set.kvn"), QStringLiteral("/.../photos/2024/set.kvn")},
+        {QStringLiteral("/home/ann/a-very-long-favourites-name.kvn"),
+         QStringLiteral("a-very-long-favourites-name.kvn")},
+        {QStringLiteral("/home/ann/projects/photos/name-of-25-chars.kvn"), QStringLiteral("/.../name-of-25-chars.kvn")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        CSYRecentFileList list(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 2);
+        list.Add(row.path);
+        EXPECT_EQ(list.GetDisplayName(0), row.shown);
+        EXPECT_LE(list.GetDisplayName(0).size(), 31);
+    }
+}
