@@ -1,11 +1,15 @@
-#include "app/main/korvaneapp.h"
+#include "app/main/processobjects.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    CKorvaneApp app;
-    app.InitInstance();
-    return app.ExitInstance();
+    int exitCode = 0;
+    {
+        CProcessObjects objects;
+        objects.App().InitInstance();
+        exitCode = objects.App().ExitInstance();
+    }
+    return exitCode;
 }
