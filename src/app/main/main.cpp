@@ -1,10 +1,13 @@
 #include "app/main/processobjects.h"
+#include "app/ui/keystatetracker.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Key state is read from the application's own key events: track them from the first one.
+    InstallInputStateTracker();
     int exitCode = 0;
     {
         CProcessObjects objects;

@@ -1,8 +1,10 @@
 #include "app/main/processobjects.h"
 
 #include "app/counters.h"
+#include "app/fileiconindex.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
+#include "toolkit/timeutilities.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -72,9 +74,9 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
          Nothing},
         {"MenuFontOverride", Nothing, Nothing},
         {"Skin", Nothing, Nothing},
-        {"KnownDateFormats", Nothing, Nothing},
+        {"KnownDateFormats", [] { CTimeUtilities::BuildKnownDateFormats(); }, Nothing},
         {"SystemVersion", Nothing, Nothing},
-        {"FileIconCache", Nothing, Nothing},
+        {"FileIconCache", Nothing, ResetIconCache},
         {"CrashHandler", Nothing, Nothing},
         {"WindowAttributeLibrary", Nothing, Nothing},
         {"StandardControlClasses", Nothing, Nothing},
