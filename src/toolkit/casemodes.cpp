@@ -1,0 +1,347 @@
+#include "toolkit/casemodes.h"
+
+#include "app/textconstants.h"
+
+#include <vector>
+
+namespace
+{
+
+// One code unit to one code unit. QChar's simple mapping is used rather than the whole-string
+// conversion so that a name never changes its length (positions stored in favourites files and
+// the highlight of changed characters rely on that).
+inline char16_t UpperFull(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
+    const char32_t mapped = QChar::toUpper(char32_t(c));
+    return mapped <= 0xFFFF ? char16_t(mapped) : c;
+}
+
+inline char16_t LowerFull(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
+    const char32_t mapped = QChar::toLower(char32_t(c));
+    return mapped <= 0xFFFF ? char16_t(mapped) : c;
+}
+
+inline char16_t UpperAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
+}
+
+inline char16_t LowerAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
+}
+
+inline bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+inline bool IsAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+inline char16_t* Units(QString& text)
+{
+    return reinterpret_cast<char16_t*>(text.data());
+}
+
+template <typename Map>
+QString MapEach(QString text, Map map)
+{
+    char16_t* p = Units(text);
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        p[i] = map(p[i]);
+    return text;
+}
+
+bool IsTitleBreak(char16_t c)
+{
+    switch (c) {
+    case u'\n':
+    case u'\t':
+    case u' ':
+    case u'(':
+    case u')':
+    case u'.':
+    case u'{':
+    case u'[':
+    case u'-':
+    case u'_':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsEnhancedDelimiter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'?':
+    case u':':
+    case u' ':
+    case u',':
+    case u'_':
+    case u'.':
+    case u'!':
+    case u'-':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSentenceTerminator(QChar c)
+{
+    return c == u'.' || c == u'?' || c == u'!' || c == u':';
+}
+
+// Word characters of the Roman-numeral step: ASCII letters and digits, and everything above
+// U+007F that is not white space.
+bool IsRomanWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return IsAsciiLetter(u) || IsAsciiDigit(u);
+    return !c.isSpace();
+}
+
+} // namespace
+
+CaseWordSet DefaultTitleCaseSmallWords()
+{
+    return CaseWordSet{"a",   "an", "and", "as", "at",  "but", "by", "en", "for", "if", "in",
+                       "nor", "of", "on",  "or", "per", "the", "to", "v",  "vs",  "via"};
+}
+
+QString ToUpperFull(QString text)
+{
+    return MapEach(std::move(text), UpperFull);
+}
+
+QString ToLowerFull(QString text)
+{
+    return MapEach(std::move(text), LowerFull);
+}
+
+QString ToUpperAscii(QString text)
+{
+    return MapEach(std::move(text), UpperAscii);
+}
+
+QString ToLowerAscii(QString text)
+{
+    return MapEach(std::move(text), LowerAscii);
+}
+
+void MakeUpperFull(QString& text)
+{
+    text = ToUpperFull(std::move(text));
+}
+
+QString TitleCase(QString text)
+{
+    if (text.isEmpty())
+        return text;
+    char16_t* p = Units(text);
+    if (text.size() == 1) {
+        p[0] = UpperAscii(p[0]);
+        return text;
+    }
+    char16_t previous = u'\t';
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        p[i] = IsTitleBreak(previous) ? UpperFull(p[i]) : LowerFull(p[i]);
+        previous = p[i];
+    }
+    return text;
+}
+
+QString SentenceCase(QString text)
+{
+    bool capitalPending = true;
+    char16_t* p = Units(text);
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        char16_t c = LowerFull(p[i]);
+        if (capitalPending && (IsAsciiLetter(c) || c > 0x7F)) {
+            c = UpperFull(c);
+            capitalPending = false;
+        }
+        p[i] = c;
+        if (c == u'.')
+            capitalPending = true;
+    }
+    return text;
+}
+
+QString TitleCaseEnhanced(QString text, const CaseWordSet& smallWords, const CaseWordSet& capitals, bool keepCapitals)
+{
+    return TitleCaseEnhancedWords(std::move(text), smallWords, capitals, keepCapitals);
+}
+
+QString TitleCaseEnhancedWords(QString text, const CaseWordSet& smallWords, const CaseWordSet& capitals,
+                               bool keepCapitals)
+{
+    // A scanner over the eight delimiters gives the tokens of a regular-expression token
+    // iteration over their character class: each delimiter alone, each run of others as a word.
+    struct Token
+    {
+        qsizetype start;
+        qsizetype length;
+        bool isWord;
+        bool isInner;
+    };
+    std::vector<Token> tokens;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (IsEnhancedDelimiter(text.at(i))) {
+            tokens.push_back({i, 1, false, true});
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && !IsEnhancedDelimiter(text.at(j)))
+            ++j;
+        tokens.push_back({i, j - i, true, true});
+        i = j;
+    }
+
+    // Only "inner" matters for the conversion: a word that opens or closes a sentence is
+    // capitalised even when it is a small word.
+    bool sentenceStart = true;
+    Token* lastWord = nullptr;
+    bool lastWordIsFirst = false;
+    for (Token& token : tokens) {
+        if (!token.isWord) {
+            if (IsSentenceTerminator(text.at(token.start))) {
+                sentenceStart = true;
+                if (lastWord)
+                    lastWord->isInner = false;
+            }
+            continue;
+        }
+        lastWordIsFirst = sentenceStart;
+        if (sentenceStart)
+            token.isInner = false;
+        sentenceStart = false;
+        lastWord = &token;
+    }
+    if (lastWord && !lastWordIsFirst)
+        lastWord->isInner = false;
+
+    QString result;
+    result.reserve(n);
+    for (const Token& token : tokens) {
+        const QString word = text.mid(token.start, token.length);
+        if (!token.isWord) {
+            result += word;
+            continue;
+        }
+        if (keepCapitals && word == ToUpperFull(word)) {
+            result += word;
+            continue;
+        }
+        QString lower = ToLowerFull(word);
+        if (capitals.contains(lower)) {
+            result += ToUpperFull(lower);
+            continue;
+        }
+        if (!(token.isInner && smallWords.contains(lower)))
+            CapitaliseFirstLetter(lower);
+        result += lower;
+    }
+    return result;
+}
+
+void CapitaliseFirstLetter(QString& word)
+{
+    for (qsizetype i = 0, n = word.size(); i < n; ++i) {
+        const char16_t c = word.at(i).unicode();
+        const char16_t upper = c < 0x80 ? UpperAscii(c) : UpperFull(c);
+        if (upper != c) {
+            word[i] = QChar(upper);
+            return;
+        }
+        if (IsAsciiDigit(c))
+            return;
+    }
+}
+
+QString CaseRomanNumerals(QString text, int mode)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!IsRomanWordChar(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        bool allRoman = true;
+        while (j < n && IsRomanWordChar(text.at(j))) {
+            if (!ROMAN_NUMERAL_LETTERS.contains(text.at(j)))
+                allRoman = false;
+            ++j;
+        }
+        if (allRoman) {
+            char16_t* p = Units(text);
+            for (qsizetype k = i; k < j; ++k)
+                p[k] = mode == 1 ? LowerAscii(p[k]) : UpperAscii(p[k]);
+        }
+        i = j;
+    }
+    return text;
+}
+
+QString ReplaceAll(QString text, const QString& search, const QString& replacement, int matchCase)
+{
+    if (text.isEmpty() || search.isEmpty())
+        return text;
+    // Searching the untouched text from just after each match finds the same occurrences as
+    // replacing in place and searching on after the inserted replacement.
+    const QString haystack = matchCase == 0 ? ToLowerAscii(text) : text;
+    const QString needle = matchCase == 0 ? ToLowerAscii(search) : search;
+    qsizetype found = haystack.indexOf(needle, 0, Qt::CaseSensitive);
+    if (found < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    while (found >= 0) {
+        result += QStringView(text).mid(from, found - from);
+        result += replacement;
+        from = found + needle.size();
+        found = haystack.indexOf(needle, from, Qt::CaseSensitive);
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+bool IsUpperChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z';
+    return UpperFull(u) == u;
+}
+
+bool IsLowerChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'a' && u <= u'z';
+    return LowerFull(u) == u;
+}
+
+bool IsAsciiDigitChar(QChar c)
+{
+    return IsAsciiDigit(c.unicode());
+}
+
+QChar ToUpperChar(QChar c)
+{
+    return QChar(UpperFull(c.unicode()));
+}

@@ -1,0 +1,241 @@
+#include "toolkit/textremove.h"
+
+#include <algorithm>
+
+namespace
+{
+
+template <typename Predicate>
+QString RemoveWhere(QString text, Predicate shouldGo)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && !shouldGo(text.at(i).unicode()))
+        ++i;
+    if (i == n)
+        return text;
+    QChar* p = text.data();
+    qsizetype out = i;
+    for (++i; i < n; ++i) {
+        if (!shouldGo(p[i].unicode()))
+            p[out++] = p[i];
+    }
+    text.truncate(out);
+    return text;
+}
+
+// The base of a character's canonical decomposition, followed down to the end (ǖ -> ü -> u).
+// Hangul syllables decompose canonically into their jamo, which is no accent removal: a Korean
+// name must stay readable, so they are left alone.
+char16_t BaseCharacter(char16_t c)
+{
+    constexpr char16_t kHangulFirst = 0xAC00;
+    constexpr char16_t kHangulLast = 0xD7A3;
+    for (int depth = 0; depth < 4; ++depth) {
+        if (c < 0xC0 || (c >= kHangulFirst && c <= kHangulLast) || QChar::isSurrogate(c))
+            return c;
+        if (QChar::decompositionTag(c) != QChar::Canonical)
+            return c;
+        const QString decomposed = QChar::decomposition(c);
+        if (decomposed.isEmpty() || decomposed.at(0).isSurrogate())
+            return c;
+        c = decomposed.at(0).unicode();
+    }
+    return c;
+}
+
+} // namespace
+
+QString RemoveFirstChars(QString text, int count)
+{
+    if (count <= 0)
+        return text;
+    if (count >= text.size())
+        return QString();
+    return text.mid(count);
+}
+
+QString RemoveLastChars(QString text, int count)
+{
+    if (count <= 0)
+        return text;
+    if (count >= text.size())
+        return QString();
+    text.chop(count);
+    return text;
+}
+
+QString RemoveSpan(QString text, int first, int last, QString& removed)
+{
+    if (last < first || first < 1 || last <= 0)
+        return text;
+    const qsizetype length = text.size();
+    if (first > length)
+        return text;
+    const qsizetype end = std::min<qsizetype>(last, length);
+    const qsizetype start = first - 1;
+    removed += QStringView(text).mid(start, end - start);
+    text.remove(start, end - start);
+    return text;
+}
+
+QString RemoveRange(QString text, int from, int to, QString& removed)
+{
+    if (from == 0)
+        return text;
+    if (from > 0 && to > 0) {
+        if (to < from)
+            return text;
+        return RemoveSpan(std::move(text), from, to, removed);
+    }
+    // 64-bit arithmetic: a position of INT_MIN plus the length must not wrap.
+    const qint64 length = text.size();
+    qint64 start = from > 0 ? from : from + length + 1;
+    qint64 end = to > 0 ? to : to + length + 1;
+    start = std::max<qint64>(start, 1);
+    end = std::max<qint64>(end, 1);
+    const qint64 first = std::min(start, end);
+    const qint64 last = std::min(std::max(start, end), length);
+    if (first > last)
+        return text;
+    return RemoveSpan(std::move(text), int(first), int(last), removed);
+}
+
+bool NormalizeRange(int& from, int& to, int length)
+{
+    const bool bothNegative = from < 0 && to < 0;
+    from = from >= 0 ? from - 1 : from + length;
+    if (to == 0)
+        to = length;
+    to = to > 0 ? to - 1 : to + length;
+    if (bothNegative && to < from)
+        std::swap(from, to);
+    return from <= to && from >= 0 && to <= length - 1;
+}
+
+QString RemoveListedChars(QString text, const QString& chars)
+{
+    if (chars.isEmpty())
+        return text;
+    return RemoveWhere(std::move(text), [&chars](char16_t c) { return chars.contains(QChar(c)); });
+}
+
+QString RemoveSymbols(QString text, const QString& symbols)
+{
+    return RemoveListedChars(std::move(text), symbols);
+}
+
+QString RemoveDigits(QString text)
+{
+    return RemoveWhere(std::move(text), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString RemoveLetters(QString text)
+{
+    return RemoveWhere(std::move(text),
+                       [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
+}
+
+QString RemoveHighChars(QString text)
+{
+    return RemoveWhere(std::move(text), [](char16_t c) { return c >= 0x80 && c <= 0xFF; });
+}
+
+QString RemoveAccents(QString text)
+{
+    QChar* p = text.data();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        if (p[i].unicode() >= 0xC0)
+            p[i] = QChar(BaseCharacter(p[i].unicode()));
+    }
+    return text;
+}
+
+QString CropText(QString text, const QString& cropText, int mode, QString& removed)
+{
+    // An empty crop text would be "found" at index 0 and crop the whole name after it.
+    if (cropText.isEmpty())
+        return text;
+    switch (mode) {
+    case kCropBefore: {
+        const qsizetype found = text.indexOf(cropText);
+        if (found <= 0)
+            return text;
+        removed += QStringView(text).left(found);
+        return text.mid(found);
+    }
+    case kCropAfter: {
+        const qsizetype found = text.indexOf(cropText);
+        if (found < 0)
+            return text;
+        const qsizetype keep = found + cropText.size();
+        removed += QStringView(text).mid(keep);
+        text.truncate(keep);
+        return text;
+    }
+    case kCropSpecial: {
+        const qsizetype star = cropText.indexOf(u'*');
+        if (star < 0)
+            return text;
+        const QStringView startSet = QStringView(cropText).left(star);
+        const QStringView endText = QStringView(cropText).mid(star + 1);
+        qsizetype start = 0;
+        if (!startSet.isEmpty()) {
+            start = -1;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (startSet.contains(text.at(i))) {
+                    start = i;
+                    break;
+                }
+            }
+            if (start < 0)
+                return text;
+        }
+        qsizetype end = text.size();
+        if (!endText.isEmpty()) {
+            const qsizetype found = text.indexOf(endText, start + 1);
+            if (found < 0)
+                return text;
+            end = found + endText.size();
+        }
+        return RemoveSpan(std::move(text), int(start + 1), int(end), removed);
+    }
+    default:
+        return text;
+    }
+}
+
+QString RemoveLeadingText(QString text, const QString& leading)
+{
+    if (leading.isEmpty() || text.size() <= leading.size())
+        return text;
+    for (qsizetype i = 0; i < leading.size(); ++i) {
+        char16_t a = text.at(i).unicode();
+        char16_t b = leading.at(i).unicode();
+        if (a >= u'A' && a <= u'Z')
+            a += 0x20;
+        if (b >= u'A' && b <= u'Z')
+            b += 0x20;
+        if (a != b)
+            return text;
+    }
+    if (text.at(leading.size()) == u'.')
+        return text;
+    return text.mid(leading.size());
+}
+
+QString InsertWordSpaces(QString text)
+{
+    if (text.size() < 2)
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / 2);
+    result += text.at(0);
+    for (qsizetype i = 1, n = text.size(); i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isUpper() && !text.at(i - 1).isSpace())
+            result += u' ';
+        result += c;
+    }
+    return result;
+}
