@@ -38,6 +38,21 @@ int Sign3(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
+/// Natural order of two sort keys. Sorted neighbours share long beginnings ("IMG_1234", "IMG_1240"),
+/// so the identical beginning is stepped over before the natural comparison, which then starts at
+/// the last difference. Identical characters always compare equal; only a run of digits must be
+/// compared whole, so the step goes back to the start of a run it would cut.
+int NaturalCompareKeys(QStringView a, QStringView b)
+{
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype same = 0;
+    while (same < limit && a[same] == b[same])
+        ++same;
+    while (same > 0 && a[same - 1].isDigit())
+        --same;
+    return NaturalCompare(a.mid(same), b.mid(same));
+}
+
 /// An OLE automation date on a linear time scale: for negative dates the time of day runs forward from
 /// the day, so -1.25 is a quarter day after -1.0, not before it.
 double LinearAutomationDate(double date)
@@ -376,6 +391,27 @@ void CFileListModel::ReorderRows(Less less)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+namespace
+{
+
+/// What one row contributes to a sort, copied out of its record so that the sort compares compact
+/// entries lying side by side instead of chasing every record and its texts through memory (with
+/// 100,000 rows that is most of the time a sort takes).
+struct SortEntry
+{
+    quint32 row = 0;
+    quint8 changeGroup = 1; ///< 1 changed (or not grouped), 2 unchanged
+    quint8 folderGroup = 1; ///< 1 folder (or not grouped), 255 file
+    bool invalid = false;   ///< an item date that could not be read
+    quint64 size = 0;
+    qint64 number = 0;
+    double real = 0.0;
+    qsizetype textOffset = 0;
+    qsizetype textLength = 0;
+};
+
+} // namespace
+
 void CFileListModel::SortItems()
 {
     if (m_sort.randomOrder) {
@@ -395,74 +431,144 @@ void CFileListModel::SortItems()
         for (size_t i = 0; i < m_rows.size(); ++i)
             CustomCellText(*m_rows[i], static_cast<int>(i));
 
-    auto compareText = [&sort](const QString& a, const QString& b) {
-        return sort.logicalSort ? Sign3(NaturalCompare(a, b)) : Sign3(a.compare(b, Qt::CaseInsensitive));
-    };
-    auto keyedText = [&](const ListItemData& a, const ListItemData& b, const QString& ta, const QString& tb) {
-        // Changed names first (when asked), then folders before files (unless mixed), then the text.
-        const int changeA = sort.changedFirst ? (a.nameChanged ? 1 : 2) : 1;
-        const int changeB = sort.changedFirst ? (b.nameChanged ? 1 : 2) : 1;
-        if (changeA != changeB)
-            return changeA < changeB ? -1 : 1;
-        const int groupA = (a.isFolder || sort.filesFoldersTogether) ? 1 : 255;
-        const int groupB = (b.isFolder || sort.filesFoldersTogether) ? 1 : 255;
-        if (groupA != groupB)
-            return groupA < groupB ? -1 : 1;
-        return compareText(ta, tb);
-    };
-    auto compare = [&](const ListItemData& a, const ListItemData& b) -> int {
+    const bool grouped = column <= kColumnType;
+    const bool textColumn = grouped || column == kColumnLocation || column == kColumnAttributes ||
+                            column == kColumnCustom || column == kColumnStatus;
+    std::vector<SortEntry> entries(m_rows.size());
+    QString texts;
+    if (textColumn) {
+        qsizetype total = 0;
+        for (const auto& row : m_rows)
+            total += row->name.size() + 4;
+        texts.reserve(total);
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const ListItemData& item = *m_rows[i];
+        SortEntry& e = entries[i];
+        e.row = static_cast<quint32>(i);
+        if (grouped) {
+            e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
+            e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
+        }
+        if (textColumn) {
+            QString attributeLetters;
+            const QString* text = nullptr;
+            switch (column) {
+            case kColumnName:
+                text = &item.name;
+                break;
+            case kColumnNewName:
+                text = &item.newName;
+                break;
+            case kColumnSubFolder:
+                text = &item.subFolder;
+                break;
+            case kColumnType:
+                text = &item.typeName;
+                break;
+            case kColumnLocation:
+                text = &item.newLocation;
+                break;
+            case kColumnAttributes:
+                attributeLetters = FormatAttributes(item.attributes);
+                text = &attributeLetters;
+                break;
+            case kColumnCustom:
+                text = &item.customText;
+                break;
+            default:
+                text = &item.statusText;
+                break;
+            }
+            e.textOffset = texts.size();
+            e.textLength = text->size();
+            texts += *text;
+            continue;
+        }
+        switch (column) {
+        case kColumnSize:
+            e.size = item.size;
+            break;
+        case kColumnCreated:
+            e.number = item.created;
+            break;
+        case kColumnModified:
+            e.number = item.modified;
+            break;
+        case kColumnAccessed:
+            e.number = item.accessed;
+            break;
+        case kColumnNewLength:
+            e.number = item.newNameLength;
+            break;
+        case kColumnTimeTaken:
+            e.number = item.timeTaken;
+            break;
+        case kColumnTrack:
+            e.number = item.MetadataOrEmpty().id3Track;
+            break;
+        case kColumnItemDate:
+            e.invalid = item.MetadataOrEmpty().itemDateInvalid;
+            e.real = e.invalid ? 0.0 : LinearAutomationDate(item.MetadataOrEmpty().itemDate);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const char16_t* textBase = reinterpret_cast<const char16_t*>(texts.constData());
+    auto textOf = [textBase](const SortEntry& e) { return QStringView(textBase + e.textOffset, e.textLength); };
+    auto compare = [&](const SortEntry& a, const SortEntry& b) -> int {
+        if (grouped) {
+            // Changed names first (when asked), then folders before files (unless mixed), then the text.
+            if (a.changeGroup != b.changeGroup)
+                return a.changeGroup < b.changeGroup ? -1 : 1;
+            if (a.folderGroup != b.folderGroup)
+                return a.folderGroup < b.folderGroup ? -1 : 1;
+        }
         switch (column) {
         case kColumnName:
-            return keyedText(a, b, a.name, b.name);
         case kColumnNewName:
-            return keyedText(a, b, a.newName, b.newName);
         case kColumnSubFolder:
-            return keyedText(a, b, a.subFolder, b.subFolder);
         case kColumnType:
-            return keyedText(a, b, a.typeName, b.typeName);
         case kColumnLocation:
-            return compareText(a.newLocation, b.newLocation);
+            return sort.logicalSort ? Sign3(NaturalCompareKeys(textOf(a), textOf(b)))
+                                    : Sign3(textOf(a).compare(textOf(b), Qt::CaseInsensitive));
+        case kColumnAttributes:
+            return Sign3(textOf(a).compare(textOf(b), Qt::CaseInsensitive));
+        case kColumnCustom:
+        case kColumnStatus:
+            return Sign3(textOf(a).compare(textOf(b), Qt::CaseSensitive));
         case kColumnSize:
             return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
-        case kColumnCreated:
-            return Sign(a.created - b.created);
-        case kColumnModified:
-            return Sign(a.modified - b.modified);
-        case kColumnAccessed:
-            return Sign(a.accessed - b.accessed);
-        case kColumnNewLength:
-            return Sign(qint64(a.newNameLength) - b.newNameLength);
-        case kColumnTimeTaken:
-            return Sign(a.timeTaken - b.timeTaken);
-        case kColumnItemDate: {
+        case kColumnItemDate:
             // Dates that could not be read all sort after the readable ones: "equal to everything"
             // is no order, and a sort given one may misplace any row.
-            const bool invalidA = a.MetadataOrEmpty().itemDateInvalid;
-            const bool invalidB = b.MetadataOrEmpty().itemDateInvalid;
-            if (invalidA || invalidB)
-                return invalidA == invalidB ? 0 : (invalidA ? 1 : -1);
-            const double da = LinearAutomationDate(a.MetadataOrEmpty().itemDate);
-            const double db = LinearAutomationDate(b.MetadataOrEmpty().itemDate);
-            return da < db ? -1 : (da > db ? 1 : 0);
-        }
-        case kColumnAttributes:
-            return Sign3(FormatAttributes(a.attributes).compare(FormatAttributes(b.attributes), Qt::CaseInsensitive));
+            if (a.invalid || b.invalid)
+                return a.invalid == b.invalid ? 0 : (a.invalid ? 1 : -1);
+            return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
+        case kColumnCreated:
+        case kColumnModified:
+        case kColumnAccessed:
+        case kColumnNewLength:
+        case kColumnTimeTaken:
         case kColumnTrack:
-            return Sign(qint64(a.MetadataOrEmpty().id3Track) - b.MetadataOrEmpty().id3Track);
-        case kColumnCustom:
-            return Sign3(a.customText.compare(b.customText));
-        case kColumnStatus:
-            return Sign3(a.statusText.compare(b.statusText));
+            return Sign(a.number - b.number);
         default:
             return 0;
         }
     };
     const bool ascending = sort.sortAscending;
-    ReorderRows([&](auto& rows) {
-        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-            const int result = compare(*a, *b);
-            return ascending ? result < 0 : result > 0;
-        });
+    std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        const int result = compare(a, b);
+        return ascending ? result < 0 : result > 0;
+    });
+    ReorderRows([&entries](auto& rows) {
+        std::vector<std::unique_ptr<ListItemData>> sorted;
+        sorted.reserve(rows.size());
+        for (const SortEntry& e : entries)
+            sorted.push_back(std::move(rows[e.row]));
+        rows.swap(sorted);
     });
 }
 

@@ -34,8 +34,8 @@ public:
             emit m_worker.ListingProgress(m_requestId, m_folder, m_rowCount);
         if (static_cast<int>(m_batch->size()) >= CFolderListWorker::kMaxBatchRows)
             Flush();
-        else
-            FlushIfDue();
+        else if ((m_rowCount & 63) == 0 || m_rowCount < 64)
+            FlushIfDue(); // the clock is read every few rows only: in some machines it is a system call
     }
 
     void ConditionFailed(const QString& message) override

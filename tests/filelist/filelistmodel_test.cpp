@@ -134,6 +134,16 @@ TEST(FileListSortTest, SortOrders)
     }
 }
 
+TEST(FileListSortTest, NaturalOrderComparesWholeDigitRuns)
+{
+    CFileListModel model;
+    Fill(model,
+         {{.name = "x12"}, {.name = "x100"}, {.name = "x1a"}, {.name = "x9"}, {.name = "x012b"}, {.name = "x12a"}});
+    model.SetLogicalSort(true);
+    model.SetSortColumn(kColumnName, true, false, true);
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"x1a", "x9", "x12", "x12a", "x012b", "x100"}));
+}
+
 TEST(FileListSortTest, ColumnChoiceAndToggle)
 {
     CFileListModel model;
