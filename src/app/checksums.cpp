@@ -1,0 +1,68 @@
+#include "app/checksums.h"
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable()
+{
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+static_assert(kCrcTable[1] == 0x77073096u && kCrcTable[2] == 0xEE0E612Cu && kCrcTable[3] == 0x990951BAu);
+
+// One running value per thread: two threads summing at once would otherwise mix their bytes.
+thread_local std::uint32_t t_crcRunning = 0xFFFFFFFFu;
+
+} // namespace
+
+std::uint32_t Crc32Update(const void* data, std::size_t length)
+{
+    if (!data) {
+        t_crcRunning = 0xFFFFFFFFu;
+        return 0;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::uint32_t c = t_crcRunning;
+    for (std::size_t i = 0; i < length; ++i)
+        c = (c >> 8) ^ kCrcTable[(c ^ bytes[i]) & 0xFFu];
+    t_crcRunning = c;
+    return c ^ 0xFFFFFFFFu;
+}
+
+QString IntToDecimalText(std::int32_t value)
+{
+    return QString::number(value);
+}
+
+QString UIntToDecimalText(std::uint32_t value)
+{
+    return QString::number(value);
+}
+
+int CountCharA(const char* text, char c)
+{
+    if (!text)
+        return 0;
+    int count = 0;
+    for (; *text; ++text) {
+        if (*text == c)
+            ++count;
+    }
+    return count;
+}
+
+const char* FindCharA(const char* text, char c)
+{
+    return text ? std::strchr(text, c) : nullptr;
+}

@@ -1,0 +1,635 @@
+#include "app/textfunctions.h"
+
+#include <QDateTime>
+
+#include <random>
+#include <utility>
+
+namespace
+{
+
+// The characters that may stand next to a whole word; the order is the historical one.
+const QString kWordDelimiters = QStringLiteral("()-\\/{}[]:;,. ?\"'\n\r\t");
+
+bool IsWordDelimiter(const QString& text, qsizetype index)
+{
+    // Outside the text counts as a blank, which is a delimiter.
+    if (index < 0 || index >= text.size())
+        return true;
+    return kWordDelimiters.contains(text.at(index));
+}
+
+template <typename MapChar>
+QString& MapEachCodePoint(QString& text, MapChar map)
+{
+    // Maps code point by code point and keeps a mapping only when it keeps the UTF-16 length,
+    // so that positions in a mapped copy stay valid in the original.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+            const char32_t mapped = map(cp);
+            if (mapped != cp && QChar::requiresSurrogates(mapped)) {
+                text[i] = QChar(QChar::highSurrogate(mapped));
+                text[i + 1] = QChar(QChar::lowSurrogate(mapped));
+            }
+            ++i;
+            continue;
+        }
+        const char32_t mapped = map(char32_t(c.unicode()));
+        if (!QChar::requiresSurrogates(mapped))
+            text[i] = QChar(char16_t(mapped));
+    }
+    return text;
+}
+
+// A format text read with one argument: "%%" gives "%", every conversion specification
+// ("%", flags, width, precision, length letters, a conversion letter) gives the argument. The
+// argument is substituted as text, so no format letter can make it read memory it does not own.
+QString FormatWithArgument(const QString& format, const QString& argument)
+{
+    QString result;
+    result.reserve(format.size());
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != u'%' || i + 1 >= format.size()) {
+            result += c;
+            continue;
+        }
+        if (format.at(i + 1) == u'%') {
+            result += u'%';
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < format.size() && QStringView(u"-+ #0").contains(format.at(j)))
+            ++j;
+        while (j < format.size() && (format.at(j).isDigit() || format.at(j) == u'.'))
+            ++j;
+        while (j < format.size() && QStringView(u"hlLwIjzt").contains(format.at(j)))
+            ++j;
+        if (j < format.size() && format.at(j).unicode() < 128 && format.at(j).isLetter()) {
+            result += argument;
+            i = j;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// The piece's leading unsigned decimal integer, read the way the C run-time's decimal
+// conversion reads it (leading blanks and a sign allowed); 0 when there is none.
+quint32 LeadingDecimal(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    quint64 value = 0;
+    bool overflow = false;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        value = value * 10 + quint64(text.at(i).unicode() - u'0');
+        if (value > 0xFFFFFFFFull) {
+            overflow = true;
+            value = 0xFFFFFFFFull;
+        }
+    }
+    if (overflow)
+        return 0xFFFFFFFFu;
+    const quint32 result = quint32(value);
+    return negative ? quint32(0u - result) : result;
+}
+
+void Shuffle(QString& text, std::minstd_rand& generator)
+{
+    for (qsizetype i = text.size() - 1; i >= 1; --i) {
+        const qsizetype j = qsizetype(generator() % quint64(i + 1));
+        std::swap(text[i], text[j]);
+    }
+}
+
+std::minstd_rand SecondSeededGenerator()
+{
+    return std::minstd_rand(std::minstd_rand::result_type(QDateTime::currentSecsSinceEpoch()));
+}
+
+} // namespace
+
+QString& TrimBlanks(QString& text)
+{
+    text = text.trimmed();
+    return text;
+}
+
+QString& TrimChar(QString& text, QChar c)
+{
+    if (c.isNull())
+        return text;
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first) == c)
+        ++first;
+    qsizetype last = text.size();
+    while (last > first && text.at(last - 1) == c)
+        --last;
+    text = text.mid(first, last - first);
+    return text;
+}
+
+QString& TrimToDigits(QString& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && !text.at(first).isDigit())
+        ++first;
+    if (first == text.size()) {
+        text.clear();
+        return text;
+    }
+    qsizetype last = text.size() - 1;
+    while (!text.at(last).isDigit())
+        --last;
+    text = text.mid(first, last - first + 1);
+    return text;
+}
+
+qsizetype KeepOnlyChars(QString& text, const QString& allowed)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (!allowed.contains(text.at(i)))
+            text.remove(i, 1);
+    }
+    return text.size();
+}
+
+bool DeleteCharAt(QString& text, qsizetype index)
+{
+    if (index < 0 || index >= text.size())
+        return false;
+    text.remove(index, 1);
+    return true;
+}
+
+QChar FirstChar(const QString& text)
+{
+    return text.isEmpty() ? QChar() : text.front();
+}
+
+QChar LastChar(const QString& text)
+{
+    return text.isEmpty() ? QChar() : text.back();
+}
+
+QChar FirstCharOf(const char16_t* text)
+{
+    return text ? QChar(text[0]) : QChar();
+}
+
+QChar LastCharOf(const char16_t* text)
+{
+    if (!text || !text[0])
+        return QChar();
+    const char16_t* end = text;
+    while (end[1])
+        ++end;
+    return QChar(*end);
+}
+
+QChar TakeFirstChar(QString& text)
+{
+    if (text.isEmpty())
+        return QChar();
+    const QChar c = text.front();
+    text.remove(0, 1);
+    return c;
+}
+
+QChar TakeLastChar(QString& text)
+{
+    if (text.isEmpty())
+        return QChar();
+    const QChar c = text.back();
+    text.chop(1);
+    return c;
+}
+
+bool IsEmptyText(const char16_t* text)
+{
+    return !text || !text[0];
+}
+
+bool IsEmptyTextA(const char* text)
+{
+    return !text || !text[0];
+}
+
+bool RemovePrefix(QString& text, const QString& prefix)
+{
+    if (prefix.isEmpty())
+        return false;
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    if (!QStringView(text).mid(start).startsWith(prefix, Qt::CaseSensitive))
+        return false;
+    text = text.mid(start + prefix.size());
+    return true;
+}
+
+bool RemoveSuffix(QString& text, const QString& suffix, bool trim)
+{
+    if (suffix.isEmpty())
+        return false;
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    if (!QStringView(text).left(end).endsWith(suffix, Qt::CaseSensitive))
+        return false;
+    text.truncate(end - suffix.size());
+    if (trim) {
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+    }
+    return true;
+}
+
+bool IsQuotedText(const QString& text)
+{
+    return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
+}
+
+void QuoteText(QString& text)
+{
+    if (IsQuotedText(text))
+        return;
+    text.replace(u'"', QStringLiteral("\\\""));
+    text = u'"' + text + u'"';
+}
+
+void UnquoteText(QString& text)
+{
+    if (!IsQuotedText(text))
+        return;
+    text = text.mid(1, text.size() - 2);
+    text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+}
+
+QString QuotedCopy(QString text)
+{
+    QuoteText(text);
+    return text;
+}
+
+qsizetype FindAnyChar(const QString& set, const QString& text, bool matchCase)
+{
+    QString chars = set;
+    QString haystack = text;
+    if (!matchCase) {
+        ToUpperText(chars);
+        ToUpperText(haystack);
+    }
+    for (qsizetype i = 0; i < haystack.size(); ++i) {
+        if (chars.contains(haystack.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype FindCharAnyCase(QChar c, const QString& text, bool matchCase, qsizetype start)
+{
+    if (start < 0 || start >= text.size())
+        return -1;
+    qsizetype found = text.indexOf(c, start, Qt::CaseSensitive);
+    if (found < 0 && !matchCase) {
+        if (c.isLower())
+            found = text.indexOf(c.toUpper(), start, Qt::CaseSensitive);
+        else if (c.isUpper())
+            found = text.indexOf(c.toLower(), start, Qt::CaseSensitive);
+    }
+    return found;
+}
+
+qsizetype FindWord(const QString& needle, const QString& text, bool matchCase, bool wholeWord, qsizetype start)
+{
+    if (text.size() < needle.size())
+        return -1;
+    QString what = wholeWord ? needle.trimmed() : needle;
+    QString where = text;
+    if (!matchCase) {
+        ToUpperText(what);
+        ToUpperText(where);
+    }
+    if (start < 0 || start >= where.size())
+        return -1;
+    qsizetype from = start;
+    for (;;) {
+        const qsizetype found = where.indexOf(what, from, Qt::CaseSensitive);
+        if (found < 0)
+            return -1;
+        if (!wholeWord)
+            return found;
+        if (IsWordDelimiter(where, found - 1) && IsWordDelimiter(where, found + what.size()))
+            return found;
+        // An empty trimmed needle would not move on; it cannot stand between delimiters
+        // anywhere else either, so the search ends.
+        if (what.isEmpty())
+            return -1;
+        from = found + what.size();
+        if (from >= where.size())
+            return -1;
+    }
+}
+
+int ReplaceWord(const QString& needle, const QString& replacement, QString& text, bool matchCase, bool wholeWord)
+{
+    // With whole words the needle is sought trimmed, so exactly that many characters were found:
+    // cutting the untrimmed length would also delete the delimiter after the word. A needle of
+    // blanks alone matches nothing as a word (and would otherwise never move on).
+    const qsizetype foundLength = wholeWord ? needle.trimmed().size() : needle.size();
+    if (foundLength == 0 || text.isEmpty())
+        return 0;
+    int count = 0;
+    qsizetype position = 0;
+    for (;;) {
+        position = FindWord(needle, text, matchCase, wholeWord, position);
+        if (position < 0)
+            return count;
+        text = text.left(position) + replacement + text.mid(position + foundLength);
+        ++count;
+        position += replacement.size();
+    }
+}
+
+int ReplaceWordInArray(const QString& needle, const QString& replacement, QStringList& array, bool matchCase,
+                       bool wholeWord)
+{
+    int total = 0;
+    for (qsizetype i = array.size() - 1; i >= 0; --i)
+        total += ReplaceWord(needle, replacement, array[i], matchCase, wholeWord);
+    return total;
+}
+
+bool SplitAtFirstChar(QString& text, QString& tail, QChar separator)
+{
+    return SplitAtFirstText(text, tail, QString(separator));
+}
+
+bool SplitAtFirstText(QString& text, QString& tail, const QString& separator)
+{
+    // An empty separator would split before the first character and hand the whole text to the
+    // tail; it is refused like a missing one.
+    if (text.isEmpty() || separator.isEmpty())
+        return false;
+    const qsizetype found = text.indexOf(separator, 0, Qt::CaseSensitive);
+    if (found < 0)
+        return false;
+    tail = text.mid(found + separator.size()).trimmed();
+    text = text.left(found).trimmed();
+    return true;
+}
+
+int SplitQuotedList(const QString& text, QStringList& array, const QString& separator, bool keepEmpty)
+{
+    array.clear();
+    if (text.isEmpty() || separator.isEmpty())
+        return 0;
+    QString piece;
+    bool inQuotes = false;
+    const auto endPiece = [&] {
+        piece = piece.trimmed();
+        if (keepEmpty || !piece.isEmpty())
+            array.append(piece);
+        piece.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == separator.front() &&
+            (separator.size() == 1 || QStringView(text).mid(i).startsWith(separator, Qt::CaseSensitive))) {
+            if (inQuotes)
+                piece += separator;
+            else
+                endPiece();
+            i += separator.size() - 1;
+        } else if (c == u'"') {
+            const bool closing = inQuotes;
+            inQuotes = !inQuotes;
+            // A quoted empty piece becomes one blank, so that it survives as a piece; the
+            // trim when the piece ends turns it back into an empty element.
+            if (closing && keepEmpty && piece.isEmpty())
+                piece = QStringLiteral(" ");
+        } else {
+            piece += c;
+            if (i == text.size() - 1)
+                endPiece();
+        }
+    }
+    if (!piece.isEmpty())
+        array.append(piece.trimmed());
+    else if (keepEmpty && text.endsWith(separator))
+        array.append(QString());
+    return int(array.size());
+}
+
+int SplitQuotedListWithChar(const QString& text, QStringList& array, QChar separator, bool keepEmpty)
+{
+    return SplitQuotedList(text, array, QString(separator), keepEmpty);
+}
+
+int SplitToNumbers(const QString& text, QList<quint32>& numbers, const QString& separator, bool keepEmpty)
+{
+    QStringList pieces;
+    const int count = SplitQuotedList(text, pieces, separator, keepEmpty);
+    numbers.resize(count);
+    for (int i = 0; i < count; ++i)
+        numbers[i] = LeadingDecimal(pieces.at(i));
+    return count;
+}
+
+int SplitToNumbersWithChar(const QString& text, QList<quint32>& numbers, QChar separator, bool keepEmpty)
+{
+    return SplitToNumbers(text, numbers, QString(separator), keepEmpty);
+}
+
+int SplitWords(const QString& text, QStringList& array)
+{
+    array.clear();
+    QString piece;
+    bool inQuotes = false;
+    const auto endPiece = [&] {
+        piece = piece.trimmed();
+        if (!piece.isEmpty())
+            array.append(piece);
+        piece.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u' ') {
+            if (inQuotes)
+                piece += c;
+            else
+                endPiece();
+        } else if (c == u'"') {
+            inQuotes = !inQuotes;
+            endPiece();
+        } else {
+            piece += c;
+            if (i == text.size() - 1)
+                endPiece();
+        }
+    }
+    return int(array.size());
+}
+
+QString JoinStrings(const QStringList& array, const QString& separator, bool includeEmpty)
+{
+    if (array.isEmpty())
+        return QString();
+    if (array.size() == 1)
+        return array.front();
+    QString result;
+    bool first = true;
+    for (const QString& element : array) {
+        if (!includeEmpty && element.isEmpty())
+            continue;
+        if (!first)
+            result += separator;
+        result += element;
+        first = false;
+    }
+    return result;
+}
+
+QString JoinStringsWithChar(const QStringList& array, QChar separator, bool includeEmpty)
+{
+    return JoinStrings(array, QString(separator), includeEmpty);
+}
+
+QString JoinNumbers(const QList<quint32>& numbers, const QString& separator)
+{
+    QString result;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            result += separator;
+        result += QString::number(numbers.at(i));
+    }
+    return result;
+}
+
+QString JoinNumbersWithChar(const QList<quint32>& numbers, QChar separator)
+{
+    return JoinNumbers(numbers, QString(separator));
+}
+
+QString FormatNumberedLines(const QStringList& array, const QString& infix, int firstNumber, bool includeEmpty)
+{
+    QString result;
+    int number = firstNumber;
+    for (const QString& element : array) {
+        if (includeEmpty || !element.isEmpty()) {
+            result += QString::number(number) + infix + element;
+            ++number;
+        }
+        result += u'\n';
+    }
+    return result;
+}
+
+qsizetype SumTextLengths(const QStringList& array)
+{
+    qsizetype total = 0;
+    for (const QString& element : array)
+        total += element.size();
+    return total;
+}
+
+QString& ToUpperText(QString& text)
+{
+    return MapEachCodePoint(text, [](char32_t cp) { return QChar::toUpper(cp); });
+}
+
+QString& ToLowerText(QString& text)
+{
+    return MapEachCodePoint(text, [](char32_t cp) { return QChar::toLower(cp); });
+}
+
+QString UpperCopy(QString text)
+{
+    ToUpperText(text);
+    return text;
+}
+
+QString LowerCopy(QString text)
+{
+    ToLowerText(text);
+    return text;
+}
+
+QChar CharToUpper(QChar c)
+{
+    return (c >= u'a' && c <= u'z') ? QChar(char16_t(c.unicode() - (u'a' - u'A'))) : c;
+}
+
+QChar CharToLower(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') ? QChar(char16_t(c.unicode() + (u'a' - u'A'))) : c;
+}
+
+QChar SwapCharCase(QChar c)
+{
+    if (c.isLower())
+        return c.toUpper();
+    if (c.isUpper())
+        return c.toLower();
+    return c;
+}
+
+QStringList& UpperAllElements(QStringList& array)
+{
+    for (qsizetype i = array.size() - 1; i >= 0; --i)
+        ToUpperText(array[i]);
+    return array;
+}
+
+QStringList& LowerAllElements(QStringList& array)
+{
+    for (qsizetype i = array.size() - 1; i >= 0; --i)
+        ToLowerText(array[i]);
+    return array;
+}
+
+void ShuffleChars(QString& text)
+{
+    std::minstd_rand generator = SecondSeededGenerator();
+    Shuffle(text, generator);
+}
+
+QString GetShuffledText(QString text)
+{
+    ShuffleChars(text);
+    return text;
+}
+
+void ShuffleEachElement(QStringList& array)
+{
+    for (qsizetype i = array.size() - 1; i >= 0; --i)
+        ShuffleChars(array[i]);
+}
+
+QString PathInFolder(const QString& format, const QString& folder)
+{
+    QString result = FormatWithArgument(format, QStringLiteral("0"));
+    if (!folder.isEmpty()) {
+        result = folder + u'/' + result;
+        while (result.contains(QStringLiteral("//")))
+            result.replace(QStringLiteral("//"), QStringLiteral("/"));
+    }
+    return result;
+}
+
+QString FormatPathInFolder(const QString& format, const QString& argument, const QString& folder)
+{
+    return PathInFolder(FormatWithArgument(format, argument), folder);
+}
