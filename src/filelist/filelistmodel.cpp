@@ -238,6 +238,10 @@ bool CFileListModel::StartFillList(const QString& folder)
     request.metadata = m_metadata;
     request.conditions = m_conditionFactory;
     m_listingRunning = true;
+    // While the worker walks the folder the UI thread sorts every batch as it comes, so that the
+    // end of the listing only merges sorted runs.
+    m_sortedRuns.clear();
+    m_runsSort = m_sort;
     CFolderListWorker* worker = m_worker;
     QMetaObject::invokeMethod(
         m_worker, [worker, request] { worker->Run(request); }, Qt::QueuedConnection);
@@ -265,6 +269,7 @@ bool CFileListModel::StopFillThread()
 
 bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const QString& itemPath)
 {
+    InvalidateSortedRuns();
     if (clearFirst) {
         m_fillParams.rowIndex = 0;
         DeleteAllItems();
@@ -312,7 +317,17 @@ void CFileListModel::OnRowsListed(quint64 requestId, const ListItemBatch& batch)
     // Rows of an older request arrive after the list was emptied for a newer one: drop them.
     if (requestId != m_requestId || !batch.rows)
         return;
+    const size_t first = m_rows.size();
+    const bool runsHold =
+        CanSortInRuns(m_sort) && SameSort(m_sort, m_runsSort) && (m_sortedRuns.empty() ? first == 0 : true);
     AppendRows(*batch.rows);
+    if (runsHold && m_rows.size() > first) {
+        SortRows(first, nullptr);
+        m_sortedRuns.push_back(first);
+    } else {
+        m_sortedRuns.clear();
+        m_runsSort.sortColumn = -2; // no runs until the next full sort
+    }
 }
 
 void CFileListModel::OnListingProgress(quint64 requestId, const QString& folder, int)
@@ -327,7 +342,14 @@ void CFileListModel::OnListingFinished(quint64 requestId, bool)
 {
     if (requestId != m_requestId || !m_listingRunning)
         return;
-    SortItems();
+    if (!m_sortedRuns.empty() && SameSort(m_sort, m_runsSort) && CanSortInRuns(m_sort)) {
+        const std::vector<size_t> runs = std::move(m_sortedRuns);
+        m_sortedRuns.clear();
+        SortRows(0, &runs);
+    } else {
+        SortItems();
+    }
+    m_sortedRuns.clear();
     m_listingRunning = false;
     emit ScanFinished();
 }
@@ -412,17 +434,30 @@ struct SortEntry
 
 } // namespace
 
+bool CFileListModel::CanSortInRuns(const SortState& sort)
+{
+    // Item dates and Custom cells are looked up for the whole list at once, and a shuffle has no runs.
+    const int column = sort.sortColumn < 0 ? 0 : sort.sortColumn;
+    return !sort.randomOrder && column != kColumnItemDate && column != kColumnCustom;
+}
+
+bool CFileListModel::SameSort(const SortState& a, const SortState& b)
+{
+    return a.sortColumn == b.sortColumn && a.sortAscending == b.sortAscending && a.logicalSort == b.logicalSort &&
+           a.randomOrder == b.randomOrder && a.changedFirst == b.changedFirst &&
+           a.filesFoldersTogether == b.filesFoldersTogether;
+}
+
 void CFileListModel::SortItems()
 {
     if (m_sort.randomOrder) {
         // A shuffle, not a sort with a random comparison: that is no order at all and lets the sort
         // read outside the array.
         ReorderRows([this](auto& rows) { std::shuffle(rows.begin(), rows.end(), m_random); });
+        m_sortedRuns.clear();
         return;
     }
     const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
-    const SortState sort = m_sort;
-
     // Values that are looked up or computed once per row, not once per comparison.
     if (column == kColumnItemDate)
         for (auto& row : m_rows)
@@ -430,22 +465,36 @@ void CFileListModel::SortItems()
     if (column == kColumnCustom)
         for (size_t i = 0; i < m_rows.size(); ++i)
             CustomCellText(*m_rows[i], static_cast<int>(i));
+    SortRows(0, nullptr);
+    // The whole list is one sorted run now; rows that still arrive are sorted onto it.
+    m_sortedRuns.clear();
+    if (m_listingRunning && CanSortInRuns(m_sort)) {
+        m_sortedRuns.push_back(0);
+        m_runsSort = m_sort;
+    }
+}
+
+void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
+{
+    const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
+    const SortState sort = m_sort;
+    const size_t count = m_rows.size() - first;
 
     const bool grouped = column <= kColumnType;
     const bool textColumn = grouped || column == kColumnLocation || column == kColumnAttributes ||
                             column == kColumnCustom || column == kColumnStatus;
-    std::vector<SortEntry> entries(m_rows.size());
+    std::vector<SortEntry> entries(count);
     QString texts;
     if (textColumn) {
         qsizetype total = 0;
-        for (const auto& row : m_rows)
-            total += row->name.size() + 4;
+        for (size_t i = first; i < m_rows.size(); ++i)
+            total += m_rows[i]->name.size() + 4;
         texts.reserve(total);
     }
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const ListItemData& item = *m_rows[i];
+    for (size_t i = 0; i < count; ++i) {
+        const ListItemData& item = *m_rows[first + i];
         SortEntry& e = entries[i];
-        e.row = static_cast<quint32>(i);
+        e.row = static_cast<quint32>(first + i);
         if (grouped) {
             e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
             e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
@@ -559,16 +608,40 @@ void CFileListModel::SortItems()
         }
     };
     const bool ascending = sort.sortAscending;
-    std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    auto less = [&](const SortEntry& a, const SortEntry& b) {
         const int result = compare(a, b);
         return ascending ? result < 0 : result > 0;
-    });
-    ReorderRows([&entries](auto& rows) {
+    };
+    if (runs && !runs->empty()) {
+        // Runs that are each sorted already, in the order they arrived: merging them pairwise gives
+        // the stable sort of the whole at a fraction of its comparisons.
+        std::vector<size_t> bounds;
+        for (size_t start : *runs)
+            bounds.push_back(start - first);
+        bounds.push_back(count);
+        while (bounds.size() > 2) {
+            std::vector<size_t> merged;
+            size_t i = 0;
+            for (; i + 2 < bounds.size(); i += 2) {
+                std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 2]), less);
+                merged.push_back(bounds[i]);
+            }
+            if (i + 1 < bounds.size())
+                merged.push_back(bounds[i]);
+            merged.push_back(count);
+            bounds.swap(merged);
+        }
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), less);
+    }
+    ReorderRows([&entries, first](auto& rows) {
         std::vector<std::unique_ptr<ListItemData>> sorted;
-        sorted.reserve(rows.size());
+        sorted.reserve(entries.size());
         for (const SortEntry& e : entries)
             sorted.push_back(std::move(rows[e.row]));
-        rows.swap(sorted);
+        std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
     });
 }
 
@@ -1104,6 +1177,7 @@ bool CFileListModel::HasItemTimeChanges(int row) const
 
 bool CFileListModel::InsertItemCopy(int source, int target)
 {
+    InvalidateSortedRuns();
     const ListItemData* item = ValidRow(source);
     if (!item || target < 0 || target > rowCount())
         return false;
@@ -1136,6 +1210,7 @@ QList<int> CFileListModel::FindItemsByName(const QStringList& names, bool prefix
 
 bool CFileListModel::SwapItems(int first, int second)
 {
+    InvalidateSortedRuns();
     if (!ValidRow(first) || !ValidRow(second))
         return false;
     if (first == second)
@@ -1148,6 +1223,7 @@ bool CFileListModel::SwapItems(int first, int second)
 
 bool CFileListModel::DeleteItem(int row)
 {
+    InvalidateSortedRuns();
     if (!ValidRow(row))
         return false;
     beginRemoveRows({}, row, row);
@@ -1158,9 +1234,16 @@ bool CFileListModel::DeleteItem(int row)
 
 void CFileListModel::DeleteAllItems()
 {
+    InvalidateSortedRuns();
     beginResetModel();
     m_rows.clear();
     endResetModel();
+}
+
+void CFileListModel::InvalidateSortedRuns()
+{
+    m_sortedRuns.clear();
+    m_runsSort.sortColumn = -2;
 }
 
 std::shared_ptr<const MyersDiff> CFileListModel::GetItemDiff(int row)

@@ -195,7 +195,11 @@ public:
     bool SwapItems(int first, int second);
     bool DeleteItem(int row);
     /// Appends records made elsewhere (the model takes them; the vector is left empty).
-    void AddRows(std::vector<std::unique_ptr<ListItemData>>& rows) { AppendRows(rows); }
+    void AddRows(std::vector<std::unique_ptr<ListItemData>>& rows)
+    {
+        InvalidateSortedRuns();
+        AppendRows(rows);
+    }
     /// Removes every row.
     void DeleteAllItems();
 
@@ -238,6 +242,12 @@ private:
     QString CustomCellText(const ListItemData& item, int row) const;
     template <typename Less>
     void ReorderRows(Less less);
+    /// Sorts the rows from `first` to the end; with `runs` (starts of sorted runs, the first at
+    /// `first`) it merges those runs instead.
+    void SortRows(size_t first, const std::vector<size_t>* runs);
+    void InvalidateSortedRuns();
+    static bool CanSortInRuns(const SortState& sort);
+    static bool SameSort(const SortState& a, const SortState& b);
 
     std::vector<std::unique_ptr<ListItemData>> m_rows;
     FillParams m_fillParams;
@@ -251,6 +261,8 @@ private:
     std::shared_ptr<const CListingMetadataSource> m_metadata;
     std::shared_ptr<const CListingConditionFactory> m_conditionFactory;
     std::mt19937 m_random;
+    std::vector<size_t> m_sortedRuns; ///< starts of the sorted runs of a running listing
+    SortState m_runsSort;             ///< the order those runs are sorted in
 
     QThread m_thread;
     CFolderListWorker* m_worker = nullptr;

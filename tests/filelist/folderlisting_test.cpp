@@ -372,6 +372,15 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     EXPECT_EQ(model.rowCount(), kFiles);
     EXPECT_EQ(finished, 2);
+    // Rows sorted batch by batch and merged at the end stand in the same order as one sort gives.
+    std::vector<std::string> merged;
+    for (int row = 0; row < model.rowCount(); ++row)
+        merged.push_back(model.GetItemName(row).toStdString());
+    model.SortItems();
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_EQ(model.GetItemName(row).toStdString(), merged[static_cast<size_t>(row)]) << "row " << row;
+    EXPECT_EQ(model.GetItemName(0), QStringLiteral("f0.dat"));
+    EXPECT_EQ(model.GetItemName(kFiles - 1), QStringLiteral("f%1.dat").arg(kFiles - 1));
 }
 
 TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
