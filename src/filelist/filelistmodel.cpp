@@ -114,6 +114,10 @@ CFileListModel::CFileListModel(QObject* parent)
         if (id == m_requestId)
             emit MaskError(message);
     });
+    connect(m_worker, &CFolderListWorker::StartFolderFailed, this, [this](quint64 id, const QString& message) {
+        if (id == m_requestId)
+            emit ListingError(message);
+    });
     m_thread.setObjectName(QStringLiteral("folder lister"));
     m_thread.start();
 }
@@ -307,7 +311,8 @@ bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const Q
     CFolderEnumerator enumerator(params, notCancelled, sink, m_metadata, m_conditionFactory);
     if (!enumerator.Masks().Error().isEmpty())
         emit MaskError(enumerator.Masks().Error());
-    enumerator.Run();
+    if (!enumerator.Run())
+        emit ListingError(enumerator.StartError());
     AppendRows(sink.rows);
     return true;
 }

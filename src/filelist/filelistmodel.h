@@ -225,6 +225,8 @@ signals:
     void ConditionError(const QString& message);
     /// The regular expression of the Filters panel does not compile; nothing is listed.
     void MaskError(const QString& message);
+    /// The folder to list could not be read (it is gone, or not readable); the text says which and why.
+    void ListingError(const QString& message);
     /// A setter was given a row that does not exist; the text is the warning to show.
     void InvalidItemWarning(const QString& message);
 

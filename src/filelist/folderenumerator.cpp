@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QMimeDatabase>
 
+#include <cerrno>
+#include <cstring>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,7 +174,13 @@ bool CFolderEnumerator::Run()
         AddListItem(folder, QFile::encodeName(item), item.mid(item.lastIndexOf(u'/') + 1), m_params.listFolders);
         return true;
     }
-    return EnumFolderItems(m_params.startFolder, 0);
+    if (EnumFolderItems(m_params.startFolder, 0))
+        return true;
+    // Sub-folders that cannot be read are passed over quietly, but a start folder that cannot be read
+    // would leave an empty list without a word.
+    m_startError =
+        QStringLiteral("Cannot list %1: %2").arg(m_params.startFolder, QString::fromLocal8Bit(strerror(errno)));
+    return false;
 }
 
 bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
@@ -190,7 +199,9 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
     }
     DIR* dir = fdopendir(fd);
     if (!dir) {
+        const int error = errno;
         close(fd);
+        errno = error;
         return false;
     }
 

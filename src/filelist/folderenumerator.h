@@ -81,8 +81,10 @@ public:
     const CListingMasks& Masks() const { return m_masks; }
 
     /// Lists `params.startFolder` (or `params.singleItemPath` in one-item mode). Returns false when the
-    /// start folder cannot be opened.
+    /// start folder cannot be opened; StartError() then says why.
     bool Run();
+    /// Why the start folder could not be listed ("" when it could).
+    const QString& StartError() const { return m_startError; }
 
     /// The Time Taken cell of a freshly listed row.
     static QString TimeTakenCellText(const ListItemData& item, bool readExif);
@@ -117,4 +119,5 @@ private:
     std::set<std::pair<quint64, quint64>> m_enteredFolders;
     QHash<QString, QString> m_typeNames;
     QString m_folderTypeName;
+    QString m_startError;
 };

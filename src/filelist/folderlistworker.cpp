@@ -85,7 +85,8 @@ void CFolderListWorker::Run(const ListingRequest& request)
         CFolderEnumerator enumerator(request.params, cancel, sink, request.metadata, request.conditions);
         if (!enumerator.Masks().Error().isEmpty())
             emit MaskFailed(request.requestId, enumerator.Masks().Error());
-        enumerator.Run();
+        if (!enumerator.Run())
+            emit StartFolderFailed(request.requestId, enumerator.StartError());
     }
     sink.Flush();
     emit ListingFinished(request.requestId, cancel.load());

@@ -56,5 +56,7 @@ signals:
     void ListingProgress(quint64 requestId, QString currentFolder, int rowCount);
     void ConditionFailed(quint64 requestId, QString message);
     void MaskFailed(quint64 requestId, QString message);
+    /// The start folder could not be listed; the message names it and the reason.
+    void StartFolderFailed(quint64 requestId, QString message);
     void ListingFinished(quint64 requestId, bool cancelled);
 };

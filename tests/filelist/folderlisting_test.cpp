@@ -148,6 +148,17 @@ TEST_F(FolderListingTest, BadRegularExpressionIsReported)
     EXPECT_FALSE(reported.isEmpty());
 }
 
+TEST_F(FolderListingTest, MissingStartFolderIsReported)
+{
+    CFileListModel model;
+    QString reported;
+    QObject::connect(&model, &CFileListModel::ListingError, [&reported](const QString& text) { reported = text; });
+    SetFilters(model, FilterCase{.label = "all"});
+    ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("gone"))));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(reported.contains(PathOf(QStringLiteral("gone")))) << reported.toStdString();
+}
+
 TEST_F(FolderListingTest, DepthLimitAndSubFolderTexts)
 {
     WriteFile(QStringLiteral("f0.txt"));
