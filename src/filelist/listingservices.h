@@ -21,28 +21,28 @@ struct ExifReadout
     qint64 dateTimeOriginal = 0;
     qint64 dateTimeDigitized = 0;
     qint64 dateTime = 0;
-    QString aperture;
-    QString shutterSpeed;
-    QString exposureBias;
-    QString focalLength;
-    QString userComment;
-    QString make;  ///< JPEG files only
-    QString model; ///< JPEG files only
+    QString aperture = {};
+    QString shutterSpeed = {};
+    QString exposureBias = {};
+    QString focalLength = {};
+    QString userComment = {};
+    QString make = {};  ///< JPEG files only
+    QString model = {}; ///< JPEG files only
 };
 
 /// The ID3v1 tag of an MP3 file.
 struct Id3Readout
 {
-    QString title;
-    QString artist;
-    QString album;
+    QString title = {};
+    QString artist = {};
+    QString album = {};
     int track = 0;
 };
 
 /// The "item date" property of a file: its display text and its value as an OLE automation date.
 struct ItemDateReadout
 {
-    QString text;
+    QString text = {};
     double date = 0.0;
     bool invalid = false; ///< the text could not be read as a date
 };

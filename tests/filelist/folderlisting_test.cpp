@@ -2,6 +2,7 @@
 #include "filelist/listingservices.h"
 
 #include "support/tempdirtest.h"
+#include "toolkit/timeutilities.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -248,6 +249,84 @@ TEST_F(FolderListingTest, RecordsCarryTheItemsOwnValues)
             EXPECT_FALSE(model.IsItemFolder(row));
             EXPECT_LT(item->size, 100u);
         }
+    }
+}
+
+namespace
+{
+
+/// Metadata by file name, the way the readers would find it.
+class CFakeMetadata final : public CListingMetadataSource
+{
+public:
+    std::optional<ExifReadout> ReadExif(const QString& path, ExifFileKind kind) const override
+    {
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        ExifReadout exif;
+        exif.make = QStringLiteral("Camera");
+        if (name == QLatin1String("only-datetime.jpg") && kind == ExifFileKind::Jpeg)
+            exif.dateTime = 500;
+        else if (name == QLatin1String("two-dates.JPEG") && kind == ExifFileKind::Jpeg)
+            exif = {.dateTimeOriginal = 50, .dateTimeDigitized = 60, .dateTime = 70, .make = QStringLiteral("Camera")};
+        else if (name == QLatin1String("raw.nef") && kind == ExifFileKind::Tiff)
+            exif = {.dateTimeOriginal = 100, .dateTimeDigitized = 300, .dateTime = 200};
+        else
+            return std::nullopt;
+        return exif;
+    }
+    std::optional<Id3Readout> ReadId3v1(const QString& path) const override
+    {
+        if (!path.endsWith(QLatin1String("/tagged.mp3")))
+            return std::nullopt;
+        return Id3Readout{QStringLiteral("Title"), QStringLiteral("Artist"), QStringLiteral("Album"), 4};
+    }
+};
+
+} // namespace
+
+TEST_F(FolderListingTest, MetadataAndTheTimeTakenCell)
+{
+    for (const char* name : {"only-datetime.jpg", "two-dates.JPEG", "raw.nef", "plain.jpg", "RAW2.NEF", "x.png",
+                             "tagged.mp3", "untagged.mp3"})
+        WriteFile(QString::fromUtf8(name), "x");
+    const QString hint = QStringLiteral("设置菜单选项提取 EXIF 数据");
+    const struct
+    {
+        bool readExif;
+        const char* name;
+        qint64 timeTaken;
+        bool cellIsHint;
+    } cases[] = {
+        {true, "only-datetime.jpg", 500, false}, {true, "two-dates.JPEG", 50, false}, {true, "raw.nef", 300, false},
+        {true, "plain.jpg", 0, false},           {true, "x.png", 0, false},           {false, "RAW2.NEF", 0, true},
+        {false, "plain.jpg", 0, true},           {false, "x.png", 0, false},          {false, "raw.nef", 0, true},
+    };
+    for (const bool readExif : {true, false}) {
+        CFileListModel model;
+        model.SetMetadataSource(std::make_shared<CFakeMetadata>());
+        model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, readExif,
+                              true, false, false, false);
+        ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+        for (const auto& c : cases) {
+            if (c.readExif != readExif)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (readExif ? " read" : " not read"));
+            const QList<int> rows = model.FindItemsByName({QString::fromUtf8(c.name)}, false, false);
+            ASSERT_EQ(rows.size(), 1);
+            const int row = rows[0];
+            EXPECT_EQ(model.GetItemTimeTaken(row), c.timeTaken);
+            const QString cell = model.data(model.index(row, kColumnTimeTaken)).toString();
+            if (c.timeTaken != 0)
+                EXPECT_EQ(cell, CTimeUtilities::FormatFileTime(c.timeTaken));
+            else
+                EXPECT_EQ(cell, c.cellIsHint ? hint : QString());
+        }
+        const int tagged = model.FindItemsByName({QStringLiteral("tagged.mp3")}, false, false).value(0, -1);
+        ASSERT_GE(tagged, 0);
+        EXPECT_EQ(model.ItemData(tagged)->MetadataOrEmpty().id3Title, QStringLiteral("Title"));
+        EXPECT_EQ(model.data(model.index(tagged, kColumnTrack)).toString(), QStringLiteral("4"));
+        const int untagged = model.FindItemsByName({QStringLiteral("untagged.mp3")}, false, false).value(0, -1);
+        EXPECT_EQ(model.ItemData(untagged)->metadata, nullptr) << "nothing read, no metadata block";
     }
 }
 
