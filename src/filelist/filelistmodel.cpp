@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +25,6 @@ QString CleanFolderPath(const QString& folder)
     if (folder.isEmpty())
         return folder;
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-}
-
-int Sign(qint64 difference)
-{
-    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
 }
 
 int Sign3(int value)
@@ -607,7 +601,7 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
         case kColumnNewLength:
         case kColumnTimeTaken:
         case kColumnTrack:
-            return Sign(a.number - b.number);
+            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
         default:
             return 0;
         }

@@ -1,5 +1,9 @@
 #include "filelist/folderenumerator.h"
 
+#include "toolkit/duplicatetags.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/timeutilities.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 
@@ -10,10 +14,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "toolkit/duplicatetags.h"
-#include "toolkit/textpositions.h"
-#include "toolkit/timeutilities.h"
 
 namespace
 {
