@@ -522,10 +522,10 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
                 text = &attributeLetters;
                 break;
             case kColumnCustom:
-                text = &item.customText;
+                text = &item.CellsOrEmpty().customText;
                 break;
             default:
-                text = &item.statusText;
+                text = &item.CellsOrEmpty().statusText;
                 break;
             }
             e.textOffset = texts.size();
@@ -662,8 +662,10 @@ void CFileListModel::SetCustomColumnContent(const QString& content)
 void CFileListModel::ResetCustomColumnTexts()
 {
     for (auto& row : m_rows) {
-        row->customTextLoaded = false;
-        row->customText.clear();
+        if (row->cells) {
+            row->cells->customTextLoaded = false;
+            row->cells->customText.clear();
+        }
     }
     if (!m_rows.empty())
         emit dataChanged(index(0, kColumnCustom), index(rowCount() - 1, kColumnCustom));
@@ -723,7 +725,7 @@ QString CFileListModel::CellText(const ListItemData& item, int row, int column) 
     case kColumnCustom:
         return CustomCellText(item, row);
     case kColumnStatus:
-        return item.statusText;
+        return item.CellsOrEmpty().statusText;
     default:
         return {};
     }
@@ -744,15 +746,14 @@ QString CFileListModel::CustomCellText(const ListItemData& item, int row) const
 {
     if (m_customColumnContent.isEmpty())
         return CustomColumnHint();
-    if (!item.customTextLoaded) {
-        auto& mutableItem = const_cast<ListItemData&>(item);
-        mutableItem.customText =
-            m_customColumnProvider
-                ? m_customColumnProvider(row, m_fillParams.readWindowsProperties, m_fillParams.readExif)
-                : QString();
-        mutableItem.customTextLoaded = true;
+    if (!item.CellsOrEmpty().customTextLoaded) {
+        ListItemCells& cells = const_cast<ListItemData&>(item).Cells();
+        cells.customText = m_customColumnProvider
+                               ? m_customColumnProvider(row, m_fillParams.readWindowsProperties, m_fillParams.readExif)
+                               : QString();
+        cells.customTextLoaded = true;
     }
-    return item.customText;
+    return item.cells->customText;
 }
 
 bool CFileListModel::LoadItemDateProperty(ListItemData& item)
@@ -923,15 +924,16 @@ bool CFileListModel::SetItemTimeTakenSource(int row, int source, qint64 time)
         return true;
     if (item->timeTakenSource == 0 && source > 0) {
         item->timeTakenSource = source;
-        item->savedTimeTakenText = std::make_shared<QString>(item->timeTakenText);
+        item->Cells().savedTimeTakenText = std::make_shared<QString>(item->timeTakenText);
     } else {
         item->timeTakenSource = source;
         if (source <= 0) {
             if (time > 0)
                 item->timeTakenText = CTimeUtilities::FormatFileTime(time);
-            else if (item->savedTimeTakenText)
-                item->timeTakenText = *item->savedTimeTakenText;
-            item->savedTimeTakenText.reset();
+            else if (item->CellsOrEmpty().savedTimeTakenText)
+                item->timeTakenText = *item->cells->savedTimeTakenText;
+            if (item->cells)
+                item->cells->savedTimeTakenText.reset();
             RowChanged(row, kColumnTimeTaken, kColumnTimeTaken);
             return true;
         }
@@ -981,7 +983,7 @@ bool CFileListModel::SetItemStatus(int row, quint32 bits, const QString& text)
     if (!item)
         return false;
     item->status |= bits;
-    item->statusText = text;
+    item->Cells().statusText = text;
     RowChanged(row, kColumnStatus, kColumnStatus);
     return true;
 }

@@ -17,6 +17,19 @@ const ListItemMetadata& ListItemData::MetadataOrEmpty() const
     return metadata ? *metadata : empty;
 }
 
+ListItemCells& ListItemData::Cells()
+{
+    if (!cells)
+        cells = std::make_unique<ListItemCells>();
+    return *cells;
+}
+
+const ListItemCells& ListItemData::CellsOrEmpty() const
+{
+    static const ListItemCells empty;
+    return cells ? *cells : empty;
+}
+
 std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)
 {
     auto copy = std::make_unique<ListItemData>();
@@ -52,7 +65,8 @@ std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)
     c.timeTakenSource = source.timeTakenSource;
     // The visible cells travel with the copy, the status bits do not: the copy has not been renamed.
     c.timeTakenText = source.timeTakenText;
-    c.statusText = source.statusText;
+    if (!source.CellsOrEmpty().statusText.isEmpty())
+        c.Cells().statusText = source.cells->statusText;
     c.diffCache = source.diffCache;
     if (source.metadata)
         c.metadata = std::make_unique<ListItemMetadata>(*source.metadata);

@@ -33,6 +33,17 @@ struct ListItemMetadata
     QString itemDateText;
 };
 
+/// Cells that only some rows ever fill: the Custom cell once it was shown, the Status cell after a
+/// rename, the Time Taken text saved while that cell shows another time. Kept apart from the row for
+/// the same reason as the metadata.
+struct ListItemCells
+{
+    QString customText;                          ///< cached Custom cell (valid with customTextLoaded)
+    QString statusText;                          ///< text of the Status cell
+    std::shared_ptr<QString> savedTimeTakenText; ///< Time Taken text saved on the first switch of source
+    bool customTextLoaded = false;
+};
+
 /// The record behind one row of the file list: where the item lies, what it is now, and what the
 /// renaming engine computed for it. Times are seconds since 1970-01-01 UTC (0 = none / unchanged).
 ///
@@ -60,7 +71,6 @@ struct ListItemData
     bool newNameHasBackslash = false; ///< a sub-folder separator asks for folder creation
     bool hasExifDates = false;
     bool itemDateLoaded = false;
-    bool customTextLoaded = false;
     bool nameChanged = false;
     bool createdChanged = false;
     bool modifiedChanged = false;
@@ -72,18 +82,20 @@ struct ListItemData
     /// What the Time Taken cell shows: 0 or less the picture's time, 1 the (new) creation time,
     /// 2 the (new) modification time.
     qint32 timeTakenSource = 0;
-    quint32 status = 0;                          ///< rename-run result bits (1 success, 2 failure); only ever added to
-    QString timeTakenText;                       ///< text of the Time Taken cell
-    QString statusText;                          ///< text of the Status cell
-    QString customText;                          ///< cached Custom cell (valid with customTextLoaded)
-    std::shared_ptr<QString> savedTimeTakenText; ///< Time Taken text saved on the first switch of source
-    std::shared_ptr<const MyersDiff> diffCache;  ///< diff of name and newName; dropped when either changes
-    std::unique_ptr<ListItemMetadata> metadata;  ///< null when nothing was read
+    quint32 status = 0;                         ///< rename-run result bits (1 success, 2 failure); only ever added to
+    QString timeTakenText;                      ///< text of the Time Taken cell
+    std::shared_ptr<const MyersDiff> diffCache; ///< diff of name and newName; dropped when either changes
+    std::unique_ptr<ListItemMetadata> metadata; ///< null when nothing was read
+    std::unique_ptr<ListItemCells> cells;       ///< null until one of its cells is filled
 
     /// The metadata block, created on first write.
     ListItemMetadata& Metadata();
     /// The metadata block for reading; a shared empty block when none was read.
     const ListItemMetadata& MetadataOrEmpty() const;
+    /// The block of rarely filled cells, created on first write.
+    ListItemCells& Cells();
+    /// The block of rarely filled cells for reading; a shared empty block when none was filled.
+    const ListItemCells& CellsOrEmpty() const;
 };
 
 /// A copy of a row's record for a copied row: every value, the diff shared with the source; the

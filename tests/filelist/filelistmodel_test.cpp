@@ -349,7 +349,7 @@ TEST(FileListAccessorTest, TimeTakenCellFollowsItsSource)
     EXPECT_EQ(cell(), CTimeUtilities::FormatFileTime(9000));
     model.SetItemTimeTakenSource(0, 0, 0);
     EXPECT_EQ(cell(), QStringLiteral("picture time"));
-    EXPECT_EQ(model.ItemData(0)->savedTimeTakenText, nullptr);
+    EXPECT_EQ(model.ItemData(0)->CellsOrEmpty().savedTimeTakenText, nullptr);
 }
 
 TEST(FileListAccessorTest, RowOperations)
@@ -413,4 +413,29 @@ TEST(FileListAccessorTest, DateTakenFromExifOrItemDate)
     EXPECT_EQ(unread.data(unread.index(0, kColumnItemDate)).toString(),
               QStringLiteral("Set menu option to extract Windows File Properties"));
     EXPECT_EQ(unread.GetItemDateTaken(0), 0);
+}
+
+TEST(FileListAccessorTest, CustomCellIsComputedOnceWhenShown)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "b.txt"}, {.name = "a.txt"}, {.name = "c.txt"}});
+    EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(),
+              QStringLiteral("Set content of custom column in Display Options -> List"));
+    int calls = 0;
+    model.SetCustomColumnProvider([&model, &calls](int row, bool, bool) {
+        ++calls;
+        return QStringLiteral("<") + model.GetItemName(row) + u'>';
+    });
+    model.SetCustomColumnContent(QStringLiteral("<%name%>"));
+    EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(), QStringLiteral("<b.txt>"));
+    EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(), QStringLiteral("<b.txt>"));
+    EXPECT_EQ(calls, 1) << "a shown cell keeps its text";
+    EXPECT_EQ(model.ItemData(1)->cells, nullptr) << "rows not shown hold no cell block";
+
+    model.SetSortColumn(kColumnCustom, true, false, true);
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(calls, 3);
+    model.ResetCustomColumnTexts();
+    EXPECT_EQ(model.data(model.index(2, kColumnCustom)).toString(), QStringLiteral("<c.txt>"));
+    EXPECT_EQ(calls, 4);
 }

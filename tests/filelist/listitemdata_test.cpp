@@ -24,11 +24,11 @@ TEST(ListItemDataTest, CopyKeepsValuesAndDiffButNotRunState)
     source.name = QStringLiteral("a.txt");
     source.newName = QStringLiteral("b.txt");
     source.nameChanged = true;
-    source.statusText = QStringLiteral("OK");
+    source.Cells().statusText = QStringLiteral("OK");
     source.status = 1;
-    source.customText = QStringLiteral("custom");
-    source.customTextLoaded = true;
-    source.savedTimeTakenText = std::make_shared<QString>(QStringLiteral("saved"));
+    source.Cells().customText = QStringLiteral("custom");
+    source.Cells().customTextLoaded = true;
+    source.Cells().savedTimeTakenText = std::make_shared<QString>(QStringLiteral("saved"));
     source.diffCache = std::make_shared<const MyersDiff>(source.name, source.newName);
     source.Metadata().id3Title = QStringLiteral("title");
 
@@ -37,11 +37,11 @@ TEST(ListItemDataTest, CopyKeepsValuesAndDiffButNotRunState)
     EXPECT_EQ(copy->newName, source.newName);
     EXPECT_TRUE(copy->nameChanged);
     EXPECT_EQ(copy->diffCache, source.diffCache);
-    EXPECT_EQ(copy->statusText, QStringLiteral("OK"));
+    EXPECT_EQ(copy->CellsOrEmpty().statusText, QStringLiteral("OK"));
     EXPECT_EQ(copy->status, 0u);
-    EXPECT_FALSE(copy->customTextLoaded);
-    EXPECT_TRUE(copy->customText.isEmpty());
-    EXPECT_EQ(copy->savedTimeTakenText, nullptr);
+    EXPECT_FALSE(copy->CellsOrEmpty().customTextLoaded);
+    EXPECT_TRUE(copy->CellsOrEmpty().customText.isEmpty());
+    EXPECT_EQ(copy->CellsOrEmpty().savedTimeTakenText, nullptr);
     ASSERT_NE(copy->metadata, nullptr);
     EXPECT_NE(copy->metadata.get(), source.metadata.get());
     EXPECT_EQ(copy->metadata->id3Title, QStringLiteral("title"));
