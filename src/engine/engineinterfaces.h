@@ -1,0 +1,205 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+// What the renaming engine needs from the layers above it: the file list's rows, the script host,
+// the clipboard, the metadata readers, the message box and the status bar. Each is a small
+// interface that start-up wires to the real object and that tests fill with their own.
+
+struct ListItemData;
+struct ScriptFileInfo;
+
+/// Metadata fields of a row that the "%a", "%r", ... tags of the Add texts read.
+struct ItemTagFields
+{
+    QString exifAperture;
+    QString exifUserComment;
+    QString exifShutterSpeed;
+    QString exifFocalLength;
+    QString exifExposureBias;
+    QString exifMake;
+    QString exifModel;
+    QString id3Artist;
+    QString id3Album;
+    QString id3Title;
+    int id3Track = 0;
+};
+
+/// Row access of the file list, by row index. Getters answer an invalid index with an empty text,
+/// 0 or false; setters ignore it (the list reports it). UI thread only.
+class IEngineRows
+{
+public:
+    virtual ~IEngineRows() = default;
+
+    virtual int GetItemCount() const = 0;
+    /// The next selected row after the row "after" (-1: the first), in ascending order; -1 for none.
+    virtual int GetNextSelectedItem(int after) const = 0;
+
+    virtual QString GetItemName(int row) const = 0;
+    virtual QString GetItemFolderPath(int row) const = 0;
+    virtual QString GetItemSubFolder(int row) const = 0;
+    virtual QString GetItemPath(int row) const = 0;
+    virtual QString GetItemSizeText(int row) const = 0;
+    virtual bool IsItemFolder(int row) const = 0;
+    virtual quint32 GetItemAttributes(int row) const = 0;
+    virtual qint64 GetItemCreated(int row) const = 0;
+    virtual qint64 GetItemModified(int row) const = 0;
+    virtual qint64 GetItemAccessed(int row) const = 0;
+    virtual qint64 GetItemExifDateOriginal(int row) const = 0;
+    virtual qint64 GetItemExifDateDigitized(int row) const = 0;
+    virtual qint64 GetItemExifDateTime(int row) const = 0;
+    virtual qint64 GetItemTimeTaken(int row) const = 0;
+    virtual qint64 GetItemDateTaken(int row) const = 0;
+    /// The Item Date as an OLE automation date and its missing flag.
+    virtual void GetItemDateValue(int row, double& date, int& invalid) const = 0;
+    virtual bool HasItemChanges(int row) const = 0;
+    /// The metadata fields of the row; all empty for a row without a record.
+    virtual ItemTagFields GetItemTagFields(int row) const = 0;
+    /// The row's record, borrowed for one script run; null for an invalid row.
+    virtual const ListItemData* GetItemRecord(int row) const = 0;
+    /// Whether the current listing reads EXIF values ("readExif" of the listing parameters).
+    virtual bool GetReadExif() const = 0;
+
+    virtual void SetItemNewName(int row, const QString& newName) = 0;
+    virtual void SetItemNewAttributes(int row, quint32 attributes) = 0;
+    virtual void SetItemNewCreated(int row, qint64 time) = 0;
+    virtual void SetItemNewModified(int row, qint64 time) = 0;
+    virtual void SetItemNewAccessed(int row, qint64 time) = 0;
+    virtual void SetItemTimeTakenSource(int row, int source, int flag) = 0;
+    virtual void SetItemNewLocation(int row, const QString& location) = 0;
+};
+
+/// A script compiled for one recompute run by the script host.
+class CompiledScript
+{
+public:
+    virtual ~CompiledScript() = default;
+};
+
+/// The JavaScript host as the new-name computation uses it. UI thread.
+class IScriptHost
+{
+public:
+    virtual ~IScriptHost() = default;
+    /// Sets up a fresh script environment for a recompute run.
+    virtual void BeginRun() = 0;
+    /// Leaves the environment of the run.
+    virtual void EndRun() = 0;
+    /// Compiles the script text in the run's environment; null with error set on failure.
+    virtual std::unique_ptr<CompiledScript> CompileScript(const QString& text, QString& error) = 0;
+    /// Runs the script for one file. False on a script error or a lock time-out, with error set.
+    virtual bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName,
+                                    QString& newExtension, QString& newLocation, QString& error, bool* result,
+                                    const CompiledScript* script) = 0;
+};
+
+/// The clipboard's text ("<clip>"); empty when it cannot be read or holds no text.
+class IClipboardText
+{
+public:
+    virtual ~IClipboardText() = default;
+    virtual QString ClipboardText() = 0;
+};
+
+/// Metadata readers of the property tags. Each returns false (or a non-zero result) when the value
+/// is absent; none shows a message.
+class IMetadataSource
+{
+public:
+    virtual ~IMetadataSource() = default;
+    /// The "exif:" property map of a file.
+    virtual bool ReadExifProperties(const QString& path, QHash<QString, QString>& properties) = 0;
+    /// The "hash:" value of a file under the lower-case key; 0 on success.
+    virtual int GetFileHashProperty(const QString& path, const QString& key, QString& value) = 0;
+    /// The file's properties: by canonical name and by label, each giving the display value.
+    virtual bool EnumerateFileProperties(const QString& path, QHash<QString, QString>& byCanonicalName,
+                                         QHash<QString, QString>& byLabel) = 0;
+};
+
+/// Message-box flags and answers the engine uses.
+namespace MessageBoxFlags
+{
+constexpr unsigned kOk = 0x0;
+constexpr unsigned kYesNoCancel = 0x3;
+constexpr unsigned kIconError = 0x10;
+constexpr unsigned kIconInformation = 0x40;
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+} // namespace MessageBoxFlags
+
+/// The main window's side of a recompute: messages, status bar, columns, timers and cursor. Every
+/// hook does nothing by default, so a test overrides only what it watches. UI thread.
+class IRecomputeHooks
+{
+public:
+    virtual ~IRecomputeHooks() = default;
+    /// Shows a message box; returns the button pressed (MessageBoxFlags::kId...).
+    virtual int ShowAppMessageBox(const QString& text, unsigned flags)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(flags);
+        return MessageBoxFlags::kIdOk;
+    }
+    /// Status-bar pane 2.
+    virtual void SetStatusText(const QString& text, bool flash)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(flash);
+    }
+    virtual void UpdateItemCounts() {}
+    virtual void ShowInfoTip(const QString& text, int controlId, int intervalMs)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(controlId);
+        Q_UNUSED(intervalMs);
+    }
+    /// Shows (or hides) a column of the file list.
+    virtual void ShowColumn(int column, bool show)
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(show);
+    }
+    /// Switches the status bar to its busy colour (true) or back to its normal colours (false).
+    virtual void SetStatusBusy(bool busy) { Q_UNUSED(busy); }
+    /// Starts a timer of the main window (102: deselect all after Escape stopped a recompute).
+    virtual void StartTimer(int id, int intervalMs)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(intervalMs);
+    }
+    virtual void SetWaitCursor(bool on) { Q_UNUSED(on); }
+    /// Drops every recompute request still queued, so that a burst of changes leads to one run.
+    virtual void RemoveQueuedRecomputes() {}
+};
+
+/// The Escape key as long loops watch it. UI thread.
+class ICancelSource
+{
+public:
+    virtual ~ICancelSource() = default;
+    /// True while Escape is held down.
+    virtual bool IsDown() = 0;
+    /// Waits (keeping the UI responsive) until Escape is released.
+    virtual void WaitForRelease() = 0;
+};
+
+/// Escape watch of a cancellable loop: waits for the release when it starts and when it ends.
+class KeyReleaseWatch
+{
+public:
+    explicit KeyReleaseWatch(ICancelSource* source);
+    ~KeyReleaseWatch();
+    KeyReleaseWatch(const KeyReleaseWatch&) = delete;
+    KeyReleaseWatch& operator=(const KeyReleaseWatch&) = delete;
+    bool IsDown();
+
+private:
+    ICancelSource* m_source;
+};

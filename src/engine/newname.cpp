@@ -1,0 +1,247 @@
+#include "engine/nameengine.h"
+
+#include "engine/criteriaorder.h"
+#include "engine/namesegment.h"
+#include "engine/scriptfileinfo.h"
+#include "engine/toolkitcalls.h"
+
+namespace
+{
+IRecomputeHooks& DefaultHooks()
+{
+    static IRecomputeHooks hooks;
+    return hooks;
+}
+
+QString NameAndExtension(const QString& name, const QString& extension)
+{
+    return QStringLiteral("Name=") + name + QStringLiteral(", Extension=") + extension;
+}
+
+// "Finished Group  1." ... "Finished Group 11.": the number is right-aligned in two places.
+QString GroupTraceLine(quint32 group, const QString& name, const QString& extension)
+{
+    return QStringLiteral("Finished Group %1. ").arg(group, 2) + NameAndExtension(name, extension) + u'\n';
+}
+
+} // namespace
+
+CNameEngine::CNameEngine()
+    : m_hooks(&DefaultHooks())
+{}
+
+CNameEngine::~CNameEngine() = default;
+
+void CNameEngine::SetHooks(IRecomputeHooks* hooks)
+{
+    m_hooks = hooks != nullptr ? hooks : &DefaultHooks();
+}
+
+bool CNameEngine::IsCriteriaActive(int panelId) const
+{
+    if (m_isCriteriaActive)
+        return m_isCriteriaActive(panelId);
+    return IsCriteriaActiveByDefault(criteria, panelId);
+}
+
+QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation, int& debugShown,
+                                    int* scriptError, int* scriptCancel)
+{
+    const bool tracing = context.itemIndex == debugItemIndex;
+    QString trace;
+    QString* traceOut = tracing ? &trace : nullptr;
+
+    QString name = context.itemName;
+    if (tracing)
+        trace += QStringLiteral("Original name: ") + context.itemName + u'\n';
+
+    if (!renamePairs.IsEmpty()) {
+        QString value;
+        const bool found = renamePairs.Lookup(context.itemName, context.folderPath, value);
+        if (found)
+            name = value;
+        if (tracing)
+            trace += found ? QStringLiteral("Imported New Name=") + value + u'\n'
+                           : QStringLiteral("Name not found in Imported Rename Pairs\n");
+    }
+
+    const bool ignoreExtension =
+        context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
+    QString extension;
+    QString listedName = context.itemName;
+    QString listedExtension;
+    if (!ignoreExtension) {
+        extension = Tk::GetExtension(name);
+        name = Tk::StripExtension(name);
+        listedName = Tk::StripExtension(context.itemName);
+        listedExtension = Tk::GetExtension(context.itemName);
+    }
+    if (tracing)
+        trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
+
+    const std::vector<quint32>& order = context.criteriaOrder.empty() ? g_CriteriaOrder : context.criteriaOrder;
+    NameSegment segment;
+    bool segmentApplied = false;
+    bool skipRest = false;
+    QString removedText;
+    for (size_t j = 0; j < order.size(); ++j) {
+        if (static_cast<int>(j) == context.nameSegmentPosition && !segmentApplied &&
+            context.IsActive(PanelId::NameSegment)) {
+            const SegmentOutcome outcome =
+                CutNameSegment(criteria.segmentFrom, criteria.segmentTo, name, segment, traceOut, extension);
+            if (outcome == SegmentOutcome::NotFound || outcome == SegmentOutcome::OutOfBounds) {
+                skipRest = true;
+                break;
+            }
+            segmentApplied = outcome == SegmentOutcome::Applied;
+        }
+        const quint32 group = order[j];
+        int pcreResult = 0;
+        switch (group) {
+        case 1:
+            if (context.IsActive(PanelId::RegEx))
+                ApplyRegEx(context, name, pcreResult);
+            break;
+        case 2:
+            if (context.IsActive(PanelId::Name))
+                ApplyName(name);
+            break;
+        case 3:
+            if (context.IsActive(PanelId::Replace))
+                ApplyReplace(context, name);
+            break;
+        case 4:
+            if (context.IsActive(PanelId::Case))
+                ApplyCase(context, name);
+            break;
+        case 5:
+            if (context.IsActive(PanelId::Remove))
+                ApplyRemove(context, name, removedText);
+            break;
+        case 6:
+            if (context.IsActive(PanelId::MoveCopy))
+                ApplyMoveCopy(name);
+            break;
+        case 7:
+            if (context.IsActive(PanelId::Add))
+                ApplyAdd(context, name, removedText);
+            break;
+        case 8:
+            if (context.IsActive(PanelId::AutoDate))
+                ApplyAutoDate(context, name);
+            break;
+        case 9:
+            if (context.IsActive(PanelId::FolderName))
+                ApplyFolderName(context, name);
+            break;
+        case 10:
+            if (context.IsActive(PanelId::Numbering))
+                ApplyNumbering(context, name);
+            break;
+        case 11:
+            if (context.IsActive(PanelId::Extension))
+                ApplyExtension(extension);
+            break;
+        default:
+            continue;
+        }
+        if (tracing) {
+            trace += GroupTraceLine(group, name, extension);
+            if (group == 1 && context.IsActive(PanelId::RegEx)) {
+                if (context.regexPcre) {
+                    if (pcreResult == -1)
+                        trace += QStringLiteral("No match found for Regular Expression\n");
+                    else if (pcreResult < -1)
+                        trace += QStringLiteral("Regular Expression error.\n");
+                }
+                if (context.regexInvalid)
+                    trace += QStringLiteral("The Regular Expression is invalid.\n");
+            }
+        }
+        if (group == 3 && criteria.characterTranslation != 0) {
+            ApplyCharacterTranslations(name);
+            if (tracing)
+                trace +=
+                    QStringLiteral("Finished Character Translations. ") + NameAndExtension(name, extension) + u'\n';
+        }
+    }
+
+    if (!skipRest) {
+        if (context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty() &&
+            (scriptCancel == nullptr || *scriptCancel == 0)) {
+            RunScriptStep(context, listedName, listedExtension, name, extension, newLocation, trace, tracing,
+                          scriptError, scriptCancel);
+            if (tracing)
+                trace += QStringLiteral("Finished Processing JavaScript. ") + NameAndExtension(name, extension) + u'\n';
+        }
+        if (segmentApplied)
+            name = segment.savedName.left(segment.start) + name + segment.savedName.mid(segment.end + 1);
+    }
+
+    name += extension;
+    if (tracing) {
+        trace += QStringLiteral("\n最终名称: ") + name;
+        m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);
+        debugShown = 1;
+    }
+    newName = name;
+    return name;
+}
+
+void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedName, const QString& listedExtension,
+                                QString& name, QString& extension, QString& newLocation, QString& trace, bool tracing,
+                                int* scriptError, int* scriptCancel)
+{
+    ScriptFileInfo info;
+    info.name = name;
+    info.origName = listedName;
+    info.folder = context.folderPath;
+    info.ext = extension;
+    info.origExt = listedExtension;
+    info.numberText = context.numberText;
+    info.location = criteria.newLocationPath;
+    info.subDir = context.subFolder;
+    info.autoDate = context.autoDateTime;
+    info.isDir = context.isFolder == 16 ? 1 : 0;
+    info.itemIndex = context.itemIndex;
+    info.counter = static_cast<quint32>(context.itemCount);
+    if (m_rows != nullptr) {
+        info.item = m_rows->GetItemRecord(context.itemIndex);
+        info.exifEnabled = m_rows->GetReadExif() ? 1 : 0;
+    }
+    info.loadSugar = options.includeSugarJs;
+    info.loadDate = options.includeDateJs;
+
+    for (;;) {
+        QString error = context.scriptError;
+        if (error.isEmpty()) {
+            if (m_script == nullptr) {
+                error = QStringLiteral("No script host");
+            } else {
+                QString scriptName;
+                QString scriptExtension;
+                QString scriptLocation;
+                if (m_script->RenameFileByScript(criteria.script, info, scriptName, scriptExtension, scriptLocation,
+                                                 error, nullptr, context.script.get())) {
+                    name = scriptName;
+                    extension = scriptExtension;
+                    newLocation = scriptLocation;
+                    return;
+                }
+            }
+        }
+        if (scriptError != nullptr)
+            *scriptError = 1;
+        const QString question = QStringLiteral("Javascript 错误\r\n\r\n文件: ") + listedName +
+                                 QStringLiteral("\r\n\r\n") + error + QStringLiteral("\r\n\r\n你想重试吗?");
+        const int answer = m_hooks->ShowAppMessageBox(question, MessageBoxFlags::kYesNoCancel);
+        // A compile error does not go away by trying again; only a run error is retried.
+        if ((answer == MessageBoxFlags::kIdYes || answer == MessageBoxFlags::kIdOk) && context.scriptError.isEmpty())
+            continue;
+        if (answer == MessageBoxFlags::kIdCancel && scriptCancel != nullptr)
+            *scriptCancel = 1;
+        if (tracing)
+            trace += QStringLiteral("JavaScript 错误: ") + error + u'\n';
+        return;
+    }
+}

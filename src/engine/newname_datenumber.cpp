@@ -1,0 +1,97 @@
+// Criteria Auto Date (8), Append Folder Name (9), Numbering (10) and Extension (11).
+#include "engine/nameengine.h"
+
+#include "engine/engineutil.h"
+#include "engine/toolkitcalls.h"
+
+#include <cmath>
+
+void CNameEngine::ApplyAutoDate(const NewNameContext& context, QString& name) const
+{
+    if (criteria.autoDateMode == 0)
+        return;
+    const bool itemDateGiven = std::fabs(context.itemDate) > 0.5 / 86400.0 || context.itemDateInvalid != 0;
+    if (context.autoDateTime == 0 && !itemDateGiven)
+        return;
+    const int offset = EngineUtil::ToInt(criteria.autoDateOffset);
+    const int format = criteria.autoDateFormat + 1;
+    QString date = itemDateGiven
+                       ? Tk::BuildAutoDateTextFromSystemTime(context.itemDate, context.itemDateInvalid, format,
+                                                             criteria.autoDateSegments, criteria.autoDateCentury != 0,
+                                                             offset, criteria.autoDateCustom)
+                       : Tk::BuildAutoDateText(context.autoDateTime, format, criteria.autoDateSegments,
+                                               criteria.autoDateCentury != 0, offset, criteria.autoDateCustom);
+    QString separator = criteria.autoDateSeparator;
+    if (format == 10) {
+        if (date.startsWith(u"|U"))
+            date = date.mid(2).toUpper();
+        else if (date.startsWith(u"|L"))
+            date = date.mid(2).toLower();
+        separator.clear();
+    }
+    if (criteria.autoDateMode == 1)
+        name = date + separator + name;
+    else if (criteria.autoDateMode == 2)
+        name = name + separator + date;
+}
+
+void CNameEngine::ApplyFolderName(const NewNameContext& context, QString& name) const
+{
+    if (criteria.folderNameMode == 0)
+        return;
+    const QString text = Tk::GetFolderNames(context.folderPath, criteria.folderNameSeparator,
+                                            EngineUtil::ToInt(criteria.folderNameLevels));
+    if (criteria.folderNameMode == 1)
+        name = text + criteria.folderNameSeparator + name;
+    else if (criteria.folderNameMode == 2)
+        name = name + criteria.folderNameSeparator + text;
+}
+
+void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) const
+{
+    QString number = context.numberText;
+    QString separator = criteria.numberingSeparator;
+    // A separator with ":" wraps the number: "(:)" gives "(7)".
+    if (separator.contains(u':')) {
+        number = QString(separator).replace(u':', number);
+        separator.clear();
+    }
+    const int mode = criteria.numberingMode;
+    if (mode == 1 || mode == 3)
+        name = number + separator + name;
+    if (mode == 2 || mode == 3)
+        name = name + separator + number;
+    if (mode == 4) {
+        const qint64 p = EngineUtil::ToInt(criteria.numberingInsert);
+        if (p != 0) {
+            const qint64 index = p > 0 ? p : name.size() + p;
+            name.insert(std::clamp<qint64>(index, 0, name.size()), separator + number + separator);
+        }
+    }
+}
+
+void CNameEngine::ApplyExtension(QString& extension) const
+{
+    switch (criteria.extensionMode) {
+    case 1:
+        extension = Tk::ToLowerFull(extension);
+        break;
+    case 2:
+        extension = Tk::ToUpperFull(extension);
+        break;
+    case 3:
+        extension = Tk::TitleCase(extension);
+        break;
+    case 4:
+        extension = u'.' + criteria.extensionFixed;
+        break;
+    case 5:
+        extension = extension + u'.' + criteria.extensionFixed;
+        break;
+    case 6:
+        extension.clear();
+        break;
+    default:
+        break;
+    }
+}

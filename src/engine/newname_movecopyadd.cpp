@@ -1,0 +1,91 @@
+// Criteria Move/Copy Parts (6) and Add (7).
+#include "engine/nameengine.h"
+
+#include "engine/engineutil.h"
+#include "engine/toolkitcalls.h"
+
+void CNameEngine::ApplyMoveCopy(QString& name) const
+{
+    const int source = criteria.moveCopySource;
+    const int n = EngineUtil::ToInt(criteria.moveCopyNumber);
+    if (source == 0 || n == 0)
+        return;
+    const int length = static_cast<int>(name.size());
+    const bool fits = length >= n && n >= 1;
+    QString part;
+    switch (source) {
+    case 1:
+        if (fits)
+            part = name.left(n);
+        break;
+    case 2:
+        if (fits)
+            part = name.right(n);
+        break;
+    case 3:
+        if (fits) {
+            part = name.left(n);
+            name.remove(0, n);
+        }
+        break;
+    case 4:
+        if (fits) {
+            part = name.right(n);
+            name.chop(n);
+        }
+        break;
+    case 5:
+    case 6: {
+        int first = n;
+        int last = EngineUtil::ToInt(criteria.moveCopyRange);
+        if (Tk::NormalizeRange(first, last, length)) {
+            part = name.mid(first, last - first + 1);
+            if (source == 6)
+                name.remove(first, last - first + 1);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    const QString& separator = criteria.moveCopySeparator;
+    switch (criteria.moveCopyTarget) {
+    case 1:
+        name = part + separator + name;
+        break;
+    case 2:
+        name = name + separator + part;
+        break;
+    case 3: {
+        qint64 p = EngineUtil::ToInt(criteria.moveCopyTargetPos);
+        if (p < 0)
+            p = p + name.size() + part.size() + 1;
+        if (p > name.size())
+            p = name.size() + 1;
+        const qint64 index = std::clamp<qint64>(p - 1, 0, name.size());
+        name.insert(index, separator + part + separator);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CNameEngine::ApplyAdd(const NewNameContext& context, QString& name, const QString& removedText)
+{
+    const QString prefix = ExpandNameTags(criteria.addPrefix, context.itemIndex, removedText);
+    const QString insert = ExpandNameTags(criteria.addInsert, context.itemIndex, removedText);
+    const QString suffix = ExpandNameTags(criteria.addSuffix, context.itemIndex, removedText);
+    if (!prefix.isEmpty())
+        name = prefix + name;
+    const qint64 p = EngineUtil::ToInt(criteria.addInsertPos);
+    if (!criteria.addInsert.isEmpty() && p != 0) {
+        const qint64 index = p >= 1 ? p - 1 : p + name.size();
+        name.insert(std::clamp<qint64>(index, 0, name.size()), insert);
+    }
+    if (!suffix.isEmpty())
+        name += suffix;
+    if (criteria.addWordSpace != 0)
+        name = Tk::InsertWordSpaces(name);
+}

@@ -1,0 +1,237 @@
+// Criteria RegEx (1), Name (2), Replace (3) and the character translations.
+#include "engine/nameengine.h"
+
+#include "engine/engineutil.h"
+#include "engine/toolkitcalls.h"
+
+namespace
+{
+namespace rc = boost::regex_constants;
+
+// Replaces the n-th occurrence (0-based) of search in text; nothing when there are fewer.
+QString ReplaceNth(const QString& text, const QString& search, const QString& with, Qt::CaseSensitivity cs, int n)
+{
+    qsizetype at = -1;
+    qsizetype from = 0;
+    for (int i = 0; i <= n; ++i) {
+        at = text.indexOf(search, from, cs);
+        if (at < 0)
+            return text;
+        from = at + search.size();
+    }
+    QString result = text;
+    result.replace(at, search.size(), with);
+    return result;
+}
+
+QString ReplaceLast(const QString& text, const QString& search, const QString& with, Qt::CaseSensitivity cs)
+{
+    const qsizetype at = text.lastIndexOf(search, -1, cs);
+    if (at < 0)
+        return text;
+    QString result = text;
+    result.replace(at, search.size(), with);
+    return result;
+}
+} // namespace
+
+void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult)
+{
+    QString subject = name;
+    const bool firstInOrder = context.criteriaOrder.empty() || context.criteriaOrder.front() == 1;
+    if (firstInOrder) {
+        // First in the order, RegEx sees the name as listed (rename pairs aside), so that a pattern
+        // can take the extension in too.
+        const bool ignoreExtension =
+            context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
+        if (criteria.regexIncludeExtension != 0 || ignoreExtension)
+            subject = context.itemName;
+        else
+            subject = Tk::StripExtension(context.itemName);
+    }
+
+    if (context.regexPcre) {
+        const QByteArray utf8 = subject.toUtf8();
+        pcreResult = pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
+                                 PCRE2_SIZE(utf8.size()), 0, 0, context.regexMatchData.get(), nullptr);
+        if (pcreResult >= 0 && !context.regexReplacement.isEmpty()) {
+            // The replacement is the whole new name part; \1 to \9 receive the captured groups. A group
+            // is substituted whole, however long it is.
+            QString result = context.regexReplacement;
+            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(context.regexMatchData.get());
+            for (int k = 1; k < pcreResult; ++k) {
+                QString group;
+                const PCRE2_SIZE start = ovector[2 * k];
+                const PCRE2_SIZE end = ovector[2 * k + 1];
+                if (start != PCRE2_UNSET && end >= start)
+                    group = QString::fromUtf8(utf8.constData() + start, static_cast<qsizetype>(end - start));
+                result = Tk::ReplaceAll(result, QStringLiteral("\\%1").arg(k), group, false);
+            }
+            name = result;
+        }
+    }
+
+    if (!context.regexPatterns.empty()) {
+        std::string text = subject.toStdString();
+        bool changed = false;
+        for (size_t k = 0; k < context.regexPatterns.size(); ++k) {
+            const std::string emptyFormat;
+            const std::string& format = k < context.regexReplacements.size() ? context.regexReplacements[k]
+                                        : context.regexReplacements.empty()  ? emptyFormat
+                                                                             : context.regexReplacements.back();
+            try {
+                std::string result =
+                    boost::regex_replace(text, context.regexPatterns[k].first, format, context.regexPatterns[k].second);
+                if (!result.empty()) {
+                    text = std::move(result);
+                    changed = true;
+                }
+            } catch (const std::exception&) {
+                // A pattern the library gives up on (too complex for this name) is skipped.
+            }
+        }
+        if (changed)
+            name = QString::fromStdString(text);
+    }
+}
+
+void CNameEngine::ApplyName(QString& name)
+{
+    switch (criteria.nameMode) {
+    case 1:
+        name.clear();
+        break;
+    case 2:
+        name = criteria.nameFixed;
+        ExpandClipboardTag(name);
+        break;
+    case 3:
+        std::reverse(name.begin(), name.end());
+        break;
+    case 4: {
+        int start = -1;
+        int end = -1;
+        if (!Tk::FindDigitRun(name, start, end))
+            break;
+        int width = EngineUtil::ToInt(Tk::TextBefore(criteria.nameFixed, QStringLiteral(">")));
+        if (width < 1)
+            width = autoDigitWidth;
+        width = std::min(width, 999);
+        QString fill = Tk::TextAfter(criteria.nameFixed, QStringLiteral(">"));
+        if (fill.isEmpty())
+            fill = QStringLiteral("0");
+        name = name.left(start) + Tk::PadLeft(name.mid(start, end - start + 1), width, fill) + name.mid(end + 1);
+        break;
+    }
+    case 5: {
+        QString to = Tk::TextAfter(criteria.nameFixed, QStringLiteral(">"));
+        QString from = Tk::TextBefore(criteria.nameFixed, QStringLiteral(">"));
+        // A text without ">" is the output format; the input format is then detected.
+        if (to.isEmpty() && !criteria.nameFixed.endsWith(u'>'))
+            std::swap(from, to);
+        QString converted = name;
+        if (Tk::ConvertDateInName(converted, from, to))
+            name = converted;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
+{
+    if (name.isEmpty() || criteria.replaceText.isEmpty())
+        return;
+    if (!context.replacePatterns.empty()) {
+        std::wstring text = name.toStdWString();
+        const auto flags = context.replaceOccurrence == 1 ? std::regex_constants::format_first_only
+                                                          : std::regex_constants::format_default;
+        for (size_t k = 0; k < context.replacePatterns.size(); ++k) {
+            const std::wstring emptyText;
+            const std::wstring& with = k < context.replaceTexts.size() ? context.replaceTexts[k]
+                                       : context.replaceTexts.empty()  ? emptyText
+                                                                       : context.replaceTexts.back();
+            try {
+                text = std::regex_replace(text, context.replacePatterns[k], with, flags);
+            } catch (const std::exception&) {
+                // The standard library gives up on some patterns (complexity); the name stays.
+            }
+        }
+        name = QString::fromStdWString(text);
+    } else if (context.replaceAlternation) {
+        try {
+            rc::match_flag_type flags = rc::format_all;
+            if (context.replaceOccurrence == 1)
+                flags |= rc::format_first_only;
+            const std::string result =
+                boost::regex_replace(name.toStdString(), *context.replaceAlternation, context.replaceFormat, flags);
+            if (!result.empty())
+                name = QString::fromStdString(result);
+        } catch (const std::exception&) {
+        }
+    } else {
+        QString search = context.replaceSearchText;
+        QString with = criteria.replaceWith;
+        ExpandClipboardTag(search);
+        ExpandClipboardTag(with);
+        const bool matchCase = criteria.replaceMatchCase != 0;
+        const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (!search.isEmpty()) {
+            switch (context.replaceOccurrence) {
+            case 0:
+                name = Tk::ReplaceAll(name, search, with, matchCase);
+                break;
+            case 1:
+                name = ReplaceNth(name, search, with, cs, 0);
+                break;
+            case 2:
+                name = ReplaceLast(name, search, with, cs);
+                break;
+            case 3:
+                if (name.startsWith(search, cs))
+                    name.replace(0, search.size(), with);
+                break;
+            case 4:
+                if (name.endsWith(search, cs))
+                    name.replace(name.size() - search.size(), search.size(), with);
+                break;
+            default:
+                if (context.replaceOccurrence >= 5 && context.replaceOccurrence <= 12)
+                    name = ReplaceNth(name, search, with, cs, context.replaceOccurrence - 4);
+                break;
+            }
+        }
+    }
+    ExpandClipboardTag(name);
+}
+
+void CNameEngine::ApplyCharacterTranslations(QString& name) const
+{
+    if (name.isEmpty())
+        return;
+    QString output;
+    output.reserve(name.size());
+    bool matched = false;
+    qsizetype position = 0;
+    while (position < name.size()) {
+        bool found = false;
+        for (const TRANSLATIONPAIR& pair : criteria.translations) {
+            if (pair.usable == 0 || pair.fromMatched.isEmpty())
+                continue;
+            if (QStringView(name).mid(position).startsWith(pair.fromMatched)) {
+                output += pair.toMatched;
+                position += pair.fromMatched.size();
+                found = true;
+                matched = true;
+                break;
+            }
+        }
+        if (!found) {
+            output += name[position];
+            ++position;
+        }
+    }
+    if (matched)
+        name = output;
+}

@@ -1,0 +1,307 @@
+#include "engine/nameengine.h"
+
+#include "engine/regexescape.h"
+#include "engine/toolkitcalls.h"
+
+namespace
+{
+namespace rc = boost::regex_constants;
+
+const QString kPartSeparator = QStringLiteral("(?X)");
+
+// Compiles an ECMAScript pattern as the standard library reads it. False when it does not compile.
+bool CompileWidePattern(const QString& pattern, bool matchCase, std::wregex& compiled)
+{
+    try {
+        auto flags = std::regex_constants::ECMAScript;
+        if (!matchCase)
+            flags |= std::regex_constants::icase;
+        compiled = std::wregex(pattern.toStdWString(), flags);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Placeholders "%0" to "%9" of a simple RegEx replacement become Boost group references.
+void ReplaceSimplePlaceholders(QString& part)
+{
+    for (int n = 0; n <= 9 && part.contains(u'%'); ++n)
+        part.replace(QStringLiteral("%%1").arg(n), QStringLiteral("${%1}").arg(n));
+}
+} // namespace
+
+void CNameEngine::PrepareRegEx(NewNameContext& context)
+{
+    context.regexReplacement = criteria.regexReplace;
+    ExpandClipboardTag(context.regexReplacement);
+    const bool simple = criteria.regexSimple != 0;
+
+    if (simple || criteria.regexV2 != 0) {
+        QStringList parts;
+        Tk::SplitToArray(context.regexReplacement, parts, kPartSeparator);
+        for (QString part : parts) {
+            if (simple) {
+                EscapeRegexChars(part);
+                ApplyCaseEscapes(part);
+                ReplaceSimplePlaceholders(part);
+            }
+            context.regexReplacements.push_back(part.toStdString());
+        }
+        if (criteria.regexMatch.isEmpty())
+            return;
+        Tk::SplitToArray(criteria.regexMatch, parts, kPartSeparator);
+        for (QString part : parts) {
+            rc::match_flag_type matchFlags = rc::format_all | rc::format_first_only;
+            if (simple)
+                matchFlags |= rc::format_no_copy;
+            boost::regex::flag_type compileFlags = boost::regex::perl;
+
+            // A trailing "/i", "/g", "/gi" or "/ig" sets the flags; an escaped "\/" is no suffix.
+            const qsizetype slash = part.lastIndexOf(u'/');
+            if (slash >= 0 && part.lastIndexOf(u'\\') != slash - 1) {
+                QString suffix = part.mid(slash + 1);
+                while (!suffix.isEmpty() && suffix.back().isSpace())
+                    suffix.chop(1);
+                const bool ignoreCase = suffix == u"i" || suffix == u"gi" || suffix == u"ig";
+                const bool global = suffix == u"g" || suffix == u"gi" || suffix == u"ig";
+                if (ignoreCase)
+                    compileFlags |= boost::regex::icase;
+                if (global)
+                    matchFlags &= ~rc::format_first_only;
+                if (ignoreCase || global)
+                    part.truncate(slash);
+            }
+            if (part.startsWith(u"(?b)")) {
+                part.remove(0, 4);
+                compileFlags = boost::regex::basic | (compileFlags & boost::regex::icase);
+            } else if (part.startsWith(u"(?e)")) {
+                part.remove(0, 4);
+                compileFlags = boost::regex::extended | (compileFlags & boost::regex::icase);
+            }
+            if (simple) {
+                EscapeRegexChars(part);
+                // The highest placeholder takes the rest of the name; the ones before it take as
+                // little as they can, so "%1-%2" splits at the first "-".
+                int last = -1;
+                for (int n = 0; n <= 9; ++n) {
+                    if (part.size() < 2 || !part.contains(u'%'))
+                        break;
+                    const QString placeholder = QStringLiteral("%%1").arg(n);
+                    if (part.contains(placeholder)) {
+                        part.replace(placeholder, QStringLiteral("(?<%1>.+?)").arg(n));
+                        last = n;
+                    }
+                }
+                if (last >= 0)
+                    part.replace(QStringLiteral("(?<%1>.+?)").arg(last), QStringLiteral("(?<%1>.+)").arg(last));
+            }
+            if (part.isEmpty()) {
+                context.regexInvalid = true;
+                continue;
+            }
+            try {
+                boost::regex compiled(part.toStdString(), compileFlags | boost::regex::no_except);
+                if (compiled.empty() || compiled.status() != 0) {
+                    context.regexInvalid = true;
+                    continue;
+                }
+                context.regexPatterns.emplace_back(std::move(compiled), matchFlags);
+            } catch (const std::exception&) {
+                context.regexInvalid = true;
+            }
+        }
+        return;
+    }
+
+    if (criteria.regexMatch.isEmpty())
+        return;
+    const QByteArray pattern = criteria.regexMatch.toUtf8();
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), PCRE2_SIZE(pattern.size()),
+                                     PCRE2_UTF, &errorCode, &errorOffset, nullptr);
+    if (code == nullptr) {
+        context.regexInvalid = true;
+        return;
+    }
+    context.regexPcre.reset(code);
+    // Ten pairs: the whole match and at most nine captured groups, as the replacement's \1 to \9.
+    context.regexMatchData.reset(pcre2_match_data_create(10, nullptr));
+}
+
+void CNameEngine::PrepareReplace(NewNameContext& context)
+{
+    QString text = criteria.replaceText;
+    context.replaceOccurrence = ParseOccurrencePrefix(text);
+    if (criteria.replaceFirstOnly != 0)
+        context.replaceOccurrence = 1;
+    context.replaceSearchText = text;
+    const bool matchCase = criteria.replaceMatchCase != 0;
+
+    if (HasRegexPrefix(text)) {
+        std::wregex compiled;
+        if (CompileWidePattern(text, matchCase, compiled)) {
+            context.replacePatterns.push_back(std::move(compiled));
+            context.replaceTexts.push_back(criteria.replaceWith.toStdWString());
+        }
+        return;
+    }
+
+    if (!text.contains(u'*') && !text.contains(u'?') && !Tk::IsQuoted(text)) {
+        if (!text.contains(u'|'))
+            return; // plain text: replaced as it stands, per item
+        QString search = text;
+        QString with = criteria.replaceWith;
+        ExpandClipboardTag(search);
+        ExpandClipboardTag(with);
+        QStringList searchParts;
+        QStringList withParts;
+        Tk::SplitToArray(search, searchParts, QStringLiteral("|"));
+        Tk::SplitToArray(with, withParts, QStringLiteral("|"));
+        QString pattern;
+        QString format;
+        QString replacement;
+        int alternative = 0;
+        for (int i = 0; i < searchParts.size(); ++i) {
+            QString part = searchParts[i];
+            if (part.isEmpty())
+                continue;
+            if (!pattern.isEmpty())
+                pattern += u'|';
+            EscapeRegexChars(part);
+            pattern += u'(';
+            if (context.replaceOccurrence == 3)
+                pattern += u'^';
+            pattern += part;
+            if (context.replaceOccurrence == 2)
+                pattern += QStringLiteral("(?!.*") + part + u')';
+            if (context.replaceOccurrence == 4)
+                pattern += u'$';
+            pattern += u')';
+            if (i < withParts.size()) {
+                replacement = withParts[i];
+                EscapeRegexChars(replacement);
+                // Inside a conditional of the format a bare ":" starts the "else" branch and would
+                // cut the replacement short; the user means a literal colon.
+                replacement.replace(u':', QStringLiteral("\\:"));
+            }
+            ++alternative;
+            format += QStringLiteral("(?{%1}%2)").arg(alternative).arg(replacement);
+        }
+        if (pattern.isEmpty())
+            return;
+        try {
+            boost::regex::flag_type flags = boost::regex::perl | boost::regex::no_except;
+            if (!matchCase)
+                flags |= boost::regex::icase;
+            boost::regex compiled(pattern.toStdString(), flags);
+            if (!compiled.empty() && compiled.status() == 0)
+                context.replaceAlternation = std::move(compiled);
+        } catch (const std::exception&) {
+        }
+        context.replaceFormat = format.toStdString();
+        return;
+    }
+
+    // Wildcard mode: "*" and "?" in the search become groups that the replacement refers to.
+    QStringList searchParts;
+    QStringList withParts;
+    Tk::SplitToArray(text, searchParts, QStringLiteral("|"));
+    Tk::SplitToArray(criteria.replaceWith, withParts, QStringLiteral("|"));
+    for (int i = 0; i < searchParts.size(); ++i) {
+        if (searchParts[i].isEmpty())
+            continue;
+        std::wregex compiled;
+        if (!CompileWidePattern(Tk::MasksToRegex(searchParts[i]), matchCase, compiled)) {
+            context.replacePatterns.clear();
+            context.replaceTexts.clear();
+            continue;
+        }
+        QString replacement = i < withParts.size() ? withParts[i] : withParts.isEmpty() ? QString() : withParts.last();
+        Tk::WildcardReplacementToRegex(replacement);
+        context.replacePatterns.push_back(std::move(compiled));
+        context.replaceTexts.push_back(replacement.toStdWString());
+    }
+}
+
+void CNameEngine::PrepareCase(NewNameContext& context) const
+{
+    Tk::SplitList(criteria.caseExceptions, QStringLiteral(":"), context.caseExceptions);
+    for (qsizetype i = 0; i < context.caseExceptions.size();) {
+        const QString& entry = context.caseExceptions[i];
+        if (entry == u"<rnup>" || entry == u"<rnlo>") {
+            context.romanCase = entry == u"<rnup>" ? 2 : 1;
+            context.caseExceptions.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    if (criteria.caseMode != 5)
+        return;
+
+    context.titleLowerWords = Tk::DefaultTitleCaseSmallWords();
+    while (!context.caseExceptions.isEmpty() &&
+           (context.caseExceptions.first() == u"<clear>" || context.caseExceptions.first() == u"<ic>")) {
+        if (context.caseExceptions.first() == u"<clear>")
+            context.titleClearDefaults = true;
+        else
+            context.titleIgnoreCase = true;
+        context.caseExceptions.removeFirst();
+    }
+    if (context.titleClearDefaults)
+        context.titleLowerWords.clear();
+
+    // "$WORD" puts a word into the capitals set (written in capitals) or the small-word set;
+    // "$$x" is an ordinary exception "$x".
+    for (qsizetype i = 0; i < context.caseExceptions.size();) {
+        const QString trimmed = context.caseExceptions[i].trimmed();
+        if (trimmed.size() < 2 || trimmed[0] != u'$') {
+            ++i;
+            continue;
+        }
+        const QString word = trimmed.mid(1);
+        if (word.startsWith(u'$')) {
+            context.caseExceptions[i] = word;
+            ++i;
+            continue;
+        }
+        context.caseExceptions.removeAt(i);
+        if (word == word.toUpper())
+            context.titleUpperWords.insert(word.toLower());
+        else
+            context.titleLowerWords.insert(word.toLower());
+    }
+}
+
+void CNameEngine::PrepareRun(NewNameContext& context)
+{
+    PrepareRegEx(context);
+    if (IsCriteriaActive(PanelId::Replace))
+        PrepareReplace(context);
+    Tk::SplitList(criteria.removeWords, QStringLiteral(" "), context.removeWords);
+    context.removeWordCount = context.removeWords.size();
+    PrepareCase(context);
+
+    m_hooks->SetWaitCursor(true);
+    if (m_script != nullptr) {
+        m_script->BeginRun();
+        if (IsCriteriaActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty())
+            context.script = m_script->CompileScript(criteria.script, context.scriptError);
+    }
+}
+
+void CNameEngine::ReleaseRun(NewNameContext& context)
+{
+    context.regexMatchData.reset();
+    context.regexPcre.reset();
+    context.regexPatterns.clear();
+    context.regexReplacements.clear();
+    context.replaceAlternation.reset();
+    context.replacePatterns.clear();
+    context.replaceTexts.clear();
+    context.script.reset();
+    if (m_script != nullptr)
+        m_script->EndRun();
+    m_hooks->SetWaitCursor(false);
+}

@@ -1,0 +1,367 @@
+// The list-wide recompute of new names and its linked-file handling.
+#include "engine/nameengine.h"
+
+#include "engine/criteriaorder.h"
+#include "engine/engineutil.h"
+#include "engine/namesegment.h"
+#include "engine/newtimestamp.h"
+#include "engine/renameguard.h"
+#include "engine/toolkitcalls.h"
+
+#include <limits>
+
+namespace
+{
+// Columns of the file list that the recompute shows.
+constexpr int kColumnSubFolder = 2;
+constexpr int kColumnCreated = 5;
+constexpr int kColumnModified = 6;
+constexpr int kColumnAccessed = 7;
+constexpr int kColumnTimeTaken = 9;
+constexpr int kColumnItemDate = 10;
+constexpr int kColumnAttributes = 11;
+constexpr int kColumnNewLocation = 13;
+
+constexpr int kAutoRefreshButton = 1350;
+constexpr int kDeselectTimer = 102;
+
+// The first letter label of a letter numbering with `digits` letters is number 1 + 26 + ... +
+// 26^(digits - 1). From 15 letters on that sum leaves the 64-bit range; it then stays at the largest
+// value instead of wrapping around to a negative number.
+qint64 LetterNumberingBase(int digits)
+{
+    qint64 sum = 1;
+    for (int i = 1; i < digits; ++i) {
+        if (sum > (std::numeric_limits<qint64>::max() - 1) / 26)
+            return std::numeric_limits<qint64>::max();
+        sum = sum * 26 + 1;
+    }
+    return sum;
+}
+
+qint64 SaturatingAdd(qint64 a, qint64 b)
+{
+    qint64 result = 0;
+    if (__builtin_add_overflow(a, b, &result))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return result;
+}
+} // namespace
+
+bool CNameEngine::ParseLinkedExtensions()
+{
+    ClearLinkedExtensions();
+    const QString main = Tk::TextBefore(options.linkedExtensions, QStringLiteral(">")).trimmed();
+    QStringList parts;
+    Tk::SplitList(Tk::TextAfter(options.linkedExtensions, QStringLiteral(">")), QStringLiteral(","), parts);
+    for (const QString& part : parts) {
+        QString extension = part.trimmed();
+        if (extension.isEmpty())
+            continue;
+        if (!extension.startsWith(u'.'))
+            extension.prepend(u'.');
+        linkedExtensions.insert(extension);
+    }
+    if (main.isEmpty() || linkedExtensions.isEmpty()) {
+        mainLinkedExtension = main;
+        return false;
+    }
+    mainLinkedExtension = main.startsWith(u'.') ? main : u'.' + main;
+    return true;
+}
+
+void CNameEngine::ClearLinkedExtensions()
+{
+    mainLinkedExtension.clear();
+    linkedExtensions.clear();
+    linkedFileRecords.clear();
+}
+
+int CNameEngine::ComputeAutoDigitWidth() const
+{
+    int longest = 0;
+    const bool segmentActive = IsCriteriaActive(PanelId::NameSegment);
+    int counter = 0;
+    for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
+        QString name = m_rows->GetItemName(row);
+        const bool ignoreExtension =
+            m_rows->IsItemFolder(row) ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
+        if (!ignoreExtension)
+            name = Tk::StripExtension(name);
+        if (segmentActive && !name.isEmpty()) {
+            NameSegment segment;
+            const SegmentOutcome outcome =
+                CutNameSegment(criteria.segmentFrom, criteria.segmentTo, name, segment, nullptr, QString());
+            if (outcome != SegmentOutcome::Applied)
+                name.clear();
+        }
+        int start = -1;
+        int end = -1;
+        if (Tk::FindDigitRun(name, start, end))
+            longest = std::max(longest, end - start + 1);
+        // At most the first 251 selected rows are looked at.
+        if (counter >= 500)
+            break;
+        counter += 2;
+    }
+    return longest;
+}
+
+void CNameEngine::ComputeAllNewNames()
+{
+    RenameBusyGuard guard;
+    if (!guard.Entered() || listingRunning || m_rows == nullptr)
+        return;
+
+    m_hooks->RemoveQueuedRecomputes();
+    recomputePending = false;
+    m_hooks->UpdateItemCounts();
+
+    if (!autoRefresh) {
+        if (criteriaChanged && !autoRefreshWarned) {
+            m_hooks->ShowInfoTip(QStringLiteral("警告：自动刷新已关闭"), kAutoRefreshButton, 100);
+            autoRefreshWarned = true;
+        }
+        criteriaChanged = false;
+        return;
+    }
+    autoRefreshWarned = false;
+
+    if (IsCriteriaActive(PanelId::AutoDate) || criteria.changeTimestamps != 0)
+        for (const int column : {kColumnCreated, kColumnModified, kColumnAccessed, kColumnTimeTaken, kColumnItemDate})
+            m_hooks->ShowColumn(column, true);
+    if (criteria.changeAttributes != 0)
+        m_hooks->ShowColumn(kColumnAttributes, true);
+    m_hooks->ShowColumn(kColumnSubFolder, criteria.filterSubfolders != 0);
+    if (IsCriteriaActive(PanelId::NewLocation))
+        m_hooks->ShowColumn(kColumnNewLocation, true);
+
+    const int start = EngineUtil::ToInt(criteria.numberingStart);
+    const int increment = EngineUtil::ToInt(criteria.numberingIncrement);
+    const int breakLength = EngineUtil::ToInt(criteria.numberingBreak);
+    const int digits = EngineUtil::ToInt(criteria.numberingPad);
+    autoDigitWidth = 0;
+
+    if (IsCriteriaActive(PanelId::Name) && criteria.nameMode == 4 &&
+        EngineUtil::ToInt(Tk::TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
+        const int width = ComputeAutoDigitWidth();
+        if (width > 0)
+            autoDigitWidth = width;
+    }
+
+    if (m_rows->GetNextSelectedItem(-1) < 0)
+        return;
+
+    int selectedCount = 0;
+    for (int row = m_rows->GetNextSelectedItem(-1); row >= 0 && selectedCount <= 100;
+         row = m_rows->GetNextSelectedItem(row))
+        ++selectedCount;
+    const bool manySelected = selectedCount > 100;
+    if (manySelected) {
+        m_hooks->SetStatusBusy(true);
+        m_hooks->SetStatusText(QStringLiteral("Computing new name(s)... press ESC to cancel."), false);
+    }
+
+    recomputePending = false;
+    KeyReleaseWatch escape(m_cancel);
+
+    qint64 current = start;
+    if ((criteria.numberingType == 35 || criteria.numberingType == 36) && digits > 0)
+        current = SaturatingAdd(static_cast<qint64>(start) - 1, LetterNumberingBase(digits));
+    const qint64 restartValue = current;
+    const int autoDateType = criteria.autoDateType;
+
+    NewNameContext context;
+    PrepareRun(context);
+
+    scriptCancelled = 0;
+    scriptErrorOccurred = 0;
+    anyItemChanged = 0;
+    changedItemCount = 0;
+
+    bool linkedMode = false;
+    if (options.linkFilesByExtension != 0 && ParseLinkedExtensions()) {
+        linkedMode = true;
+        for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
+            if (m_rows->IsItemFolder(row))
+                continue;
+            const QString name = m_rows->GetItemName(row);
+            const QString extension = Tk::GetExtension(name);
+            if (!linkedExtensions.contains(extension.toLower()))
+                continue;
+            linkedFileRecords.emplace(m_rows->GetItemFolderPath(row) + u'>' + Tk::StripExtension(name),
+                                      std::make_pair(row, extension));
+            // A linked file without its main file keeps its name.
+            m_rows->SetItemNewName(row, name);
+        }
+    }
+
+    if (IsCriteriaActive(PanelId::Special) && criteria.changeCriteriaOrder != 0 &&
+        (!criteria.criteriaOrderText.isEmpty() || criteria.nameSegmentOrder > 0)) {
+        if (!ParseCriteriaOrder(criteria.criteriaOrderText, context.criteriaOrder))
+            context.criteriaOrder.clear();
+        context.nameSegmentPosition = criteria.nameSegmentOrder;
+    }
+
+    for (const int panel : {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove,
+                            PanelId::MoveCopy, PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering,
+                            PanelId::Extension, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
+        context.activePanels[panel] = IsCriteriaActive(panel) ? 1 : 0;
+
+    const TimestampChangeSettings& times = criteria.timestamps;
+    const int numberType = criteria.numberingType + 2;
+    QString previousSubFolder;
+    QString previousNewName;
+    int visited = 0;
+    for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
+        if (visited > 500 && visited % 1000 == 0)
+            m_hooks->SetStatusText(QStringLiteral("Computing new name(s)... %1 ... press ESC to cancel.").arg(visited),
+                                   false);
+        ++visited;
+        context.itemIndex = row;
+        ++context.itemCount;
+
+        const bool isFolder = m_rows->IsItemFolder(row);
+        if (linkedMode && !isFolder && linkedExtensions.contains(Tk::GetExtension(m_rows->GetItemName(row)).toLower()))
+            continue;
+
+        context.numberText = Tk::NumberToText(current, numberType, digits, criteria.numberingCase);
+
+        const qint64 created = m_rows->GetItemCreated(row);
+        const qint64 modified = m_rows->GetItemModified(row);
+        const qint64 accessed = m_rows->GetItemAccessed(row);
+        const qint64 dateTaken = m_rows->GetItemDateTaken(row);
+        const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
+            return time.mode == 0 ? 0
+                                  : ComputeNewTimestamp(currentTime, time.mode, time.fixedTime, otherTime, time.offset,
+                                                        time.negative, dateTaken);
+        };
+        const qint64 newCreated = newTime(times.created, created, modified);
+        const qint64 newModified = newTime(times.modified, modified, created);
+        const qint64 newAccessed = newTime(times.accessed, accessed, created);
+
+        context.itemDate = 0.0;
+        context.itemDateInvalid = 0;
+        context.autoDateTime = 0;
+        qint64 dateSeconds = 0;
+        switch (autoDateType) {
+        case 0:
+            dateSeconds = created;
+            break;
+        case 1:
+            dateSeconds = newCreated;
+            break;
+        case 2:
+            dateSeconds = modified;
+            break;
+        case 3:
+            dateSeconds = newModified;
+            break;
+        case 4:
+            dateSeconds = accessed;
+            break;
+        case 5:
+            dateSeconds = newAccessed;
+            break;
+        case 6:
+            dateSeconds = m_rows->GetItemExifDateOriginal(row);
+            break;
+        case 7:
+            dateSeconds = m_rows->GetItemExifDateDigitized(row);
+            break;
+        case 8:
+            dateSeconds = m_rows->GetItemExifDateTime(row);
+            break;
+        case 9:
+            dateSeconds = m_rows->GetItemTimeTaken(row);
+            break;
+        case 10:
+            dateSeconds = Tk::GetCurrentUnixTime();
+            break;
+        case 11:
+            m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
+            break;
+        default:
+            break;
+        }
+        if (dateSeconds != 0)
+            context.autoDateTime = Tk::UnixTimeToLocalTime(dateSeconds);
+
+        context.itemName = m_rows->GetItemName(row);
+        context.folderPath = m_rows->GetItemFolderPath(row);
+        context.isFolder = isFolder ? 16 : 0;
+        context.subFolder = m_rows->GetItemSubFolder(row);
+
+        QString newName;
+        QString newLocation;
+        int traceShown = 0;
+        ComputeNewName(newName, context, newLocation, traceShown, &scriptErrorOccurred, &scriptCancelled);
+        if (traceShown != 0)
+            debugItemIndex = -1;
+
+        qint64 used = current;
+        const bool breakRestart =
+            !previousNewName.isEmpty() && breakLength > 0 &&
+            newName.left(breakLength).compare(previousNewName.left(breakLength), Qt::CaseInsensitive) != 0;
+        const bool folderRestart = criteria.numberingBreakFolder != 0 &&
+                                   context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
+        if (breakRestart || folderRestart) {
+            context.numberText = Tk::NumberToText(restartValue, numberType, digits, criteria.numberingCase);
+            int secondTraceShown = 0;
+            newLocation.clear();
+            ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptErrorOccurred, &scriptCancelled);
+            if (secondTraceShown != 0)
+                debugItemIndex = -1;
+            traceShown |= secondTraceShown;
+            used = restartValue;
+        }
+        previousSubFolder = context.subFolder;
+        previousNewName = newName;
+
+        m_rows->SetItemNewName(row, newName);
+        m_rows->SetItemNewAttributes(
+            row, Tk::ApplyAttributeChanges(m_rows->GetItemAttributes(row),
+                                           criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0));
+        const bool changeTimes = criteria.changeTimestamps != 0;
+        m_rows->SetItemNewCreated(row, changeTimes ? newCreated : 0);
+        m_rows->SetItemNewModified(row, changeTimes ? newModified : 0);
+        m_rows->SetItemNewAccessed(row, changeTimes ? newAccessed : 0);
+        const int source = times.dateTakenChangeTo > 0 && options.extractExifData != 0 && changeTimes &&
+                                   m_rows->GetItemTimeTaken(row) > 0
+                               ? times.dateTakenChangeTo
+                               : 0;
+        m_rows->SetItemTimeTakenSource(row, source, 0);
+        m_rows->SetItemNewLocation(row, !newLocation.isEmpty() ? newLocation : criteria.newLocationPath);
+        if (m_rows->HasItemChanges(row)) {
+            anyItemChanged = 1;
+            ++changedItemCount;
+        }
+        current = SaturatingAdd(used, increment);
+
+        if (escape.IsDown() && traceShown == 0) {
+            m_hooks->StartTimer(kDeselectTimer, 200);
+            break;
+        }
+
+        if (linkedMode && !isFolder &&
+            Tk::GetExtension(context.itemName).compare(mainLinkedExtension, Qt::CaseInsensitive) == 0) {
+            const QString base = Tk::StripExtension(newName);
+            const auto range =
+                linkedFileRecords.equal_range(context.folderPath + u'>' + Tk::StripExtension(context.itemName));
+            for (auto it = range.first; it != range.second; ++it)
+                m_rows->SetItemNewName(it->second.first, base + it->second.second);
+        }
+    }
+
+    ClearLinkedExtensions();
+    ReleaseRun(context);
+    const bool regexInvalid = context.regexInvalid;
+    if (manySelected)
+        m_hooks->SetStatusBusy(false);
+    m_hooks->RemoveQueuedRecomputes();
+    nextNumber = current;
+    m_hooks->UpdateItemCounts();
+    m_hooks->SetStatusText(QString(), false);
+    if (regexInvalid)
+        m_hooks->SetStatusText(QStringLiteral("正则表达式 RegEx(1) 无效"), false);
+}

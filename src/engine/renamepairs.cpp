@@ -1,0 +1,123 @@
+#include "engine/renamepairs.h"
+
+#include "platform/ansicodec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace
+{
+// A rename pair's key and value are compared and stored without the quotes that CSV writers put
+// around fields and without surrounding white space.
+QString CleanField(QString field)
+{
+    field.remove(u'"');
+    return field.trimmed();
+}
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
+}
+} // namespace
+
+void CRenamePairs::Clear()
+{
+    renamePairs.clear();
+    fullPathKeys = false;
+}
+
+void CRenamePairs::ReadRenamePairsBytes(const QByteArray& bytes)
+{
+    renamePairsEncoding = 0;
+    Clear();
+
+    QString text;
+    bool mayCarryAnsiMark = true;
+    if (bytes.size() > 1 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xFE) {
+        renamePairsEncoding = 1;
+        mayCarryAnsiMark = false;
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    } else if (bytes.size() > 1 && static_cast<uchar>(bytes[0]) == 0xFE && static_cast<uchar>(bytes[1]) == 0xFF) {
+        renamePairsEncoding = 1;
+        mayCarryAnsiMark = false;
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    } else if (bytes.size() > 2 && bytes.startsWith("\xEF\xBB\xBF")) {
+        renamePairsEncoding = 2;
+        text = QString::fromUtf8(bytes.mid(3));
+    } else {
+        text = Platform::DecodeAnsi(bytes);
+    }
+
+    // Lines end at CR, LF or any run of them; empty lines carry no pair, so a run of line ends is
+    // one separator here.
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
+    QChar separator;
+    for (QString line : lines) {
+        if (separator.isNull()) {
+            // A UTF-8 mark that was read as three ANSI characters.
+            if (mayCarryAnsiMark && line.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+                line.remove(0, 3);
+            separator = line.contains(u'|') ? u'|' : line.contains(u',') ? u',' : u'|';
+        }
+        const qsizetype first = line.indexOf(separator);
+        QString key = first < 0 ? line : line.left(first);
+        QString value;
+        if (first >= 0) {
+            const qsizetype second = line.indexOf(separator, first + 1);
+            value = second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
+        }
+        key = CleanField(key.toLower());
+        value = CleanField(value);
+        if (key.isEmpty() || value.isEmpty())
+            continue;
+        renamePairs.insert(key, value);
+        if (key.contains(u'/'))
+            fullPathKeys = true;
+    }
+}
+
+RenamePairsReadResult CRenamePairs::ReadRenamePairsFile(const QString& path)
+{
+    RenamePairsReadResult result;
+    renamePairsEncoding = 0;
+    Clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.message = QCoreApplication::translate("CRenamePairs", "File ") + path +
+                         QCoreApplication::translate("CRenamePairs", " could not be opened. ") +
+                         file.errorString().left(1023);
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.message = QCoreApplication::translate("CRenamePairs", "File ") + path +
+                         QCoreApplication::translate("CRenamePairs", " could not be opened. ") +
+                         file.errorString().left(1023);
+        return result;
+    }
+    ReadRenamePairsBytes(bytes);
+    if (renamePairs.isEmpty()) {
+        result.message = QCoreApplication::translate("CRenamePairs", "File ") + path +
+                         QCoreApplication::translate("CRenamePairs", " does not contain valid lines.");
+        return result;
+    }
+    result.ok = true;
+    result.pairCount = static_cast<int>(renamePairs.size());
+    return result;
+}
+
+bool CRenamePairs::Lookup(const QString& itemName, const QString& folderPath, QString& newName) const
+{
+    auto it = renamePairs.constFind(itemName.toLower());
+    if (it == renamePairs.cend() && fullPathKeys)
+        it = renamePairs.constFind(JoinPath(folderPath, itemName).toLower());
+    if (it == renamePairs.cend())
+        return false;
+    newName = it.value();
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+/// Outcome of reading a rename-pairs file. On failure, message is the text to show the user
+/// (with an error icon); on success it is empty.
+struct RenamePairsReadResult
+{
+    bool ok = false;
+    int pairCount = 0;
+    QString message;
+};
+
+/// Imported rename pairs: explicit old name (or old full path) to new name, read from a text or CSV
+/// file. While pairs are held, the new-name computation gives every item whose name or full path is
+/// a key the key's value before any criterion runs. UI thread.
+class CRenamePairs
+{
+public:
+    /// Key: the old name or full path, lower-cased and trimmed; value: the new name, trimmed.
+    QHash<QString, QString> renamePairs;
+    /// Some key is a full path (holds a "/"): items are then also looked up by their full path.
+    bool fullPathKeys = false;
+    /// Encoding of the last imported file: 0 ANSI, 1 UTF-16 (either byte order), 2 UTF-8.
+    int renamePairsEncoding = 0;
+    /// Path of the last imported file (kept in the settings INI file by the main window).
+    QString renamePairsPath;
+
+    /// Reads a rename-pairs file, replacing the pairs held (which are gone even when it fails).
+    RenamePairsReadResult ReadRenamePairsFile(const QString& path);
+    /// Reads the pairs from the bytes of a file (the encoding is taken from its byte-order mark).
+    void ReadRenamePairsBytes(const QByteArray& bytes);
+    /// Empties the pairs.
+    void Clear();
+    bool IsEmpty() const { return renamePairs.isEmpty(); }
+    /// The new name of an item: found by its lower-cased name, else (with full-path keys) by its
+    /// lower-cased full path.
+    bool Lookup(const QString& itemName, const QString& folderPath, QString& newName) const;
+};

@@ -1,0 +1,530 @@
+// The criteria one by one: criteria values and names in, exact new names out.
+#include "enginefakes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Case
+{
+    const char* label;
+    std::function<void(KorvaneCriteria&, EngineOptions&)> set;
+    QString name;
+    QString expected;
+};
+
+void RunCases(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EngineFixture f;
+        c.set(f.engine.criteria, f.engine.options);
+        EXPECT_EQ(f.RunOne(c.name), c.expected);
+    }
+}
+} // namespace
+
+TEST(CriteriaTest, RegEx)
+{
+    RunCases({
+        {"pcre swaps groups",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexV2 = 0;
+             c.regexMatch = QStringLiteral("(.*)-(.*)");
+             c.regexReplace = QStringLiteral("\\2-\\1");
+         },
+         QStringLiteral("ab-cd.txt"), QStringLiteral("cd-ab.txt")},
+        {"pcre without a match keeps the name",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexV2 = 0;
+             c.regexMatch = QStringLiteral("x(\\d)");
+             c.regexReplace = QStringLiteral("\\1");
+         },
+         QStringLiteral("ab-cd.txt"), QStringLiteral("ab-cd.txt")},
+        {"pcre keeps a reference to a group that was not captured",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexV2 = 0;
+             c.regexMatch = QStringLiteral("(a)(b)");
+             c.regexReplace = QStringLiteral("\\2\\1\\3");
+         },
+         QStringLiteral("ab.txt"), QStringLiteral("ba\\3.txt")},
+        {"pcre with the extension in the subject appends the extension again",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexV2 = 0;
+             c.regexIncludeExtension = 1;
+             c.regexMatch = QStringLiteral("(.*)");
+             c.regexReplace = QStringLiteral("\\1");
+         },
+         QStringLiteral("a.txt"), QStringLiteral("a.txt.txt")},
+        {"pcre substitutes a group of more than 255 bytes whole",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexV2 = 0;
+             c.regexMatch = QStringLiteral("(.*)-x");
+             c.regexReplace = QStringLiteral("\\1");
+         },
+         QString(200, QChar(u'é')) + QStringLiteral("-x.txt"), QString(200, QChar(u'é')) + QStringLiteral(".txt")},
+        {"v2 replaces the first match only",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("a(\\d+)");
+             c.regexReplace = QStringLiteral("<$1>");
+         },
+         QStringLiteral("a1a22.txt"), QStringLiteral("<1>a22.txt")},
+        {"v2 with /g replaces every match",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("a(\\d+)/g");
+             c.regexReplace = QStringLiteral("<$1>");
+         },
+         QStringLiteral("a1a22.txt"), QStringLiteral("<1><22>.txt")},
+        {"v2 with /i matches ignoring case",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("ABC/i");
+             c.regexReplace = QStringLiteral("x");
+         },
+         QStringLiteral("abc.txt"), QStringLiteral("x.txt")},
+        {"v2 patterns run one after another, the last replacement serving the rest",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("a(?X)b(?X)c");
+             c.regexReplace = QStringLiteral("1(?X)2");
+         },
+         QStringLiteral("abc.txt"), QStringLiteral("122.txt")},
+        {"v2 case escapes",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("(\\w+) (\\w+)");
+             c.regexReplace = QStringLiteral("\\U$1\\E $2");
+         },
+         QStringLiteral("big cat.txt"), QStringLiteral("BIG cat.txt")},
+        {"simple placeholders",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexSimple = 1;
+             c.regexMatch = QStringLiteral("%1-%2");
+             c.regexReplace = QStringLiteral("%2-%1");
+         },
+         QStringLiteral("ab-cd-ef.txt"), QStringLiteral("cd-ef-ab.txt")},
+        {"simple keeps metacharacters literal",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexSimple = 1;
+             c.regexMatch = QStringLiteral("(%1)");
+             c.regexReplace = QStringLiteral("[%1]");
+         },
+         QStringLiteral("x(y).txt"), QStringLiteral("[y].txt")},
+        {"inactive panel",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexMatch = QStringLiteral("a");
+             c.regexReplace = QStringLiteral("b");
+         },
+         QStringLiteral("a.txt"), QStringLiteral("a.txt")},
+    });
+}
+
+TEST(CriteriaTest, Name)
+{
+    const auto mode = [](int m, const char* fixed) {
+        return [m, fixed](KorvaneCriteria& c, EngineOptions&) {
+            c.nameEnabled = 1;
+            c.nameMode = m;
+            c.nameFixed = QString::fromUtf8(fixed);
+        };
+    };
+    RunCases({
+        {"keep", mode(0, "x"), QStringLiteral("a.txt"), QStringLiteral("a.txt")},
+        {"remove", mode(1, ""), QStringLiteral("a.txt"), QStringLiteral(".txt")},
+        {"fixed", mode(2, "new"), QStringLiteral("a.txt"), QStringLiteral("new.txt")},
+        {"reverse", mode(3, ""), QStringLiteral("abc.txt"), QStringLiteral("cba.txt")},
+        {"pad number", mode(4, "4>0"), QStringLiteral("file7.txt"), QStringLiteral("file0007.txt")},
+        {"pad number with fill", mode(4, "3>x"), QStringLiteral("a12b"), QStringLiteral("ax12b")},
+        {"pad without digits", mode(4, "4>0"), QStringLiteral("abc"), QStringLiteral("abc")},
+        {"reformat a date", mode(5, "%d.%m.%Y>%Y-%m-%d"), QStringLiteral("x 04.03.2021.txt"),
+         QStringLiteral("x 2021-03-04.txt")},
+    });
+}
+
+TEST(CriteriaTest, NameFixedTextTakesTheClipboard)
+{
+    EngineFixture f;
+    f.engine.criteria.nameEnabled = 1;
+    f.engine.criteria.nameMode = 2;
+    f.engine.criteria.nameFixed = QStringLiteral("<clip>-x");
+    f.clipboard.text = QStringLiteral("Holiday");
+    EXPECT_EQ(f.RunOne(QStringLiteral("a.jpg")), QStringLiteral("Holiday-x.jpg"));
+    f.clipboard.text.clear();
+    EXPECT_EQ(f.RunOne(QStringLiteral("a.jpg")), QStringLiteral("-x.jpg"));
+}
+
+TEST(CriteriaTest, Replace)
+{
+    const auto replace = [](const char* text, const char* with, int matchCase = 0, int first = 0) {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.replaceEnabled = 1;
+            c.replaceText = QString::fromUtf8(text);
+            c.replaceWith = QString::fromUtf8(with);
+            c.replaceMatchCase = matchCase;
+            c.replaceFirstOnly = first;
+        };
+    };
+    const QString name = QStringLiteral("xoxoxo.txt");
+    RunCases({
+        {"every", replace("o", "0"), name, QStringLiteral("x0x0x0.txt")},
+        {"first box", replace("o", "0", 0, 1), name, QStringLiteral("x0xoxo.txt")},
+        {"first word", replace("\\first\\o", "0"), name, QStringLiteral("x0xoxo.txt")},
+        {"last", replace("\\last\\o", "0"), name, QStringLiteral("xoxox0.txt")},
+        {"start", replace("\\start\\o", "0"), name, name},
+        {"end", replace("\\end\\o", "0"), name, QStringLiteral("xoxox0.txt")},
+        {"second", replace("\\second\\o", "0"), name, QStringLiteral("xox0xo.txt")},
+        {"fourth of three", replace("\\fourth\\o", "0"), name, name},
+        {"ignoring case", replace("O", "0"), name, QStringLiteral("x0x0x0.txt")},
+        {"match case", replace("O", "0", 1), name, name},
+        {"list", replace("a|b|c", "1|2"), QStringLiteral("abcab.txt"), QStringLiteral("12212.txt")},
+        {"list keeps a colon", replace("a|b", "x:y|z"), QStringLiteral("ab.txt"), QStringLiteral("x:yz.txt")},
+        {"list at the start", replace("\\start\\a|b", "X|Y"), QStringLiteral("bab.txt"), QStringLiteral("Yab.txt")},
+        {"list first only", replace("\\first\\a|b", "X|Y"), QStringLiteral("bab.txt"), QStringLiteral("Yab.txt")},
+        {"regex", replace("\\regex\\(\\d+)", "<$1>"), QStringLiteral("a12b3.txt"), QStringLiteral("a<12>b<3>.txt")},
+        {"regex first", replace("\\first\\\\regex\\\\d", "#"), QStringLiteral("a1b2.txt"), QStringLiteral("a#b2.txt")},
+        {"regex ignoring case", replace("\\regex\\AB", "x"), QStringLiteral("ab.txt"), QStringLiteral("x.txt")},
+        {"wildcard", replace("IMG_*", "Photo *"), QStringLiteral("IMG_0042.jpg"), QStringLiteral("Photo 0042.jpg")},
+        {"wildcard list with fewer replacements", replace("a?|b?", "x?"), QStringLiteral("a1.jpg"),
+         QStringLiteral("x1.jpg")},
+        {"inactive",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.replaceText = QStringLiteral("o");
+             c.replaceWith = QStringLiteral("0");
+         },
+         name, name},
+    });
+}
+
+TEST(CriteriaTest, ReplaceExpandsTheClipboardInItsTextsAndInTheResult)
+{
+    EngineFixture f;
+    f.engine.criteria.replaceEnabled = 1;
+    f.engine.criteria.replaceText = QStringLiteral("x");
+    f.engine.criteria.replaceWith = QStringLiteral("<clip>");
+    f.clipboard.text = QStringLiteral("Y");
+    EXPECT_EQ(f.RunOne(QStringLiteral("axb.txt")), QStringLiteral("aYb.txt"));
+    // The clipboard holds the tag itself: one tag stays instead of an endless expansion.
+    f.clipboard.text = QStringLiteral("<clip>");
+    EXPECT_EQ(f.RunOne(QStringLiteral("axb.txt")), QStringLiteral("a<clip>b.txt"));
+}
+
+TEST(CriteriaTest, CharacterTranslationsTakeTheFirstPairThatMatches)
+{
+    struct TranslationCase
+    {
+        QList<std::pair<QString, QString>> pairs;
+        QString name;
+        QString expected;
+    };
+    const TranslationCase cases[] = {
+        {{{QStringLiteral("ab"), QStringLiteral("x")}, {QStringLiteral("a"), QStringLiteral("y")}},
+         QStringLiteral("aab"),
+         QStringLiteral("yx")},
+        {{{QStringLiteral("a"), QStringLiteral("y")}, {QStringLiteral("ab"), QStringLiteral("x")}},
+         QStringLiteral("aab"),
+         QStringLiteral("yyb")},
+        {{{QString(), QStringLiteral("y")}}, QStringLiteral("aab"), QStringLiteral("aab")},
+        {{{QStringLiteral("ä"), QStringLiteral("ae")}}, QStringLiteral("bär"), QStringLiteral("baer")},
+    };
+    for (const TranslationCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineFixture f;
+        f.engine.criteria.characterTranslation = 1;
+        for (const auto& [from, to] : c.pairs)
+            f.engine.criteria.translations.append(TRANSLATIONPAIR{from, to, from, to, 1});
+        EXPECT_EQ(f.RunOne(c.name + QStringLiteral(".txt")), c.expected + QStringLiteral(".txt"));
+    }
+    // A pair that is not usable never matches.
+    EngineFixture f;
+    f.engine.criteria.characterTranslation = 1;
+    f.engine.criteria.translations.append(TRANSLATIONPAIR{"a", "b", "a", "b", 0});
+    EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+}
+
+TEST(CriteriaTest, Case)
+{
+    const auto caseMode = [](int m, const char* exceptions = "") {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.caseEnabled = 1;
+            c.caseMode = m;
+            c.caseExceptions = QString::fromUtf8(exceptions);
+        };
+    };
+    RunCases({
+        {"lower", caseMode(1), QStringLiteral("MiXeD ÄÖ.TXT"), QStringLiteral("mixed äö.TXT")},
+        {"upper", caseMode(2), QStringLiteral("straße.txt"), QStringLiteral("STRAßE.txt")},
+        {"title", caseMode(3), QStringLiteral("the big-cat_x.txt"), QStringLiteral("The Big-Cat_X.txt")},
+        {"sentence", caseMode(4), QStringLiteral("HELLO. WORLD.txt"), QStringLiteral("Hello. World.txt")},
+        {"title enhanced", caseMode(5), QStringLiteral("the lord of the rings.txt"),
+         QStringLiteral("The Lord of the Rings.txt")},
+        {"title enhanced capitals word", caseMode(5, "$USB"), QStringLiteral("usb stick.txt"),
+         QStringLiteral("USB Stick.txt")},
+        {"same with an exception", caseMode(0, "McDonald"), QStringLiteral("mcdonald MCDONALD.txt"),
+         QStringLiteral("McDonald McDonald.txt")},
+        {"upper keeps the exception", caseMode(2, "iPod"), QStringLiteral("my ipod.txt"),
+         QStringLiteral("MY iPod.txt")},
+        {"roman numerals even in the same mode", caseMode(0, "<rnup>"), QStringLiteral("chapter iv.txt"),
+         QStringLiteral("chapter IV.txt")},
+        {"roman numerals after title case", caseMode(3, "<rnup>"), QStringLiteral("henry viii.txt"),
+         QStringLiteral("Henry VIII.txt")},
+    });
+}
+
+TEST(CriteriaTest, Remove)
+{
+    const auto remove = [](std::function<void(KorvaneCriteria&)> set) {
+        return [set](KorvaneCriteria& c, EngineOptions&) {
+            c.removeEnabled = 1;
+            set(c);
+        };
+    };
+    RunCases({
+        {"first and last", remove([](KorvaneCriteria& c) {
+             c.removeFirstN = QStringLiteral("3");
+             c.removeLastN = QStringLiteral("2");
+         }),
+         QStringLiteral("abcdefg.txt"), QStringLiteral("de.txt")},
+        {"first beyond the length", remove([](KorvaneCriteria& c) { c.removeFirstN = QStringLiteral("9"); }),
+         QStringLiteral("abc.txt"), QStringLiteral(".txt")},
+        {"range", remove([](KorvaneCriteria& c) {
+             c.removeFrom = QStringLiteral("2");
+             c.removeTo = QStringLiteral("4");
+         }),
+         QStringLiteral("abcdef.txt"), QStringLiteral("aef.txt")},
+        {"characters", remove([](KorvaneCriteria& c) { c.removeChars = QStringLiteral("ae"); }),
+         QStringLiteral("abcdef.txt"), QStringLiteral("bcdf.txt")},
+        {"words are case-sensitive", remove([](KorvaneCriteria& c) { c.removeWords = QStringLiteral("The  x"); }),
+         QStringLiteral("The the x.txt"), QStringLiteral(" the .txt")},
+        {"crop before", remove([](KorvaneCriteria& c) {
+             c.removeCropText = QStringLiteral("-");
+             c.removeCropMode = 0;
+         }),
+         QStringLiteral("x-y-z.txt"), QStringLiteral("-y-z.txt")},
+        {"crop after", remove([](KorvaneCriteria& c) {
+             c.removeCropText = QStringLiteral("-");
+             c.removeCropMode = 1;
+         }),
+         QStringLiteral("x-y-z.txt"), QStringLiteral("x-.txt")},
+        {"crop special", remove([](KorvaneCriteria& c) {
+             c.removeCropText = QStringLiteral("[*]");
+             c.removeCropMode = 2;
+         }),
+         QStringLiteral("a[b]c[d].txt"), QStringLiteral("ac[d].txt")},
+        {"digits", remove([](KorvaneCriteria& c) { c.removeDigits = 1; }), QStringLiteral("a1b22.txt"),
+         QStringLiteral("ab.txt")},
+        {"high characters", remove([](KorvaneCriteria& c) { c.removeHigh = 1; }), QStringLiteral("café中.txt"),
+         QStringLiteral("caf中.txt")},
+        {"trim", remove([](KorvaneCriteria& c) { c.removeTrim = 1; }), QStringLiteral("  a b  .txt"),
+         QStringLiteral("a b.txt")},
+        {"double spaces", remove([](KorvaneCriteria& c) { c.removeDoubleSpace = 1; }), QStringLiteral("a     b.txt"),
+         QStringLiteral("a b.txt")},
+        {"accents", remove([](KorvaneCriteria& c) { c.removeAccents = 1; }), QStringLiteral("café déjà.txt"),
+         QStringLiteral("cafe deja.txt")},
+        {"letters", remove([](KorvaneCriteria& c) { c.removeLetters = 1; }), QStringLiteral("ab1-c2.txt"),
+         QStringLiteral("1-2.txt")},
+        {"symbols", remove([](KorvaneCriteria& c) { c.removeSymbols = 1; }), QStringLiteral("a-b_(c)!.txt"),
+         QStringLiteral("abc.txt")},
+        {"both leading dots, two dots", remove([](KorvaneCriteria& c) { c.removeLeadDots = 3; }),
+         QStringLiteral("..name.txt"), QStringLiteral("name.txt")},
+        // The toolkit never removes a run of three or more leading dots.
+        {"both leading dots, three dots", remove([](KorvaneCriteria& c) { c.removeLeadDots = 3; }),
+         QStringLiteral("...name.txt"), QStringLiteral("...name.txt")},
+        {"both leading dots, one dot", remove([](KorvaneCriteria& c) { c.removeLeadDots = 3; }),
+         QStringLiteral(".name.txt"), QStringLiteral("name.txt")},
+    });
+}
+
+TEST(CriteriaTest, MoveCopyParts)
+{
+    const auto move = [](int source, const char* n, const char* range, int target, const char* pos,
+                         const char* separator) {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.moveCopyEnabled = 1;
+            c.moveCopySource = source;
+            c.moveCopyNumber = QString::fromLatin1(n);
+            c.moveCopyRange = QString::fromLatin1(range);
+            c.moveCopyTarget = target;
+            c.moveCopyTargetPos = QString::fromLatin1(pos);
+            c.moveCopySeparator = QString::fromLatin1(separator);
+        };
+    };
+    const QString name = QStringLiteral("abcdef.txt");
+    RunCases({
+        {"move first to the end", move(3, "3", "0", 2, "1", "-"), name, QStringLiteral("def-abc.txt")},
+        {"copy last to the start", move(2, "2", "0", 1, "1", "_"), name, QStringLiteral("ef_abcdef.txt")},
+        {"move last to the start", move(4, "2", "0", 1, "1", ""), name, QStringLiteral("efabcd.txt")},
+        {"move range to position 1", move(6, "2", "3", 3, "1", ""), name, QStringLiteral("bcadef.txt")},
+        {"copy range to the end", move(5, "-2", "0", 2, "1", "+"), name, QStringLiteral("abcdef+ef.txt")},
+        {"n beyond the name", move(1, "9", "0", 1, "1", "-"), name, QStringLiteral("-abcdef.txt")},
+        {"copy to position -1", move(1, "1", "0", 3, "-1", ""), QStringLiteral("abc"), QStringLiteral("abca")},
+        {"copy to position -2", move(1, "1", "0", 3, "-2", ""), QStringLiteral("abc"), QStringLiteral("abac")},
+        {"copy to position 0", move(1, "1", "0", 3, "0", ""), QStringLiteral("abc"), QStringLiteral("aabc")},
+        {"copy to position beyond", move(1, "1", "0", 3, "99", "|"), QStringLiteral("abc"), QStringLiteral("abc|a|")},
+        {"move without a target drops the part", move(3, "2", "0", 0, "1", ""), name, QStringLiteral("cdef.txt")},
+        {"source none", move(0, "2", "0", 1, "1", "-"), name, name},
+    });
+}
+
+TEST(CriteriaTest, Add)
+{
+    const auto add = [](const char* prefix, const char* insert, const char* pos, const char* suffix, int spaces = 0) {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.addEnabled = 1;
+            c.addPrefix = QString::fromUtf8(prefix);
+            c.addInsert = QString::fromUtf8(insert);
+            c.addInsertPos = QString::fromLatin1(pos);
+            c.addSuffix = QString::fromUtf8(suffix);
+            c.addWordSpace = spaces;
+        };
+    };
+    RunCases({
+        {"prefix and suffix", add("P-", "", "0", "-S"), QStringLiteral("abc.txt"), QStringLiteral("P-abc-S.txt")},
+        {"insert at 1", add("", "X", "1", ""), QStringLiteral("abc"), QStringLiteral("Xabc")},
+        {"insert at -1", add("", "X", "-1", ""), QStringLiteral("abc"), QStringLiteral("abXc")},
+        {"insert at 0", add("", "X", "0", ""), QStringLiteral("abc"), QStringLiteral("abc")},
+        {"insert beyond", add("", "X", "99", ""), QStringLiteral("abc"), QStringLiteral("abcX")},
+        {"insert counts the prefix", add("12", "X", "3", ""), QStringLiteral("abc"), QStringLiteral("12Xabc")},
+        {"word spaces", add("", "", "0", "", 1), QStringLiteral("MyHolidayPhoto.jpg"),
+         QStringLiteral("My Holiday Photo.jpg")},
+        {"tags that expand to nothing", add("<abc>", "", "0", "%a"), QStringLiteral("abc"), QStringLiteral("abc")},
+    });
+}
+
+TEST(CriteriaTest, AutoDate)
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    const qint64 march4 = 1614852672; // 2021-03-04 10:11:12 UTC
+    struct DateCase
+    {
+        const char* label;
+        int mode;
+        int format;
+        const char* separator;
+        const char* segments;
+        const char* custom;
+        qint64 created;
+        QString expected;
+    };
+    const DateCase cases[] = {
+        {"prefix year-month-day", 1, 6, "_", "", "", march4, QStringLiteral("210304_a.txt")},
+        {"suffix with pieces joined", 2, 6, " ", "-", "", march4, QStringLiteral("a 21-03-04.txt")},
+        {"custom upper-cased, no separator", 1, 9, "_", "", "|U%b %Y ", march4, QStringLiteral("MAR 2021 a.txt")},
+        {"custom lower-cased", 2, 9, "_", "", "|L%B", march4, QStringLiteral("amarch.txt")},
+        {"no date keeps the name", 1, 6, "_", "", "", 0, QStringLiteral("a.txt")},
+        {"mode none", 0, 6, "_", "", "", march4, QStringLiteral("a.txt")},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EngineFixture f;
+        KorvaneCriteria& k = f.engine.criteria;
+        k.autoDateEnabled = 1;
+        k.autoDateMode = c.mode;
+        k.autoDateFormat = c.format;
+        k.autoDateSeparator = QString::fromLatin1(c.separator);
+        k.autoDateSegments = QString::fromLatin1(c.segments);
+        k.autoDateCustom = QString::fromLatin1(c.custom);
+        f.rows = FakeRows({QStringLiteral("a.txt")});
+        f.rows.rows[0].created = c.created;
+        f.engine.ComputeAllNewNames();
+        EXPECT_EQ(f.rows.rows[0].newName, c.expected);
+    }
+    qunsetenv("TZ");
+    tzset();
+}
+
+TEST(CriteriaTest, AppendFolderName)
+{
+    const auto folder = [](int mode, const char* levels, const char* separator) {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.folderNameEnabled = 1;
+            c.folderNameMode = mode;
+            c.folderNameLevels = QString::fromLatin1(levels);
+            c.folderNameSeparator = QString::fromLatin1(separator);
+        };
+    };
+    // The fake rows live in /home/user/photos.
+    RunCases({
+        {"prefix two levels", folder(1, "2", "_"), QStringLiteral("a.jpg"), QStringLiteral("user_photos_a.jpg")},
+        {"suffix one level", folder(2, "1", "-"), QStringLiteral("a.jpg"), QStringLiteral("a-photos.jpg")},
+        {"only the level two up", folder(1, "-2", "_"), QStringLiteral("a.jpg"), QStringLiteral("user_a.jpg")},
+        {"more levels than the path has", folder(1, "9", "_"), QStringLiteral("a.jpg"),
+         QStringLiteral("home_user_photos_a.jpg")},
+        {"levels 0 still adds the separator", folder(2, "0", "_"), QStringLiteral("a.jpg"), QStringLiteral("a_.jpg")},
+    });
+}
+
+TEST(CriteriaTest, NumberingPlacesAndWrapsTheNumber)
+{
+    const auto number = [](int mode, const char* separator, const char* insert = "0", const char* start = "7") {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.numberingEnabled = 1;
+            c.numberingMode = mode;
+            c.numberingSeparator = QString::fromLatin1(separator);
+            c.numberingInsert = QString::fromLatin1(insert);
+            c.numberingStart = QString::fromLatin1(start);
+        };
+    };
+    RunCases({
+        {"suffix wrapped", number(2, "(:)"), QStringLiteral("name.txt"), QStringLiteral("name(7).txt")},
+        {"suffix", number(2, "_"), QStringLiteral("name.txt"), QStringLiteral("name_7.txt")},
+        {"prefix", number(1, " - "), QStringLiteral("name.txt"), QStringLiteral("7 - name.txt")},
+        {"both sides", number(3, "_"), QStringLiteral("name.txt"), QStringLiteral("7_name_7.txt")},
+        {"insert at 2", number(4, "-", "2"), QStringLiteral("abcd"), QStringLiteral("ab-7-cd")},
+        {"insert at -1", number(4, "-", "-1"), QStringLiteral("abcd"), QStringLiteral("abc-7-d")},
+        {"insert beyond", number(4, "", "99"), QStringLiteral("abcd"), QStringLiteral("abcd7")},
+        {"mode none", number(0, "_"), QStringLiteral("abcd"), QStringLiteral("abcd")},
+    });
+}
+
+TEST(CriteriaTest, Extension)
+{
+    const auto extension = [](int mode, const char* fixed = "") {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.extensionEnabled = 1;
+            c.extensionMode = mode;
+            c.extensionFixed = QString::fromLatin1(fixed);
+        };
+    };
+    RunCases({
+        {"lower", extension(1), QStringLiteral("A.JPG"), QStringLiteral("A.jpg")},
+        {"upper", extension(2), QStringLiteral("a.jpg"), QStringLiteral("a.JPG")},
+        {"title", extension(3), QStringLiteral("a.jpeg"), QStringLiteral("a.Jpeg")},
+        {"fixed", extension(4, "png"), QStringLiteral("a.jpg"), QStringLiteral("a.png")},
+        {"fixed empty leaves a dot", extension(4), QStringLiteral("a.jpg"), QStringLiteral("a.")},
+        {"extra", extension(5, "bak"), QStringLiteral("report.txt"), QStringLiteral("report.txt.bak")},
+        {"remove", extension(6), QStringLiteral("a.jpg"), QStringLiteral("a")},
+        {"remove without extension", extension(6), QStringLiteral("a"), QStringLiteral("a")},
+    });
+}
+
+TEST(CriteriaTest, ExtensionsOfFoldersAndIgnoredExtensions)
+{
+    EngineFixture f;
+    f.engine.criteria.extensionEnabled = 1;
+    f.engine.criteria.extensionMode = 4;
+    f.engine.criteria.extensionFixed = QStringLiteral("d");
+    f.engine.criteria.caseEnabled = 1;
+    f.engine.criteria.caseMode = 2;
+    f.rows = FakeRows({QStringLiteral("release.2"), QStringLiteral("photo.jpg")});
+    f.rows.rows[0].isFolder = true;
+    f.engine.options.ignoreFolderExtensions = 1;
+    f.engine.ComputeAllNewNames();
+    // The folder's ".2" is part of its name; the fixed extension is added to it.
+    EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("RELEASE.2.d"), QStringLiteral("PHOTO.d")}));
+
+    f.engine.options.ignoreFolderExtensions = 0;
+    f.engine.options.ignoreFileExtensions = 1;
+    f.engine.criteria.extensionEnabled = 0;
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("RELEASE.2"), QStringLiteral("PHOTO.JPG")}));
+}

@@ -1,0 +1,273 @@
+#pragma once
+
+#include "engine/engineinterfaces.h"
+#include "engine/nameengine.h"
+#include "engine/scriptfileinfo.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+/// One row of the fake file list.
+struct FakeRow
+{
+    QString name;
+    QString folder = QStringLiteral("/home/user/photos");
+    QString subFolder;
+    bool isFolder = false;
+    bool selected = true;
+    quint32 attributes = 0;
+    qint64 created = 0;
+    qint64 modified = 0;
+    qint64 accessed = 0;
+    qint64 exifOriginal = 0;
+    qint64 timeTaken = 0;
+    double itemDate = 0.0;
+    int itemDateInvalid = 0;
+    ItemTagFields tags;
+    QString sizeText;
+
+    // Written by the engine.
+    QString newName;
+    quint32 newAttributes = 0;
+    qint64 newCreated = 0;
+    qint64 newModified = 0;
+    qint64 newAccessed = 0;
+    int timeTakenSource = 0;
+    QString newLocation;
+    int newNameWrites = 0;
+};
+
+/// The file list as the engine sees it: a vector of rows.
+class FakeRows : public IEngineRows
+{
+public:
+    std::vector<FakeRow> rows;
+
+    FakeRows() = default;
+    explicit FakeRows(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            FakeRow row;
+            row.name = name;
+            rows.push_back(row);
+        }
+    }
+    QStringList NewNames() const
+    {
+        QStringList names;
+        for (const FakeRow& row : rows)
+            names.append(row.newName);
+        return names;
+    }
+
+    int GetItemCount() const override { return static_cast<int>(rows.size()); }
+    int GetNextSelectedItem(int after) const override
+    {
+        for (int i = after + 1; i < GetItemCount(); ++i)
+            if (rows[static_cast<size_t>(i)].selected)
+                return i;
+        return -1;
+    }
+    QString GetItemName(int row) const override { return At(row).name; }
+    QString GetItemFolderPath(int row) const override { return At(row).folder; }
+    QString GetItemSubFolder(int row) const override { return At(row).subFolder; }
+    QString GetItemPath(int row) const override { return At(row).folder + u'/' + At(row).name; }
+    QString GetItemSizeText(int row) const override { return At(row).sizeText; }
+    bool IsItemFolder(int row) const override { return At(row).isFolder; }
+    quint32 GetItemAttributes(int row) const override { return At(row).attributes; }
+    qint64 GetItemCreated(int row) const override { return At(row).created; }
+    qint64 GetItemModified(int row) const override { return At(row).modified; }
+    qint64 GetItemAccessed(int row) const override { return At(row).accessed; }
+    qint64 GetItemExifDateOriginal(int row) const override { return At(row).exifOriginal; }
+    qint64 GetItemExifDateDigitized(int) const override { return 0; }
+    qint64 GetItemExifDateTime(int) const override { return 0; }
+    qint64 GetItemTimeTaken(int row) const override { return At(row).timeTaken; }
+    qint64 GetItemDateTaken(int row) const override { return At(row).timeTaken; }
+    void GetItemDateValue(int row, double& date, int& invalid) const override
+    {
+        date = At(row).itemDate;
+        invalid = At(row).itemDateInvalid;
+    }
+    bool HasItemChanges(int row) const override
+    {
+        const FakeRow& r = At(row);
+        return !r.newName.isEmpty() && r.newName != r.name;
+    }
+    ItemTagFields GetItemTagFields(int row) const override { return At(row).tags; }
+    const ListItemData* GetItemRecord(int) const override { return nullptr; }
+    bool GetReadExif() const override { return false; }
+
+    void SetItemNewName(int row, const QString& newName) override
+    {
+        At(row).newName = newName;
+        ++At(row).newNameWrites;
+    }
+    void SetItemNewAttributes(int row, quint32 attributes) override { At(row).newAttributes = attributes; }
+    void SetItemNewCreated(int row, qint64 time) override { At(row).newCreated = time; }
+    void SetItemNewModified(int row, qint64 time) override { At(row).newModified = time; }
+    void SetItemNewAccessed(int row, qint64 time) override { At(row).newAccessed = time; }
+    void SetItemTimeTakenSource(int row, int source, int) override { At(row).timeTakenSource = source; }
+    void SetItemNewLocation(int row, const QString& location) override { At(row).newLocation = location; }
+
+private:
+    const FakeRow& At(int row) const { return rows.at(static_cast<size_t>(row)); }
+    FakeRow& At(int row) { return rows.at(static_cast<size_t>(row)); }
+};
+
+/// Records what the engine shows; answers message boxes from a queue (OK when it is empty).
+class FakeHooks : public IRecomputeHooks
+{
+public:
+    QStringList messages;
+    QStringList statusTexts;
+    QStringList infoTips;
+    std::vector<int> answers;
+    std::vector<std::pair<int, int>> timers;
+    int busyOn = 0;
+    int busyOff = 0;
+    bool waitCursor = false;
+
+    int ShowAppMessageBox(const QString& text, unsigned) override
+    {
+        messages.append(text);
+        if (answers.empty())
+            return MessageBoxFlags::kIdOk;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    void SetStatusText(const QString& text, bool) override { statusTexts.append(text); }
+    void ShowInfoTip(const QString& text, int, int) override { infoTips.append(text); }
+    void SetStatusBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
+    void StartTimer(int id, int ms) override { timers.emplace_back(id, ms); }
+    void SetWaitCursor(bool on) override { waitCursor = on; }
+};
+
+class FakeClipboard : public IClipboardText
+{
+public:
+    QString text;
+    int reads = 0;
+    QString ClipboardText() override
+    {
+        ++reads;
+        return text;
+    }
+};
+
+/// Escape goes down after a given number of polls.
+class FakeCancel : public ICancelSource
+{
+public:
+    int downAfterPolls = -1;
+    int polls = 0;
+    int waits = 0;
+    bool IsDown() override { return downAfterPolls >= 0 && ++polls > downAfterPolls; }
+    void WaitForRelease() override { ++waits; }
+};
+
+/// A script host whose "script" is a C++ function of the record.
+class FakeScriptHost : public IScriptHost
+{
+public:
+    struct Script : CompiledScript
+    {};
+    /// Returns false with an error to fail; sets name/ext/location otherwise.
+    std::function<bool(const ScriptFileInfo&, QString&, QString&, QString&, QString&)> run;
+    QString compileError;
+    int runs = 0;
+    int beginRuns = 0;
+    int endRuns = 0;
+    std::vector<ScriptFileInfo> seen;
+
+    void BeginRun() override { ++beginRuns; }
+    void EndRun() override { ++endRuns; }
+    std::unique_ptr<CompiledScript> CompileScript(const QString&, QString& error) override
+    {
+        error = compileError;
+        if (!compileError.isEmpty())
+            return nullptr;
+        return std::make_unique<Script>();
+    }
+    bool RenameFileByScript(const QString&, const ScriptFileInfo& info, QString& newName, QString& newExtension,
+                            QString& newLocation, QString& error, bool*, const CompiledScript*) override
+    {
+        ++runs;
+        seen.push_back(info);
+        return run(info, newName, newExtension, newLocation, error);
+    }
+};
+
+class FakeMetadata : public IMetadataSource
+{
+public:
+    QHash<QString, QHash<QString, QString>> exif;       // path -> key -> value
+    QHash<QString, QHash<QString, QString>> hashes;     // path -> key -> value
+    QHash<QString, QHash<QString, QString>> properties; // path -> canonical name -> value
+    int exifReads = 0;
+
+    bool ReadExifProperties(const QString& path, QHash<QString, QString>& map) override
+    {
+        ++exifReads;
+        if (!exif.contains(path))
+            return false;
+        map = exif.value(path);
+        return true;
+    }
+    int GetFileHashProperty(const QString& path, const QString& key, QString& value) override
+    {
+        if (!hashes.value(path).contains(key))
+            return 1;
+        value = hashes.value(path).value(key);
+        return 0;
+    }
+    bool EnumerateFileProperties(const QString& path, QHash<QString, QString>& byName,
+                                 QHash<QString, QString>& byLabel) override
+    {
+        if (!properties.contains(path))
+            return false;
+        byName = properties.value(path);
+        byLabel.clear();
+        return true;
+    }
+};
+
+/// An engine wired to fakes, with every panel switched off so that a test turns on what it tests.
+struct EngineFixture
+{
+    CNameEngine engine;
+    FakeRows rows;
+    FakeHooks hooks;
+    FakeClipboard clipboard;
+
+    EngineFixture()
+    {
+        engine.SetRows(&rows);
+        engine.SetHooks(&hooks);
+        engine.SetClipboard(&clipboard);
+        KorvaneCriteria& c = engine.criteria;
+        c.regexEnabled = c.nameEnabled = c.replaceEnabled = c.caseEnabled = c.removeEnabled = 0;
+        c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = c.folderNameEnabled = c.numberingEnabled = 0;
+        c.extensionEnabled = c.nameSegmentEnabled = 0;
+    }
+
+    /// Runs a recompute over the given names and returns the new names.
+    QStringList Run(const QStringList& names)
+    {
+        rows = FakeRows(names);
+        engine.ComputeAllNewNames();
+        return rows.NewNames();
+    }
+    QString RunOne(const QString& name) { return Run({name}).value(0); }
+};

@@ -1,0 +1,302 @@
+// The list-wide recompute: numbering across rows, restarts, the automatic digit width, linked files,
+// Escape, Auto Refresh, the status bar and the per-row values besides the name.
+#include "engine/renameguard.h"
+
+#include "enginefakes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct NumberingFixture : EngineFixture
+{
+    NumberingFixture(const char* start, const char* increment)
+    {
+        KorvaneCriteria& c = engine.criteria;
+        c.numberingEnabled = 1;
+        c.numberingMode = 2;
+        c.numberingStart = QString::fromLatin1(start);
+        c.numberingIncrement = QString::fromLatin1(increment);
+    }
+};
+} // namespace
+
+TEST(RecomputeTest, NumberingCountsSelectedRowsOnly)
+{
+    NumberingFixture f("1", "2");
+    f.rows = FakeRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    f.rows.rows[1].selected = false;
+    f.rows.rows[1].newName = QStringLiteral("untouched");
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("a1"), QStringLiteral("untouched"), QStringLiteral("c3"),
+                                              QStringLiteral("d5")}));
+    EXPECT_EQ(f.engine.nextNumber, 7);
+    EXPECT_EQ(f.engine.anyItemChanged, 1);
+    EXPECT_EQ(f.engine.changedItemCount, 3);
+}
+
+TEST(RecomputeTest, NumberingRestarts)
+{
+    // Break 3 compares the first three characters of consecutive new names.
+    NumberingFixture breaks("1", "1");
+    breaks.engine.criteria.numberingBreak = QStringLiteral("3");
+    breaks.engine.criteria.numberingMode = 1;
+    breaks.engine.criteria.nameEnabled = 1;
+    breaks.engine.criteria.nameMode = 2;
+    breaks.engine.criteria.nameFixed = QStringLiteral("x");
+    // The number is part of what the break compares: in front of the name it makes every row differ
+    // from the one before, so every row restarts.
+    breaks.engine.criteria.numberingSeparator = QStringLiteral("ab");
+    EXPECT_EQ(breaks.Run({QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r")}),
+              (QStringList{QStringLiteral("1abx"), QStringLiteral("1abx"), QStringLiteral("1abx")}));
+
+    NumberingFixture names("1", "1");
+    names.engine.criteria.numberingBreak = QStringLiteral("3");
+    names.engine.criteria.numberingMode = 2;
+    EXPECT_EQ(names.Run({QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("abd")}),
+              (QStringList{QStringLiteral("abc1"), QStringLiteral("abc2"), QStringLiteral("abd1")}));
+    EXPECT_EQ(names.engine.nextNumber, 2);
+
+    NumberingFixture folders("1", "1");
+    folders.engine.criteria.numberingBreakFolder = 1;
+    folders.rows = FakeRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    folders.rows.rows[0].subFolder = QStringLiteral("x");
+    folders.rows.rows[1].subFolder = QStringLiteral("X");
+    folders.rows.rows[2].subFolder = QStringLiteral("y");
+    folders.rows.rows[3].subFolder = QStringLiteral("y");
+    folders.engine.ComputeAllNewNames();
+    EXPECT_EQ(folders.rows.NewNames(),
+              (QStringList{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c1"), QStringLiteral("d2")}));
+}
+
+TEST(RecomputeTest, NumberingTypesAndLetterWidths)
+{
+    struct Case
+    {
+        int type;
+        const char* digits;
+        const char* start;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {8, "3", "9", {QStringLiteral("a009"), QStringLiteral("b010")}},
+        {14, "0", "15", {QStringLiteral("aF"), QStringLiteral("b10")}},
+        {35, "2", "1", {QStringLiteral("aAA"), QStringLiteral("bAB")}},
+        {36, "1", "26", {QStringLiteral("az"), QStringLiteral("baa")}},
+        {37, "0", "4", {QStringLiteral("aIV"), QStringLiteral("bV")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        NumberingFixture f(c.start, "1");
+        f.engine.criteria.numberingType = c.type;
+        f.engine.criteria.numberingPad = QString::fromLatin1(c.digits);
+        EXPECT_EQ(f.Run({QStringLiteral("a"), QStringLiteral("b")}), c.expected);
+    }
+    // Letters with 20 digits: the first label's number no longer fits in 64 bits; it saturates instead
+    // of wrapping to a negative number.
+    NumberingFixture wide("1", "1");
+    wide.engine.criteria.numberingType = 35;
+    wide.engine.criteria.numberingPad = QStringLiteral("20");
+    const QString name = wide.RunOne(QStringLiteral("a"));
+    EXPECT_FALSE(name.contains(u'-'));
+    EXPECT_GT(wide.engine.nextNumber, 0);
+}
+
+TEST(RecomputeTest, AutomaticDigitWidthFromTheSelectedNames)
+{
+    EngineFixture f;
+    f.engine.criteria.nameEnabled = 1;
+    f.engine.criteria.nameMode = 4;
+    f.engine.criteria.nameFixed = QString();
+    EXPECT_EQ(f.Run({QStringLiteral("a7.txt"), QStringLiteral("b123.jpg"), QStringLiteral("c45")}),
+              (QStringList{QStringLiteral("a007.txt"), QStringLiteral("b123.jpg"), QStringLiteral("c045")}));
+    EXPECT_EQ(f.engine.autoDigitWidth, 3);
+
+    // The extension's digits do not count; a given width switches the scan off.
+    EXPECT_EQ(f.Run({QStringLiteral("a7.mp3"), QStringLiteral("b12.mp4")}),
+              (QStringList{QStringLiteral("a07.mp3"), QStringLiteral("b12.mp4")}));
+    f.engine.criteria.nameFixed = QStringLiteral("4");
+    f.Run({QStringLiteral("a7"), QStringLiteral("b123")});
+    EXPECT_EQ(f.engine.autoDigitWidth, 0);
+
+    // Only the first 251 selected rows are looked at.
+    f.engine.criteria.nameFixed.clear();
+    QStringList names;
+    for (int i = 0; i < 251; ++i)
+        names.append(QStringLiteral("n1"));
+    names.append(QStringLiteral("n12345"));
+    f.Run(names);
+    EXPECT_EQ(f.engine.autoDigitWidth, 1);
+    names.insert(0, QStringLiteral("n12345"));
+    f.Run(names);
+    EXPECT_EQ(f.engine.autoDigitWidth, 5);
+}
+
+TEST(RecomputeTest, LinkedFilesFollowTheirMainFile)
+{
+    EngineFixture f;
+    f.engine.options.linkFilesByExtension = 1;
+    f.engine.options.linkedExtensions = QStringLiteral("jpg > xmp, .thm");
+    f.engine.criteria.addEnabled = 1;
+    f.engine.criteria.addPrefix = QStringLiteral("new_");
+    f.rows = FakeRows({QStringLiteral("photo.JPG"), QStringLiteral("photo.xmp"), QStringLiteral("photo.thm"),
+                       QStringLiteral("alone.xmp"), QStringLiteral("other.png")});
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("new_photo.JPG"), QStringLiteral("new_photo.xmp"),
+                                              QStringLiteral("new_photo.thm"), QStringLiteral("alone.xmp"),
+                                              QStringLiteral("new_other.png")}));
+    EXPECT_TRUE(f.engine.linkedFileRecords.empty());
+    EXPECT_TRUE(f.engine.mainLinkedExtension.isEmpty());
+
+    // Without linked extensions the option does nothing.
+    f.engine.options.linkedExtensions = QStringLiteral("jpg");
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.rows[1].newName, QStringLiteral("new_photo.xmp"));
+    EXPECT_EQ(f.rows.rows[3].newName, QStringLiteral("new_alone.xmp"));
+}
+
+TEST(RecomputeTest, EscapeStopsTheRunAndAsksForTheDeselection)
+{
+    NumberingFixture f("1", "1");
+    FakeCancel cancel;
+    cancel.downAfterPolls = 2;
+    f.engine.SetCancelSource(&cancel);
+    f.Run({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    EXPECT_EQ(f.rows.NewNames(),
+              (QStringList{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3"), QString()}));
+    ASSERT_EQ(f.hooks.timers.size(), 1u);
+    EXPECT_EQ(f.hooks.timers[0], std::make_pair(102, 200));
+    EXPECT_EQ(f.engine.nextNumber, 4);
+    // The watch waits for the release when it starts and when it ends.
+    EXPECT_EQ(cancel.waits, 2);
+}
+
+TEST(RecomputeTest, AutoRefreshOffWarnsOnceAndComputesNothing)
+{
+    EngineFixture f;
+    f.engine.autoRefresh = false;
+    f.rows = FakeRows({QStringLiteral("a")});
+    f.engine.criteriaChanged = true;
+    f.engine.ComputeAllNewNames();
+    f.engine.criteriaChanged = true;
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.hooks.infoTips, QStringList{QStringLiteral("警告：自动刷新已关闭")});
+    EXPECT_TRUE(f.rows.rows[0].newName.isEmpty());
+
+    f.engine.autoRefresh = true;
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.rows[0].newName, QStringLiteral("a"));
+    f.engine.autoRefresh = false;
+    f.engine.criteriaChanged = true;
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.hooks.infoTips.size(), 2);
+}
+
+TEST(RecomputeTest, SkipsWhileListingOrWhileAnotherListOperationRuns)
+{
+    EngineFixture f;
+    f.rows = FakeRows({QStringLiteral("a")});
+    f.engine.listingRunning = true;
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.rows[0].newNameWrites, 0);
+    f.engine.listingRunning = false;
+    {
+        RenameBusyGuard other;
+        ASSERT_TRUE(other.Entered());
+        f.engine.ComputeAllNewNames();
+        EXPECT_EQ(f.rows.rows[0].newNameWrites, 0);
+    }
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.rows[0].newNameWrites, 1);
+}
+
+TEST(RecomputeTest, StatusBarForLongRuns)
+{
+    EngineFixture f;
+    QStringList names;
+    for (int i = 0; i < 2500; ++i)
+        names.append(QStringLiteral("n%1").arg(i));
+    f.Run(names);
+    EXPECT_EQ(f.hooks.busyOn, 1);
+    EXPECT_EQ(f.hooks.busyOff, 1);
+    EXPECT_EQ(f.hooks.statusTexts,
+              (QStringList{QStringLiteral("Computing new name(s)... press ESC to cancel."),
+                           QStringLiteral("Computing new name(s)... 1000 ... press ESC to cancel."),
+                           QStringLiteral("Computing new name(s)... 2000 ... press ESC to cancel."), QString()}));
+
+    EngineFixture few;
+    few.Run({QStringLiteral("a")});
+    EXPECT_EQ(few.hooks.busyOn, 0);
+    EXPECT_EQ(few.hooks.statusTexts, QStringList{QString()});
+
+    EngineFixture invalid;
+    invalid.engine.criteria.regexMatch = QStringLiteral("(");
+    invalid.Run({QStringLiteral("a")});
+    EXPECT_EQ(invalid.hooks.statusTexts, (QStringList{QString(), QStringLiteral("正则表达式 RegEx(1) 无效")}));
+}
+
+TEST(RecomputeTest, TimesAttributesAndLocationOfTheRows)
+{
+    EngineFixture f;
+    KorvaneCriteria& c = f.engine.criteria;
+    c.changeTimestamps = 1;
+    c.timestamps.created.mode = 2;  // copy of the modification time
+    c.timestamps.modified.mode = 5; // moved by an offset
+    c.timestamps.modified.offset = 60;
+    c.timestamps.modified.negative = 1;
+    c.timestamps.accessed.mode = 4; // fixed
+    c.timestamps.accessed.fixedTime = 1000;
+    c.timestamps.dateTakenChangeTo = 1;
+    c.changeAttributes = 1;
+    c.attributeChangeFlags = 0x1 | 0x20; // set read-only, clear archive
+    c.newLocationPath = QStringLiteral("/target");
+    f.engine.options.extractExifData = 1;
+    f.rows = FakeRows({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    f.rows.rows[0].created = 100;
+    f.rows.rows[0].modified = 5000;
+    f.rows.rows[0].attributes = 0x20;
+    f.rows.rows[0].timeTaken = 42;
+    f.engine.ComputeAllNewNames();
+    const FakeRow& row = f.rows.rows[0];
+    EXPECT_EQ(row.newCreated, 5000);
+    EXPECT_EQ(row.newModified, 4940);
+    EXPECT_EQ(row.newAccessed, 1000);
+    EXPECT_EQ(row.newAttributes, 0x1u);
+    EXPECT_EQ(row.timeTakenSource, 1);
+    EXPECT_EQ(f.rows.rows[1].timeTakenSource, 0);
+    EXPECT_EQ(row.newLocation, QStringLiteral("/target"));
+
+    // The boxes off: no time or attribute change reaches the rows.
+    c.changeTimestamps = 0;
+    c.changeAttributes = 0;
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.rows[0].newCreated, 0);
+    EXPECT_EQ(f.rows.rows[0].newAttributes, 0x20u);
+    EXPECT_EQ(f.rows.rows[0].timeTakenSource, 0);
+}
+
+TEST(RecomputeTest, AutoDateTakesTheChosenTimeOfEachRow)
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    EngineFixture f;
+    KorvaneCriteria& c = f.engine.criteria;
+    c.autoDateEnabled = 1;
+    c.autoDateMode = 1;
+    c.autoDateFormat = 6;
+    c.autoDateCentury = 1;
+    c.autoDateSeparator = QStringLiteral(" ");
+    c.autoDateType = 6; // EXIF DateTimeOriginal
+    f.rows = FakeRows({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    f.rows.rows[0].exifOriginal = 1614852672; // 2021-03-04
+    f.rows.rows[0].created = 0;
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("20210304 a.jpg"), QStringLiteral("b.jpg")}));
+
+    c.autoDateType = 11;               // the Item Date
+    f.rows.rows[1].itemDate = 44259.5; // 2021-03-04 12:00
+    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("20210304 b.jpg")}));
+    qunsetenv("TZ");
+    tzset();
+}

@@ -1,0 +1,118 @@
+#include "engine/renamepairs.h"
+
+#include "enginefakes.h"
+#include "support/tempdirtest.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QByteArray Utf16Le(const QString& text, bool mark = true)
+{
+    QByteArray bytes = mark ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    return bytes + QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+}
+QByteArray Utf16Be(const QString& text)
+{
+    return QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+}
+} // namespace
+
+class RenamePairsTest : public TempDirTest
+{};
+
+TEST_F(RenamePairsTest, ReadsEveryEncodingByItsMark)
+{
+    struct Case
+    {
+        const char* label;
+        QByteArray bytes;
+        int encoding;
+    };
+    const QString lines = QStringLiteral("Photo 1.JPG|Holiday 1.jpg\r\n\r\nIMG_2.jpg|海滩.jpg\n");
+    const Case cases[] = {
+        {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + lines.toUtf8(), 2},
+        {"utf-16 le", Utf16Le(lines), 1},
+        {"utf-16 be", Utf16Be(lines), 1},
+        {"ansi (utf-8 without mark)", lines.toUtf8(), 0},
+        {"ansi (gb18030)", QStringEncoder("GB18030").encode(lines), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CRenamePairs pairs;
+        const RenamePairsReadResult result = pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("pairs.txt"), c.bytes));
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.pairCount, 2);
+        EXPECT_EQ(pairs.renamePairsEncoding, c.encoding);
+        EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("photo 1.jpg")), QStringLiteral("Holiday 1.jpg"));
+        EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("img_2.jpg")), QStringLiteral("海滩.jpg"));
+        EXPECT_FALSE(pairs.fullPathKeys);
+    }
+}
+
+TEST_F(RenamePairsTest, SeparatorQuotesAndRepeatedKeys)
+{
+    struct Case
+    {
+        const char* text;
+        QList<std::pair<const char*, const char*>> pairs;
+    };
+    const Case cases[] = {
+        // The first line decides the separator: "|" wins over ",".
+        {"a,b|c\nd,e|f", {{"a,b", "c"}, {"d,e", "f"}}},
+        {"\"Old Name.txt\",\"New Name.txt\"\n", {{"old name.txt", "New Name.txt"}}},
+        {"a,b,c\n", {{"a", "b"}}},
+        {"  x  |  y  \n", {{"x", "y"}}},
+        {"ABC|first\nabc|second\n", {{"abc", "second"}}},
+        {"no separator\nkey|\n|value\nk|v\n", {{"k", "v"}}},
+        // A UTF-8 mark read as three ANSI characters does not become part of the first key.
+        {"\xC3\xAF\xC2\xBB\xC2\xBFk|v\n", {{"k", "v"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CRenamePairs pairs;
+        pairs.ReadRenamePairsBytes(QByteArray(c.text));
+        EXPECT_EQ(pairs.renamePairs.size(), c.pairs.size());
+        for (const auto& [key, value] : c.pairs)
+            EXPECT_EQ(pairs.renamePairs.value(QString::fromUtf8(key)), QString::fromUtf8(value)) << key;
+    }
+}
+
+TEST_F(RenamePairsTest, FullPathKeysMatchByPath)
+{
+    CRenamePairs pairs;
+    pairs.ReadRenamePairsBytes(QByteArray("/Photos/A.jpg|b.jpg\n"));
+    EXPECT_TRUE(pairs.fullPathKeys);
+    QString value;
+    EXPECT_TRUE(pairs.Lookup(QStringLiteral("a.JPG"), QStringLiteral("/photos"), value));
+    EXPECT_EQ(value, QStringLiteral("b.jpg"));
+    EXPECT_FALSE(pairs.Lookup(QStringLiteral("a.jpg"), QStringLiteral("/other"), value));
+}
+
+TEST_F(RenamePairsTest, FailuresLeaveNoPairsAndSayWhy)
+{
+    CRenamePairs pairs;
+    pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+    ASSERT_FALSE(pairs.IsEmpty());
+
+    const QString empty = WriteFile(QStringLiteral("empty.txt"), QByteArray("\r\n\r\nonly text\n"));
+    RenamePairsReadResult result = pairs.ReadRenamePairsFile(empty);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(pairs.IsEmpty());
+    EXPECT_EQ(result.message, QStringLiteral("File ") + empty + QStringLiteral(" does not contain valid lines."));
+
+    pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+    const QString missing = PathOf(QStringLiteral("missing.txt"));
+    result = pairs.ReadRenamePairsFile(missing);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(pairs.IsEmpty());
+    EXPECT_TRUE(
+        result.message.startsWith(QStringLiteral("File ") + missing + QStringLiteral(" could not be opened. ")));
+
+    // A one-byte file is read as ANSI text and holds no pair.
+    result = pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("one.txt"), QByteArray("\xFF")));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(pairs.renamePairsEncoding, 0);
+}
