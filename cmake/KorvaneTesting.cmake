@@ -15,6 +15,7 @@ function(korvane_gtest name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
   endif()
   target_link_libraries(${name} PRIVATE korvane_options korvane_testsupport GTest::gtest GTest::gmock ${ARG_LINKS})
+  target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/printers.h")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

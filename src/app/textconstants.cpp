@@ -1,7 +1,7 @@
 #include "app/textconstants.h"
 
-// Plain constants with constant initialisers: they are ready before any process-wide object
-// that reads them is built, whatever the order of static initialisation.
+// Nothing reads these during static initialisation: the process-wide objects that use them are
+// built explicitly once main() runs, so the order of static initialisation cannot matter.
 
 const QString SYMBOL_CHARACTERS = QStringLiteral(u"!\u00A3$%^&*()-_=+[]{};:'@#~,.<>/?\\|\u0060\u00AC\u00A6");
 const QString BASE36_DIGITS = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");

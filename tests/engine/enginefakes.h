@@ -13,11 +13,6 @@
 #include <utility>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 /// One row of the fake file list.
 struct FakeRow
 {

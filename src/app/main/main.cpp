@@ -1,11 +1,18 @@
-#include "app/main/korvaneapp.h"
+#include "app/main/processobjects.h"
+#include "app/ui/keystatetracker.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    CKorvaneApp app;
-    app.InitInstance();
-    return app.ExitInstance();
+    // Key state is read from the application's own key events: track them from the first one.
+    InstallInputStateTracker();
+    int exitCode = 0;
+    {
+        CProcessObjects objects;
+        objects.App().InitInstance();
+        exitCode = objects.App().ExitInstance();
+    }
+    return exitCode;
 }

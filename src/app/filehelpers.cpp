@@ -1,0 +1,233 @@
+#include "app/filehelpers.h"
+
+#include "platform/appfolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("FileHelpers", text);
+}
+
+QString ErrnoText(int error)
+{
+    return qt_error_string(error);
+}
+
+} // namespace
+
+QString GetDocumentsFolder()
+{
+    const QString folder = Platform::UserDocumentsFolder() + u'/';
+    if (CreateFolderTree(folder))
+        return folder;
+    const QString fallback = QDir::homePath() + QStringLiteral("/Korvane/");
+    CreateFolderTree(fallback);
+    return fallback;
+}
+
+FileResult CreateFolderTree(const QString& path)
+{
+    const qsizetype lastSlash = path.lastIndexOf(u'/');
+    if (lastSlash < 0)
+        return FileResult::Failure(path, Tr("The path \"%1\" names no folder.").arg(path));
+    // Directly below the root: the root always exists.
+    const QString folder = lastSlash == 0 ? QStringLiteral("/") : path.left(lastSlash);
+
+    // Each step is the text before one slash, then the whole folder. A step that ends in a slash
+    // (a doubled separator) names the same folder as the one before it.
+    QStringList steps;
+    for (qsizetype i = 1; i < folder.size(); ++i) {
+        if (folder.at(i) == u'/' && folder.at(i - 1) != u'/')
+            steps.append(folder.left(i));
+    }
+    steps.append(folder);
+
+    for (const QString& step : std::as_const(steps)) {
+        const QByteArray native = QFile::encodeName(step);
+        struct stat info = {};
+        // stat follows links: a link to a folder is a folder, and a loop of links ends in ELOOP
+        // here instead of being walked.
+        if (::stat(native.constData(), &info) == 0) {
+            if (S_ISDIR(info.st_mode))
+                continue;
+            return FileResult::Failure(step, Tr("\"%1\" exists and is not a folder.").arg(step));
+        }
+        if (errno != ENOENT)
+            return FileResult::Failure(step, Tr("Cannot use the folder \"%1\": %2").arg(step, ErrnoText(errno)));
+        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
+            return FileResult::Failure(step, Tr("Cannot create the folder \"%1\": %2").arg(step, ErrnoText(errno)));
+    }
+    if (!QFileInfo(folder).isDir())
+        return FileResult::Failure(folder, Tr("The folder \"%1\" could not be created.").arg(folder));
+    return FileResult::Success();
+}
+
+FileResult CreateFolderPath(const QString& path)
+{
+    if (path.isEmpty())
+        return FileResult::Failure(path, Tr("The path \"%1\" names no folder.").arg(path));
+    return CreateFolderTree(path.endsWith(u'/') ? path : path + u'/');
+}
+
+FileResult CopyFileCreatingFolders(const QString& source, const QString& target, bool overwrite)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile())
+        return FileResult::Failure(source, Tr("\"%1\" is not an existing file.").arg(source));
+    if (const FileResult folder = CreateFolderTree(target); !folder)
+        return folder;
+
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        if (!overwrite || targetInfo.isDir())
+            return FileResult::Failure(target, Tr("\"%1\" already exists.").arg(target));
+        // Copy beside the target, then rename over it: the old target stays whole until the
+        // new one is complete.
+        const QString partial = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
+        QFile copy(source);
+        if (!copy.copy(partial)) {
+            QFile::remove(partial);
+            return FileResult::Failure(target,
+                                       Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()));
+        }
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+            const int error = errno;
+            QFile::remove(partial);
+            return FileResult::Failure(target, Tr("Cannot replace \"%1\": %2").arg(target, ErrnoText(error)));
+        }
+        return FileResult::Success();
+    }
+    QFile copy(source);
+    if (!copy.copy(target))
+        return FileResult::Failure(target,
+                                   Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()));
+    return FileResult::Success();
+}
+
+FileResult TouchFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return FileResult::Failure(path, Tr("\"%1\" is not an existing file.").arg(path));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        return FileResult::Failure(path, Tr("Cannot change the time of \"%1\": %2").arg(path, ErrnoText(errno)));
+    return FileResult::Success();
+}
+
+RecycleResult DeleteToRecycleBin(const QStringList& paths)
+{
+    RecycleResult result;
+    QSet<QString> seen;
+    for (const QString& path : paths) {
+        const QString key = QFileInfo(path).absoluteFilePath();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+
+        // exists() follows links; a dangling link is still an item that can go to the trash.
+        const QFileInfo info(path);
+        if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
+            result.failures.append(FileResult::Failure(path, Tr("\"%1\" does not exist.").arg(path)));
+            continue;
+        }
+        QFile file(path);
+        if (file.moveToTrash()) {
+            result.trashed.append(path);
+        } else {
+            result.failures.append(FileResult::Failure(
+                path, Tr("\"%1\" could not be moved to the trash: %2").arg(path, file.errorString())));
+        }
+    }
+    result.code = result.failures.isEmpty() ? RecycleResult::kOk : RecycleResult::kFailed;
+    return result;
+}
+
+void AbbreviatePath(QString& path, int maxLength)
+{
+    const qsizetype fullLength = path.size();
+    if (maxLength >= fullLength)
+        return;
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype nameLength = name.size();
+    if (maxLength < nameLength) {
+        path = name;
+        return;
+    }
+
+    // The kept head: the root with the first folder ("/home"), or "//server/share" for a network
+    // path. A relative path keeps its first folder.
+    qsizetype headEnd = 0;
+    if (path.startsWith(QStringLiteral("//"))) {
+        headEnd = path.indexOf(u'/', 2);
+        if (headEnd < 0) {
+            path = name;
+            return;
+        }
+    }
+    if (fullLength - nameLength > 1) {
+        headEnd = path.indexOf(u'/', headEnd + 1);
+        if (headEnd < 0) {
+            path = name;
+            return;
+        }
+    }
+    const qsizetype headLength = headEnd;
+    if (maxLength < headLength + 5 + nameLength) {
+        path = name;
+        return;
+    }
+
+    // Drop whole folders after the head until head + "/..." + rest fits. The loop ends at the
+    // latest at the slash before the name, which fits by the test above.
+    qsizetype restStart = headEnd;
+    do {
+        const qsizetype next = path.indexOf(u'/', restStart + 1);
+        if (next < 0) {
+            path = name;
+            return;
+        }
+        restStart = next;
+    } while (headLength + 4 + (fullLength - restStart) > maxLength);
+    path = path.left(headLength) + QStringLiteral("/...") + path.mid(restStart);
+}
+
+bool IsFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool IsUncPath(const QString& path)
+{
+    return path.size() > 2 && path.startsWith(QStringLiteral("//")) && path.at(2) != u'/';
+}
+
+FileResult GetFileSizeByName(const QString& path, qint64& size)
+{
+    size = 0;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return FileResult::Failure(path, Tr("\"%1\" does not exist.").arg(path));
+    if (info.isDir())
+        return FileResult::Failure(path, Tr("\"%1\" is a folder, not a file.").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileResult::Failure(path, Tr("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    size = file.size();
+    return FileResult::Success();
+}

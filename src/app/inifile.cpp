@@ -1,0 +1,426 @@
+#include "app/inifile.h"
+
+#include "platform/ansicodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+/// One line of an INI file with its own line end ("" for a last line without one), so that
+/// untouched lines are written back exactly as they were.
+struct IniLine
+{
+    QString text;
+    QString end;
+};
+
+enum class IniEncoding
+{
+    Utf16Le,
+    Utf8WithMark,
+    Ansi,
+};
+
+/// The whole file as lines. `error` is set when the file cannot be used; `writable` is false when
+/// writing it back would change or lose bytes that are not understood.
+struct IniDocument
+{
+    bool exists = false;
+    IniEncoding encoding = IniEncoding::Ansi;
+    std::vector<IniLine> lines;
+    QString error;
+    bool writable = true;
+};
+
+void SplitLines(const QString& text, std::vector<IniLine>& lines)
+{
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const qsizetype endLength = (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
+        lines.push_back({text.mid(start, i - start), text.mid(i, endLength)});
+        i += endLength - 1;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.push_back({text.mid(start), QString()});
+}
+
+IniDocument Load(const QString& path)
+{
+    IniDocument doc;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return doc;
+    doc.exists = true;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        doc.error = QStringLiteral("The INI file \"%1\" cannot be read.").arg(path);
+        doc.writable = false;
+        return doc;
+    }
+    const QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        doc.encoding = IniEncoding::Utf16Le;
+        const qsizetype units = (bytes.size() - 2) / 2;
+        text.resize(units);
+        for (qsizetype i = 0; i < units; ++i)
+            text[i] = QChar(char16_t(quint8(bytes[2 + 2 * i]) | (quint8(bytes[3 + 2 * i]) << 8)));
+        if (bytes.size() % 2 != 0) {
+            // Half a character at the end: read what is there, but never write back over it.
+            doc.error = QStringLiteral("The INI file \"%1\" is truncated: it ends in the middle of a UTF-16 character.")
+                            .arg(path);
+            doc.writable = false;
+        }
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        doc.error = QStringLiteral("The INI file \"%1\" is UTF-16 big-endian, which is not supported.").arg(path);
+        doc.writable = false;
+        return doc;
+    } else if (bytes.contains('\0')) {
+        doc.error = QStringLiteral("The INI file \"%1\" is not a text file in a known encoding.").arg(path);
+        doc.writable = false;
+        return doc;
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        doc.encoding = IniEncoding::Utf8WithMark;
+        const QByteArray body = bytes.mid(3);
+        if (!Platform::IsValidUtf8(body)) {
+            doc.error = QStringLiteral("The INI file \"%1\" is not valid UTF-8.").arg(path);
+            doc.writable = false;
+        }
+        text = QString::fromUtf8(body);
+    } else {
+        text = Platform::DecodeAnsi(bytes);
+        if (!Platform::IsValidUtf8(bytes)) {
+            // GB18030 text is written back as UTF-8; bytes that do not survive the round trip
+            // would be lost, so such a file is only read.
+            QStringEncoder encoder("GB18030");
+            const QByteArray again = encoder.encode(text);
+            if (encoder.hasError() || again != bytes) {
+                doc.error =
+                    QStringLiteral("The INI file \"%1\" holds bytes that are not text in a known encoding.").arg(path);
+                doc.writable = false;
+            }
+        }
+    }
+    SplitLines(text, doc.lines);
+    return doc;
+}
+
+QByteArray Encode(const IniDocument& doc)
+{
+    QString text;
+    for (const IniLine& line : doc.lines)
+        text += line.text + line.end;
+    switch (doc.encoding) {
+    case IniEncoding::Utf16Le: {
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.reserve(2 + text.size() * 2);
+        for (const QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        return bytes;
+    }
+    case IniEncoding::Utf8WithMark:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case IniEncoding::Ansi:
+        break;
+    }
+    return Platform::EncodeAnsi(text);
+}
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString TrimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+
+/// The section name when `line` is a section line ("[name]"), else a null string.
+QString SectionName(const QString& line)
+{
+    const QString trimmed = TrimBlanks(line);
+    if (!trimmed.startsWith(u'['))
+        return QString();
+    const qsizetype close = trimmed.indexOf(u']');
+    const QString name = TrimBlanks(QStringView(trimmed).mid(1, close < 0 ? -1 : close - 1));
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+bool IsSectionLine(const QString& line)
+{
+    return TrimBlanks(line).startsWith(u'[');
+}
+
+/// Splits a "key=value" line; false for lines without '='.
+bool SplitEntry(const QString& line, QString& key, QString& value)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    key = TrimBlanks(QStringView(line).left(equals));
+    value = TrimBlanks(QStringView(line).mid(equals + 1));
+    return true;
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+/// Index of the first line of `section`, or -1.
+qsizetype FindSection(const IniDocument& doc, const QString& section)
+{
+    for (qsizetype i = 0; i < qsizetype(doc.lines.size()); ++i) {
+        const QString name = SectionName(doc.lines[std::size_t(i)].text);
+        if (!name.isNull() && SameName(name, section))
+            return i;
+    }
+    return -1;
+}
+
+/// One past the last line of the section that starts at `header`.
+qsizetype SectionEnd(const IniDocument& doc, qsizetype header)
+{
+    qsizetype i = header + 1;
+    while (i < qsizetype(doc.lines.size()) && !IsSectionLine(doc.lines[std::size_t(i)].text))
+        ++i;
+    return i;
+}
+
+/// Index of the line that holds `key` in the section starting at `header`, or -1.
+qsizetype FindKey(const IniDocument& doc, qsizetype header, const QString& key)
+{
+    const qsizetype end = SectionEnd(doc, header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        QString name, value;
+        if (SplitEntry(doc.lines[std::size_t(i)].text, name, value) && SameName(name, key))
+            return i;
+    }
+    return -1;
+}
+
+QString Unquote(const QString& value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+qint64 ParseDecimal(const QString& text, qint64 low, qint64 high)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Accumulate toward the sign so that the lowest value itself is reachable; clamp on overflow.
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        const int digit = text[i].unicode() - u'0';
+        if (negative) {
+            if (value < (low + digit) / 10)
+                return low;
+            value = value * 10 - digit;
+        } else {
+            if (value > (high - digit) / 10)
+                return high;
+            value = value * 10 + digit;
+        }
+    }
+    return value;
+}
+
+/// The line end new lines get: the one the file already uses, CR LF for a new file.
+QString LineEndOf(const IniDocument& doc)
+{
+    for (const IniLine& line : doc.lines) {
+        if (!line.end.isEmpty())
+            return line.end;
+    }
+    return QStringLiteral("\r\n");
+}
+
+IniResult Fail(const QString& message)
+{
+    return {false, message};
+}
+
+} // namespace
+
+void CINIFile::SetPath(const QString& path)
+{
+    m_path = path;
+    m_unicodeEnsured = false;
+}
+
+bool CINIFile::ReadRaw(const QString& section, const QString& key, QString& value) const
+{
+    m_lastError.clear();
+    if (m_path.isEmpty())
+        return false;
+    const IniDocument doc = Load(m_path);
+    m_lastError = doc.error;
+    const qsizetype header = FindSection(doc, section);
+    if (header < 0)
+        return false;
+    const qsizetype line = FindKey(doc, header, key);
+    if (line < 0)
+        return false;
+    QString name;
+    SplitEntry(doc.lines[std::size_t(line)].text, name, value);
+    value = Unquote(value);
+    return true;
+}
+
+QString CINIFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    QString value;
+    if (!ReadRaw(section, key, value))
+        return defaultValue;
+    return value.left(kMaxStringChars);
+}
+
+int CINIFile::ReadInt(const QString& section, const QString& key, int defaultValue) const
+{
+    QString value;
+    if (!ReadRaw(section, key, value))
+        return defaultValue;
+    return int(
+        ParseDecimal(value.left(kMaxNumberChars), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+qint64 CINIFile::ReadUInt(const QString& section, const QString& key) const
+{
+    QString value;
+    if (!ReadRaw(section, key, value))
+        return 0;
+    return ParseDecimal(value.left(kMaxNumberChars), std::numeric_limits<qint64>::min(),
+                        std::numeric_limits<qint64>::max());
+}
+
+IniResult CINIFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QString quoted = u'"' + value + u'"';
+    return WriteValue(section, key, &quoted);
+}
+
+IniResult CINIFile::WriteInt(const QString& section, const QString& key, int value)
+{
+    const QString text = QString::number(value);
+    return WriteValue(section, key, &text);
+}
+
+IniResult CINIFile::WriteUInt(const QString& section, const QString& key, qint64 value)
+{
+    const QString text = QString::number(value);
+    return WriteValue(section, key, &text);
+}
+
+IniResult CINIFile::DeleteKey(const QString& section, const QString& key)
+{
+    return WriteValue(section, key, nullptr);
+}
+
+void CINIFile::CreateUnicodeFile()
+{
+    if (m_unicodeEnsured || m_path.isEmpty())
+        return;
+    m_unicodeEnsured = true;
+    if (QFileInfo::exists(m_path))
+        return;
+    // A failure here is not fatal: the write that follows creates the file in the plain form.
+    QFile file(m_path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.write("\xFF\xFE", 2);
+}
+
+IniResult CINIFile::WriteValue(const QString& section, const QString& key, const QString* value)
+{
+    if (m_path.isEmpty())
+        return Fail(QStringLiteral("No INI file has been named."));
+    const auto hasBreak = [](const QString& text) {
+        return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+    };
+    // A line break would end the line early and let the rest of the text stand as further keys or
+    // sections of its own; such texts are refused instead of being written.
+    if (hasBreak(section) || section.contains(u']'))
+        return Fail(QStringLiteral("The INI section name \"%1\" cannot be stored in \"%2\".").arg(section, m_path));
+    const QString name = TrimBlanks(key);
+    if (name.isEmpty() || hasBreak(name) || name.contains(u'=') || name.startsWith(u'['))
+        return Fail(QStringLiteral("The INI key name \"%1\" cannot be stored in \"%2\".").arg(key, m_path));
+    if (value && hasBreak(*value))
+        return Fail(
+            QStringLiteral("The value of \"%1\" holds a line break and cannot be stored in \"%2\".").arg(key, m_path));
+
+    CreateUnicodeFile();
+    IniDocument doc = Load(m_path);
+    if (!doc.writable)
+        return Fail(doc.error + QStringLiteral(" Nothing was written."));
+
+    const QString entry = value ? name + u'=' + *value : QString();
+    const QString lineEnd = LineEndOf(doc);
+    qsizetype header = FindSection(doc, section);
+    if (header >= 0) {
+        const qsizetype line = FindKey(doc, header, name);
+        if (line >= 0) {
+            IniLine& existing = doc.lines[std::size_t(line)];
+            if (value) {
+                QString storedName, storedValue;
+                SplitEntry(existing.text, storedName, storedValue);
+                existing.text = storedName + u'=' + *value;
+            } else {
+                doc.lines.erase(doc.lines.begin() + line);
+            }
+        } else if (value) {
+            // After the last non-blank line of the section, so a blank line that separates it
+            // from the next section stays where it is.
+            qsizetype at = SectionEnd(doc, header);
+            while (at > header + 1 && TrimBlanks(doc.lines[std::size_t(at - 1)].text).isEmpty())
+                --at;
+            if (doc.lines[std::size_t(at - 1)].end.isEmpty())
+                doc.lines[std::size_t(at - 1)].end = lineEnd;
+            doc.lines.insert(doc.lines.begin() + at, IniLine{entry, lineEnd});
+        } else {
+            return {};
+        }
+    } else if (value) {
+        if (!doc.lines.empty() && doc.lines.back().end.isEmpty())
+            doc.lines.back().end = lineEnd;
+        doc.lines.push_back({u'[' + section + u']', lineEnd});
+        doc.lines.push_back({entry, lineEnd});
+    } else {
+        return {};
+    }
+
+    QSaveFile file(m_path);
+    // In a folder that cannot take a temporary file the file is rewritten in place instead.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Encode(doc)) < 0 || !file.commit())
+        return Fail(QStringLiteral("The INI file \"%1\" cannot be written: %2").arg(m_path, file.errorString()));
+    return {};
+}

@@ -1,0 +1,1262 @@
+#include "filelist/filelistmodel.h"
+
+#include "filelist/folderenumerator.h"
+#include "filelist/myersdiff.h"
+
+#include "app/localefuncs.h"
+#include "toolkit/duplicatetags.h"
+#include "toolkit/timeutilities.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace
+{
+
+/// A folder as the listing keeps it: absolute and clean ("/" for the root).
+QString CleanFolderPath(const QString& folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+int Sign3(int value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+/// Natural order of two sort keys. Sorted neighbours share long beginnings ("IMG_1234", "IMG_1240"),
+/// so the identical beginning is stepped over before the natural comparison, which then starts at
+/// the last difference. Identical characters always compare equal; only a run of digits must be
+/// compared whole, so the step goes back to the start of a run it would cut.
+int NaturalCompareKeys(QStringView a, QStringView b)
+{
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype same = 0;
+    while (same < limit && a[same] == b[same])
+        ++same;
+    while (same > 0 && a[same - 1].isDigit())
+        --same;
+    return NaturalCompare(a.mid(same), b.mid(same));
+}
+
+/// An OLE automation date on a linear time scale: for negative dates the time of day runs forward from
+/// the day, so -1.25 is a quarter day after -1.0, not before it.
+double LinearAutomationDate(double date)
+{
+    if (date <= -0.5 / 86400.0) {
+        const double day = std::ceil(date);
+        return day - (date - day);
+    }
+    return date;
+}
+
+/// The calendar time of an OLE automation date (days since 1899-12-30, the fraction the time of day
+/// running forward also for negative dates), read as local time; invalid when out of range.
+QDateTime AutomationDateToLocal(double date)
+{
+    if (!std::isfinite(date) || date < -657434.0 || date > 2958466.0)
+        return {};
+    const double whole = date >= 0 ? std::floor(date) : std::ceil(date);
+    const double fraction = std::fabs(date - whole);
+    qint64 seconds = std::llround(fraction * 86400.0);
+    qint64 days = static_cast<qint64>(whole);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++days;
+    }
+    const QDate day = QDate(1899, 12, 30).addDays(days);
+    return QDateTime(day, QTime(0, 0).addSecs(static_cast<int>(seconds)));
+}
+
+const QString& ItemDateHint()
+{
+    static const QString hint = QStringLiteral("Set menu option to extract Windows File Properties");
+    return hint;
+}
+
+const QString& CustomColumnHint()
+{
+    static const QString hint = QStringLiteral("Set content of custom column in Display Options -> List");
+    return hint;
+}
+
+} // namespace
+
+CFileListModel::CFileListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_random(std::random_device{}())
+{
+    qRegisterMetaType<ListItemBatch>();
+    m_worker = new CFolderListWorker;
+    m_worker->moveToThread(&m_thread);
+    connect(m_worker, &CFolderListWorker::RowsListed, this, &CFileListModel::OnRowsListed);
+    connect(m_worker, &CFolderListWorker::ListingProgress, this, &CFileListModel::OnListingProgress);
+    connect(m_worker, &CFolderListWorker::ListingFinished, this, &CFileListModel::OnListingFinished);
+    connect(m_worker, &CFolderListWorker::ConditionFailed, this, [this](quint64 id, const QString& message) {
+        if (id == m_requestId)
+            emit ConditionError(message);
+    });
+    connect(m_worker, &CFolderListWorker::MaskFailed, this, [this](quint64 id, const QString& message) {
+        if (id == m_requestId)
+            emit MaskError(message);
+    });
+    connect(m_worker, &CFolderListWorker::StartFolderFailed, this, [this](quint64 id, const QString& message) {
+        if (id == m_requestId)
+            emit ListingError(message);
+    });
+    m_thread.setObjectName(QStringLiteral("folder lister"));
+    m_thread.start();
+}
+
+CFileListModel::~CFileListModel()
+{
+    // The worker ends its listing at the next item once cancelled; the thread's loop then quits.
+    if (m_cancel)
+        m_cancel->store(true);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+int CFileListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CFileListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kFileListColumnCount;
+}
+
+QVariant CFileListModel::data(const QModelIndex& index, int role) const
+{
+    const ListItemData* item = index.isValid() ? ValidRow(index.row()) : nullptr;
+    if (!item)
+        return {};
+    if (role == Qt::DisplayRole)
+        return CellText(*item, index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const int column = index.column();
+        const bool right = column == kColumnSize || column == kColumnNewLength || column == kColumnTrack;
+        return QVariant::fromValue(Qt::Alignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+QVariant CFileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kFileListColumnCount)
+        return {};
+    static const char16_t* const titles[kFileListColumnCount] = {
+        u"名称",   u"新名称", u"子目录",         u"类型",     u"大小", u"已创建", u"修改",
+        u"访问",   u"长度",   u"拍摄(原始时间)", u"项目日期", u"属性", u"轨道",   u"复制/移动到位置 (13)",
+        u"自定义", u"状态"};
+    return QString::fromUtf16(titles[section]);
+}
+
+// ---- listing parameters --------------------------------------------------------------------------
+
+bool CFileListModel::SetFilterParams(const QString& mask, bool caseSensitive, bool useRegex, bool listFiles,
+                                     bool listFolders, bool includeSubFolders, int subFolderDepth, bool includeHidden,
+                                     const QString& minNameLength, const QString& minPathLength,
+                                     const QString& maxNameLength, const QString& maxPathLength,
+                                     const QString& condition, bool showIcons, bool readExif, bool readId3,
+                                     bool readWindowsProperties, bool includeSugarJs, bool includeDateJs)
+{
+    FillParams& p = m_fillParams;
+    p.mask = mask;
+    p.caseSensitive = caseSensitive;
+    p.useRegex = useRegex;
+    p.listFiles = listFiles;
+    p.listFolders = listFolders;
+    p.includeSubFolders = includeSubFolders;
+    p.subFolderDepth = subFolderDepth;
+    p.includeHidden = includeHidden;
+    p.minNameLength = ParseLengthText(minNameLength);
+    p.minPathLength = ParseLengthText(minPathLength);
+    p.maxNameLength = ParseLengthText(maxNameLength);
+    p.maxPathLength = ParseLengthText(maxPathLength);
+    p.condition = condition.trimmed();
+    p.hasCondition = !p.condition.isEmpty();
+    p.conditionError.clear();
+    p.showIcons = showIcons;
+    p.readExif = readExif;
+    p.readId3 = readId3;
+    p.readWindowsProperties = readWindowsProperties;
+    p.includeSugarJs = includeSugarJs;
+    p.includeDateJs = includeDateJs;
+    return true;
+}
+
+void CFileListModel::SetMetadataSource(std::shared_ptr<const CListingMetadataSource> source)
+{
+    m_metadata = std::move(source);
+}
+
+void CFileListModel::SetConditionFactory(std::shared_ptr<const CListingConditionFactory> factory)
+{
+    m_conditionFactory = std::move(factory);
+}
+
+void CFileListModel::SetCustomColumnProvider(CustomColumnProvider provider)
+{
+    m_customColumnProvider = std::move(provider);
+    ResetCustomColumnTexts();
+}
+
+// ---- listing ---------------------------------------------------------------------------------------
+
+bool CFileListModel::StartFillList(const QString& folder)
+{
+    if (m_listingRunning)
+        return false;
+    m_fillParams.rowIndex = 0;
+    DeleteAllItems();
+    m_fillParams.startFolder = CleanFolderPath(folder);
+    m_fillParams.startPathLength = m_fillParams.startFolder.size();
+    m_currentFolder = m_fillParams.startFolder;
+
+    ListingRequest request;
+    request.requestId = ++m_requestId;
+    request.params = m_fillParams;
+    request.params.singleItemMode = false;
+    request.params.singleItemPath.clear();
+    // Every listing gets its own cancel flag, so a stop of an earlier listing can never cut this one
+    // short.
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    request.cancel = m_cancel;
+    request.metadata = m_metadata;
+    request.conditions = m_conditionFactory;
+    m_listingRunning = true;
+    // While the worker walks the folder the UI thread sorts every batch as it comes, so that the
+    // end of the listing only merges sorted runs.
+    m_sortedRuns.clear();
+    m_runsSort = m_sort;
+    CFolderListWorker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        m_worker, [worker, request] { worker->Run(request); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool CFileListModel::StopFillThread()
+{
+    if (!m_listingRunning)
+        return true;
+    if (m_stopping)
+        return false;
+    m_stopping = true;
+    m_cancel->store(true);
+    // Wait with the event loop running: the window stays usable and the batches the worker sent
+    // before it stopped are still taken in, then sorted, as at the end of any listing.
+    QEventLoop loop;
+    const QMetaObject::Connection done = connect(this, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+    if (m_listingRunning)
+        loop.exec();
+    disconnect(done);
+    m_stopping = false;
+    return true;
+}
+
+bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const QString& itemPath)
+{
+    InvalidateSortedRuns();
+    if (clearFirst) {
+        m_fillParams.rowIndex = 0;
+        DeleteAllItems();
+    }
+    m_fillParams.startFolder = CleanFolderPath(folder);
+    m_fillParams.startPathLength = m_fillParams.startFolder.size();
+    m_filledDirectly = true;
+    m_fillParams.listFiles = true;
+    m_fillParams.includeSubFolders = false;
+
+    FillParams params = m_fillParams;
+    if (!itemPath.isEmpty()) {
+        params.singleItemMode = true;
+        params.singleItemPath = QDir::cleanPath(QFileInfo(itemPath).absoluteFilePath());
+    }
+
+    class CDirectSink final : public CFolderEnumerator::Sink
+    {
+    public:
+        explicit CDirectSink(CFileListModel& model)
+            : m_model(model)
+        {}
+        void FolderEntered(const QString& folderPath) override { m_model.m_currentFolder = folderPath; }
+        void RowListed(std::unique_ptr<ListItemData> row) override { rows.push_back(std::move(row)); }
+        void ConditionFailed(const QString& message) override { emit m_model.ConditionError(message); }
+        std::vector<std::unique_ptr<ListItemData>> rows;
+
+    private:
+        CFileListModel& m_model;
+    };
+
+    // A listing of its own: a stop of an earlier threaded listing does not reach it.
+    const std::atomic<bool> notCancelled{false};
+    CDirectSink sink(*this);
+    CFolderEnumerator enumerator(params, notCancelled, sink, m_metadata, m_conditionFactory);
+    if (!enumerator.Masks().Error().isEmpty())
+        emit MaskError(enumerator.Masks().Error());
+    if (!enumerator.Run())
+        emit ListingError(enumerator.StartError());
+    AppendRows(sink.rows);
+    return true;
+}
+
+void CFileListModel::OnRowsListed(quint64 requestId, const ListItemBatch& batch)
+{
+    // Rows of an older request arrive after the list was emptied for a newer one: drop them.
+    if (requestId != m_requestId || !batch.rows)
+        return;
+    const size_t first = m_rows.size();
+    const bool runsHold =
+        CanSortInRuns(m_sort) && SameSort(m_sort, m_runsSort) && (m_sortedRuns.empty() ? first == 0 : true);
+    AppendRows(*batch.rows);
+    if (runsHold && m_rows.size() > first) {
+        SortRows(first, nullptr);
+        m_sortedRuns.push_back(first);
+    } else {
+        m_sortedRuns.clear();
+        m_runsSort.sortColumn = -2; // no runs until the next full sort
+    }
+}
+
+void CFileListModel::OnListingProgress(quint64 requestId, const QString& folder, int)
+{
+    if (requestId != m_requestId)
+        return;
+    m_currentFolder = folder;
+    emit ScanProgress();
+}
+
+void CFileListModel::OnListingFinished(quint64 requestId, bool)
+{
+    if (requestId != m_requestId || !m_listingRunning)
+        return;
+    if (!m_sortedRuns.empty() && SameSort(m_sort, m_runsSort) && CanSortInRuns(m_sort)) {
+        const std::vector<size_t> runs = std::move(m_sortedRuns);
+        m_sortedRuns.clear();
+        SortRows(0, &runs);
+    } else {
+        SortItems();
+    }
+    m_sortedRuns.clear();
+    m_listingRunning = false;
+    emit ScanFinished();
+}
+
+void CFileListModel::AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows)
+{
+    if (rows.empty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (auto& row : rows)
+        m_rows.push_back(std::move(row));
+    endInsertRows();
+    rows.clear();
+}
+
+// ---- sorting -----------------------------------------------------------------------------------------
+
+void CFileListModel::SetSortColumn(int column, bool ascending, bool toggle, bool sortNow)
+{
+    if (column < 0 || column >= kFileListColumnCount)
+        column = 0;
+    if (m_sort.sortColumn == -1) {
+        m_sort.sortColumn = column;
+        m_sort.sortAscending = ascending;
+    } else {
+        const bool same = column == m_sort.sortColumn;
+        m_sort.sortColumn = column;
+        m_sort.sortAscending = (same && toggle) ? !m_sort.sortAscending : ascending;
+    }
+    m_sort.randomOrder = false;
+    emit headerDataChanged(Qt::Horizontal, 0, kFileListColumnCount - 1);
+    if (sortNow)
+        SortItems();
+}
+
+template <typename Less>
+void CFileListModel::ReorderRows(Less less)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const ListItemData*> records;
+    records.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        records.push_back(m_rows[static_cast<size_t>(index.row())].get());
+
+    less(m_rows);
+
+    if (!before.isEmpty()) {
+        std::unordered_map<const ListItemData*, int> rowOf;
+        rowOf.reserve(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            rowOf.emplace(m_rows[i].get(), static_cast<int>(i));
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after << index(rowOf.at(records[static_cast<size_t>(i)]), before[i].column());
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+namespace
+{
+
+/// What one row contributes to a sort, copied out of its record so that the sort compares compact
+/// entries lying side by side instead of chasing every record and its texts through memory (with
+/// 100,000 rows that is most of the time a sort takes).
+struct SortEntry
+{
+    quint32 row = 0;
+    quint8 changeGroup = 1; ///< 1 changed (or not grouped), 2 unchanged
+    quint8 folderGroup = 1; ///< 1 folder (or not grouped), 255 file
+    bool invalid = false;   ///< an item date that could not be read
+    quint64 size = 0;
+    qint64 number = 0;
+    double real = 0.0;
+    qsizetype textOffset = 0;
+    qsizetype textLength = 0;
+};
+
+} // namespace
+
+bool CFileListModel::CanSortInRuns(const SortState& sort)
+{
+    // Item dates and Custom cells are looked up for the whole list at once, and a shuffle has no runs.
+    const int column = sort.sortColumn < 0 ? 0 : sort.sortColumn;
+    return !sort.randomOrder && column != kColumnItemDate && column != kColumnCustom;
+}
+
+bool CFileListModel::SameSort(const SortState& a, const SortState& b)
+{
+    return a.sortColumn == b.sortColumn && a.sortAscending == b.sortAscending && a.logicalSort == b.logicalSort &&
+           a.randomOrder == b.randomOrder && a.changedFirst == b.changedFirst &&
+           a.filesFoldersTogether == b.filesFoldersTogether;
+}
+
+void CFileListModel::SortItems()
+{
+    if (m_sort.randomOrder) {
+        // A shuffle, not a sort with a random comparison: that is no order at all and lets the sort
+        // read outside the array.
+        ReorderRows([this](auto& rows) { std::shuffle(rows.begin(), rows.end(), m_random); });
+        m_sortedRuns.clear();
+        return;
+    }
+    const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
+    // Values that are looked up or computed once per row, not once per comparison.
+    if (column == kColumnItemDate)
+        for (auto& row : m_rows)
+            LoadItemDateProperty(*row);
+    if (column == kColumnCustom)
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            CustomCellText(*m_rows[i], static_cast<int>(i));
+    SortRows(0, nullptr);
+    // The whole list is one sorted run now; rows that still arrive are sorted onto it.
+    m_sortedRuns.clear();
+    if (m_listingRunning && CanSortInRuns(m_sort)) {
+        m_sortedRuns.push_back(0);
+        m_runsSort = m_sort;
+    }
+}
+
+void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
+{
+    const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
+    const SortState sort = m_sort;
+    const size_t count = m_rows.size() - first;
+
+    const bool grouped = column <= kColumnType;
+    const bool textColumn = grouped || column == kColumnLocation || column == kColumnAttributes ||
+                            column == kColumnCustom || column == kColumnStatus;
+    std::vector<SortEntry> entries(count);
+    QString texts;
+    if (textColumn) {
+        qsizetype total = 0;
+        for (size_t i = first; i < m_rows.size(); ++i)
+            total += m_rows[i]->name.size() + 4;
+        texts.reserve(total);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const ListItemData& item = *m_rows[first + i];
+        SortEntry& e = entries[i];
+        e.row = static_cast<quint32>(first + i);
+        if (grouped) {
+            e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
+            e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
+        }
+        if (textColumn) {
+            QString attributeLetters;
+            const QString* text = nullptr;
+            switch (column) {
+            case kColumnName:
+                text = &item.name;
+                break;
+            case kColumnNewName:
+                text = &item.newName;
+                break;
+            case kColumnSubFolder:
+                text = &item.subFolder;
+                break;
+            case kColumnType:
+                text = &item.typeName;
+                break;
+            case kColumnLocation:
+                text = &item.newLocation;
+                break;
+            case kColumnAttributes:
+                attributeLetters = FormatAttributes(item.attributes);
+                text = &attributeLetters;
+                break;
+            case kColumnCustom:
+                text = &item.CellsOrEmpty().customText;
+                break;
+            default:
+                text = &item.CellsOrEmpty().statusText;
+                break;
+            }
+            e.textOffset = texts.size();
+            e.textLength = text->size();
+            texts += *text;
+            continue;
+        }
+        switch (column) {
+        case kColumnSize:
+            e.size = item.size;
+            break;
+        case kColumnCreated:
+            e.number = item.created;
+            break;
+        case kColumnModified:
+            e.number = item.modified;
+            break;
+        case kColumnAccessed:
+            e.number = item.accessed;
+            break;
+        case kColumnNewLength:
+            e.number = item.newNameLength;
+            break;
+        case kColumnTimeTaken:
+            e.number = item.timeTaken;
+            break;
+        case kColumnTrack:
+            e.number = item.MetadataOrEmpty().id3Track;
+            break;
+        case kColumnItemDate:
+            e.invalid = item.MetadataOrEmpty().itemDateInvalid;
+            e.real = e.invalid ? 0.0 : LinearAutomationDate(item.MetadataOrEmpty().itemDate);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const char16_t* textBase = reinterpret_cast<const char16_t*>(texts.constData());
+    auto textOf = [textBase](const SortEntry& e) { return QStringView(textBase + e.textOffset, e.textLength); };
+    auto compare = [&](const SortEntry& a, const SortEntry& b) -> int {
+        if (grouped) {
+            // Changed names first (when asked), then folders before files (unless mixed), then the text.
+            if (a.changeGroup != b.changeGroup)
+                return a.changeGroup < b.changeGroup ? -1 : 1;
+            if (a.folderGroup != b.folderGroup)
+                return a.folderGroup < b.folderGroup ? -1 : 1;
+        }
+        switch (column) {
+        case kColumnName:
+        case kColumnNewName:
+        case kColumnSubFolder:
+        case kColumnType:
+        case kColumnLocation:
+            return sort.logicalSort ? Sign3(NaturalCompareKeys(textOf(a), textOf(b)))
+                                    : Sign3(textOf(a).compare(textOf(b), Qt::CaseInsensitive));
+        case kColumnAttributes:
+            return Sign3(textOf(a).compare(textOf(b), Qt::CaseInsensitive));
+        case kColumnCustom:
+        case kColumnStatus:
+            return Sign3(textOf(a).compare(textOf(b), Qt::CaseSensitive));
+        case kColumnSize:
+            return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+        case kColumnItemDate:
+            // Dates that could not be read all sort after the readable ones: "equal to everything"
+            // is no order, and a sort given one may misplace any row.
+            if (a.invalid || b.invalid)
+                return a.invalid == b.invalid ? 0 : (a.invalid ? 1 : -1);
+            return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
+        case kColumnCreated:
+        case kColumnModified:
+        case kColumnAccessed:
+        case kColumnNewLength:
+        case kColumnTimeTaken:
+        case kColumnTrack:
+            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        default:
+            return 0;
+        }
+    };
+    const bool ascending = sort.sortAscending;
+    auto less = [&](const SortEntry& a, const SortEntry& b) {
+        const int result = compare(a, b);
+        return ascending ? result < 0 : result > 0;
+    };
+    if (runs && !runs->empty()) {
+        // Runs that are each sorted already, in the order they arrived: merging them pairwise gives
+        // the stable sort of the whole at a fraction of its comparisons.
+        std::vector<size_t> bounds;
+        for (size_t start : *runs)
+            bounds.push_back(start - first);
+        bounds.push_back(count);
+        while (bounds.size() > 2) {
+            std::vector<size_t> merged;
+            size_t i = 0;
+            for (; i + 2 < bounds.size(); i += 2) {
+                std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 2]), less);
+                merged.push_back(bounds[i]);
+            }
+            if (i + 1 < bounds.size())
+                merged.push_back(bounds[i]);
+            merged.push_back(count);
+            bounds.swap(merged);
+        }
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), less);
+    }
+    ReorderRows([&entries, first](auto& rows) {
+        std::vector<std::unique_ptr<ListItemData>> sorted;
+        sorted.reserve(entries.size());
+        for (const SortEntry& e : entries)
+            sorted.push_back(std::move(rows[e.row]));
+        std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
+    });
+}
+
+// ---- list options ------------------------------------------------------------------------------------
+
+void CFileListModel::SetSizeMode(int mode)
+{
+    m_sizeMode = mode;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, kColumnSize), index(rowCount() - 1, kColumnSize));
+}
+
+void CFileListModel::SetCustomColumnContent(const QString& content)
+{
+    m_customColumnContent = content;
+    ResetCustomColumnTexts();
+}
+
+void CFileListModel::ResetCustomColumnTexts()
+{
+    for (auto& row : m_rows) {
+        if (row->cells) {
+            row->cells->customTextLoaded = false;
+            row->cells->customText.clear();
+        }
+    }
+    if (!m_rows.empty())
+        emit dataChanged(index(0, kColumnCustom), index(rowCount() - 1, kColumnCustom));
+}
+
+QString CFileListModel::FormatSizeText(quint64 size) const
+{
+    switch (m_sizeMode) {
+    case 1:
+        return FormatNumberLocale(QString::number(size)) + QStringLiteral(" B");
+    case 2:
+        return FormatNumberLocale(QString::number(size / 1024)) + QStringLiteral(" KB");
+    case 3:
+        return FormatNumberLocale(QString::number(size / (1024 * 1024))) + QStringLiteral(" MB");
+    case 4:
+        return FormatNumberLocale(QString::number(size / (1024ull * 1024 * 1024))) + QStringLiteral(" GB");
+    case 5:
+        return FormatByteSizeText(size, true);
+    default:
+        return FormatNumberLocale(QStringLiteral("0"));
+    }
+}
+
+// ---- cells -------------------------------------------------------------------------------------------
+
+QString CFileListModel::CellText(const ListItemData& item, int row, int column) const
+{
+    switch (column) {
+    case kColumnName:
+        return item.name;
+    case kColumnNewName:
+        return item.newName;
+    case kColumnSubFolder:
+        return item.subFolder;
+    case kColumnType:
+        return item.typeName;
+    case kColumnSize:
+        return item.isFolder ? QString() : FormatSizeText(item.size);
+    case kColumnCreated:
+        return CTimeUtilities::FormatFileTime(item.createdChanged ? item.newCreated : item.created);
+    case kColumnModified:
+        return CTimeUtilities::FormatFileTime(item.modifiedChanged ? item.newModified : item.modified);
+    case kColumnAccessed:
+        return CTimeUtilities::FormatFileTime(item.accessedChanged ? item.newAccessed : item.accessed);
+    case kColumnNewLength:
+        return QString::number(item.newNameLength);
+    case kColumnTimeTaken:
+        return item.timeTakenText;
+    case kColumnItemDate:
+        return ItemDateCellText(item);
+    case kColumnAttributes:
+        return FormatAttributes(item.newAttributes);
+    case kColumnTrack:
+        return QString::number(item.MetadataOrEmpty().id3Track);
+    case kColumnLocation:
+        return item.newLocation;
+    case kColumnCustom:
+        return CustomCellText(item, row);
+    case kColumnStatus:
+        return item.CellsOrEmpty().statusText;
+    default:
+        return {};
+    }
+}
+
+QString CFileListModel::ItemDateCellText(const ListItemData& item) const
+{
+    if (item.isFolder)
+        return {};
+    if (!m_fillParams.readWindowsProperties)
+        return ItemDateHint();
+    // Shown rows look their property up once; the record then holds it.
+    const_cast<CFileListModel*>(this)->LoadItemDateProperty(const_cast<ListItemData&>(item));
+    return item.MetadataOrEmpty().itemDateText;
+}
+
+QString CFileListModel::CustomCellText(const ListItemData& item, int row) const
+{
+    if (m_customColumnContent.isEmpty())
+        return CustomColumnHint();
+    if (!item.CellsOrEmpty().customTextLoaded) {
+        ListItemCells& cells = const_cast<ListItemData&>(item).Cells();
+        cells.customText = m_customColumnProvider
+                               ? m_customColumnProvider(row, m_fillParams.readWindowsProperties, m_fillParams.readExif)
+                               : QString();
+        cells.customTextLoaded = true;
+    }
+    return item.cells->customText;
+}
+
+bool CFileListModel::LoadItemDateProperty(ListItemData& item)
+{
+    if (!m_fillParams.readWindowsProperties || item.itemDateLoaded)
+        return false;
+    item.itemDateLoaded = true;
+    const QString path =
+        item.folderPath.endsWith(u'/') ? item.folderPath + item.name : item.folderPath + u'/' + item.name;
+    const std::optional<ItemDateReadout> date = m_metadata ? m_metadata->ReadItemDate(path) : std::nullopt;
+    if (date) {
+        ListItemMetadata& m = item.Metadata();
+        m.itemDateText = date->text;
+        m.itemDate = date->date;
+        m.itemDateInvalid = date->invalid;
+        return true;
+    }
+    if (item.metadata) {
+        item.metadata->itemDateText.clear();
+        item.metadata->itemDate = 0.0;
+        item.metadata->itemDateInvalid = false;
+    }
+    return false;
+}
+
+// ---- row access ----------------------------------------------------------------------------------------
+
+ListItemData* CFileListModel::ValidRow(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    return m_rows[static_cast<size_t>(row)].get();
+}
+
+const ListItemData* CFileListModel::ItemData(int row) const
+{
+    return ValidRow(row);
+}
+
+QString CFileListModel::InvalidItemText(int row)
+{
+    return QStringLiteral("WARNING: Invalid Item in List, Item #") + QString::number(row);
+}
+
+ListItemData* CFileListModel::RowForSetter(int row)
+{
+    ListItemData* item = ValidRow(row);
+    if (!item)
+        emit InvalidItemWarning(InvalidItemText(row));
+    return item;
+}
+
+void CFileListModel::RowChanged(int row, int firstColumn, int lastColumn)
+{
+    emit dataChanged(index(row, firstColumn), index(row, lastColumn), {Qt::DisplayRole});
+}
+
+void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation, bool& invalid, bool& hasSeparator)
+{
+    // The nine characters a portable name may not hold. With folder creation allowed, "/" asks for
+    // sub-folders and only the other eight are refused ("\" among them: it is no separator here).
+    static const QString refused = QStringLiteral("\\/:*?\"<>|");
+    static const QString refusedWithFolders = QStringLiteral("\\:*?\"<>|");
+    const QString& set = allowFolderCreation ? refusedWithFolders : refused;
+    invalid = std::any_of(name.cbegin(), name.cend(), [&set](QChar c) { return set.contains(c); });
+    hasSeparator = allowFolderCreation && !invalid && !name.isEmpty() && name.contains(u'/');
+    if (invalid)
+        return;
+    // A new name must keep the item in its folder (or below it): "..", "." and empty path pieces (a
+    // leading, doubled or trailing separator) would move it elsewhere, e.g. from a rename-pairs file.
+    const QStringList pieces = name.split(u'/');
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String("..")) {
+            invalid = !name.isEmpty();
+            hasSeparator = false;
+            return;
+        }
+    }
+}
+
+bool CFileListModel::SetItemNewName(int row, const QString& text)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->newName = text.isEmpty() ? item->name : text;
+    item->newNameLength = static_cast<qint32>(item->newName.size());
+    item->nameChanged = item->newName != item->name;
+    if (item->nameChanged) {
+        CheckNewName(item->newName, m_allowFolderCreation, item->newNameInvalid, item->newNameHasBackslash);
+    } else {
+        // The name the item already has is never refused, even where it holds a character that a
+        // new name may not (names with ":" are common here).
+        item->newNameInvalid = false;
+        item->newNameHasBackslash = false;
+    }
+    item->diffCache.reset();
+    RowChanged(row, kColumnName, kColumnNewLength);
+    return true;
+}
+
+bool CFileListModel::ResetItemChanges(int row)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    SetItemNewName(row, item->name);
+    SetItemNewCreated(row, 0);
+    SetItemNewModified(row, 0);
+    SetItemNewAccessed(row, 0);
+    SetItemTimeTakenSource(row, 0, 0);
+    SetItemNewAttributes(row, item->attributes);
+    SetItemNewLocation(row, QString());
+    return true;
+}
+
+bool CFileListModel::SetItemNewCreated(int row, qint64 time)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->newCreated = time;
+    item->createdChanged = time != 0;
+    RowChanged(row, kColumnCreated, kColumnCreated);
+    return true;
+}
+
+bool CFileListModel::SetItemNewModified(int row, qint64 time)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->newModified = time;
+    item->modifiedChanged = time != 0;
+    RowChanged(row, kColumnModified, kColumnModified);
+    return true;
+}
+
+bool CFileListModel::SetItemNewAccessed(int row, qint64 time)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->newAccessed = time;
+    item->accessedChanged = time != 0;
+    RowChanged(row, kColumnAccessed, kColumnAccessed);
+    return true;
+}
+
+bool CFileListModel::SetItemNewAttributes(int row, quint32 attributes)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->newAttributes = attributes;
+    // Bits without a letter are no visible change.
+    item->attributesChanged = FormatAttributes(item->attributes) != FormatAttributes(attributes);
+    RowChanged(row, kColumnAttributes, kColumnAttributes);
+    return true;
+}
+
+bool CFileListModel::SetItemTimeTakenSource(int row, int source, qint64 time)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    if (item->timeTaken == 0)
+        return true;
+    if (item->timeTakenSource == 0 && source > 0) {
+        item->timeTakenSource = source;
+        item->Cells().savedTimeTakenText = std::make_shared<QString>(item->timeTakenText);
+    } else {
+        item->timeTakenSource = source;
+        if (source <= 0) {
+            if (time > 0)
+                item->timeTakenText = CTimeUtilities::FormatFileTime(time);
+            else if (item->CellsOrEmpty().savedTimeTakenText)
+                item->timeTakenText = *item->cells->savedTimeTakenText;
+            if (item->cells)
+                item->cells->savedTimeTakenText.reset();
+            RowChanged(row, kColumnTimeTaken, kColumnTimeTaken);
+            return true;
+        }
+    }
+    const qint64 shown = source == 1 ? (item->createdChanged ? item->newCreated : item->created)
+                                     : (item->modifiedChanged ? item->newModified : item->modified);
+    item->timeTakenText = CTimeUtilities::FormatFileTime(shown);
+    RowChanged(row, kColumnTimeTaken, kColumnTimeTaken);
+    return true;
+}
+
+bool CFileListModel::SetItemNewLocation(int row, const QString& folder)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    QString location = folder;
+    if (!location.isEmpty() && !location.endsWith(u'/'))
+        location += u'/';
+    // Runs of separators (typed, or from joining texts) become one.
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < location.size(); ++i) {
+        if (location[i] == u'/' && out > 0 && location[out - 1] == u'/')
+            continue;
+        location[out++] = location[i];
+    }
+    location.truncate(out);
+    item->newLocation = location;
+    RowChanged(row, kColumnLocation, kColumnLocation);
+    return true;
+}
+
+bool CFileListModel::SetItemName(int row, const QString& text)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->name = text;
+    item->diffCache.reset();
+    RowChanged(row, kColumnName, kColumnName);
+    return true;
+}
+
+bool CFileListModel::SetItemStatus(int row, quint32 bits, const QString& text)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->status |= bits;
+    item->Cells().statusText = text;
+    RowChanged(row, kColumnStatus, kColumnStatus);
+    return true;
+}
+
+bool CFileListModel::SetItemCreated(int row, qint64 time)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->created = time;
+    item->newCreated = 0;
+    item->createdChanged = false;
+    RowChanged(row, kColumnCreated, kColumnCreated);
+    return true;
+}
+
+bool CFileListModel::SetItemModified(int row, qint64 time)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->modified = time;
+    item->newModified = 0;
+    item->modifiedChanged = false;
+    RowChanged(row, kColumnModified, kColumnModified);
+    return true;
+}
+
+bool CFileListModel::SetItemAccessed(int row, qint64 time)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->accessed = time;
+    item->newAccessed = 0;
+    item->accessedChanged = false;
+    RowChanged(row, kColumnAccessed, kColumnAccessed);
+    return true;
+}
+
+bool CFileListModel::SetItemAttributes(int row, quint32 attributes)
+{
+    ListItemData* item = RowForSetter(row);
+    if (!item)
+        return false;
+    item->attributes = attributes;
+    item->newAttributes = attributes;
+    item->attributesChanged = false;
+    RowChanged(row, kColumnAttributes, kColumnAttributes);
+    return true;
+}
+
+QString CFileListModel::GetItemName(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->name : QString();
+}
+
+QString CFileListModel::GetItemNewName(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->newName : QString();
+}
+
+QString CFileListModel::GetItemNewLocation(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->newLocation : QString();
+}
+
+QString CFileListModel::GetItemFolderPath(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->folderPath : QString();
+}
+
+QString CFileListModel::GetItemSubFolder(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->subFolder : QString();
+}
+
+QString CFileListModel::GetItemSizeText(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? FormatSizeText(item->size) : QString();
+}
+
+QString CFileListModel::GetItemPath(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    if (!item || item->folderPath.isEmpty())
+        return {};
+    return item->folderPath.endsWith(u'/') ? item->folderPath + item->name : item->folderPath + u'/' + item->name;
+}
+
+quint32 CFileListModel::GetItemAttributes(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->attributes : 0;
+}
+
+bool CFileListModel::IsItemFolder(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item && item->isFolder;
+}
+
+qint64 CFileListModel::GetItemCreated(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->created : 0;
+}
+
+qint64 CFileListModel::GetItemModified(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->modified : 0;
+}
+
+qint64 CFileListModel::GetItemAccessed(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->accessed : 0;
+}
+
+qint64 CFileListModel::GetItemExifDateOriginal(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->MetadataOrEmpty().exifDateTimeOriginal : 0;
+}
+
+qint64 CFileListModel::GetItemExifDateDigitized(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->MetadataOrEmpty().exifDateTimeDigitized : 0;
+}
+
+qint64 CFileListModel::GetItemExifDateTime(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->MetadataOrEmpty().exifDateTime : 0;
+}
+
+qint64 CFileListModel::GetItemTimeTaken(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item ? item->timeTaken : 0;
+}
+
+CFileListModel::ItemDateValue CFileListModel::GetItemDateValue(int row)
+{
+    ListItemData* item = ValidRow(row);
+    if (!item)
+        return {};
+    LoadItemDateProperty(*item);
+    return {item->MetadataOrEmpty().itemDate, item->MetadataOrEmpty().itemDateInvalid};
+}
+
+qint64 CFileListModel::GetItemDateTaken(int row)
+{
+    ListItemData* item = ValidRow(row);
+    if (!item)
+        return 0;
+    if (item->MetadataOrEmpty().exifDateTimeOriginal != 0)
+        return item->MetadataOrEmpty().exifDateTimeOriginal;
+    LoadItemDateProperty(*item);
+    if (item->MetadataOrEmpty().itemDateInvalid)
+        return 0;
+    const QDateTime local = AutomationDateToLocal(item->MetadataOrEmpty().itemDate);
+    if (!local.isValid() || local.date().year() < 1970 || local.date().year() > 3000)
+        return 0;
+    return local.toSecsSinceEpoch();
+}
+
+bool CFileListModel::HasItemChanges(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    if (!item)
+        return false;
+    return item->nameChanged || item->createdChanged || item->modifiedChanged || item->accessedChanged ||
+           item->attributesChanged || item->timeTakenSource > 0 || !item->newLocation.isEmpty();
+}
+
+bool CFileListModel::HasItemTimeChanges(int row) const
+{
+    const ListItemData* item = ValidRow(row);
+    return item && (item->createdChanged || item->modifiedChanged || item->accessedChanged);
+}
+
+// ---- row operations ------------------------------------------------------------------------------------
+
+bool CFileListModel::InsertItemCopy(int source, int target)
+{
+    InvalidateSortedRuns();
+    const ListItemData* item = ValidRow(source);
+    if (!item || target < 0 || target > rowCount())
+        return false;
+    std::unique_ptr<ListItemData> copy = CopyListItem(*item);
+    beginInsertRows({}, target, target);
+    m_rows.insert(m_rows.begin() + target, std::move(copy));
+    endInsertRows();
+    return true;
+}
+
+QList<int> CFileListModel::FindItemsByName(const QStringList& names, bool prefix, bool allMatches) const
+{
+    QList<int> found;
+    for (const QString& name : names) {
+        for (int row = 0; row < rowCount(); ++row) {
+            const QString& itemName = m_rows[static_cast<size_t>(row)]->name;
+            const bool match = prefix ? itemName.startsWith(name, Qt::CaseInsensitive)
+                                      : itemName.compare(name, Qt::CaseInsensitive) == 0;
+            if (!match)
+                continue;
+            found << row;
+            if (!allMatches)
+                break;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+bool CFileListModel::SwapItems(int first, int second)
+{
+    InvalidateSortedRuns();
+    if (!ValidRow(first) || !ValidRow(second))
+        return false;
+    if (first == second)
+        return true;
+    std::swap(m_rows[static_cast<size_t>(first)], m_rows[static_cast<size_t>(second)]);
+    RowChanged(first, 0, kFileListColumnCount - 1);
+    RowChanged(second, 0, kFileListColumnCount - 1);
+    return true;
+}
+
+bool CFileListModel::DeleteItem(int row)
+{
+    InvalidateSortedRuns();
+    if (!ValidRow(row))
+        return false;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+    return true;
+}
+
+void CFileListModel::DeleteAllItems()
+{
+    InvalidateSortedRuns();
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void CFileListModel::InvalidateSortedRuns()
+{
+    m_sortedRuns.clear();
+    m_runsSort.sortColumn = -2;
+}
+
+std::shared_ptr<const MyersDiff> CFileListModel::GetItemDiff(int row)
+{
+    ListItemData* item = ValidRow(row);
+    if (!item)
+        return nullptr;
+    if (!m_highlightNameChanges || !item->nameChanged) {
+        item->diffCache.reset();
+        return nullptr;
+    }
+    if (!item->diffCache)
+        item->diffCache = std::make_shared<const MyersDiff>(item->name, item->newName);
+    return item->diffCache;
+}

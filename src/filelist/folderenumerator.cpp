@@ -1,0 +1,390 @@
+#include "filelist/folderenumerator.h"
+
+#include "toolkit/duplicatetags.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/timeutilities.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+QString ConditionErrorText(const QString& name, const QString& error)
+{
+    return QStringLiteral("Condition Error\r\n\r\n") + QStringLiteral("对象: ") + name + QStringLiteral("\r\n\r\n") +
+           error;
+}
+
+/// Extension of a name from its last "." on, lower-cased; "" without a ".".
+QString LowerExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+bool IsExifExtension(const QString& lowerExtension, ExifFileKind* kind = nullptr)
+{
+    static const QString jpeg[] = {QStringLiteral(".jpg"), QStringLiteral(".jpeg")};
+    static const QString tiff[] = {QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".cr2"),
+                                   QStringLiteral(".crw"), QStringLiteral(".nef")};
+    for (const QString& e : jpeg)
+        if (lowerExtension == e) {
+            if (kind)
+                *kind = ExifFileKind::Jpeg;
+            return true;
+        }
+    for (const QString& e : tiff)
+        if (lowerExtension == e) {
+            if (kind)
+                *kind = ExifFileKind::Tiff;
+            return true;
+        }
+    return false;
+}
+
+qint64 SecondsOrZero(const struct statx_timestamp& t)
+{
+    // Times before 1970 are stored as "no time".
+    return t.tv_sec > 0 ? static_cast<qint64>(t.tv_sec) : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+CListingMasks::CListingMasks(const FillParams& params)
+    : m_caseSensitive(params.caseSensitive)
+{
+    QString text = params.mask;
+    const bool useRegex = params.useRegex;
+    if (!params.caseSensitive && !useRegex)
+        text = text.toLower();
+
+    if (useRegex) {
+        // A leading "!" negates the expression; it is not part of the pattern (compiled with it, the
+        // expression would look for a literal "!" and, negated, list nothing at all).
+        QString pattern = text;
+        if (pattern.startsWith(u'!')) {
+            m_regexNegated = true;
+            pattern.remove(0, 1);
+        }
+        if (pattern.isEmpty())
+            pattern = QStringLiteral(".*");
+        m_regex = CWildcardRegex::FromPattern(pattern, params.caseSensitive);
+        if (m_regex.IsValid()) {
+            m_masks.push_back({params.mask, m_regexNegated});
+            m_applyCount = 1;
+            return;
+        }
+        m_error = m_regex.ErrorText();
+        // An expression that does not compile lists nothing: the one mask "!*", tested as a wildcard.
+        m_masks.push_back({QStringLiteral("*"), true});
+        m_applyCount = text == QStringLiteral("*") ? 0 : 1;
+        return;
+    }
+
+    if (text.isEmpty())
+        text = QStringLiteral("*");
+    QStringList pieces;
+    if (text.contains(u'"'))
+        SplitEscapedList(text, QStringLiteral(" "), QStringLiteral("\""), pieces);
+    else
+        SplitList(text, QStringLiteral(" "), pieces);
+    // A list that starts by excluding something means "everything except ...".
+    if (!pieces.isEmpty() && pieces.first().startsWith(u'!'))
+        pieces.prepend(QStringLiteral("*"));
+    for (QString piece : pieces) {
+        piece.remove(u'"');
+        Mask mask;
+        if (piece.startsWith(u'!')) {
+            mask.negated = true;
+            piece.remove(0, 1);
+        }
+        mask.pattern = piece;
+        m_masks.push_back(mask);
+    }
+    m_applyCount = text == QStringLiteral("*") ? 0 : static_cast<int>(m_masks.size());
+}
+
+CListingMasks::~CListingMasks() = default;
+
+QStringList CListingMasks::Masks() const
+{
+    QStringList result;
+    for (const Mask& mask : m_masks)
+        result << (mask.negated && !m_regex.IsValid() ? u'!' + mask.pattern : mask.pattern);
+    return result;
+}
+
+bool CListingMasks::Matches(const QString& name) const
+{
+    if (m_applyCount <= 0)
+        return true;
+    if (m_regex.IsValid())
+        return m_regex.Contains(name) != m_regexNegated;
+    const QString matching = m_caseSensitive ? name : name.toLower();
+    bool matched = false;
+    for (const Mask& mask : m_masks)
+        if (WildcardMatch(matching, mask.pattern))
+            matched = !mask.negated;
+    return matched;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+CFolderEnumerator::CFolderEnumerator(const FillParams& params, const std::atomic<bool>& cancel, Sink& sink,
+                                     std::shared_ptr<const CListingMetadataSource> metadata,
+                                     std::shared_ptr<const CListingConditionFactory> conditions)
+    : m_params(params)
+    , m_cancel(cancel)
+    , m_sink(sink)
+    , m_metadata(std::move(metadata))
+    , m_conditionFactory(std::move(conditions))
+    , m_masks(params)
+{}
+
+CFolderEnumerator::~CFolderEnumerator() = default;
+
+bool CFolderEnumerator::Run()
+{
+    if (m_params.hasCondition && m_conditionFactory && m_params.conditionError.isEmpty()) {
+        QString error;
+        m_condition = m_conditionFactory->Compile(m_params, error);
+        if (!m_condition)
+            m_params.conditionError = error.isEmpty() ? QStringLiteral("The condition could not be compiled.") : error;
+    }
+
+    if (m_params.singleItemMode) {
+        FolderContext folder;
+        folder.path = m_params.startFolder;
+        folder.name = folder.path.mid(folder.path.lastIndexOf(u'/') + 1);
+        if (folder.path.size() > m_params.startPathLength)
+            folder.subFolder = folder.path.mid(m_params.startPathLength);
+        folder.dirFd = AT_FDCWD;
+        const QString& item = m_params.singleItemPath;
+        AddListItem(folder, QFile::encodeName(item), item.mid(item.lastIndexOf(u'/') + 1), m_params.listFolders);
+        return true;
+    }
+    if (EnumFolderItems(m_params.startFolder, 0))
+        return true;
+    // Sub-folders that cannot be read are passed over quietly, but a start folder that cannot be read
+    // would leave an empty list without a word.
+    m_startError =
+        QStringLiteral("Cannot list %1: %2").arg(m_params.startFolder, QString::fromLocal8Bit(strerror(errno)));
+    return false;
+}
+
+bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
+{
+    const int fd = open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat folderStat = {};
+    if (fstat(fd, &folderStat) != 0 ||
+        !m_enteredFolders.insert({static_cast<quint64>(folderStat.st_dev), static_cast<quint64>(folderStat.st_ino)})
+             .second) {
+        // Already entered in this listing: a directory link back up the tree (or a second way into
+        // the same folder) would list the same items again, endlessly for a loop.
+        close(fd);
+        return false;
+    }
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return false;
+    }
+
+    FolderContext folder;
+    folder.path = folderPath;
+    folder.dirFd = fd;
+    folder.name = folderPath.mid(folderPath.lastIndexOf(u'/') + 1);
+    if (folderPath.size() > m_params.startPathLength)
+        folder.subFolder = folderPath.mid(m_params.startPathLength);
+    m_sink.FolderEntered(folderPath);
+
+    const int limit = m_params.subFolderDepth > 0 ? m_params.subFolderDepth : 0;
+    const bool listFoldersHere = !(limit > 0 && depth >= limit) && m_params.listFolders;
+
+    while (!m_cancel.load(std::memory_order_relaxed)) {
+        const dirent* entry = readdir(dir);
+        if (!entry)
+            break;
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        if (raw[0] == '.' && !m_params.includeHidden)
+            continue;
+        const QByteArray localName(raw);
+        const QString name = QFile::decodeName(localName);
+        const ItemAnswer answer = AddListItem(folder, localName, name, listFoldersHere);
+        if (answer.stop)
+            break;
+        if (m_params.includeSubFolders && answer.isFolder && (limit == 0 || depth < limit)) {
+            const QString child = folderPath.endsWith(u'/') ? folderPath + name : folderPath + u'/' + name;
+            EnumFolderItems(child, depth + 1);
+        }
+    }
+    closedir(dir);
+    return true;
+}
+
+CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext& folder, const QByteArray& localName,
+                                                             const QString& name, bool listFolders)
+{
+    ItemAnswer answer;
+    if (name.compare(QLatin1String("System Volume Information"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("RECYCLER"), Qt::CaseInsensitive) == 0)
+        return answer;
+
+    // A fresh record per item: when the item cannot be read (it vanished since the folder was read)
+    // it is left out rather than given any other item's values.
+    struct statx st = {};
+    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+    if (statx(folder.dirFd, localName.constData(), AT_STATX_SYNC_AS_STAT, mask, &st) != 0 &&
+        statx(folder.dirFd, localName.constData(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, mask, &st) != 0)
+        return answer;
+    const bool isFolder = S_ISDIR(st.stx_mode);
+    answer.isFolder = isFolder;
+
+    if (!m_masks.Matches(name))
+        return answer;
+
+    const qsizetype nameLength = name.size();
+    const qsizetype pathLength = folder.path.size() + (folder.path.endsWith(u'/') ? 0 : 1) + nameLength;
+    if (nameLength < m_params.minNameLength || pathLength < m_params.minPathLength)
+        return answer;
+    if (m_params.maxNameLength >= 1 && nameLength > m_params.maxNameLength)
+        return answer;
+    if (m_params.maxPathLength >= 1 && pathLength > m_params.maxPathLength)
+        return answer;
+    if (isFolder ? !listFolders : !m_params.listFiles)
+        return answer;
+
+    auto row = std::make_unique<ListItemData>();
+    ListItemData& item = *row;
+    item.name = name;
+    item.typeName = TypeNameOf(name, isFolder);
+    item.size = isFolder ? 0 : static_cast<quint64>(st.stx_size);
+    item.created = (st.stx_mask & STATX_BTIME) ? SecondsOrZero(st.stx_btime) : 0;
+    item.modified = SecondsOrZero(st.stx_mtime);
+    item.accessed = SecondsOrZero(st.stx_atime);
+    item.subFolder = folder.subFolder;
+    item.folderName = folder.name;
+    item.folderPath = folder.path;
+    item.newName = name;
+    item.newNameLength = static_cast<qint32>(nameLength);
+    item.isFolder = isFolder;
+    quint32 attributes = isFolder ? 0x10u : 0u;
+    if (!(st.stx_mode & S_IWUSR))
+        attributes |= 0x1u;
+    if (name.startsWith(u'.'))
+        attributes |= 0x2u;
+    item.attributes = attributes;
+    item.newAttributes = attributes;
+
+    if (!isFolder && !name.isEmpty())
+        ReadMetadata(item, folder.path.endsWith(u'/') ? folder.path + name : folder.path + u'/' + name);
+    item.timeTakenText = TimeTakenCellText(item, m_params.readExif);
+
+    if (m_params.hasCondition) {
+        ConditionOutcome outcome;
+        if (!m_params.conditionError.isEmpty())
+            outcome = {ConditionOutcome::State::Failed, m_params.conditionError};
+        else if (m_condition)
+            outcome = m_condition->Evaluate(item, m_params.rowIndex, m_params);
+        if (outcome.state == ConditionOutcome::State::Failed) {
+            m_sink.ConditionFailed(ConditionErrorText(name, outcome.error));
+            answer.stop = true;
+            return answer;
+        }
+        if (outcome.state == ConditionOutcome::State::Rejected)
+            return answer;
+    }
+
+    ++m_params.rowIndex;
+    m_sink.RowListed(std::move(row));
+    return answer;
+}
+
+void CFolderEnumerator::ReadMetadata(ListItemData& item, const QString& fullPath)
+{
+    if (!m_metadata || (!m_params.readExif && !m_params.readId3))
+        return;
+    const QString extension = LowerExtension(item.name);
+    ExifFileKind kind = ExifFileKind::Jpeg;
+    if (m_params.readExif && IsExifExtension(extension, &kind)) {
+        if (const std::optional<ExifReadout> exif = m_metadata->ReadExif(fullPath, kind)) {
+            item.hasExifDates = true;
+            ListItemMetadata& m = item.Metadata();
+            m.exifDateTimeOriginal = exif->dateTimeOriginal;
+            m.exifDateTimeDigitized = exif->dateTimeDigitized;
+            m.exifDateTime = exif->dateTime;
+            if (kind == ExifFileKind::Jpeg) {
+                // The first date the camera wrote, in the order of their meaning.
+                item.timeTaken = exif->dateTimeOriginal    ? exif->dateTimeOriginal
+                                 : exif->dateTimeDigitized ? exif->dateTimeDigitized
+                                                           : exif->dateTime;
+                m.exifMake = exif->make;
+                m.exifModel = exif->model;
+            } else {
+                item.timeTaken = std::max({exif->dateTimeOriginal, exif->dateTimeDigitized, exif->dateTime});
+            }
+            m.exifAperture = exif->aperture;
+            m.exifShutterSpeed = exif->shutterSpeed;
+            m.exifExposureBias = exif->exposureBias;
+            m.exifFocalLength = exif->focalLength;
+            m.exifUserComment = exif->userComment;
+        }
+    }
+    if (m_params.readId3 && extension == QLatin1String(".mp3")) {
+        if (const std::optional<Id3Readout> tag = m_metadata->ReadId3v1(fullPath)) {
+            ListItemMetadata& m = item.Metadata();
+            m.id3Title = tag->title;
+            m.id3Artist = tag->artist;
+            m.id3Album = tag->album;
+            m.id3Track = tag->track;
+        }
+    }
+}
+
+QString CFolderEnumerator::TimeTakenCellText(const ListItemData& item, bool readExif)
+{
+    if (item.hasExifDates && item.timeTaken != 0)
+        return CTimeUtilities::FormatFileTime(item.timeTaken);
+    if (readExif || item.isFolder)
+        return {};
+    if (IsExifExtension(LowerExtension(item.name)))
+        return QStringLiteral("设置菜单选项提取 EXIF 数据");
+    return {};
+}
+
+QString CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
+{
+    static const QMimeDatabase database;
+    if (isFolder) {
+        if (m_folderTypeName.isNull())
+            m_folderTypeName = database.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        return m_folderTypeName;
+    }
+    // One look-up per extension: the type text depends on the extension only (names without one
+    // are looked up by their whole name, which is what the MIME globs match).
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString key = dot < 0 ? name : name.mid(dot).toLower();
+    auto found = m_typeNames.constFind(key);
+    if (found != m_typeNames.constEnd())
+        return *found;
+    const QString type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment();
+    m_typeNames.insert(key, type);
+    return type;
+}

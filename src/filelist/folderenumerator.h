@@ -1,0 +1,123 @@
+#pragma once
+
+#include "filelist/listingservices.h"
+#include "filelist/listitemdata.h"
+#include "toolkit/wildcardmask.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <utility>
+
+/// The masks of the Filters panel, prepared once for a listing: either one compiled regular expression
+/// or a list of whole-name wildcard masks, each possibly negated by a leading "!".
+class CListingMasks
+{
+public:
+    /// Prepares `params.mask` under `params.caseSensitive` and `params.useRegex`. A regular expression
+    /// that does not compile lists nothing; `Error()` then says why.
+    explicit CListingMasks(const FillParams& params);
+    ~CListingMasks();
+    CListingMasks(const CListingMasks&) = delete;
+    CListingMasks& operator=(const CListingMasks&) = delete;
+
+    /// True when `name` passes the masks (every name when there is nothing to test).
+    bool Matches(const QString& name) const;
+    /// The masks in the order they are tested, negated ones with their "!"; for a regular expression
+    /// the one pattern text.
+    QStringList Masks() const;
+    /// How many masks are tested; 0 when every name passes untested.
+    int MaskCount() const { return m_applyCount; }
+    bool UsesRegex() const { return m_regex.IsValid(); }
+    /// The compiler's message for a regular expression that does not compile; "" otherwise.
+    const QString& Error() const { return m_error; }
+
+private:
+    struct Mask
+    {
+        QString pattern;
+        bool negated = false;
+    };
+    std::vector<Mask> m_masks;
+    int m_applyCount = 0;
+    bool m_caseSensitive = false;
+    bool m_regexNegated = false;
+    QString m_error;
+    CWildcardRegex m_regex;
+};
+
+/// Lists one folder (recursively when asked) or one item with the Filters panel, building a
+/// ListItemData for every item that passes. Runs entirely on the calling thread and reports through a
+/// sink; the listing worker and the direct listing of dropped items both use it.
+///
+/// Linux reading of the folder walk: items come from readdir and statx (symbolic links followed; a
+/// dangling link is listed as itself); hidden items are those whose name starts with "."; a folder is
+/// entered at most once per listing, so a directory link that points back up the tree cannot loop.
+class CFolderEnumerator
+{
+public:
+    class Sink
+    {
+    public:
+        virtual ~Sink() = default;
+        /// A folder is being entered (not called for a one-item listing).
+        virtual void FolderEntered(const QString& folderPath) = 0;
+        /// An item passed every filter; the sink takes the record.
+        virtual void RowListed(std::unique_ptr<ListItemData> row) = 0;
+        /// The script condition failed for an item; the rest of that folder is skipped.
+        virtual void ConditionFailed(const QString& message) = 0;
+    };
+
+    CFolderEnumerator(const FillParams& params, const std::atomic<bool>& cancel, Sink& sink,
+                      std::shared_ptr<const CListingMetadataSource> metadata,
+                      std::shared_ptr<const CListingConditionFactory> conditions);
+    ~CFolderEnumerator();
+
+    /// The mask preparation, for reporting a bad regular expression before the walk.
+    const CListingMasks& Masks() const { return m_masks; }
+
+    /// Lists `params.startFolder` (or `params.singleItemPath` in one-item mode). Returns false when the
+    /// start folder cannot be opened; StartError() then says why.
+    bool Run();
+    /// Why the start folder could not be listed ("" when it could).
+    const QString& StartError() const { return m_startError; }
+
+    /// The Time Taken cell of a freshly listed row.
+    static QString TimeTakenCellText(const ListItemData& item, bool readExif);
+
+private:
+    struct FolderContext
+    {
+        QString path;
+        QString name;
+        QString subFolder;
+        int dirFd = -1;
+    };
+    struct ItemAnswer
+    {
+        bool isFolder = false;
+        bool stop = false;
+    };
+
+    bool EnumFolderItems(const QString& folderPath, int depth);
+    ItemAnswer AddListItem(const FolderContext& folder, const QByteArray& localName, const QString& name,
+                           bool listFolders);
+    void ReadMetadata(ListItemData& item, const QString& fullPath);
+    QString TypeNameOf(const QString& name, bool isFolder);
+
+    FillParams m_params;
+    const std::atomic<bool>& m_cancel;
+    Sink& m_sink;
+    std::shared_ptr<const CListingMetadataSource> m_metadata;
+    std::shared_ptr<const CListingConditionFactory> m_conditionFactory;
+    std::unique_ptr<CListingCondition> m_condition;
+    CListingMasks m_masks;
+    std::set<std::pair<quint64, quint64>> m_enteredFolders;
+    QHash<QString, QString> m_typeNames;
+    QString m_folderTypeName;
+    QString m_startError;
+};

@@ -1,0 +1,93 @@
+#include "filelist/folderlistworker.h"
+
+#include "filelist/folderenumerator.h"
+
+#include <QElapsedTimer>
+
+namespace
+{
+
+/// Collects the enumerator's rows into batches and turns its reports into the worker's signals.
+class CBatchingSink final : public CFolderEnumerator::Sink
+{
+public:
+    CBatchingSink(CFolderListWorker& worker, quint64 requestId)
+        : m_worker(worker)
+        , m_requestId(requestId)
+    {
+        m_timer.start();
+        NewBatch();
+    }
+
+    void FolderEntered(const QString& folderPath) override
+    {
+        m_folder = folderPath;
+        emit m_worker.ListingProgress(m_requestId, m_folder, m_rowCount);
+        FlushIfDue();
+    }
+
+    void RowListed(std::unique_ptr<ListItemData> row) override
+    {
+        m_batch->push_back(std::move(row));
+        ++m_rowCount;
+        if (m_rowCount % CFolderListWorker::kProgressRows == 0)
+            emit m_worker.ListingProgress(m_requestId, m_folder, m_rowCount);
+        if (static_cast<int>(m_batch->size()) >= CFolderListWorker::kMaxBatchRows)
+            Flush();
+        else if ((m_rowCount & 63) == 0 || m_rowCount < 64)
+            FlushIfDue(); // the clock is read every few rows only: in some machines it is a system call
+    }
+
+    void ConditionFailed(const QString& message) override
+    {
+        // Rows listed before the failure are delivered before the message.
+        Flush();
+        emit m_worker.ConditionFailed(m_requestId, message);
+    }
+
+    void Flush()
+    {
+        m_timer.restart();
+        if (m_batch->empty())
+            return;
+        emit m_worker.RowsListed(m_requestId, ListItemBatch{m_batch});
+        NewBatch();
+    }
+
+private:
+    void FlushIfDue()
+    {
+        if (!m_batch->empty() && m_timer.elapsed() >= CFolderListWorker::kMaxBatchDelayMs)
+            Flush();
+    }
+    void NewBatch()
+    {
+        m_batch = std::make_shared<std::vector<std::unique_ptr<ListItemData>>>();
+        m_batch->reserve(256);
+    }
+
+    CFolderListWorker& m_worker;
+    const quint64 m_requestId;
+    std::shared_ptr<std::vector<std::unique_ptr<ListItemData>>> m_batch;
+    QElapsedTimer m_timer;
+    QString m_folder;
+    int m_rowCount = 0;
+};
+
+} // namespace
+
+void CFolderListWorker::Run(const ListingRequest& request)
+{
+    static const std::atomic<bool> neverCancelled{false};
+    const std::atomic<bool>& cancel = request.cancel ? *request.cancel : neverCancelled;
+    CBatchingSink sink(*this, request.requestId);
+    {
+        CFolderEnumerator enumerator(request.params, cancel, sink, request.metadata, request.conditions);
+        if (!enumerator.Masks().Error().isEmpty())
+            emit MaskFailed(request.requestId, enumerator.Masks().Error());
+        if (!enumerator.Run())
+            emit StartFolderFailed(request.requestId, enumerator.StartError());
+    }
+    sink.Flush();
+    emit ListingFinished(request.requestId, cancel.load());
+}

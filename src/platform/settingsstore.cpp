@@ -1,0 +1,303 @@
+#include "platform/settingsstore.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace Platform
+{
+
+namespace
+{
+
+struct KeyLocation
+{
+    QString organization;
+    QString application;
+    QString group;
+};
+
+std::optional<KeyLocation> Locate(const QString& keyPath)
+{
+    QStringList parts;
+    for (const QString& part : keyPath.split(u'\\')) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    if (parts.size() < 3 || parts[0].compare(u"Software", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    for (const QString& part : parts) {
+        if (part.contains(u'/'))
+            return std::nullopt;
+    }
+    return KeyLocation{parts[1], parts[2], parts.mid(3).join(u'/')};
+}
+
+QSettings::Scope ToQt(SettingsScope scope)
+{
+    return scope == SettingsScope::Machine ? QSettings::SystemScope : QSettings::UserScope;
+}
+
+std::unique_ptr<QSettings> MakeSettings(SettingsScope scope, const KeyLocation& location)
+{
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, ToQt(scope), location.organization, location.application);
+    // A user key never shows the machine's values, as separate hives never did.
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+SettingsStatus Failure(SettingsStatus::Code code, const QString& message)
+{
+    return {code, message};
+}
+
+SettingsStatus StatusOf(const QSettings& settings)
+{
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return {};
+    case QSettings::AccessError:
+        return Failure(SettingsStatus::AccessDenied,
+                       QStringLiteral("The settings file \"%1\" cannot be read or written.").arg(settings.fileName()));
+    case QSettings::FormatError:
+        break;
+    }
+    return Failure(
+        SettingsStatus::Corrupt,
+        QStringLiteral("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.")
+            .arg(settings.fileName()));
+}
+
+// QSettings rewrites the whole file from what it understood, so a line it cannot read would be
+// dropped by the next write; and its own error state is not reliable once the file is in its
+// cache. The file is therefore checked here, from the disk, before every use: every line must be
+// blank, a comment, a "[section]" or a "key=value".
+SettingsStatus CheckFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Failure(SettingsStatus::AccessDenied,
+                       QStringLiteral("The settings file \"%1\" cannot be read.").arg(path));
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    bool wellFormed = !bytes.contains('\0');
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (!wellFormed)
+            break;
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        wellFormed = line.startsWith('[') ? line.contains(']') : line.contains('=');
+    }
+    if (!wellFormed)
+        return Failure(
+            SettingsStatus::Corrupt,
+            QStringLiteral("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.")
+                .arg(path));
+    return {};
+}
+
+bool IsPlainValueName(const QString& name)
+{
+    // QSettings reads '/' and '\' as group separators: such a name would reach into another key.
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\');
+}
+
+SettingsStatus BadName(const QString& name)
+{
+    return Failure(SettingsStatus::InvalidName, QStringLiteral("\"%1\" is not a valid settings value name.").arg(name));
+}
+
+std::optional<quint32> PlainDword(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 10 || (text.size() > 1 && text[0] == u'0'))
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const qulonglong value = text.toULongLong();
+    if (value > 0xFFFFFFFFull)
+        return std::nullopt;
+    return quint32(value);
+}
+
+SettingsValue FromVariant(const QVariant& variant)
+{
+    switch (variant.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return SettingsValue::FromDword(quint32(variant.toLongLong()));
+    case QMetaType::QByteArray:
+        return SettingsValue::FromBinary(variant.toByteArray());
+    case QMetaType::QStringList:
+        // An unquoted hand-written text with commas comes back as a list.
+        return SettingsValue::FromString(variant.toStringList().join(u','));
+    default:
+        break;
+    }
+    const QString text = variant.toString();
+    if (const auto number = PlainDword(text))
+        return SettingsValue::FromDword(*number);
+    return SettingsValue::FromString(text);
+}
+
+} // namespace
+
+QString SettingsFilePath(SettingsScope scope, const QString& keyPath)
+{
+    const auto location = Locate(keyPath);
+    return location ? MakeSettings(scope, *location)->fileName() : QString();
+}
+
+CSettingsKey::CSettingsKey(std::unique_ptr<QSettings> settings, QString group)
+    : m_settings(std::move(settings))
+    , m_group(std::move(group))
+{
+    if (!m_group.isEmpty())
+        m_settings->beginGroup(m_group);
+}
+
+CSettingsKey::~CSettingsKey() = default;
+
+std::unique_ptr<CSettingsKey> CSettingsKey::Open(SettingsScope scope, const QString& keyPath, SettingsStatus* status)
+{
+    SettingsStatus local;
+    SettingsStatus& result = status ? *status : local;
+    const auto location = Locate(keyPath);
+    if (!location) {
+        result =
+            Failure(SettingsStatus::InvalidName, QStringLiteral("\"%1\" is not a settings key path.").arg(keyPath));
+        return nullptr;
+    }
+    auto settings = MakeSettings(scope, *location);
+    result = CheckFile(settings->fileName());
+    if (result.IsOk())
+        result = StatusOf(*settings);
+    if (!result.IsOk())
+        return nullptr;
+    return std::unique_ptr<CSettingsKey>(new CSettingsKey(std::move(settings), location->group));
+}
+
+std::optional<SettingsValue> CSettingsKey::Read(const QString& name, SettingsStatus* status) const
+{
+    SettingsStatus local;
+    SettingsStatus& result = status ? *status : local;
+    if (!IsPlainValueName(name)) {
+        result = BadName(name);
+        return std::nullopt;
+    }
+    const QVariant variant = m_settings->value(name);
+    if (!variant.isValid()) {
+        result =
+            Failure(SettingsStatus::NotFound, QStringLiteral("The settings value \"%1\" does not exist.").arg(name));
+        return std::nullopt;
+    }
+    result = {};
+    return FromVariant(variant);
+}
+
+SettingsStatus CSettingsKey::Flush()
+{
+    m_settings->sync();
+    return StatusOf(*m_settings);
+}
+
+SettingsStatus CSettingsKey::Write(const QString& name, const SettingsValue& value)
+{
+    if (!IsPlainValueName(name))
+        return BadName(name);
+    if (!m_settings->isWritable())
+        return Failure(SettingsStatus::AccessDenied,
+                       QStringLiteral("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
+    switch (value.kind) {
+    case SettingsValueKind::Dword:
+        m_settings->setValue(name, value.dword);
+        break;
+    case SettingsValueKind::String:
+        m_settings->setValue(name, value.text);
+        break;
+    case SettingsValueKind::Binary:
+        m_settings->setValue(name, value.bytes);
+        break;
+    }
+    return Flush();
+}
+
+SettingsStatus CSettingsKey::Remove(const QString& name)
+{
+    if (!IsPlainValueName(name))
+        return BadName(name);
+    if (!m_settings->contains(name))
+        return Failure(SettingsStatus::NotFound, QStringLiteral("The settings value \"%1\" does not exist.").arg(name));
+    if (!m_settings->isWritable())
+        return Failure(SettingsStatus::AccessDenied,
+                       QStringLiteral("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
+    m_settings->remove(name);
+    return Flush();
+}
+
+QStringList CSettingsKey::SubKeys() const
+{
+    QStringList keys = m_settings->childGroups();
+    keys.sort();
+    return keys;
+}
+
+QStringList CSettingsKey::ValueNames() const
+{
+    QStringList names = m_settings->childKeys();
+    names.sort();
+    return names;
+}
+
+bool CSettingsKey::HasContent() const
+{
+    return !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
+}
+
+QString CSettingsKey::FilePath() const
+{
+    return m_settings->fileName();
+}
+
+bool CSettingsKey::KeyExists(SettingsScope scope, const QString& keyPath)
+{
+    const auto location = Locate(keyPath);
+    if (!location)
+        return false;
+    const auto key = Open(scope, keyPath, nullptr);
+    if (!key)
+        return location->group.isEmpty() && QFileInfo::exists(SettingsFilePath(scope, keyPath));
+    return location->group.isEmpty() ? QFileInfo::exists(key->FilePath()) : key->HasContent();
+}
+
+SettingsStatus CSettingsKey::RemoveKeyTree(SettingsScope scope, const QString& keyPath)
+{
+    SettingsStatus status;
+    const auto location = Locate(keyPath);
+    auto key = Open(scope, keyPath, &status);
+    if (!key)
+        return status;
+    if (!KeyExists(scope, keyPath))
+        return Failure(SettingsStatus::NotFound,
+                       QStringLiteral("The settings key \"%1\" does not exist.").arg(keyPath));
+    if (!key->m_settings->isWritable())
+        return Failure(SettingsStatus::AccessDenied,
+                       QStringLiteral("The settings file \"%1\" cannot be written.").arg(key->FilePath()));
+    // Within its group, remove("") removes everything of the group, sub-groups included; at the top
+    // it empties the whole store.
+    if (location->group.isEmpty())
+        key->m_settings->clear();
+    else
+        key->m_settings->remove(QString());
+    return key->Flush();
+}
+
+} // namespace Platform

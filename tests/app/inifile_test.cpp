@@ -1,0 +1,261 @@
+#include "app/inifile.h"
+
+#include "support/tempdirtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+QByteArray Utf16File(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+/// A golden file of tests/data/app, written by hand in the Windows private-profile format.
+QByteArray Golden(const char* name)
+{
+    QFile file(
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/app/") + QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class INIFileTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        m_ini.SetPath(PathOf(QStringLiteral("test.ini")));
+    }
+    QByteArray Bytes() const { return ReadFile(QStringLiteral("test.ini")); }
+
+    CINIFile m_ini;
+};
+
+} // namespace
+
+TEST_F(INIFileTest, ANewFileIsUtf16WithTheMarkAndQuotedStrings)
+{
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("Ann")));
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Main"), QStringLiteral("Count"), -3));
+    EXPECT_TRUE(m_ini.WriteUInt(QStringLiteral("Times"), QStringLiteral("Saved"), 4102444800));
+    EXPECT_EQ(Bytes(), Golden("inifile_created.ini"));
+}
+
+TEST_F(INIFileTest, AWindowsFileReadsAndEditsInPlace)
+{
+    WriteFile(QStringLiteral("test.ini"), Golden("inifile_windows.ini"));
+    const struct
+    {
+        const char* section;
+        const char* key;
+        QString value;
+    } reads[] = {
+        {"Main Window", "Title", QStringLiteral("  Korvane 文件  ")},
+        {"main window", "LEFT", QStringLiteral("10")},
+        {"Main Window", "Quoted", QStringLiteral("\"inner\" text")},
+        {"Main Window", "Single", QStringLiteral("x")},
+        {"Main Window", "Spaced", QStringLiteral("plain value")},
+        {"Favourites", "Last", QStringLiteral("C:\\Users\\a\\b.kvn")},
+        {"Favourites", "Left", QStringLiteral("(default)")},
+        {"Missing", "Left", QStringLiteral("(default)")},
+    };
+    for (const auto& row : reads) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(m_ini.ReadString(QLatin1String(row.section), QLatin1String(row.key), QStringLiteral("(default)")),
+                  row.value);
+    }
+    EXPECT_TRUE(m_ini.LastError().isEmpty());
+
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Main Window"), QStringLiteral("Left"), 20));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("main window"), QStringLiteral("New"), QStringLiteral("v")));
+    EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("Main Window"), QStringLiteral("Single")));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("StartUp"), QStringLiteral("Tip"), QStringLiteral("1")));
+    EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
+}
+
+TEST_F(INIFileTest, StringsReadBackExactly)
+{
+    const QString values[] = {
+        QString(),
+        QStringLiteral("  two blanks  "),
+        QStringLiteral("mid\"dle"),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("'single'"),
+        QStringLiteral("a=b;c [d]"),
+        QStringLiteral("中文 ✓ \U0001F600"),
+    };
+    int i = 0;
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        const QString key = QStringLiteral("k%1").arg(i++);
+        ASSERT_TRUE(m_ini.WriteString(QStringLiteral("S"), key, value));
+        EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), key, QStringLiteral("(default)")), value);
+    }
+    EXPECT_TRUE(Bytes().contains(Utf16File(QStringLiteral("k0=\"\"\r\n")).mid(2)));
+
+    m_ini.WriteString(QStringLiteral("S"), QStringLiteral("long"), QString(6000, u'x'));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("long")).size(), CINIFile::kMaxStringChars);
+}
+
+TEST_F(INIFileTest, NumbersReadAsTheDecimalConversionDoes)
+{
+    WriteFile(
+        QStringLiteral("test.ini"),
+        Utf16File(QStringLiteral("[N]\r\nempty=\r\nletters=abc\r\nsuffix=12abc\r\nblanks=  -5\r\nbig=99999999999\r\n"
+                                 "small=-99999999999\r\nold=2147483647\r\nwrapped=4294967291\r\n")));
+    const struct
+    {
+        const char* key;
+        int asInt;
+        qint64 as64;
+    } rows[] = {
+        {"missing", 77, 0},
+        {"empty", 0, 0},
+        {"letters", 0, 0},
+        {"suffix", 12, 12},
+        {"blanks", -5, -5},
+        {"big", 2147483647, 99999999999},
+        {"small", -2147483647 - 1, -99999999999},
+        {"old", 2147483647, 2147483647},
+        {"wrapped", 2147483647, 4294967291},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(m_ini.ReadInt(QStringLiteral("N"), QLatin1String(row.key), 77), row.asInt);
+        EXPECT_EQ(m_ini.ReadUInt(QStringLiteral("N"), QLatin1String(row.key)), row.as64);
+    }
+}
+
+TEST_F(INIFileTest, TimesAfter2038AndNegativeOffsetsRoundTrip)
+{
+    for (const qint64 value :
+         {qint64(0), qint64(1700000000), qint64(2147483648), qint64(4102444800), qint64(-5), qint64(-86400)}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), value));
+        EXPECT_EQ(m_ini.ReadUInt(QStringLiteral("T"), QStringLiteral("t")), value);
+    }
+    m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), 1700000000);
+    EXPECT_TRUE(Bytes().contains(Utf16File(QStringLiteral("t=1700000000\r\n")).mid(2)));
+}
+
+TEST_F(INIFileTest, ALineBreakCannotPlantOtherKeys)
+{
+    m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("safe"));
+    const QByteArray before = Bytes();
+    const struct
+    {
+        QString section;
+        QString key;
+        QString value;
+    } rows[] = {
+        {QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("x\r\n[Evil]\r\nplanted=1")},
+        {QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("x\nplanted=1")},
+        {QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("x\rplanted=1")},
+        {QStringLiteral("S"), QStringLiteral("k\nplanted"), QStringLiteral("1")},
+        {QStringLiteral("S"), QStringLiteral("planted=1"), QStringLiteral("1")},
+        {QStringLiteral("S]\r\n[Evil"), QStringLiteral("planted"), QStringLiteral("1")},
+        {QStringLiteral("S"), QStringLiteral("[Evil]"), QStringLiteral("1")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value.toStdString());
+        const IniResult result = m_ini.WriteString(row.section, row.key, row.value);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.contains(m_ini.GetPath())) << result.message.toStdString();
+    }
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Evil"), QStringLiteral("planted"), QStringLiteral("none")),
+              QStringLiteral("none"));
+}
+
+TEST_F(INIFileTest, FilesThatCannotBeWrittenBackAreReadButNeverOverwritten)
+{
+    const QByteArray truncated = Utf16File(QStringLiteral("[S]\r\nk=\"v\"\r\nlast=1")) + QByteArray(1, 'x');
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString readable;
+    } rows[] = {
+        {"truncated UTF-16", truncated, QStringLiteral("v")},
+        {"UTF-16 big-endian", QByteArray("\xFE\xFF\0[\0S\0]", 8), QStringLiteral("(default)")},
+        {"UTF-16 without mark", QByteArray("[\0S\0]\0\r\0\n\0k\0=\0v\0", 16), QStringLiteral("(default)")},
+        {"broken UTF-8 after mark", QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\r\n"), QStringLiteral("\uFFFD")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(QStringLiteral("test.ini"), row.bytes);
+        EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("(default)")),
+                  row.readable);
+        EXPECT_FALSE(m_ini.LastError().isEmpty());
+        const IniResult result = m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.contains(m_ini.GetPath()));
+        EXPECT_EQ(Bytes(), row.bytes);
+    }
+    MakeDir(QStringLiteral("folder.ini"));
+    CINIFile folder;
+    folder.SetPath(PathOf(QStringLiteral("folder.ini")));
+    EXPECT_EQ(folder.ReadInt(QStringLiteral("S"), QStringLiteral("k"), 3), 3);
+    EXPECT_FALSE(folder.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1).ok);
+}
+
+TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
+{
+    WriteFile(QStringLiteral("test.ini"), "[S]\nname=Grüße\n\n[T]\nx=1\n");
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("name")), QStringLiteral("Grüße"));
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 5));
+    EXPECT_EQ(Bytes(), QByteArray("[S]\nname=Grüße\nn=5\n\n[T]\nx=1\n"));
+
+    // GB18030 text from a Chinese Windows is read, and written back as UTF-8.
+    WriteFile(QStringLiteral("test.ini"), "[S]\r\nname=\xD6\xD0\xCE\xC4\r\n");
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("name")), QStringLiteral("中文"));
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 1));
+    EXPECT_EQ(Bytes(), QByteArray("[S]\r\nname=中文\r\nn=1\r\n"));
+}
+
+TEST_F(INIFileTest, TheMarkIsWrittenOncePerPathAndObject)
+{
+    EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("S"), QStringLiteral("k")));
+    EXPECT_EQ(Bytes(), QByteArray("\xFF\xFE"));
+    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    const QByteArray withKey = Bytes();
+    EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("S"), QStringLiteral("other")));
+    EXPECT_EQ(Bytes(), withKey);
+
+    QFile::remove(m_ini.GetPath());
+    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_EQ(Bytes(), QByteArray("[S]\r\nk=1\r\n"));
+    m_ini.SetPath(m_ini.GetPath());
+    QFile::remove(m_ini.GetPath());
+    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_TRUE(Bytes().startsWith("\xFF\xFE"));
+}
+
+TEST(INIFileEmptyPathTest, ReadsGiveDefaultsAndWritesAreRefused)
+{
+    CINIFile ini;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadInt(QStringLiteral("S"), QStringLiteral("k"), 9), 9);
+    EXPECT_EQ(ini.ReadUInt(QStringLiteral("S"), QStringLiteral("k")), 0);
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")).ok);
+}
+
+TEST_F(INIFileTest, AWriteIntoAMissingFolderIsReported)
+{
+    CINIFile ini;
+    ini.SetPath(PathOf(QStringLiteral("no/such/folder/x.ini")));
+    const IniResult result = ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(ini.GetPath()));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("no"))));
+}

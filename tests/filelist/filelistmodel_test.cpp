@@ -1,0 +1,441 @@
+#include "filelist/filelistmodel.h"
+#include "filelist/myersdiff.h"
+
+#include "toolkit/timeutilities.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <set>
+
+namespace
+{
+
+struct RowSpec
+{
+    const char* name;
+    bool folder = false;
+    quint64 size = 0;
+    qint64 modified = 0;
+    const char* newName = nullptr;
+};
+
+std::unique_ptr<ListItemData> MakeRow(const RowSpec& spec, const QString& folder = QStringLiteral("/data/photos"))
+{
+    auto row = std::make_unique<ListItemData>();
+    row->name = QString::fromUtf8(spec.name);
+    row->newName = spec.newName ? QString::fromUtf8(spec.newName) : row->name;
+    row->nameChanged = row->newName != row->name;
+    row->newNameLength = static_cast<qint32>(row->newName.size());
+    row->isFolder = spec.folder;
+    row->size = spec.size;
+    row->modified = spec.modified;
+    row->created = 1000;
+    row->folderPath = folder;
+    row->folderName = folder.mid(folder.lastIndexOf(u'/') + 1);
+    row->attributes = row->newAttributes = spec.folder ? 0x10u : 0u;
+    return row;
+}
+
+void Fill(CFileListModel& model, std::initializer_list<RowSpec> specs)
+{
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (const RowSpec& spec : specs)
+        rows.push_back(MakeRow(spec));
+    model.AddRows(rows);
+}
+
+std::vector<std::string> Names(const CFileListModel& model)
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.push_back(model.GetItemName(row).toStdString());
+    return names;
+}
+
+/// Item dates handed out by path, for the Item Date column.
+class CItemDates final : public CListingMetadataSource
+{
+public:
+    std::optional<ItemDateReadout> ReadItemDate(const QString& path) const override
+    {
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (name.startsWith(QLatin1String("bad")))
+            return ItemDateReadout{name, -1.0, true};
+        if (name.startsWith(QLatin1String("none")))
+            return std::nullopt;
+        // "d<days>": the date as days since 1899-12-30.
+        return ItemDateReadout{name, name.mid(1).toDouble(), false};
+    }
+};
+
+void ReadItemDates(CFileListModel& model)
+{
+    model.SetFilterParams({}, false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, false, false, true,
+                          false, false);
+    model.SetMetadataSource(std::make_shared<CItemDates>());
+}
+
+} // namespace
+
+TEST(FileListSortTest, SortOrders)
+{
+    const struct
+    {
+        const char* label;
+        int column;
+        bool ascending;
+        bool logical;
+        bool changedFirst;
+        bool together;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"names, folders first", kColumnName, true, false, false, false, {"dir", "File1", "file10", "file2"}},
+        {"names descending, folders last",
+         kColumnName,
+         false,
+         false,
+         false,
+         false,
+         {"file2", "file10", "File1", "dir"}},
+        {"numbers by value", kColumnName, true, true, false, false, {"dir", "File1", "file2", "file10"}},
+        {"files and folders together", kColumnName, true, false, false, true, {"dir", "File1", "file10", "file2"}},
+        {"changed names first", kColumnName, true, true, true, false, {"file10", "dir", "File1", "file2"}},
+        {"changed names last when descending",
+         kColumnName,
+         false,
+         true,
+         true,
+         false,
+         {"file2", "File1", "dir", "file10"}},
+        {"new names", kColumnNewName, true, false, false, true, {"dir", "File1", "file2", "file10"}},
+        {"sizes", kColumnSize, true, false, false, false, {"dir", "file2", "File1", "file10"}},
+        {"modification times descending",
+         kColumnModified,
+         false,
+         false,
+         false,
+         false,
+         {"File1", "file2", "dir", "file10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CFileListModel model;
+        Fill(model, {{.name = "file10", .size = 300, .modified = 5, .newName = "zz"},
+                     {.name = "File1", .size = 200, .modified = 40},
+                     {.name = "dir", .folder = true, .modified = 20},
+                     {.name = "file2", .size = 100, .modified = 30}});
+        model.SetLogicalSort(c.logical);
+        model.SetChangedFirst(c.changedFirst);
+        model.SetFilesFoldersTogether(c.together);
+        model.SetSortColumn(c.column, c.ascending, false, true);
+        EXPECT_EQ(Names(model), c.expected);
+    }
+}
+
+TEST(FileListSortTest, NaturalOrderComparesWholeDigitRuns)
+{
+    CFileListModel model;
+    Fill(model,
+         {{.name = "x12"}, {.name = "x100"}, {.name = "x1a"}, {.name = "x9"}, {.name = "x012b"}, {.name = "x12a"}});
+    model.SetLogicalSort(true);
+    model.SetSortColumn(kColumnName, true, false, true);
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"x1a", "x9", "x12", "x12a", "x012b", "x100"}));
+}
+
+TEST(FileListSortTest, ColumnChoiceAndToggle)
+{
+    CFileListModel model;
+    model.SetSortColumn(20, true, false, false);
+    EXPECT_EQ(model.GetSortColumn(), kColumnName);
+    EXPECT_TRUE(model.IsSortAscending());
+    model.SetSortColumn(kColumnName, true, true, false);
+    EXPECT_FALSE(model.IsSortAscending()) << "the same column with toggle flips";
+    model.SetSortColumn(kColumnSize, true, true, false);
+    EXPECT_TRUE(model.IsSortAscending()) << "another column takes the given direction";
+}
+
+TEST(FileListSortTest, UnreadableItemDatesHaveAFixedPlace)
+{
+    CFileListModel model;
+    ReadItemDates(model);
+    // Before 1899-12-30 the time of day runs forward from the day: -1.25 is after -1.0.
+    Fill(model, {{.name = "d45000"},
+                 {.name = "bad1"},
+                 {.name = "d-1.25"},
+                 {.name = "bad2"},
+                 {.name = "d-1.0"},
+                 {.name = "d100"}});
+    model.SetSortColumn(kColumnItemDate, true, false, true);
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"d-1.0", "d-1.25", "d100", "d45000", "bad1", "bad2"}));
+    model.SetSortColumn(kColumnItemDate, false, false, true);
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"bad1", "bad2", "d45000", "d100", "d-1.25", "d-1.0"}));
+}
+
+TEST(FileListSortTest, RandomOrderShufflesUntilAColumnIsChosen)
+{
+    CFileListModel model;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    std::set<std::string> all;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "n" + std::to_string(1000 + i);
+        all.insert(name);
+        rows.push_back(MakeRow({.name = name.c_str()}));
+    }
+    model.AddRows(rows);
+    model.SeedRandomOrder(7);
+    model.SetSortColumn(kColumnName, true, false, true);
+    const std::vector<std::string> sorted = Names(model);
+    model.SetRandomOrder(true);
+    model.SortItems();
+    const std::vector<std::string> first = Names(model);
+    model.SortItems();
+    const std::vector<std::string> second = Names(model);
+    EXPECT_NE(first, sorted);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()), all) << "a shuffle keeps every row once";
+    model.SetSortColumn(kColumnName, true, false, true);
+    EXPECT_FALSE(model.GetSortState().randomOrder);
+    EXPECT_EQ(Names(model), sorted);
+}
+
+TEST(FileListAccessorTest, InvalidRowsChangeNothingAndAnswerNeutrally)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "a.txt"}});
+    QStringList warnings;
+    QObject::connect(&model, &CFileListModel::InvalidItemWarning, [&warnings](const QString& w) { warnings << w; });
+    for (const int row : {-1, 1, 7}) {
+        SCOPED_TRACE(row);
+        warnings.clear();
+        EXPECT_FALSE(model.SetItemNewName(row, QStringLiteral("x")));
+        EXPECT_FALSE(model.ResetItemChanges(row));
+        EXPECT_FALSE(model.SetItemNewCreated(row, 5));
+        EXPECT_FALSE(model.SetItemNewAttributes(row, 1));
+        EXPECT_FALSE(model.SetItemTimeTakenSource(row, 1, 0));
+        EXPECT_FALSE(model.SetItemNewLocation(row, QStringLiteral("/x")));
+        EXPECT_FALSE(model.SetItemName(row, QStringLiteral("x")));
+        EXPECT_FALSE(model.SetItemStatus(row, 1, QStringLiteral("ok")));
+        EXPECT_FALSE(model.SetItemAttributes(row, 1));
+        ASSERT_EQ(warnings.size(), 9);
+        EXPECT_EQ(warnings[0], QStringLiteral("WARNING: Invalid Item in List, Item #") + QString::number(row));
+
+        EXPECT_EQ(model.GetItemName(row), QString());
+        EXPECT_EQ(model.GetItemNewName(row), QString());
+        EXPECT_EQ(model.GetItemPath(row), QString());
+        EXPECT_EQ(model.GetItemSizeText(row), QString());
+        EXPECT_EQ(model.GetItemAttributes(row), 0u);
+        EXPECT_FALSE(model.IsItemFolder(row));
+        EXPECT_EQ(model.GetItemModified(row), 0);
+        EXPECT_EQ(model.GetItemTimeTaken(row), 0);
+        EXPECT_EQ(model.GetItemDateTaken(row), 0);
+        EXPECT_EQ(model.GetItemDateValue(row).date, 0.0);
+        EXPECT_FALSE(model.HasItemChanges(row));
+        EXPECT_FALSE(model.HasItemTimeChanges(row));
+        EXPECT_EQ(model.ItemData(row), nullptr);
+    }
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("a.txt")) << "the valid row is untouched";
+}
+
+TEST(FileListAccessorTest, NewNameValidity)
+{
+    const struct
+    {
+        const char* name;
+        bool allowFolders;
+        bool invalid;
+        bool separator;
+    } cases[] = {
+        {"b.txt", false, false, false},
+        {"a\\b", false, true, false},
+        {"a/b", false, true, false},
+        {"a:b", false, true, false},
+        {"a/b", true, false, true},
+        {"a/b?", true, true, false},
+        {"a\\b", true, true, false},
+        // A new name must not take the item out of its folder.
+        {"..", false, true, false},
+        {".", true, true, false},
+        {"../x", true, true, false},
+        {"a/../../x", true, true, false},
+        {"/etc/x", true, true, false},
+        {"a//b", true, true, false},
+        {"a/", true, true, false},
+        {"a..b", false, false, false},
+        {"..hidden", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.allowFolders ? " with folders" : ""));
+        CFileListModel model;
+        model.SetAllowFolderCreation(c.allowFolders);
+        Fill(model, {{.name = "a.txt"}});
+        ASSERT_TRUE(model.SetItemNewName(0, QString::fromUtf8(c.name)));
+        EXPECT_EQ(model.ItemData(0)->newNameInvalid, c.invalid);
+        EXPECT_EQ(model.ItemData(0)->newNameHasBackslash, c.separator);
+    }
+
+    CFileListModel model;
+    Fill(model, {{.name = "a:b.txt"}});
+    model.SetItemNewName(0, QStringLiteral("A.txt"));
+    model.SetItemNewName(0, QString());
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("a:b.txt")) << "an empty new name is the current name";
+    EXPECT_FALSE(model.ItemData(0)->nameChanged);
+    EXPECT_FALSE(model.ItemData(0)->newNameInvalid) << "the name the item has is never refused";
+    model.SetItemNewName(0, QStringLiteral("A:B.txt"));
+    EXPECT_TRUE(model.ItemData(0)->nameChanged) << "a case-only change is a change";
+    EXPECT_EQ(model.data(model.index(0, kColumnNewLength)).toString(), QStringLiteral("7"));
+}
+
+TEST(FileListAccessorTest, SettersKeepRecordAndCellsInStep)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "a.txt", .modified = 2000}});
+    model.SetItemNewCreated(0, 5000);
+    EXPECT_TRUE(model.ItemData(0)->createdChanged);
+    EXPECT_EQ(model.data(model.index(0, kColumnCreated)).toString(), CTimeUtilities::FormatFileTime(5000));
+    model.SetItemNewCreated(0, 0);
+    EXPECT_FALSE(model.ItemData(0)->createdChanged);
+    EXPECT_EQ(model.data(model.index(0, kColumnCreated)).toString(), CTimeUtilities::FormatFileTime(1000));
+
+    // Bits without a letter are no change; the read-only letter is.
+    model.SetItemNewAttributes(0, 0x80);
+    EXPECT_FALSE(model.ItemData(0)->attributesChanged);
+    model.SetItemNewAttributes(0, 0x1);
+    EXPECT_TRUE(model.ItemData(0)->attributesChanged);
+    EXPECT_EQ(model.data(model.index(0, kColumnAttributes)).toString(), QStringLiteral("R"));
+    EXPECT_TRUE(model.HasItemChanges(0));
+    model.ResetItemChanges(0);
+    EXPECT_FALSE(model.HasItemChanges(0));
+
+    const struct
+    {
+        const char* folder;
+        const char* stored;
+    } locations[] = {
+        {"/srv/archive", "/srv/archive/"},
+        {"/srv/archive//", "/srv/archive/"},
+        {"", ""},
+        {"//srv///x", "/srv/x/"},
+        {"rel", "rel/"},
+    };
+    for (const auto& l : locations) {
+        SCOPED_TRACE(l.folder);
+        model.SetItemNewLocation(0, QString::fromUtf8(l.folder));
+        EXPECT_EQ(model.GetItemNewLocation(0), QString::fromUtf8(l.stored));
+    }
+
+    model.SetItemStatus(0, 2, QStringLiteral("failed"));
+    model.SetItemStatus(0, 1, QStringLiteral("done"));
+    EXPECT_EQ(model.ItemData(0)->status, 3u) << "status bits are only ever added";
+    EXPECT_EQ(model.data(model.index(0, kColumnStatus)).toString(), QStringLiteral("done"));
+}
+
+TEST(FileListAccessorTest, TimeTakenCellFollowsItsSource)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "a.jpg", .modified = 9000}, {.name = "b.jpg"}});
+    model.SetItemTimeTakenSource(1, 1, 0);
+    EXPECT_EQ(model.ItemData(1)->timeTakenSource, 0) << "no time taken: nothing changes";
+
+    ListItemData& item = const_cast<ListItemData&>(*model.ItemData(0));
+    item.timeTaken = 7000;
+    item.timeTakenText = QStringLiteral("picture time");
+    auto cell = [&model] { return model.data(model.index(0, kColumnTimeTaken)).toString(); };
+    model.SetItemNewCreated(0, 3000);
+    model.SetItemTimeTakenSource(0, 1, 0);
+    EXPECT_EQ(cell(), CTimeUtilities::FormatFileTime(3000));
+    model.SetItemTimeTakenSource(0, 2, 0);
+    EXPECT_EQ(cell(), CTimeUtilities::FormatFileTime(9000));
+    model.SetItemTimeTakenSource(0, 0, 0);
+    EXPECT_EQ(cell(), QStringLiteral("picture time"));
+    EXPECT_EQ(model.ItemData(0)->CellsOrEmpty().savedTimeTakenText, nullptr);
+}
+
+TEST(FileListAccessorTest, RowOperations)
+{
+    CFileListModel model;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    rows.push_back(MakeRow({.name = "a.txt"}, QStringLiteral("/")));
+    rows.push_back(MakeRow({.name = "B.txt"}));
+    rows.push_back(MakeRow({.name = "b2.txt"}));
+    rows.push_back(MakeRow({.name = "c.txt"}, QString()));
+    model.AddRows(rows);
+    EXPECT_EQ(model.GetItemPath(0), QStringLiteral("/a.txt")) << "no doubled separator in the root";
+    EXPECT_EQ(model.GetItemPath(1), QStringLiteral("/data/photos/B.txt"));
+    EXPECT_EQ(model.GetItemPath(3), QString()) << "no folder, no path";
+
+    EXPECT_EQ(model.FindItemsByName({QStringLiteral("b.TXT")}, false, false), QList<int>{1});
+    EXPECT_EQ(model.FindItemsByName({QStringLiteral("b"), QStringLiteral("A")}, true, true), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(model.FindItemsByName({QStringLiteral("b")}, true, false), QList<int>{1});
+    EXPECT_TRUE(model.FindItemsByName({QStringLiteral("zzz")}, true, true).isEmpty());
+
+    EXPECT_TRUE(model.SwapItems(0, 2));
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"b2.txt", "B.txt", "a.txt", "c.txt"}));
+    EXPECT_TRUE(model.SwapItems(1, 1));
+    EXPECT_FALSE(model.SwapItems(0, 4));
+    EXPECT_FALSE(model.SwapItems(-1, 0));
+
+    model.SetItemNewName(1, QStringLiteral("renamed.txt"));
+    model.SetItemStatus(1, 1, QStringLiteral("done"));
+    const std::shared_ptr<const MyersDiff> diff = model.GetItemDiff(1);
+    ASSERT_NE(diff, nullptr);
+    ASSERT_TRUE(model.InsertItemCopy(1, 0));
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("renamed.txt"));
+    EXPECT_EQ(model.ItemData(0)->diffCache, diff) << "the copy shares the diff";
+    EXPECT_EQ(model.ItemData(0)->status, 0u);
+    EXPECT_EQ(model.ItemData(2)->status, 1u);
+    EXPECT_FALSE(model.InsertItemCopy(9, 0));
+
+    model.SetItemNewName(2, QStringLiteral("other.txt"));
+    EXPECT_NE(model.GetItemDiff(2), diff) << "a new name drops the old diff";
+    model.SetHighlightNameChanges(false);
+    EXPECT_EQ(model.GetItemDiff(2), nullptr);
+}
+
+TEST(FileListAccessorTest, DateTakenFromExifOrItemDate)
+{
+    CFileListModel model;
+    ReadItemDates(model);
+    // 25569 is 1970-01-01; 25568.5 lies in 1969.
+    Fill(model, {{.name = "d25569"}, {.name = "d25568.5"}, {.name = "bad"}, {.name = "d40000"}});
+    ListItemData& exifRow = const_cast<ListItemData&>(*model.ItemData(3));
+    exifRow.Metadata().exifDateTimeOriginal = 123456;
+    EXPECT_EQ(model.GetItemDateTaken(0), QDateTime(QDate(1970, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+    EXPECT_EQ(model.GetItemDateTaken(1), 0) << "before 1970";
+    EXPECT_EQ(model.GetItemDateTaken(2), 0) << "unreadable";
+    EXPECT_EQ(model.GetItemDateTaken(3), 123456) << "the picture's own date first";
+    EXPECT_TRUE(model.GetItemDateValue(2).invalid);
+    EXPECT_EQ(model.data(model.index(0, kColumnItemDate)).toString(), QStringLiteral("d25569"));
+
+    CFileListModel unread;
+    Fill(unread, {{.name = "d25569"}});
+    EXPECT_EQ(unread.data(unread.index(0, kColumnItemDate)).toString(),
+              QStringLiteral("Set menu option to extract Windows File Properties"));
+    EXPECT_EQ(unread.GetItemDateTaken(0), 0);
+}
+
+TEST(FileListAccessorTest, CustomCellIsComputedOnceWhenShown)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "b.txt"}, {.name = "a.txt"}, {.name = "c.txt"}});
+    EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(),
+              QStringLiteral("Set content of custom column in Display Options -> List"));
+    int calls = 0;
+    model.SetCustomColumnProvider([&model, &calls](int row, bool, bool) {
+        ++calls;
+        return QStringLiteral("<") + model.GetItemName(row) + u'>';
+    });
+    model.SetCustomColumnContent(QStringLiteral("<%name%>"));
+    EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(), QStringLiteral("<b.txt>"));
+    EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(), QStringLiteral("<b.txt>"));
+    EXPECT_EQ(calls, 1) << "a shown cell keeps its text";
+    EXPECT_EQ(model.ItemData(1)->cells, nullptr) << "rows not shown hold no cell block";
+
+    model.SetSortColumn(kColumnCustom, true, false, true);
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(calls, 3);
+    model.ResetCustomColumnTexts();
+    EXPECT_EQ(model.data(model.index(2, kColumnCustom)).toString(), QStringLiteral("<c.txt>"));
+    EXPECT_EQ(calls, 4);
+}

@@ -1,0 +1,499 @@
+#include "filelist/filelistmodel.h"
+#include "filelist/listingservices.h"
+
+#include "support/tempdirtest.h"
+#include "toolkit/timeutilities.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QSemaphore>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include <unistd.h>
+
+namespace
+{
+
+struct FilterCase
+{
+    const char* label;
+    const char* mask = "";
+    bool caseSensitive = false;
+    bool useRegex = false;
+    bool listFiles = true;
+    bool listFolders = true;
+    bool includeHidden = false;
+    const char* minName = "";
+    const char* maxName = "";
+    const char* minPath = "";
+    const char* maxPath = "";
+    std::vector<std::string> expected = {};
+};
+
+class FolderListingTest : public TempDirTest
+{
+protected:
+    /// Lists `folder` on the worker thread and waits until the listing has finished.
+    static bool ListAndWait(CFileListModel& model, const QString& folder)
+    {
+        QEventLoop loop;
+        QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        if (!model.StartFillList(folder))
+            return false;
+        loop.exec();
+        return !model.IsListingRunning();
+    }
+
+    static std::vector<std::string> SortedNames(const CFileListModel& model)
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.push_back(model.GetItemName(row).toStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static void SetFilters(CFileListModel& model, const FilterCase& c, bool subFolders = false, int depth = 0)
+    {
+        model.SetFilterParams(QString::fromUtf8(c.mask), c.caseSensitive, c.useRegex, c.listFiles, c.listFolders,
+                              subFolders, depth, c.includeHidden, QString::fromUtf8(c.minName),
+                              QString::fromUtf8(c.minPath), QString::fromUtf8(c.maxName), QString::fromUtf8(c.maxPath),
+                              QString(), false, false, false, false, false, false);
+    }
+};
+
+} // namespace
+
+TEST_F(FolderListingTest, FiltersDecideWhichItemsBecomeRows)
+{
+    for (const char* name :
+         {"a.jpg", "B.JPG", "c.png", "a.tmp", "notes.txt", ".hidden.jpg", "with space.jpg", "x:y.txt", "sub/inner.jpg"})
+        WriteFile(QString::fromUtf8(name), "x");
+    const std::vector<std::string> all = {"B.JPG",     "a.jpg", "a.tmp",          "c.png",
+                                          "notes.txt", "sub",   "with space.jpg", "x:y.txt"};
+    const QString longest = PathOf(QStringLiteral("with space.jpg"));
+
+    const FilterCase cases[] = {
+        {.label = "no mask lists everything but hidden items", .expected = all},
+        {.label = "a lone star tests nothing", .mask = "*", .expected = all},
+        {.label = "two masks", .mask = "*.jpg *.png", .expected = {"B.JPG", "a.jpg", "c.png", "with space.jpg"}},
+        {.label = "leading exclusion means all but",
+         .mask = "!*.tmp",
+         .expected = {"B.JPG", "a.jpg", "c.png", "notes.txt", "sub", "with space.jpg", "x:y.txt"}},
+        {.label = "the last matching mask decides", .mask = "*.jpg !a*", .expected = {"B.JPG", "with space.jpg"}},
+        {.label = "quoted mask keeps its space", .mask = "\"with space.jpg\"", .expected = {"with space.jpg"}},
+        {.label = "case-sensitive masks",
+         .mask = "*.jpg",
+         .caseSensitive = true,
+         .expected = {"a.jpg", "with space.jpg"}},
+        {.label = "regular expression", .mask = "^a\\.", .useRegex = true, .expected = {"a.jpg", "a.tmp"}},
+        {.label = "regular expression ignores case unless asked",
+         .mask = "jpg$",
+         .useRegex = true,
+         .expected = {"B.JPG", "a.jpg", "with space.jpg"}},
+        {.label = "negated regular expression",
+         .mask = "!^a\\.",
+         .useRegex = true,
+         .expected = {"B.JPG", "c.png", "notes.txt", "sub", "with space.jpg", "x:y.txt"}},
+        {.label = "invalid regular expression lists nothing", .mask = "(", .useRegex = true, .expected = {}},
+        {.label = "a lone star as expression lists everything", .mask = "*", .useRegex = true, .expected = all},
+        {.label = "empty expression lists everything", .mask = "", .useRegex = true, .expected = all},
+        {.label = "files only",
+         .listFolders = false,
+         .expected = {"B.JPG", "a.jpg", "a.tmp", "c.png", "notes.txt", "with space.jpg", "x:y.txt"}},
+        {.label = "folders only", .listFiles = false, .expected = {"sub"}},
+        {.label = "hidden items",
+         .includeHidden = true,
+         .expected = {".hidden.jpg", "B.JPG", "a.jpg", "a.tmp", "c.png", "notes.txt", "sub", "with space.jpg",
+                      "x:y.txt"}},
+        {.label = "name length at most 5", .maxName = "5", .expected = {"B.JPG", "a.jpg", "a.tmp", "c.png", "sub"}},
+        {.label = "name length at least 9", .minName = "9abc", .expected = {"notes.txt", "with space.jpg"}},
+        {.label = "a maximum of 0 is no maximum", .maxName = "0", .expected = all},
+        {.label = "path longer than every path", .minPath = "100000", .expected = {}},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        CFileListModel model;
+        SetFilters(model, c);
+        ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+        EXPECT_EQ(SortedNames(model), c.expected);
+    }
+
+    // The path limit counts the whole path.
+    CFileListModel model;
+    FilterCase exact{.label = "path"};
+    const std::string maxPath = std::to_string(longest.size() - 1);
+    exact.maxPath = maxPath.c_str();
+    SetFilters(model, exact);
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    const std::vector<std::string> names = SortedNames(model);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "with space.jpg"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "notes.txt"), 1);
+}
+
+TEST_F(FolderListingTest, BadRegularExpressionIsReported)
+{
+    WriteFile(QStringLiteral("a.txt"));
+    CFileListModel model;
+    QString reported;
+    QObject::connect(&model, &CFileListModel::MaskError, [&reported](const QString& text) { reported = text; });
+    SetFilters(model, FilterCase{.label = "bad", .mask = "a(b", .useRegex = true});
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(reported.isEmpty());
+}
+
+TEST_F(FolderListingTest, MissingStartFolderIsReported)
+{
+    CFileListModel model;
+    QString reported;
+    QObject::connect(&model, &CFileListModel::ListingError, [&reported](const QString& text) { reported = text; });
+    SetFilters(model, FilterCase{.label = "all"});
+    ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("gone"))));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(reported.contains(PathOf(QStringLiteral("gone")))) << reported.toStdString();
+}
+
+TEST_F(FolderListingTest, DepthLimitAndSubFolderTexts)
+{
+    WriteFile(QStringLiteral("f0.txt"));
+    WriteFile(QStringLiteral("d1/f1.txt"));
+    WriteFile(QStringLiteral("d1/d2/f2.txt"));
+    WriteFile(QStringLiteral("d1/d2/d3/f3.txt"));
+    const struct
+    {
+        int depth;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0, {"d1", "d2", "d3", "f0.txt", "f1.txt", "f2.txt", "f3.txt"}},
+        {-1, {"d1", "d2", "d3", "f0.txt", "f1.txt", "f2.txt", "f3.txt"}},
+        {1, {"d1", "f0.txt", "f1.txt"}},
+        {2, {"d1", "d2", "f0.txt", "f1.txt", "f2.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        CFileListModel model;
+        SetFilters(model, FilterCase{.label = "all"}, true, c.depth);
+        ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+        EXPECT_EQ(SortedNames(model), c.expected);
+    }
+
+    CFileListModel model;
+    SetFilters(model, FilterCase{.label = "all"}, true, 0);
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString name = model.GetItemName(row);
+        SCOPED_TRACE(name.toStdString());
+        if (name == QLatin1String("f2.txt")) {
+            EXPECT_EQ(model.GetItemSubFolder(row), QStringLiteral("/d1/d2"));
+            EXPECT_EQ(model.GetItemFolderPath(row), PathOf(QStringLiteral("d1/d2")));
+            EXPECT_EQ(model.GetItemPath(row), PathOf(QStringLiteral("d1/d2/f2.txt")));
+        }
+        if (name == QLatin1String("f0.txt")) {
+            EXPECT_EQ(model.GetItemSubFolder(row), QString());
+        }
+    }
+}
+
+TEST_F(FolderListingTest, DirectoryLinkLoopIsEnteredOnce)
+{
+    WriteFile(QStringLiteral("top/d1/f1.txt"));
+    WriteFile(QStringLiteral("top/f0.txt"));
+    ASSERT_EQ(symlink(QFile::encodeName(PathOf(QStringLiteral("top"))).constData(),
+                      QFile::encodeName(PathOf(QStringLiteral("top/d1/back"))).constData()),
+              0);
+    CFileListModel model;
+    SetFilters(model, FilterCase{.label = "all"}, true, 0);
+    ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("top"))));
+    // The link is a row; following it would list the tree again and again.
+    EXPECT_EQ(SortedNames(model), (std::vector<std::string>{"back", "d1", "f0.txt", "f1.txt"}));
+}
+
+TEST_F(FolderListingTest, RecordsCarryTheItemsOwnValues)
+{
+    WriteFile(QStringLiteral("big.bin"), QByteArray(5000, 'x'));
+    WriteFile(QStringLiteral("small.bin"), QByteArray(10, 'x'));
+    WriteFile(QStringLiteral("folder/x"));
+    ASSERT_EQ(symlink("/nonexistent/target", QFile::encodeName(PathOf(QStringLiteral("dangling"))).constData()), 0);
+    CFileListModel model;
+    SetFilters(model, FilterCase{.label = "all"});
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    ASSERT_EQ(model.rowCount(), 4);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString name = model.GetItemName(row);
+        SCOPED_TRACE(name.toStdString());
+        const ListItemData* item = model.ItemData(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->newName, name);
+        EXPECT_EQ(item->newNameLength, name.size());
+        EXPECT_GT(item->modified, 0);
+        if (name == QLatin1String("big.bin")) {
+            EXPECT_EQ(item->size, 5000u);
+        }
+        if (name == QLatin1String("small.bin")) {
+            EXPECT_EQ(item->size, 10u);
+        }
+        if (name == QLatin1String("folder")) {
+            EXPECT_TRUE(model.IsItemFolder(row));
+            EXPECT_EQ(item->size, 0u);
+            EXPECT_EQ(item->attributes & 0x10u, 0x10u);
+        }
+        // A link whose target is missing is listed as the link itself, never with a neighbour's values.
+        if (name == QLatin1String("dangling")) {
+            EXPECT_FALSE(model.IsItemFolder(row));
+            EXPECT_LT(item->size, 100u);
+        }
+    }
+}
+
+namespace
+{
+
+/// Metadata by file name, the way the readers would find it.
+class CFakeMetadata final : public CListingMetadataSource
+{
+public:
+    std::optional<ExifReadout> ReadExif(const QString& path, ExifFileKind kind) const override
+    {
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        ExifReadout exif;
+        exif.make = QStringLiteral("Camera");
+        if (name == QLatin1String("only-datetime.jpg") && kind == ExifFileKind::Jpeg)
+            exif.dateTime = 500;
+        else if (name == QLatin1String("two-dates.JPEG") && kind == ExifFileKind::Jpeg)
+            exif = {.dateTimeOriginal = 50, .dateTimeDigitized = 60, .dateTime = 70, .make = QStringLiteral("Camera")};
+        else if (name == QLatin1String("raw.nef") && kind == ExifFileKind::Tiff)
+            exif = {.dateTimeOriginal = 100, .dateTimeDigitized = 300, .dateTime = 200};
+        else
+            return std::nullopt;
+        return exif;
+    }
+    std::optional<Id3Readout> ReadId3v1(const QString& path) const override
+    {
+        if (!path.endsWith(QLatin1String("/tagged.mp3")))
+            return std::nullopt;
+        return Id3Readout{QStringLiteral("Title"), QStringLiteral("Artist"), QStringLiteral("Album"), 4};
+    }
+};
+
+} // namespace
+
+TEST_F(FolderListingTest, MetadataAndTheTimeTakenCell)
+{
+    for (const char* name : {"only-datetime.jpg", "two-dates.JPEG", "raw.nef", "plain.jpg", "RAW2.NEF", "x.png",
+                             "tagged.mp3", "untagged.mp3"})
+        WriteFile(QString::fromUtf8(name), "x");
+    const QString hint = QStringLiteral("设置菜单选项提取 EXIF 数据");
+    const struct
+    {
+        bool readExif;
+        const char* name;
+        qint64 timeTaken;
+        bool cellIsHint;
+    } cases[] = {
+        {true, "only-datetime.jpg", 500, false}, {true, "two-dates.JPEG", 50, false}, {true, "raw.nef", 300, false},
+        {true, "plain.jpg", 0, false},           {true, "x.png", 0, false},           {false, "RAW2.NEF", 0, true},
+        {false, "plain.jpg", 0, true},           {false, "x.png", 0, false},          {false, "raw.nef", 0, true},
+    };
+    for (const bool readExif : {true, false}) {
+        CFileListModel model;
+        model.SetMetadataSource(std::make_shared<CFakeMetadata>());
+        model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, readExif,
+                              true, false, false, false);
+        ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+        for (const auto& c : cases) {
+            if (c.readExif != readExif)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (readExif ? " read" : " not read"));
+            const QList<int> rows = model.FindItemsByName({QString::fromUtf8(c.name)}, false, false);
+            ASSERT_EQ(rows.size(), 1);
+            const int row = rows[0];
+            EXPECT_EQ(model.GetItemTimeTaken(row), c.timeTaken);
+            const QString cell = model.data(model.index(row, kColumnTimeTaken)).toString();
+            if (c.timeTaken != 0)
+                EXPECT_EQ(cell, CTimeUtilities::FormatFileTime(c.timeTaken));
+            else
+                EXPECT_EQ(cell, c.cellIsHint ? hint : QString());
+        }
+        const int tagged = model.FindItemsByName({QStringLiteral("tagged.mp3")}, false, false).value(0, -1);
+        ASSERT_GE(tagged, 0);
+        EXPECT_EQ(model.ItemData(tagged)->MetadataOrEmpty().id3Title, QStringLiteral("Title"));
+        EXPECT_EQ(model.data(model.index(tagged, kColumnTrack)).toString(), QStringLiteral("4"));
+        const int untagged = model.FindItemsByName({QStringLiteral("untagged.mp3")}, false, false).value(0, -1);
+        EXPECT_EQ(model.ItemData(untagged)->metadata, nullptr) << "nothing read, no metadata block";
+    }
+}
+
+TEST_F(FolderListingTest, ListingNowAddsOneItemOrOneFolder)
+{
+    WriteFile(QStringLiteral("d/a.txt"));
+    WriteFile(QStringLiteral("d/b.txt"));
+    WriteFile(QStringLiteral("d/s/c.txt"));
+    CFileListModel model;
+    SetFilters(model, FilterCase{.label = "all"}, true, 0);
+    EXPECT_TRUE(model.FillListNow(PathOf(QStringLiteral("d")), true, PathOf(QStringLiteral("d/b.txt"))));
+    EXPECT_EQ(SortedNames(model), std::vector<std::string>{"b.txt"});
+    EXPECT_TRUE(model.IsFilledDirectly());
+    // A vanished item gives no row at all, not a row with another item's values.
+    EXPECT_TRUE(model.FillListNow(PathOf(QStringLiteral("d")), false, PathOf(QStringLiteral("d/gone.txt"))));
+    EXPECT_EQ(model.rowCount(), 1);
+    // A folder listed now is not walked into.
+    EXPECT_TRUE(model.FillListNow(PathOf(QStringLiteral("d")), false));
+    EXPECT_EQ(SortedNames(model), (std::vector<std::string>{"a.txt", "b.txt", "b.txt", "s"}));
+    EXPECT_FALSE(model.GetFillParams().includeSubFolders);
+}
+
+namespace
+{
+
+/// A condition that holds the listing at one item until released, so that a test can stop a listing
+/// in the middle whatever the speed of the machine.
+class CGateCondition final : public CListingCondition
+{
+public:
+    CGateCondition(int gateAt, QSemaphore& gate, std::atomic<bool>& reached)
+        : m_gateAt(gateAt)
+        , m_gate(gate)
+        , m_reached(reached)
+    {}
+    ConditionOutcome Evaluate(const ListItemData&, int, const FillParams&) override
+    {
+        if (++m_seen == m_gateAt) {
+            m_reached = true;
+            m_gate.acquire();
+        }
+        return {};
+    }
+
+private:
+    int m_seen = 0;
+    const int m_gateAt;
+    QSemaphore& m_gate;
+    std::atomic<bool>& m_reached;
+};
+
+class CGateFactory final : public CListingConditionFactory
+{
+public:
+    CGateFactory(int gateAt, QSemaphore& gate, std::atomic<bool>& reached)
+        : m_gateAt(gateAt)
+        , m_gate(gate)
+        , m_reached(reached)
+    {}
+    std::unique_ptr<CListingCondition> Compile(const FillParams&, QString&) const override
+    {
+        return std::make_unique<CGateCondition>(m_gateAt, m_gate, m_reached);
+    }
+
+private:
+    const int m_gateAt;
+    QSemaphore& m_gate;
+    std::atomic<bool>& m_reached;
+};
+
+class CFailingFactory final : public CListingConditionFactory
+{
+public:
+    std::unique_ptr<CListingCondition> Compile(const FillParams&, QString& error) const override
+    {
+        error = QStringLiteral("SyntaxError: missing ) at 1:4");
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingIsWhole)
+{
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(QStringLiteral("f%1.dat").arg(i));
+
+    CFileListModel model;
+    QSemaphore gate;
+    std::atomic<bool> reached{false};
+    constexpr int kGate = CFolderListWorker::kMaxBatchRows + 1000;
+    model.SetConditionFactory(std::make_shared<CGateFactory>(kGate, gate, reached));
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
+                          false, false, false, false, false, false);
+    model.SetSortColumn(kColumnName, true, false, false);
+    model.SetLogicalSort(true);
+    int finished = 0;
+    QObject::connect(&model, &CFileListModel::ScanFinished, [&finished] { ++finished; });
+
+    // Wait for the first rows: they arrive while the listing still runs.
+    QEventLoop firstRows;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
+    QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+    ASSERT_TRUE(model.StartFillList(m_dir.path()));
+    EXPECT_FALSE(model.StartFillList(m_dir.path())) << "one listing at a time";
+    firstRows.exec();
+    ASSERT_GT(model.rowCount(), 0);
+    ASSERT_TRUE(model.IsListingRunning());
+    // The worker now holds at one item; the stop takes effect right after it.
+    while (!reached)
+        QThread::yieldCurrentThread();
+
+    bool secondStop = true;
+    QTimer::singleShot(0, &model, [&] {
+        secondStop = model.StopFillThread(); // made while the first stop still waits
+        gate.release();
+    });
+    EXPECT_TRUE(model.StopFillThread());
+    EXPECT_FALSE(secondStop);
+    EXPECT_FALSE(model.IsListingRunning());
+    EXPECT_EQ(finished, 1);
+    const int partial = model.rowCount();
+    EXPECT_EQ(partial, kGate);
+    for (int row = 1; row < partial; ++row)
+        ASSERT_LT(model.GetItemName(row - 1).mid(1, model.GetItemName(row - 1).size() - 5).toInt(),
+                  model.GetItemName(row).mid(1, model.GetItemName(row).size() - 5).toInt())
+            << "rows are sorted at row " << row;
+
+    // The stop belongs to that listing only.
+    model.SetConditionFactory(nullptr);
+    EXPECT_TRUE(model.StopFillThread()) << "nothing to stop";
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    EXPECT_EQ(model.rowCount(), kFiles);
+    EXPECT_EQ(finished, 2);
+    // Rows sorted batch by batch and merged at the end stand in the same order as one sort gives.
+    std::vector<std::string> merged;
+    for (int row = 0; row < model.rowCount(); ++row)
+        merged.push_back(model.GetItemName(row).toStdString());
+    model.SortItems();
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_EQ(model.GetItemName(row).toStdString(), merged[static_cast<size_t>(row)]) << "row " << row;
+    EXPECT_EQ(model.GetItemName(0), QStringLiteral("f0.dat"));
+    EXPECT_EQ(model.GetItemName(kFiles - 1), QStringLiteral("f%1.dat").arg(kFiles - 1));
+}
+
+TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
+{
+    WriteFile(QStringLiteral("a.txt"));
+    WriteFile(QStringLiteral("b.txt"));
+    CFileListModel model;
+    model.SetConditionFactory(std::make_shared<CFailingFactory>());
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {},
+                          QStringLiteral("  size > (  "), false, false, false, false, false, false);
+    EXPECT_EQ(model.GetFillParams().condition, QStringLiteral("size > ("));
+    QStringList messages;
+    QObject::connect(&model, &CFileListModel::ConditionError, [&messages](const QString& m) { messages << m; });
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    EXPECT_EQ(model.rowCount(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Condition Error\r\n\r\n对象: ")));
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\r\n\r\nSyntaxError: missing ) at 1:4")));
+
+    // A condition of blanks is no condition.
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("   "),
+                          false, false, false, false, false, false);
+    EXPECT_FALSE(model.GetFillParams().hasCondition);
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    EXPECT_EQ(model.rowCount(), 2);
+}
