@@ -1,1 +1,0 @@
-// The application core's UI library; its sources are listed in CMakeLists.txt.

@@ -1,1 +1,0 @@
-// The renaming engine library; its sources are listed in CMakeLists.txt.

@@ -1,1 +1,0 @@
-// The file-list library; its sources are listed in CMakeLists.txt.

@@ -1,1 +1,0 @@
-// The toolkit library; its sources are listed in CMakeLists.txt.
