@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -81,31 +82,15 @@ QString FormatWithArgument(const QString& format, const QString& argument)
     return result;
 }
 
-// The piece's leading unsigned decimal integer, read the way the C run-time's decimal
-// conversion reads it (leading blanks and a sign allowed); 0 when there is none.
+// The piece's leading unsigned decimal integer, read the way the C run-time's unsigned
+// conversion reads it: a negative value wraps, a value beyond 32 bits gives the largest one.
 quint32 LeadingDecimal(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    quint64 value = 0;
-    bool overflow = false;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        value = value * 10 + quint64(text.at(i).unicode() - u'0');
-        if (value > 0xFFFFFFFFull) {
-            overflow = true;
-            value = 0xFFFFFFFFull;
-        }
-    }
-    if (overflow)
+    const qint64 value = ReadLeadingInteger(text);
+    const quint64 magnitude = value < 0 ? 0ull - quint64(value) : quint64(value);
+    if (magnitude > 0xFFFFFFFFull)
         return 0xFFFFFFFFu;
-    const quint32 result = quint32(value);
-    return negative ? quint32(0u - result) : result;
+    return value < 0 ? quint32(0u - quint32(magnitude)) : quint32(magnitude);
 }
 
 void Shuffle(QString& text, std::minstd_rand& generator)
@@ -122,6 +107,35 @@ std::minstd_rand SecondSeededGenerator()
 }
 
 } // namespace
+
+qint64 ReadLeadingInteger(QStringView text, bool* readAny)
+{
+    const auto isBlank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+    };
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    // Accumulated as a negative number so that the most negative value is reachable.
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    qint64 value = 0;
+    bool any = false;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        any = true;
+        const int digit = text.at(i).unicode() - u'0';
+        value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
+    }
+    if (readAny)
+        *readAny = any;
+    if (negative)
+        return value;
+    return value == kMin ? std::numeric_limits<qint64>::max() : -value;
+}
 
 QString& TrimBlanks(QString& text)
 {

@@ -49,6 +49,11 @@ void QuoteText(QString& text);
 void UnquoteText(QString& text);
 /// QuoteText applied to a copy.
 QString QuotedCopy(QString text);
+
+/// Reads the leading decimal integer of `text` the way the C run-time's conversion does: ASCII
+/// white space skipped, an optional sign, then digits up to the first other character. Saturates
+/// at the 64-bit limits instead of wrapping; 0 when there are no digits (`readAny` set to false).
+qint64 ReadLeadingInteger(QStringView text, bool* readAny = nullptr);
 /// True when the text has at least two characters and begins and ends with a double quote.
 /// (The file-mask test of the toolkit, IsQuoted, asks for at least three.)
 bool IsQuotedText(const QString& text);

@@ -1,5 +1,7 @@
 #include "filelist/listitemdata.h"
 
+#include "app/textfunctions.h"
+
 #include "filelist/myersdiff.h"
 
 #include <limits>
@@ -75,24 +77,7 @@ std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)
 
 int ParseLengthText(const QString& text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' || text[i] == u'\v' ||
-                     text[i] == u'\f'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        // A limit beyond the int range means "no practical limit"; saturate instead of wrapping.
-        if (value > std::numeric_limits<int>::max()) {
-            value = std::numeric_limits<int>::max();
-            break;
-        }
-    }
-    return static_cast<int>(negative ? -value : value);
+    // A limit beyond the int range means "no practical limit": saturate instead of wrapping.
+    return int(
+        std::clamp<qint64>(ReadLeadingInteger(text), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

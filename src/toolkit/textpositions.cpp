@@ -1,5 +1,7 @@
 #include "toolkit/textpositions.h"
 
+#include "app/textfunctions.h"
+
 #include <boost/tokenizer.hpp>
 
 #include <algorithm>
@@ -14,26 +16,7 @@ namespace
 // instead of wrapping.
 int ReadDecimal(QStringView text, bool* readAny = nullptr)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    bool any = false;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        any = true;
-        if (value <= qint64(INT_MAX) + 1)
-            value = value * 10 + (text.at(i).unicode() - u'0');
-    }
-    if (readAny)
-        *readAny = any;
-    if (negative)
-        value = -value;
-    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+    return int(std::clamp<qint64>(ReadLeadingInteger(text, readAny), INT_MIN, INT_MAX));
 }
 
 int HexValue(QChar c)

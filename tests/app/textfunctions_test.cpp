@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QSet>
 
 TEST(TextFunctionsTest, TrimmingAndCharacterAccess)
@@ -300,4 +302,31 @@ TEST(TextFunctionsTest, LongerText)
     EXPECT_EQ(&LongerText(shortText, longText, true), &shortText);
     EXPECT_EQ(&LongerText(longText, shortText, true), &shortText);
     EXPECT_EQ(&LongerText(shortText, shortText, false), &shortText);
+}
+
+TEST(TextFunctionsTest, ReadLeadingIntegerReadsLikeTheRunTimeAndSaturates)
+{
+    const struct
+    {
+        QString text;
+        qint64 value;
+        bool readAny;
+    } cases[] = {
+        {u""_qs, 0, false},
+        {u"abc"_qs, 0, false},
+        {u" \t+42px"_qs, 42, true},
+        {u"-17"_qs, -17, true},
+        {u"- 5"_qs, 0, false},
+        {u"\u00A012"_qs, 0, false}, // only ASCII white space is skipped
+        {u"9223372036854775807"_qs, std::numeric_limits<qint64>::max(), true},
+        {u"99999999999999999999"_qs, std::numeric_limits<qint64>::max(), true},
+        {u"-9223372036854775808"_qs, std::numeric_limits<qint64>::min(), true},
+        {u"-99999999999999999999"_qs, std::numeric_limits<qint64>::min(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bool readAny = !c.readAny;
+        EXPECT_EQ(ReadLeadingInteger(c.text, &readAny), c.value);
+        EXPECT_EQ(readAny, c.readAny);
+    }
 }
