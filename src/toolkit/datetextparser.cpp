@@ -271,14 +271,21 @@ std::optional<boost::gregorian::date> ReadCalendarDate(const std::string& text, 
             ok = number(4, year) && pos < text.size() && text[pos++] == '-' && number(2, month) && pos < text.size() &&
                  text[pos++] == '-' && number(2, day);
             break;
+        // Time pieces add nothing to the date, but a value out of range makes the text no date at all.
         case 'H':
+            ok = number(2, ignored) && ignored <= 23;
+            break;
         case 'I':
+            ok = number(2, ignored) && ignored >= 1 && ignored <= 12;
+            break;
         case 'M':
+            ok = number(2, ignored) && ignored <= 59;
+            break;
         case 'S':
-            ok = number(2, ignored);
+            ok = number(2, ignored) && ignored <= 60; // a leap second
             break;
         case 'j':
-            ok = number(3, ignored);
+            ok = number(3, ignored) && ignored >= 1 && ignored <= 366;
             break;
         case '%':
             ok = pos < text.size() && text[pos++] == '%';

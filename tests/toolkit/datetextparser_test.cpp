@@ -94,6 +94,10 @@ TEST(DateTextParserTest, ParseDateTextTriesItsReadersInTurn)
         {u"garbage", u"%Y", false, 0, 0, 0},
         {u"06-Nov-94", u"%q%Y", true, 94, 10, 6}, // the internet reader reads what the format cannot
         {u"05.03.2024", u"%q%Y", false, 0, 0, 0}, // ... but knows no '.' between day and month
+        // Digits that fill a time piece with an impossible hour or minute are no date.
+        {u"2024030599", u"%Y%m%d%H", false, 0, 0, 0},
+        {u"2024030575", u"%Y%m%d%M", false, 0, 0, 0},
+        {u"2024030523", u"%Y%m%d%H", true, 124, 2, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString() + " | " + QString::fromUtf16(c.format).toStdString());

@@ -258,7 +258,8 @@ TEST(DateFormatTest, DatesInNamesAreRewritten)
         {u"Fotos 中文 05.03.2024", u"%d.%m.%Y", u"%Y-%m-%d", u"Fotos 中文 2024-03-05"},
         {u"no date here", u"", u"", nullptr},
         {u"", u"%d.%m.%Y", u"", nullptr},
-        {u"05.03.2024", u"%e.%m", u"", nullptr}, // the source format is not a date format
+        {u"05.03.2024", u"%e.%m", u"", nullptr},      // the source format is not a date format
+        {u"x 2024030599", u"%Y%m%d%H", u"", nullptr}, // hour 99: not a date and time
         {u"05.03.2024 report", u"%d.%m.%Y", u"%d/%m/%Y", u"05/03/2024 report"}, // '/' left for the engine to refuse
         {u"05.03.2024 report", u"%d.%m.%Y",
          u"%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A",
