@@ -187,7 +187,7 @@ private:
             if (tm.tm_sec > 61)
                 Refuse("");
         }
-        if (Peek(0) == ',' || Peek(0) == '.') {
+        if ((Peek(0) == ',' || Peek(0) == '.') && IsDigit(Peek(1))) { // a fraction of a second
             ++m_pos;
             while (IsDigit(Peek(0)))
                 ++m_pos;

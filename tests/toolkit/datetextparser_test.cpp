@@ -18,6 +18,8 @@ TEST(DateTextParserTest, InternetDatesAreRead)
         {"2024-01-01 24:00", 1, 0, 124, 24, 0, 0},
         {"2024-01-01 10:00 CET", 1, 0, 124, 10, 0, 0},
         {"2024-01-01 10:00:30.250 -0530 trailing", 1, 0, 124, 10, 0, 30},
+        // A '.' without digits is no fraction: it and what follows are text after the time.
+        {"2024-01-01 10:00. +99", 1, 0, 124, 10, 0, 0},
         {"Monday 01 Jan 2024", 1, 0, 124, 0, 0, 0},
     };
     for (const auto& c : cases) {
