@@ -675,6 +675,8 @@ bool CTimeUtilities::ReformatDate(QString& name, const QString& source, const QS
                 }
                 const qsizetype at = candidate.isEmpty() ? -1 : name.indexOf(candidate);
                 // A target too long for the formatter gives no text: the date must not just vanish.
+                // A date whose text cannot be placed (no month name left to cut after) is passed
+                // over like a rejected one, so that true always means the name was rewritten.
                 const QString formatted = FormatOleDate(*date, false, targetFormat);
                 if (at >= 0 && !formatted.isEmpty()) {
                     name.replace(at, candidate.size(), formatted);

@@ -260,6 +260,8 @@ TEST(DateFormatTest, DatesInNamesAreRewritten)
         {u"", u"%d.%m.%Y", u"", nullptr},
         {u"05.03.2024", u"%e.%m", u"", nullptr},      // the source format is not a date format
         {u"x 2024030599", u"%Y%m%d%H", u"", nullptr}, // hour 99: not a date and time
+        // Read as a date, but no month name to end the text at: nothing is replaced, so not "changed".
+        {u"1994-11-06 08:49 GMT", u"%Y-%m-%d %H:%M %b", u"", nullptr},
         {u"05.03.2024 report", u"%d.%m.%Y", u"%d/%m/%Y", u"05/03/2024 report"}, // '/' left for the engine to refuse
         {u"05.03.2024 report", u"%d.%m.%Y",
          u"%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A",
