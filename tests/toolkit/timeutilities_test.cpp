@@ -52,6 +52,8 @@ TEST_F(TimeUtilitiesTest, LocalTimeRoundTripsAndLimits)
     EXPECT_EQ(TU::UnixTimeToLocalTime(summer), summer);
     EXPECT_EQ(TU::UnixTimeToLocalTime(winter), winter);
     EXPECT_EQ(TU::UnixTimeToLocalTime(Utc(1850, 6, 1)), 0);
+    // From 1900 on, times before 1970 are rebuilt as they are, never replaced by a substitute.
+    EXPECT_EQ(TU::UnixTimeToLocalTime(Utc(1950, 6, 1, 12)), Utc(1950, 6, 1, 12));
     EXPECT_EQ(TU::UnixTimeToLocalTime(std::numeric_limits<std::int64_t>::min()), 0);
     // After 3000: the last representable value, 2999-12-01 23:59:59 local (CET = UTC+1).
     EXPECT_EQ(TU::UnixTimeToLocalTime(Utc(3500, 1, 1)), Utc(2999, 12, 1, 22, 59, 59));
@@ -70,6 +72,7 @@ TEST_F(TimeUtilitiesTest, FormatFileTimeInTheUserLocale)
 {
     EXPECT_EQ(TU::FormatFileTime(0), QStringLiteral("01.01.70 01:00:00"));
     EXPECT_EQ(TU::FormatFileTime(Utc(2024, 7, 1, 12, 5, 9)), QStringLiteral("01.07.24 14:05:09"));
+    EXPECT_EQ(TU::FormatFileTime(Utc(1950, 6, 1, 12)), QStringLiteral("01.06.50 13:00:00"));
     EXPECT_EQ(TU::FormatFileTime(std::numeric_limits<std::int64_t>::max()), QStringLiteral(" "));
 }
 
