@@ -24,6 +24,25 @@ QString ReplaceNth(const QString& text, const QString& search, const QString& wi
     return result;
 }
 
+// The text backwards, character by character: a character outside the basic plane (two UTF-16
+// units) keeps its two halves in order, else the new name would hold broken surrogates.
+QString ReverseCharacters(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = text.size(); i > 0;) {
+        --i;
+        if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) {
+            --i;
+            result += text[i];
+            result += text[i + 1];
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
 QString ReplaceLast(const QString& text, const QString& search, const QString& with, Qt::CaseSensitivity cs)
 {
     const qsizetype at = text.lastIndexOf(search, -1, cs);
@@ -115,7 +134,7 @@ void CNameEngine::ApplyName(QString& name)
         ExpandClipboardTag(name);
         break;
     case 3:
-        std::reverse(name.begin(), name.end());
+        name = ReverseCharacters(name);
         break;
     case 4: {
         int start = -1;

@@ -164,6 +164,8 @@ TEST(CriteriaTest, Name)
         {"remove", mode(1, ""), QStringLiteral("a.txt"), QStringLiteral(".txt")},
         {"fixed", mode(2, "new"), QStringLiteral("a.txt"), QStringLiteral("new.txt")},
         {"reverse", mode(3, ""), QStringLiteral("abc.txt"), QStringLiteral("cba.txt")},
+        {"reverse keeps a character outside the basic plane whole", mode(3, ""),
+         QStringLiteral("a\U0001F600b\U00020BB7.txt"), QStringLiteral("\U00020BB7b\U0001F600a.txt")},
         {"pad number", mode(4, "4>0"), QStringLiteral("file7.txt"), QStringLiteral("file0007.txt")},
         {"pad number with fill", mode(4, "3>x"), QStringLiteral("a12b"), QStringLiteral("ax12b")},
         {"pad without digits", mode(4, "4>0"), QStringLiteral("abc"), QStringLiteral("abc")},
