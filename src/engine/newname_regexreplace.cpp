@@ -54,11 +54,13 @@ QString ReplaceLast(const QString& text, const QString& search, const QString& w
 }
 } // namespace
 
-void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult)
+void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied)
 {
     QString subject = name;
     const bool firstInOrder = context.criteriaOrder.empty() || context.criteriaOrder.front() == 1;
-    if (firstInOrder) {
+    // A name segment cut out before RegEx narrows its subject like every later criterion's: the
+    // whole listed name would be put back between the segment's surroundings and repeat them.
+    if (firstInOrder && !segmentApplied) {
         // First in the order, RegEx sees the name as listed (rename pairs aside), so that a pattern
         // can take the extension in too.
         const bool ignoreExtension =
