@@ -102,15 +102,15 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
     }
 
     if (!context.regexPatterns.empty()) {
-        std::string text = subject.toStdString();
+        std::wstring text = subject.toStdWString();
         bool changed = false;
         for (size_t k = 0; k < context.regexPatterns.size(); ++k) {
-            const std::string emptyFormat;
-            const std::string& format = k < context.regexReplacements.size() ? context.regexReplacements[k]
-                                        : context.regexReplacements.empty()  ? emptyFormat
-                                                                             : context.regexReplacements.back();
+            const std::wstring emptyFormat;
+            const std::wstring& format = k < context.regexReplacements.size() ? context.regexReplacements[k]
+                                         : context.regexReplacements.empty()  ? emptyFormat
+                                                                              : context.regexReplacements.back();
             try {
-                std::string result =
+                std::wstring result =
                     boost::regex_replace(text, context.regexPatterns[k].first, format, context.regexPatterns[k].second);
                 if (!result.empty()) {
                     text = std::move(result);
@@ -121,7 +121,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             }
         }
         if (changed)
-            name = QString::fromStdString(text);
+            name = QString::fromStdWString(text);
     }
 }
 

@@ -58,7 +58,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
                 ApplyCaseEscapes(part);
                 ReplaceSimplePlaceholders(part);
             }
-            context.regexReplacements.push_back(part.toStdString());
+            context.regexReplacements.push_back(part.toStdWString());
         }
         if (criteria.regexMatch.isEmpty())
             return;
@@ -113,7 +113,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
                 continue;
             }
             try {
-                boost::regex compiled(part.toStdString(), compileFlags | boost::regex::no_except);
+                boost::wregex compiled(part.toStdWString(), compileFlags | boost::regex::no_except);
                 if (compiled.empty() || compiled.status() != 0) {
                     context.regexInvalid = true;
                     continue;

@@ -51,8 +51,8 @@ TEST(PreparationTest, SimpleRegexTurnsPlaceholdersIntoGroups)
     p.engine.criteria.regexReplace = QStringLiteral("%2-%1");
     p.Prepare();
     ASSERT_EQ(p.context.regexPatterns.size(), 1u);
-    EXPECT_EQ(p.context.regexPatterns[0].first.str(), "(?<1>.+?)\\-(?<2>.+)");
-    EXPECT_EQ(p.context.regexReplacements, (std::vector<std::string>{"${2}\\-${1}"}));
+    EXPECT_EQ(p.context.regexPatterns[0].first.str(), L"(?<1>.+?)\\-(?<2>.+)");
+    EXPECT_EQ(p.context.regexReplacements, (std::vector<std::wstring>{L"${2}\\-${1}"}));
     EXPECT_NE(p.context.regexPatterns[0].second & boost::regex_constants::format_no_copy, 0);
 }
 
