@@ -71,7 +71,8 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
 
             // A trailing "/i", "/g", "/gi" or "/ig" sets the flags; an escaped "\/" is no suffix.
             const qsizetype slash = part.lastIndexOf(u'/');
-            if (slash >= 0 && part.lastIndexOf(u'\\') != slash - 1) {
+            const bool escapedSlash = slash > 0 && part.lastIndexOf(u'\\') == slash - 1;
+            if (slash >= 0 && !escapedSlash) {
                 QString suffix = part.mid(slash + 1);
                 while (!suffix.isEmpty() && suffix.back().isSpace())
                     suffix.chop(1);

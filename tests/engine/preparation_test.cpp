@@ -24,8 +24,14 @@ TEST(PreparationTest, RegexV2FlagSuffixAndBadParts)
         bool firstOnly;
     };
     const Case cases[] = {
-        {"a(\\d+)/g", "X$1", 1, 1, false, false}, {"ab\\/g", "X", 1, 1, false, true}, {"ab/x", "X", 1, 1, false, true},
-        {"abc(?X)(", "1(?X)2", 1, 2, true, true}, {"(", "", 0, 1, true, true},        {"", "x", 0, 1, false, true},
+        {"a(\\d+)/g", "X$1", 1, 1, false, false},
+        {"ab\\/g", "X", 1, 1, false, true},
+        {"ab/x", "X", 1, 1, false, true},
+        {"abc(?X)(", "1(?X)2", 1, 2, true, true},
+        {"(", "", 0, 1, true, true},
+        {"", "x", 0, 1, false, true},
+        // A flag suffix after a slash at the very start leaves an empty pattern.
+        {"/g", "X", 0, 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.match);
