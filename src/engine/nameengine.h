@@ -95,7 +95,7 @@ public:
 
 private:
     // The criteria groups; each changes the working name (Extension the working extension).
-    void ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult);
+    void ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied = false);
     void ApplyName(QString& name);
     void ApplyReplace(const NewNameContext& context, QString& name);
     void ApplyCharacterTranslations(QString& name) const;

@@ -115,7 +115,7 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         if (active) {
             switch (group) {
             case 1:
-                ApplyRegEx(context, name, pcreResult);
+                ApplyRegEx(context, name, pcreResult, segmentApplied);
                 break;
             case 2:
                 ApplyName(name);

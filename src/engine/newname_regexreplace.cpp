@@ -24,6 +24,25 @@ QString ReplaceNth(const QString& text, const QString& search, const QString& wi
     return result;
 }
 
+// The text backwards, character by character: a character outside the basic plane (two UTF-16
+// units) keeps its two halves in order, else the new name would hold broken surrogates.
+QString ReverseCharacters(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = text.size(); i > 0;) {
+        --i;
+        if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) {
+            --i;
+            result += text[i];
+            result += text[i + 1];
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
 QString ReplaceLast(const QString& text, const QString& search, const QString& with, Qt::CaseSensitivity cs)
 {
     const qsizetype at = text.lastIndexOf(search, -1, cs);
@@ -35,11 +54,13 @@ QString ReplaceLast(const QString& text, const QString& search, const QString& w
 }
 } // namespace
 
-void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult)
+void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied)
 {
     QString subject = name;
     const bool firstInOrder = context.criteriaOrder.empty() || context.criteriaOrder.front() == 1;
-    if (firstInOrder) {
+    // A name segment cut out before RegEx narrows its subject like every later criterion's: the
+    // whole listed name would be put back between the segment's surroundings and repeat them.
+    if (firstInOrder && !segmentApplied) {
         // First in the order, RegEx sees the name as listed (rename pairs aside), so that a pattern
         // can take the extension in too.
         const bool ignoreExtension =
@@ -81,15 +102,15 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
     }
 
     if (!context.regexPatterns.empty()) {
-        std::string text = subject.toStdString();
+        std::wstring text = subject.toStdWString();
         bool changed = false;
         for (size_t k = 0; k < context.regexPatterns.size(); ++k) {
-            const std::string emptyFormat;
-            const std::string& format = k < context.regexReplacements.size() ? context.regexReplacements[k]
-                                        : context.regexReplacements.empty()  ? emptyFormat
-                                                                             : context.regexReplacements.back();
+            const std::wstring emptyFormat;
+            const std::wstring& format = k < context.regexReplacements.size() ? context.regexReplacements[k]
+                                         : context.regexReplacements.empty()  ? emptyFormat
+                                                                              : context.regexReplacements.back();
             try {
-                std::string result =
+                std::wstring result =
                     boost::regex_replace(text, context.regexPatterns[k].first, format, context.regexPatterns[k].second);
                 if (!result.empty()) {
                     text = std::move(result);
@@ -100,7 +121,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             }
         }
         if (changed)
-            name = QString::fromStdString(text);
+            name = QString::fromStdWString(text);
     }
 }
 
@@ -115,7 +136,7 @@ void CNameEngine::ApplyName(QString& name)
         ExpandClipboardTag(name);
         break;
     case 3:
-        std::reverse(name.begin(), name.end());
+        name = ReverseCharacters(name);
         break;
     case 4: {
         int start = -1;

@@ -54,8 +54,10 @@ struct NewNameContext
     /// Limits of one match, so that a pattern that backtracks without end fails fast for each name.
     std::unique_ptr<pcre2_match_context, Pcre2MatchContextDeleter> regexMatchContext;
     QString regexReplacement; ///< replacement text after "<clip>" expansion
-    std::vector<std::pair<boost::regex, boost::regex_constants::match_flag_type>> regexPatterns;
-    std::vector<std::string> regexReplacements; ///< UTF-8 formats, one per pattern
+    /// The "simple" and "v2" patterns, over the name's code points: over UTF-8 bytes "." or a group
+    /// boundary could fall inside a character and leave the new name with broken characters.
+    std::vector<std::pair<boost::wregex, boost::regex_constants::match_flag_type>> regexPatterns;
+    std::vector<std::wstring> regexReplacements; ///< formats, one per pattern
     bool regexInvalid = false;
 
     // Replace (3).

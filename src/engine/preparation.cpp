@@ -58,7 +58,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
                 ApplyCaseEscapes(part);
                 ReplaceSimplePlaceholders(part);
             }
-            context.regexReplacements.push_back(part.toStdString());
+            context.regexReplacements.push_back(part.toStdWString());
         }
         if (criteria.regexMatch.isEmpty())
             return;
@@ -71,7 +71,8 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
 
             // A trailing "/i", "/g", "/gi" or "/ig" sets the flags; an escaped "\/" is no suffix.
             const qsizetype slash = part.lastIndexOf(u'/');
-            if (slash >= 0 && part.lastIndexOf(u'\\') != slash - 1) {
+            const bool escapedSlash = slash > 0 && part.lastIndexOf(u'\\') == slash - 1;
+            if (slash >= 0 && !escapedSlash) {
                 QString suffix = part.mid(slash + 1);
                 while (!suffix.isEmpty() && suffix.back().isSpace())
                     suffix.chop(1);
@@ -113,7 +114,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
                 continue;
             }
             try {
-                boost::regex compiled(part.toStdString(), compileFlags | boost::regex::no_except);
+                boost::wregex compiled(part.toStdWString(), compileFlags | boost::regex::no_except);
                 if (compiled.empty() || compiled.status() != 0) {
                     context.regexInvalid = true;
                     continue;

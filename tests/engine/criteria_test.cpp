@@ -133,6 +133,21 @@ TEST(CriteriaTest, RegEx)
              c.regexReplace = QStringLiteral("[%1]");
          },
          QStringLiteral("x(y).txt"), QStringLiteral("[y].txt")},
+        {"v2 matches characters, not the bytes of their UTF-8 form",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("^(.)(.{2})");
+             c.regexReplace = QStringLiteral("$2_$1");
+         },
+         QStringLiteral("\u00e9l\u4e2d\u6587.txt"), QStringLiteral("l\u4e2d_\u00e9\u6587.txt")},
+        {"simple placeholders split between characters",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexSimple = 1;
+             c.regexMatch = QStringLiteral("%1%2");
+             c.regexReplace = QStringLiteral("%2%1");
+         },
+         QStringLiteral("\u4e2d\u6587\u540d.txt"), QStringLiteral("\u6587\u540d\u4e2d.txt")},
         {"pcre pattern that backtracks without end fails for the name",
          [](KorvaneCriteria& c, EngineOptions&) {
              c.regexEnabled = 1;
@@ -164,6 +179,8 @@ TEST(CriteriaTest, Name)
         {"remove", mode(1, ""), QStringLiteral("a.txt"), QStringLiteral(".txt")},
         {"fixed", mode(2, "new"), QStringLiteral("a.txt"), QStringLiteral("new.txt")},
         {"reverse", mode(3, ""), QStringLiteral("abc.txt"), QStringLiteral("cba.txt")},
+        {"reverse keeps a character outside the basic plane whole", mode(3, ""),
+         QStringLiteral("a\U0001F600b\U00020BB7.txt"), QStringLiteral("\U00020BB7b\U0001F600a.txt")},
         {"pad number", mode(4, "4>0"), QStringLiteral("file7.txt"), QStringLiteral("file0007.txt")},
         {"pad number with fill", mode(4, "3>x"), QStringLiteral("a12b"), QStringLiteral("ax12b")},
         {"pad without digits", mode(4, "4>0"), QStringLiteral("abc"), QStringLiteral("abc")},

@@ -46,6 +46,27 @@ TEST(NewNameTest, NameSegment)
     }
 }
 
+TEST(NewNameTest, RegExFirstInTheOrderWorksOnTheSegment)
+{
+    // RegEx first in the order takes its subject from the listed name, but a segment cut out before
+    // it narrows the name: RegEx then sees the segment, like every criterion after the cut.
+    EngineFixture f;
+    KorvaneCriteria& c = f.engine.criteria;
+    c.regexEnabled = 1;
+    c.regexMatch = QStringLiteral("(.)");
+    c.regexReplace = QStringLiteral("<$1>");
+    c.nameSegmentEnabled = 1;
+    c.segmentFrom = QStringLiteral("2");
+    c.segmentTo = QStringLiteral("4");
+    EXPECT_EQ(f.RunOne(QStringLiteral("abcdef.txt")), QStringLiteral("a<b>cdef.txt"));
+    // A segment placed after RegEx leaves RegEx the listed name.
+    c.changeCriteriaOrder = 1;
+    c.nameSegmentOrder = 1;
+    c.caseEnabled = 1;
+    c.caseMode = 2;
+    EXPECT_EQ(f.RunOne(QStringLiteral("abcdef.txt")), QStringLiteral("<A>Bcdef.txt"));
+}
+
 TEST(NewNameTest, SegmentAfterSomeCriteriaAndExtensionOutsideIt)
 {
     EngineFixture f;

@@ -24,8 +24,14 @@ TEST(PreparationTest, RegexV2FlagSuffixAndBadParts)
         bool firstOnly;
     };
     const Case cases[] = {
-        {"a(\\d+)/g", "X$1", 1, 1, false, false}, {"ab\\/g", "X", 1, 1, false, true}, {"ab/x", "X", 1, 1, false, true},
-        {"abc(?X)(", "1(?X)2", 1, 2, true, true}, {"(", "", 0, 1, true, true},        {"", "x", 0, 1, false, true},
+        {"a(\\d+)/g", "X$1", 1, 1, false, false},
+        {"ab\\/g", "X", 1, 1, false, true},
+        {"ab/x", "X", 1, 1, false, true},
+        {"abc(?X)(", "1(?X)2", 1, 2, true, true},
+        {"(", "", 0, 1, true, true},
+        {"", "x", 0, 1, false, true},
+        // A flag suffix after a slash at the very start leaves an empty pattern.
+        {"/g", "X", 0, 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.match);
@@ -51,8 +57,8 @@ TEST(PreparationTest, SimpleRegexTurnsPlaceholdersIntoGroups)
     p.engine.criteria.regexReplace = QStringLiteral("%2-%1");
     p.Prepare();
     ASSERT_EQ(p.context.regexPatterns.size(), 1u);
-    EXPECT_EQ(p.context.regexPatterns[0].first.str(), "(?<1>.+?)\\-(?<2>.+)");
-    EXPECT_EQ(p.context.regexReplacements, (std::vector<std::string>{"${2}\\-${1}"}));
+    EXPECT_EQ(p.context.regexPatterns[0].first.str(), L"(?<1>.+?)\\-(?<2>.+)");
+    EXPECT_EQ(p.context.regexReplacements, (std::vector<std::wstring>{L"${2}\\-${1}"}));
     EXPECT_NE(p.context.regexPatterns[0].second & boost::regex_constants::format_no_copy, 0);
 }
 
