@@ -285,10 +285,11 @@ bool CINIFile::ReadRaw(const QString& section, const QString& key, QString& valu
         return false;
     const IniDocument doc = Load(m_path);
     m_lastError = doc.error;
-    const qsizetype header = FindSection(doc, section);
+    // Names are looked up without their surrounding blanks, as they are stored and written.
+    const qsizetype header = FindSection(doc, TrimBlanks(section));
     if (header < 0)
         return false;
-    const qsizetype line = FindKey(doc, header, key);
+    const qsizetype line = FindKey(doc, header, TrimBlanks(key));
     if (line < 0)
         return false;
     QString name;
@@ -359,8 +360,11 @@ void CINIFile::CreateUnicodeFile()
         file.write("\xFF\xFE", 2);
 }
 
-IniResult CINIFile::WriteValue(const QString& section, const QString& key, const QString* value)
+IniResult CINIFile::WriteValue(const QString& paddedSection, const QString& key, const QString* value)
 {
+    // The section line holds the name without blanks around it, and reads find it that way; a
+    // padded name kept as given would never match its own line and add the section again.
+    const QString section = TrimBlanks(paddedSection);
     if (m_path.isEmpty())
         return Fail(QStringLiteral("No INI file has been named."));
     const auto hasBreak = [](const QString& text) {

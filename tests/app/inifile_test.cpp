@@ -83,6 +83,22 @@ TEST_F(INIFileTest, AWindowsFileReadsAndEditsInPlace)
     EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
 }
 
+TEST_F(INIFileTest, SectionAndKeyNamesAreTakenWithoutSurroundingBlanks)
+{
+    // Names padded with blanks find what the plain names find, and edit the same lines: a padded
+    // section name must not add a second copy of the section on every write.
+    WriteFile(QStringLiteral("test.ini"), Golden("inifile_windows.ini"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral(" main window\t"), QStringLiteral("  LEFT ")), QStringLiteral("10"));
+    EXPECT_EQ(m_ini.ReadInt(QStringLiteral("\tFavourites "), QStringLiteral("Last "), 7), 0);
+
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral(" Main Window "), QStringLiteral(" Left"), 20));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("main window  "), QStringLiteral("New "), QStringLiteral("v")));
+    EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("  Main Window"), QStringLiteral(" Single ")));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral(" StartUp "), QStringLiteral("Tip"), QStringLiteral("1")));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("StartUp\t"), QStringLiteral("Tip"), QStringLiteral("1")));
+    EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
+}
+
 TEST_F(INIFileTest, StringsReadBackExactly)
 {
     const QString values[] = {
