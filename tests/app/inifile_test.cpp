@@ -283,11 +283,24 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 5));
     EXPECT_EQ(Bytes(), QByteArray("[S]\nname=Grüße\nn=5\n\n[T]\nx=1\n"));
 
-    // GB18030 text from a Chinese Windows is read, and written back as UTF-8.
-    WriteFile(QStringLiteral("test.ini"), "[S]\r\nname=\xD6\xD0\xCE\xC4\r\n");
-    EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("name")), QStringLiteral("中文"));
+    // A file from a Chinese Windows stays in its code page, so that program can still read it.
+    WriteFile(QStringLiteral("test.ini"), Golden("inifile_gb18030.ini"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main"), QStringLiteral("Title")), QStringLiteral("文件"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Recent"), QStringLiteral("Folder1")), QStringLiteral("D:\\照片"));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("中文")));
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Recent"), QStringLiteral("Count"), 1));
+    EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main"), QStringLiteral("Name")), QStringLiteral("中文"));
+    // Half a surrogate pair has no GB18030 form: refused rather than stored as something else.
+    EXPECT_FALSE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QString(QChar(0xD800))).ok);
+    EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
+
+    // Lines this class does not touch keep their bytes even when they are not what the file's
+    // reading makes of them (here UTF-8 in a file that is read as GB18030).
+    const QByteArray mixed("[S]\r\na=\xE4\xB8\xAD\xE6\x96\x87\r\nb=\xD6\xD0\r\n");
+    WriteFile(QStringLiteral("test.ini"), mixed);
     EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 1));
-    EXPECT_EQ(Bytes(), QByteArray("[S]\r\nname=中文\r\nn=1\r\n"));
+    EXPECT_EQ(Bytes(), mixed + "n=1\r\n");
 }
 
 TEST_F(INIFileTest, TheMarkIsWrittenOncePerPathAndObject)
