@@ -27,6 +27,9 @@ enum class IniEncoding
     Utf16Le,
     Utf8WithMark,
     Ansi,
+    // "ANSI" text that is not UTF-8, read as GB18030: written back in GB18030, so the lines this
+    // class does not touch keep their bytes and the file stays readable where it came from.
+    Gb18030,
 };
 
 /// The whole file as lines. `error` is set when the file cannot be used; `writable` is false when
@@ -103,8 +106,9 @@ IniDocument Load(const QString& path)
     } else {
         text = Platform::DecodeAnsi(bytes);
         if (!Platform::IsValidUtf8(bytes)) {
-            // GB18030 text is written back as UTF-8; bytes that do not survive the round trip
-            // would be lost, so such a file is only read.
+            // Bytes that do not survive the round trip through GB18030 would be lost on writing,
+            // so such a file is only read.
+            doc.encoding = IniEncoding::Gb18030;
             QStringEncoder encoder("GB18030");
             const QByteArray again = encoder.encode(text);
             if (encoder.hasError() || again != bytes) {
@@ -118,8 +122,10 @@ IniDocument Load(const QString& path)
     return doc;
 }
 
-QByteArray Encode(const IniDocument& doc)
+/// The file's bytes; false in `ok` when some text has no form in the file's encoding.
+QByteArray Encode(const IniDocument& doc, bool& ok)
 {
+    ok = true;
     QString text;
     for (const IniLine& line : doc.lines)
         text += line.text + line.end;
@@ -135,6 +141,12 @@ QByteArray Encode(const IniDocument& doc)
     }
     case IniEncoding::Utf8WithMark:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case IniEncoding::Gb18030: {
+        QStringEncoder encoder("GB18030");
+        const QByteArray bytes = encoder.encode(text);
+        ok = !encoder.hasError();
+        return bytes;
+    }
     case IniEncoding::Ansi:
         break;
     }
@@ -285,10 +297,11 @@ bool CINIFile::ReadRaw(const QString& section, const QString& key, QString& valu
         return false;
     const IniDocument doc = Load(m_path);
     m_lastError = doc.error;
-    const qsizetype header = FindSection(doc, section);
+    // Names are looked up without their surrounding blanks, as they are stored and written.
+    const qsizetype header = FindSection(doc, TrimBlanks(section));
     if (header < 0)
         return false;
-    const qsizetype line = FindKey(doc, header, key);
+    const qsizetype line = FindKey(doc, header, TrimBlanks(key));
     if (line < 0)
         return false;
     QString name;
@@ -359,8 +372,11 @@ void CINIFile::CreateUnicodeFile()
         file.write("\xFF\xFE", 2);
 }
 
-IniResult CINIFile::WriteValue(const QString& section, const QString& key, const QString* value)
+IniResult CINIFile::WriteValue(const QString& paddedSection, const QString& key, const QString* value)
 {
+    // The section line holds the name without blanks around it, and reads find it that way; a
+    // padded name kept as given would never match its own line and add the section again.
+    const QString section = TrimBlanks(paddedSection);
     if (m_path.isEmpty())
         return Fail(QStringLiteral("No INI file has been named."));
     const auto hasBreak = [](const QString& text) {
@@ -417,10 +433,16 @@ IniResult CINIFile::WriteValue(const QString& section, const QString& key, const
         return {};
     }
 
+    bool encoded = false;
+    const QByteArray bytes = Encode(doc, encoded);
+    if (!encoded)
+        return Fail(
+            QStringLiteral("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.")
+                .arg(key, m_path));
     QSaveFile file(m_path);
     // In a folder that cannot take a temporary file the file is rewritten in place instead.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Encode(doc)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         return Fail(QStringLiteral("The INI file \"%1\" cannot be written: %2").arg(m_path, file.errorString()));
     return {};
 }

@@ -15,12 +15,12 @@ struct IniResult
 ///
 /// Files follow the Windows private-profile format, so a file written by either platform loads on
 /// the other: "[section]" lines and "key=value" lines, sections and keys found without regard to
-/// case, the first of duplicates wins; new lines end as the file's lines do (CR LF in a new file).
+/// case and of blanks around them, the first of duplicates wins; new lines end as the file's lines
+/// do (CR LF in a new file).
 /// A file this class creates is UTF-16 LE with a byte-order mark; an existing file keeps its form
-/// (UTF-16 LE with the mark, or "ANSI" text, which is read as UTF-8 or GB18030 and written as
-/// UTF-8). A key that exists is changed where it stands, a new key goes after the last entry of
-/// its section, a new section at the end;
-/// every other line stays as it was, byte for byte.
+/// (UTF-16 LE with the mark, or "ANSI" text, which is read as UTF-8 when it is valid UTF-8, else
+/// as GB18030, and written back in the same one). A key that exists is changed where it stands, a new key goes after
+/// the last entry of its section, a new section at the end; every other line stays as it was, byte for byte.
 ///
 /// Strings are written inside double quotes, and a read drops one pair of enclosing quotes
 /// (double or single) and the blanks around an unquoted value, so strings come back exactly.

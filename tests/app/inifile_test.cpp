@@ -83,6 +83,73 @@ TEST_F(INIFileTest, AWindowsFileReadsAndEditsInPlace)
     EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
 }
 
+TEST_F(INIFileTest, SectionAndKeyNamesAreTakenWithoutSurroundingBlanks)
+{
+    // Names padded with blanks find what the plain names find, and edit the same lines: a padded
+    // section name must not add a second copy of the section on every write.
+    WriteFile(QStringLiteral("test.ini"), Golden("inifile_windows.ini"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral(" main window\t"), QStringLiteral("  LEFT ")), QStringLiteral("10"));
+    EXPECT_EQ(m_ini.ReadInt(QStringLiteral("\tFavourites "), QStringLiteral("Last "), 7), 0);
+
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral(" Main Window "), QStringLiteral(" Left"), 20));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("main window  "), QStringLiteral("New "), QStringLiteral("v")));
+    EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("  Main Window"), QStringLiteral(" Single ")));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral(" StartUp "), QStringLiteral("Tip"), QStringLiteral("1")));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("StartUp\t"), QStringLiteral("Tip"), QStringLiteral("1")));
+    EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
+}
+
+TEST_F(INIFileTest, EditsKeepTheLayoutOfHandWrittenFiles)
+{
+    // Each edit touches one line or adds lines where the private-profile format puts them; nothing
+    // else moves, and a missing final line break never joins two lines.
+    const struct
+    {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        const char* key;
+        const char* value; // nullptr deletes the key
+        QByteArray after;
+    } rows[] = {
+        {"new section after a last line without a break", "[S]\r\nk=1", "T", "x", "2", "[S]\r\nk=1\r\n[T]\r\nx=2\r\n"},
+        {"new key in a last section without a break", "[S]\r\nk=1", "s", "x", "2", "[S]\r\nk=1\r\nx=2\r\n"},
+        {"new key in an empty section at the end", "[A]\r\na=1\r\n[S]", "S", "x", "2", "[A]\r\na=1\r\n[S]\r\nx=2\r\n"},
+        {"new key before the blank lines and comment of the next section", "[S]\r\nk=1\r\n\r\n[T]\r\n; note\r\nx=2\r\n",
+         "S", "n", "3", "[S]\r\nk=1\r\nn=3\r\n\r\n[T]\r\n; note\r\nx=2\r\n"},
+        {"a key that exists keeps its place and its name", "[S]\r\n  Key = 1 \r\nz=0\r\n", "s", "KEY", "7",
+         "[S]\r\nKey=7\r\nz=0\r\n"},
+        {"the first of duplicate keys is changed", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "3", "[S]\r\nk=3\r\nk=2\r\n"},
+        {"the first of duplicate sections is changed", "[S]\r\na=1\r\n[S]\r\nk=2\r\n", "S", "k", "3",
+         "[S]\r\na=1\r\nk=3\r\n[S]\r\nk=2\r\n"},
+        {"a comment that names the key is not the key", "[S]\r\n;k=1\r\n", "S", "k", "2", "[S]\r\n;k=1\r\nk=2\r\n"},
+        {"deleting removes the line with its break", "[S]\r\na=1\r\nk=2\r\nb=3", "S", "k", nullptr,
+         "[S]\r\na=1\r\nb=3"},
+        {"deleting the last key keeps the section", "[S]\r\nk=2\r\n[T]\r\n", "S", "k", nullptr, "[S]\r\n[T]\r\n"},
+        {"deleting a key of another section changes nothing", "[S]\r\nk=2\r\n[T]\r\n", "T", "k", nullptr,
+         "[S]\r\nk=2\r\n[T]\r\n"},
+        {"a file with LF line ends keeps them", "[S]\nk=1", "T", "x", "2", "[S]\nk=1\n[T]\nx=2\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(QStringLiteral("test.ini"), row.before);
+        const QString section = QLatin1String(row.section), key = QLatin1String(row.key);
+        if (row.value) {
+            EXPECT_TRUE(m_ini.WriteInt(section, key, QByteArray(row.value).toInt()));
+            EXPECT_EQ(m_ini.ReadString(section, key), QLatin1String(row.value));
+        } else {
+            EXPECT_TRUE(m_ini.DeleteKey(section, key));
+        }
+        EXPECT_EQ(Bytes(), row.after);
+    }
+
+    // Reads skip comments and lines without "=", and the first duplicate wins.
+    WriteFile(QStringLiteral("test.ini"), "x=0\r\n[S]\r\n; k=1\r\nk\r\nk = 2\r\nk=3\r\n[s]\r\nk=4\r\nj=5\r\n");
+    EXPECT_EQ(m_ini.ReadInt(QStringLiteral("S"), QStringLiteral("k"), -1), 2);
+    EXPECT_EQ(m_ini.ReadInt(QStringLiteral("S"), QStringLiteral("j"), -1), -1);
+    EXPECT_EQ(m_ini.ReadInt(QStringLiteral("S"), QStringLiteral("x"), -1), -1);
+}
+
 TEST_F(INIFileTest, StringsReadBackExactly)
 {
     const QString values[] = {
@@ -216,11 +283,24 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 5));
     EXPECT_EQ(Bytes(), QByteArray("[S]\nname=Grüße\nn=5\n\n[T]\nx=1\n"));
 
-    // GB18030 text from a Chinese Windows is read, and written back as UTF-8.
-    WriteFile(QStringLiteral("test.ini"), "[S]\r\nname=\xD6\xD0\xCE\xC4\r\n");
-    EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("name")), QStringLiteral("中文"));
+    // A file from a Chinese Windows stays in its code page, so that program can still read it.
+    WriteFile(QStringLiteral("test.ini"), Golden("inifile_gb18030.ini"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main"), QStringLiteral("Title")), QStringLiteral("文件"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Recent"), QStringLiteral("Folder1")), QStringLiteral("D:\\照片"));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("中文")));
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Recent"), QStringLiteral("Count"), 1));
+    EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main"), QStringLiteral("Name")), QStringLiteral("中文"));
+    // Half a surrogate pair has no GB18030 form: refused rather than stored as something else.
+    EXPECT_FALSE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QString(QChar(0xD800))).ok);
+    EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
+
+    // Lines this class does not touch keep their bytes even when they are not what the file's
+    // reading makes of them (here UTF-8 in a file that is read as GB18030).
+    const QByteArray mixed("[S]\r\na=\xE4\xB8\xAD\xE6\x96\x87\r\nb=\xD6\xD0\r\n");
+    WriteFile(QStringLiteral("test.ini"), mixed);
     EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 1));
-    EXPECT_EQ(Bytes(), QByteArray("[S]\r\nname=中文\r\nn=1\r\n"));
+    EXPECT_EQ(Bytes(), mixed + "n=1\r\n");
 }
 
 TEST_F(INIFileTest, TheMarkIsWrittenOncePerPathAndObject)
