@@ -47,8 +47,8 @@ QString& MapEachCodePoint(QString& text, MapChar map)
     return text;
 }
 
-// A format text read with one argument: "%%" gives "%", every conversion specification
-// ("%", flags, width, precision, length letters, a conversion letter) gives the argument. The
+// A format text read with one argument: "%%" gives "%", every conversion ("%", flags, width,
+// precision, length letters, a conversion letter) gives the argument. The
 // argument is substituted as text, so no format letter can make it read memory it does not own.
 QString FormatWithArgument(const QString& format, const QString& argument)
 {
