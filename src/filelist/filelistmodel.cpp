@@ -475,11 +475,12 @@ void CFileListModel::SortItems()
 
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
 {
-    const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
+    // Until a column is chosen every row compares equal, so the rows keep the order they were listed in.
+    const int column = m_sort.sortColumn;
     const SortState sort = m_sort;
     const size_t count = m_rows.size() - first;
 
-    const bool grouped = column <= kColumnType;
+    const bool grouped = column >= kColumnName && column <= kColumnType;
     const bool textColumn = grouped || column == kColumnLocation || column == kColumnAttributes ||
                             column == kColumnCustom || column == kColumnStatus;
     std::vector<SortEntry> entries(count);

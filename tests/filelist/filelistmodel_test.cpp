@@ -134,6 +134,14 @@ TEST(FileListSortTest, SortOrders)
     }
 }
 
+TEST(FileListSortTest, NoColumnChosenKeepsTheListedOrder)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "b"}, {.name = "dir", .folder = true}, {.name = "a"}, {.name = "c"}});
+    model.SortItems();
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"b", "dir", "a", "c"}));
+}
+
 TEST(FileListSortTest, NaturalOrderComparesWholeDigitRuns)
 {
     CFileListModel model;
