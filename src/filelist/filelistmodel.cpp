@@ -253,6 +253,15 @@ bool CFileListModel::StopFillThread()
     if (m_stopping)
         return false;
     m_stopping = true;
+    WaitForListingEnd();
+    m_stopping = false;
+    return true;
+}
+
+void CFileListModel::WaitForListingEnd()
+{
+    if (!m_listingRunning)
+        return;
     m_cancel->store(true);
     // Wait with the event loop running: the window stays usable and the batches the worker sent
     // before it stopped are still taken in, then sorted, as at the end of any listing.
@@ -261,12 +270,14 @@ bool CFileListModel::StopFillThread()
     if (m_listingRunning)
         loop.exec();
     disconnect(done);
-    m_stopping = false;
-    return true;
 }
 
 bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const QString& itemPath)
 {
+    // Items dropped while a folder is still being listed: that listing ends first, or its later rows
+    // would land among the dropped ones (even in a list the drop was meant to replace). Also when a
+    // stop is already waiting for it.
+    WaitForListingEnd();
     InvalidateSortedRuns();
     if (clearFirst) {
         m_fillParams.rowIndex = 0;

@@ -97,7 +97,9 @@ public:
     /// after a full listing). False when a stop is already under way, else true.
     bool StopFillThread();
     /// Lists `folder` (or, with `itemPath`, that one item of it) at once on the calling thread, adding
-    /// to the list unless `clearFirst`. No sort and no ScanFinished: the caller decides what follows.
+    /// to the list unless `clearFirst`. A threaded listing that still runs is stopped first (as
+    /// StopFillThread does, ScanFinished included). No sort and no ScanFinished of its own: the caller
+    /// decides what follows.
     bool FillListNow(const QString& folder, bool clearFirst, const QString& itemPath = {});
     bool IsListingRunning() const { return m_listingRunning; }
     /// The list was last filled by FillListNow (cleared by ClearFilledDirectly).
@@ -235,6 +237,8 @@ private:
     void OnListingProgress(quint64 requestId, const QString& folder, int rowCount);
     void OnListingFinished(quint64 requestId, bool cancelled);
     void AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows);
+    /// Cancels a running listing and waits, with the event loop running, until it has finished.
+    void WaitForListingEnd();
 
     ListItemData* ValidRow(int row) const;
     ListItemData* RowForSetter(int row);

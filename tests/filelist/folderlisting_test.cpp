@@ -473,6 +473,37 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
     EXPECT_EQ(model.GetItemName(kFiles - 1), QStringLiteral("f%1.dat").arg(kFiles - 1));
 }
 
+TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
+{
+    for (int i = 0; i < 10; ++i)
+        WriteFile(QStringLiteral("big/f%1.dat").arg(i));
+    WriteFile(QStringLiteral("dropped/only.txt"));
+    CFileListModel model;
+    QSemaphore gate;
+    std::atomic<bool> reached{false};
+    model.SetConditionFactory(std::make_shared<CGateFactory>(3, gate, reached));
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
+                          false, false, false, false, false, false);
+    int finished = 0;
+    QObject::connect(&model, &CFileListModel::ScanFinished, [&finished] { ++finished; });
+    ASSERT_TRUE(model.StartFillList(PathOf(QStringLiteral("big"))));
+    while (!reached)
+        QThread::yieldCurrentThread();
+
+    // Dropped items replace the list while the folder listing is held in the middle.
+    QTimer::singleShot(0, &model, [&gate] { gate.release(); });
+    EXPECT_TRUE(model.FillListNow(PathOf(QStringLiteral("dropped")), true));
+    EXPECT_FALSE(model.IsListingRunning());
+    EXPECT_EQ(finished, 1) << "the stopped listing still ends as a stopped listing does";
+    // Nothing of the earlier listing may arrive afterwards and mix with the dropped items.
+    QEventLoop settle;
+    QTimer::singleShot(100, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(SortedNames(model), std::vector<std::string>{"only.txt"});
+    EXPECT_TRUE(model.StartFillList(PathOf(QStringLiteral("dropped")))) << "the next listing may start";
+    EXPECT_TRUE(model.StopFillThread());
+}
+
 TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
 {
     WriteFile(QStringLiteral("a.txt"));
