@@ -147,6 +147,13 @@ TEST_F(FolderListingTest, BadRegularExpressionIsReported)
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(reported.isEmpty());
+
+    // A lone star lists everything, so there is nothing to report.
+    reported.clear();
+    SetFilters(model, FilterCase{.label = "star", .mask = "*", .useRegex = true});
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(reported.isEmpty()) << reported.toStdString();
 }
 
 TEST_F(FolderListingTest, MissingStartFolderIsReported)
