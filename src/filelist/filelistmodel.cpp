@@ -820,6 +820,10 @@ ListItemData* CFileListModel::RowForSetter(int row)
 
 void CFileListModel::RowChanged(int row, int firstColumn, int lastColumn)
 {
+    // A row that changes while a listing runs may no longer stand where the sort of its batch put it;
+    // the end of the listing then sorts the whole list instead of merging the batches.
+    if (m_listingRunning)
+        InvalidateSortedRuns();
     emit dataChanged(index(row, firstColumn), index(row, lastColumn), {Qt::DisplayRole});
 }
 

@@ -4,6 +4,7 @@
 #include "support/tempdirtest.h"
 #include "toolkit/timeutilities.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QSemaphore>
@@ -509,6 +510,43 @@ TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
     EXPECT_EQ(SortedNames(model), std::vector<std::string>{"only.txt"});
     EXPECT_TRUE(model.StartFillList(PathOf(QStringLiteral("dropped")))) << "the next listing may start";
     EXPECT_TRUE(model.StopFillThread());
+}
+
+TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
+{
+    constexpr int kFiles = CFolderListWorker::kMaxBatchRows + 500;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(QStringLiteral("f%1.dat").arg(i, 5, 10, QLatin1Char('0')));
+    CFileListModel model;
+    QSemaphore gate;
+    std::atomic<bool> reached{false};
+    model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
+                          false, false, false, false, false, false);
+    model.SetSortColumn(kColumnNewName, true, false, false);
+
+    QEventLoop firstRows;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
+    QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+    ASSERT_TRUE(model.StartFillList(m_dir.path()));
+    firstRows.exec();
+    while (!reached)
+        QThread::yieldCurrentThread();
+    QCoreApplication::processEvents();
+    ASSERT_GT(model.rowCount(), 0);
+    // A row whose sort value changes while the listing runs is no longer where its sorted batch put it.
+    model.SetItemNewName(0, QStringLiteral("zzz.dat"));
+
+    QEventLoop done;
+    QObject::connect(&model, &CFileListModel::ScanFinished, &done, &QEventLoop::quit);
+    QTimer::singleShot(20000, &done, &QEventLoop::quit);
+    gate.release();
+    if (model.IsListingRunning())
+        done.exec();
+    ASSERT_EQ(model.rowCount(), kFiles);
+    for (int row = 1; row < kFiles; ++row)
+        ASSERT_LT(model.GetItemNewName(row - 1), model.GetItemNewName(row)) << "row " << row;
+    EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("zzz.dat"));
 }
 
 TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
