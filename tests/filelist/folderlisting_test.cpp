@@ -549,6 +549,26 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("zzz.dat"));
 }
 
+TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)
+{
+    for (int i = 0; i < 3000; ++i)
+        WriteFile(QStringLiteral("f%1.dat").arg(i));
+    for (const bool waitForRows : {false, true}) {
+        SCOPED_TRACE(waitForRows);
+        auto model = std::make_unique<CFileListModel>();
+        SetFilters(*model, FilterCase{.label = "all"});
+        QEventLoop firstRows;
+        QObject::connect(model.get(), &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
+        QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+        ASSERT_TRUE(model->StartFillList(m_dir.path()));
+        if (waitForRows)
+            firstRows.exec();
+        // The batches still on their way belong to nobody now; they are freed, never delivered.
+        model.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
 {
     WriteFile(QStringLiteral("a.txt"));
