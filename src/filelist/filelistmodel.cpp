@@ -1232,9 +1232,11 @@ bool CFileListModel::SwapItems(int first, int second)
         return false;
     if (first == second)
         return true;
-    std::swap(m_rows[static_cast<size_t>(first)], m_rows[static_cast<size_t>(second)]);
-    RowChanged(first, 0, kFileListColumnCount - 1);
-    RowChanged(second, 0, kFileListColumnCount - 1);
+    // A layout change, not a change of two rows' values: the selection and the focus go with the
+    // records, so a row moved up by a swap is still the selected one for the next move.
+    ReorderRows([first, second](auto& rows) {
+        std::swap(rows[static_cast<size_t>(first)], rows[static_cast<size_t>(second)]);
+    });
     return true;
 }
 

@@ -193,7 +193,8 @@ public:
     /// Rows whose name equals one of `names` (ignoring case) or, with `prefix`, begins with it; the
     /// first row per name only unless `allMatches`. Ascending, without repeats.
     QList<int> FindItemsByName(const QStringList& names, bool prefix, bool allMatches) const;
-    /// Exchanges two rows completely; false (nothing changes) for an index outside the list.
+    /// Exchanges two rows completely, their selection and focus included (both follow the records);
+    /// false (nothing changes) for an index outside the list.
     bool SwapItems(int first, int second);
     bool DeleteItem(int row);
     /// Appends records made elsewhere (the model takes them; the vector is left empty).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QItemSelectionModel>
 
 #include <set>
 
@@ -399,6 +400,22 @@ TEST(FileListAccessorTest, RowOperations)
     EXPECT_NE(model.GetItemDiff(2), diff) << "a new name drops the old diff";
     model.SetHighlightNameChanges(false);
     EXPECT_EQ(model.GetItemDiff(2), nullptr);
+}
+
+TEST(FileListAccessorTest, SwappedRowsTakeTheirSelectionAndFocusAlong)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "a"}, {.name = "b"}, {.name = "c"}});
+    QItemSelectionModel selection(&model);
+    selection.setCurrentIndex(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Moving the selected row up twice, the way the move commands do, takes it to the top.
+    ASSERT_TRUE(model.SwapItems(2, 1));
+    ASSERT_TRUE(model.SwapItems(1, 0));
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_TRUE(selection.isRowSelected(0));
+    EXPECT_FALSE(selection.isRowSelected(1));
+    EXPECT_FALSE(selection.isRowSelected(2));
+    EXPECT_EQ(selection.currentIndex().row(), 0);
 }
 
 TEST(FileListAccessorTest, DateTakenFromExifOrItemDate)
