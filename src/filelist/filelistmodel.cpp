@@ -290,6 +290,8 @@ bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const Q
     m_fillParams.includeSubFolders = false;
 
     FillParams params = m_fillParams;
+    // The rows are added after those the list has: the condition is told the index each row gets.
+    params.rowIndex = rowCount();
     if (!itemPath.isEmpty()) {
         params.singleItemMode = true;
         params.singleItemPath = QDir::cleanPath(QFileInfo(itemPath).absoluteFilePath());

@@ -417,6 +417,58 @@ public:
 
 } // namespace
 
+namespace
+{
+
+/// Records the row index the condition is given for every item, and passes the item.
+class CIndexRecorder final : public CListingConditionFactory
+{
+public:
+    std::shared_ptr<std::vector<int>> indexes = std::make_shared<std::vector<int>>();
+    std::unique_ptr<CListingCondition> Compile(const FillParams&, QString&) const override
+    {
+        class CCondition final : public CListingCondition
+        {
+        public:
+            explicit CCondition(std::shared_ptr<std::vector<int>> seen)
+                : m_seen(std::move(seen))
+            {}
+            ConditionOutcome Evaluate(const ListItemData&, int rowIndex, const FillParams&) override
+            {
+                m_seen->push_back(rowIndex);
+                return {};
+            }
+
+        private:
+            std::shared_ptr<std::vector<int>> m_seen;
+        };
+        return std::make_unique<CCondition>(indexes);
+    }
+};
+
+} // namespace
+
+TEST_F(FolderListingTest, ConditionIsGivenTheIndexTheRowGets)
+{
+    WriteFile(QStringLiteral("d/a.txt"));
+    WriteFile(QStringLiteral("d/b.txt"));
+    CFileListModel model;
+    auto recorder = std::make_shared<CIndexRecorder>();
+    model.SetConditionFactory(recorder);
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
+                          false, false, false, false, false, false);
+    ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("d"))));
+    EXPECT_EQ(*recorder->indexes, (std::vector<int>{0, 1}));
+    // Items added to the list go after the rows it has.
+    recorder->indexes->clear();
+    model.FillListNow(PathOf(QStringLiteral("d")), false, PathOf(QStringLiteral("d/a.txt")));
+    model.FillListNow(PathOf(QStringLiteral("d")), false);
+    EXPECT_EQ(*recorder->indexes, (std::vector<int>{2, 3, 4}));
+    recorder->indexes->clear();
+    model.FillListNow(PathOf(QStringLiteral("d")), true);
+    EXPECT_EQ(*recorder->indexes, (std::vector<int>{0, 1}));
+}
+
 TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingIsWhole)
 {
     constexpr int kFiles = 20000;
