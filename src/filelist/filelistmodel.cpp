@@ -253,6 +253,15 @@ bool CFileListModel::StopFillThread()
     if (m_stopping)
         return false;
     m_stopping = true;
+    WaitForListingEnd();
+    m_stopping = false;
+    return true;
+}
+
+void CFileListModel::WaitForListingEnd()
+{
+    if (!m_listingRunning)
+        return;
     m_cancel->store(true);
     // Wait with the event loop running: the window stays usable and the batches the worker sent
     // before it stopped are still taken in, then sorted, as at the end of any listing.
@@ -261,12 +270,14 @@ bool CFileListModel::StopFillThread()
     if (m_listingRunning)
         loop.exec();
     disconnect(done);
-    m_stopping = false;
-    return true;
 }
 
 bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const QString& itemPath)
 {
+    // Items dropped while a folder is still being listed: that listing ends first, or its later rows
+    // would land among the dropped ones (even in a list the drop was meant to replace). Also when a
+    // stop is already waiting for it.
+    WaitForListingEnd();
     InvalidateSortedRuns();
     if (clearFirst) {
         m_fillParams.rowIndex = 0;
@@ -279,6 +290,8 @@ bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const Q
     m_fillParams.includeSubFolders = false;
 
     FillParams params = m_fillParams;
+    // The rows are added after those the list has: the condition is told the index each row gets.
+    params.rowIndex = rowCount();
     if (!itemPath.isEmpty()) {
         params.singleItemMode = true;
         params.singleItemPath = QDir::cleanPath(QFileInfo(itemPath).absoluteFilePath());
@@ -475,11 +488,12 @@ void CFileListModel::SortItems()
 
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
 {
-    const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
+    // Until a column is chosen every row compares equal, so the rows keep the order they were listed in.
+    const int column = m_sort.sortColumn;
     const SortState sort = m_sort;
     const size_t count = m_rows.size() - first;
 
-    const bool grouped = column <= kColumnType;
+    const bool grouped = column >= kColumnName && column <= kColumnType;
     const bool textColumn = grouped || column == kColumnLocation || column == kColumnAttributes ||
                             column == kColumnCustom || column == kColumnStatus;
     std::vector<SortEntry> entries(count);
@@ -808,6 +822,10 @@ ListItemData* CFileListModel::RowForSetter(int row)
 
 void CFileListModel::RowChanged(int row, int firstColumn, int lastColumn)
 {
+    // A row that changes while a listing runs may no longer stand where the sort of its batch put it;
+    // the end of the listing then sorts the whole list instead of merging the batches.
+    if (m_listingRunning)
+        InvalidateSortedRuns();
     emit dataChanged(index(row, firstColumn), index(row, lastColumn), {Qt::DisplayRole});
 }
 
@@ -1216,9 +1234,11 @@ bool CFileListModel::SwapItems(int first, int second)
         return false;
     if (first == second)
         return true;
-    std::swap(m_rows[static_cast<size_t>(first)], m_rows[static_cast<size_t>(second)]);
-    RowChanged(first, 0, kFileListColumnCount - 1);
-    RowChanged(second, 0, kFileListColumnCount - 1);
+    // A layout change, not a change of two rows' values: the selection and the focus go with the
+    // records, so a row moved up by a swap is still the selected one for the next move.
+    ReorderRows([first, second](auto& rows) {
+        std::swap(rows[static_cast<size_t>(first)], rows[static_cast<size_t>(second)]);
+    });
     return true;
 }
 

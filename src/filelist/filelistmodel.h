@@ -97,7 +97,9 @@ public:
     /// after a full listing). False when a stop is already under way, else true.
     bool StopFillThread();
     /// Lists `folder` (or, with `itemPath`, that one item of it) at once on the calling thread, adding
-    /// to the list unless `clearFirst`. No sort and no ScanFinished: the caller decides what follows.
+    /// to the list unless `clearFirst`. A threaded listing that still runs is stopped first (as
+    /// StopFillThread does, ScanFinished included). No sort and no ScanFinished of its own: the caller
+    /// decides what follows.
     bool FillListNow(const QString& folder, bool clearFirst, const QString& itemPath = {});
     bool IsListingRunning() const { return m_listingRunning; }
     /// The list was last filled by FillListNow (cleared by ClearFilledDirectly).
@@ -191,7 +193,8 @@ public:
     /// Rows whose name equals one of `names` (ignoring case) or, with `prefix`, begins with it; the
     /// first row per name only unless `allMatches`. Ascending, without repeats.
     QList<int> FindItemsByName(const QStringList& names, bool prefix, bool allMatches) const;
-    /// Exchanges two rows completely; false (nothing changes) for an index outside the list.
+    /// Exchanges two rows completely, their selection and focus included (both follow the records);
+    /// false (nothing changes) for an index outside the list.
     bool SwapItems(int first, int second);
     bool DeleteItem(int row);
     /// Appends records made elsewhere (the model takes them; the vector is left empty).
@@ -235,6 +238,8 @@ private:
     void OnListingProgress(quint64 requestId, const QString& folder, int rowCount);
     void OnListingFinished(quint64 requestId, bool cancelled);
     void AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows);
+    /// Cancels a running listing and waits, with the event loop running, until it has finished.
+    void WaitForListingEnd();
 
     ListItemData* ValidRow(int row) const;
     ListItemData* RowForSetter(int row);

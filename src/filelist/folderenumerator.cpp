@@ -85,10 +85,12 @@ CListingMasks::CListingMasks(const FillParams& params)
             m_applyCount = 1;
             return;
         }
-        m_error = m_regex.ErrorText();
         // An expression that does not compile lists nothing: the one mask "!*", tested as a wildcard.
+        // The text "*" alone is the exception: it lists everything, so there is no failure to report.
         m_masks.push_back({QStringLiteral("*"), true});
         m_applyCount = text == QStringLiteral("*") ? 0 : 1;
+        if (m_applyCount > 0)
+            m_error = m_regex.ErrorText();
         return;
     }
 

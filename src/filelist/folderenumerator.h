@@ -33,7 +33,8 @@ public:
     /// How many masks are tested; 0 when every name passes untested.
     int MaskCount() const { return m_applyCount; }
     bool UsesRegex() const { return m_regex.IsValid(); }
-    /// The compiler's message for a regular expression that does not compile; "" otherwise.
+    /// The compiler's message for a regular expression that does not compile and so lists nothing;
+    /// "" otherwise.
     const QString& Error() const { return m_error; }
 
 private:

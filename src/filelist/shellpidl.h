@@ -41,8 +41,9 @@ CShellPidl PidlFromPath(const QString& path);
 /// joining with none gives the other holder, and none with none gives none.
 CShellPidl ConcatPidls(const CShellPidl& first, const CShellPidl& second);
 
-/// Walks an item's path from the root down: position 0 is the root (or the first piece of a relative
-/// path), position i the path of the first i pieces; the depth is the number of pieces.
+/// Walks an item's path from the root down: position 0 is the root (none for a relative path: the
+/// folder it is relative to), position i the path of the first i pieces; the depth is the number of
+/// pieces.
 class CShellPidlNavigator
 {
 public:

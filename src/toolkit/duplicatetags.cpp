@@ -124,12 +124,14 @@ bool MatchWildcard(const Text& text, const Text& pattern)
     size_t starAt = Text::npos;
     size_t resumeAt = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        // A "*" in the pattern is a wildcard even where the name itself holds a "*" (names may on
+        // Linux): taking it as that literal character would give up on the match too early.
+        if (p < pattern.size() && pattern[p] == '*') {
             starAt = p++;
             resumeAt = t;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
         } else if (starAt != Text::npos) {
             p = starAt + 1;
             t = ++resumeAt;

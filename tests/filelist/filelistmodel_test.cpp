@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QItemSelectionModel>
 
 #include <set>
 
@@ -132,6 +133,14 @@ TEST(FileListSortTest, SortOrders)
         model.SetSortColumn(c.column, c.ascending, false, true);
         EXPECT_EQ(Names(model), c.expected);
     }
+}
+
+TEST(FileListSortTest, NoColumnChosenKeepsTheListedOrder)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "b"}, {.name = "dir", .folder = true}, {.name = "a"}, {.name = "c"}});
+    model.SortItems();
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"b", "dir", "a", "c"}));
 }
 
 TEST(FileListSortTest, NaturalOrderComparesWholeDigitRuns)
@@ -391,6 +400,22 @@ TEST(FileListAccessorTest, RowOperations)
     EXPECT_NE(model.GetItemDiff(2), diff) << "a new name drops the old diff";
     model.SetHighlightNameChanges(false);
     EXPECT_EQ(model.GetItemDiff(2), nullptr);
+}
+
+TEST(FileListAccessorTest, SwappedRowsTakeTheirSelectionAndFocusAlong)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "a"}, {.name = "b"}, {.name = "c"}});
+    QItemSelectionModel selection(&model);
+    selection.setCurrentIndex(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Moving the selected row up twice, the way the move commands do, takes it to the top.
+    ASSERT_TRUE(model.SwapItems(2, 1));
+    ASSERT_TRUE(model.SwapItems(1, 0));
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_TRUE(selection.isRowSelected(0));
+    EXPECT_FALSE(selection.isRowSelected(1));
+    EXPECT_FALSE(selection.isRowSelected(2));
+    EXPECT_EQ(selection.currentIndex().row(), 0);
 }
 
 TEST(FileListAccessorTest, DateTakenFromExifOrItemDate)

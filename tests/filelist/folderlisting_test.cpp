@@ -4,6 +4,7 @@
 #include "support/tempdirtest.h"
 #include "toolkit/timeutilities.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QSemaphore>
@@ -147,6 +148,13 @@ TEST_F(FolderListingTest, BadRegularExpressionIsReported)
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(reported.isEmpty());
+
+    // A lone star lists everything, so there is nothing to report.
+    reported.clear();
+    SetFilters(model, FilterCase{.label = "star", .mask = "*", .useRegex = true});
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(reported.isEmpty()) << reported.toStdString();
 }
 
 TEST_F(FolderListingTest, MissingStartFolderIsReported)
@@ -409,6 +417,58 @@ public:
 
 } // namespace
 
+namespace
+{
+
+/// Records the row index the condition is given for every item, and passes the item.
+class CIndexRecorder final : public CListingConditionFactory
+{
+public:
+    std::shared_ptr<std::vector<int>> indexes = std::make_shared<std::vector<int>>();
+    std::unique_ptr<CListingCondition> Compile(const FillParams&, QString&) const override
+    {
+        class CCondition final : public CListingCondition
+        {
+        public:
+            explicit CCondition(std::shared_ptr<std::vector<int>> seen)
+                : m_seen(std::move(seen))
+            {}
+            ConditionOutcome Evaluate(const ListItemData&, int rowIndex, const FillParams&) override
+            {
+                m_seen->push_back(rowIndex);
+                return {};
+            }
+
+        private:
+            std::shared_ptr<std::vector<int>> m_seen;
+        };
+        return std::make_unique<CCondition>(indexes);
+    }
+};
+
+} // namespace
+
+TEST_F(FolderListingTest, ConditionIsGivenTheIndexTheRowGets)
+{
+    WriteFile(QStringLiteral("d/a.txt"));
+    WriteFile(QStringLiteral("d/b.txt"));
+    CFileListModel model;
+    auto recorder = std::make_shared<CIndexRecorder>();
+    model.SetConditionFactory(recorder);
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
+                          false, false, false, false, false, false);
+    ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("d"))));
+    EXPECT_EQ(*recorder->indexes, (std::vector<int>{0, 1}));
+    // Items added to the list go after the rows it has.
+    recorder->indexes->clear();
+    model.FillListNow(PathOf(QStringLiteral("d")), false, PathOf(QStringLiteral("d/a.txt")));
+    model.FillListNow(PathOf(QStringLiteral("d")), false);
+    EXPECT_EQ(*recorder->indexes, (std::vector<int>{2, 3, 4}));
+    recorder->indexes->clear();
+    model.FillListNow(PathOf(QStringLiteral("d")), true);
+    EXPECT_EQ(*recorder->indexes, (std::vector<int>{0, 1}));
+}
+
 TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingIsWhole)
 {
     constexpr int kFiles = 20000;
@@ -471,6 +531,94 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
         ASSERT_EQ(model.GetItemName(row).toStdString(), merged[static_cast<size_t>(row)]) << "row " << row;
     EXPECT_EQ(model.GetItemName(0), QStringLiteral("f0.dat"));
     EXPECT_EQ(model.GetItemName(kFiles - 1), QStringLiteral("f%1.dat").arg(kFiles - 1));
+}
+
+TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
+{
+    for (int i = 0; i < 10; ++i)
+        WriteFile(QStringLiteral("big/f%1.dat").arg(i));
+    WriteFile(QStringLiteral("dropped/only.txt"));
+    CFileListModel model;
+    QSemaphore gate;
+    std::atomic<bool> reached{false};
+    model.SetConditionFactory(std::make_shared<CGateFactory>(3, gate, reached));
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
+                          false, false, false, false, false, false);
+    int finished = 0;
+    QObject::connect(&model, &CFileListModel::ScanFinished, [&finished] { ++finished; });
+    ASSERT_TRUE(model.StartFillList(PathOf(QStringLiteral("big"))));
+    while (!reached)
+        QThread::yieldCurrentThread();
+
+    // Dropped items replace the list while the folder listing is held in the middle.
+    QTimer::singleShot(0, &model, [&gate] { gate.release(); });
+    EXPECT_TRUE(model.FillListNow(PathOf(QStringLiteral("dropped")), true));
+    EXPECT_FALSE(model.IsListingRunning());
+    EXPECT_EQ(finished, 1) << "the stopped listing still ends as a stopped listing does";
+    // Nothing of the earlier listing may arrive afterwards and mix with the dropped items.
+    QEventLoop settle;
+    QTimer::singleShot(100, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(SortedNames(model), std::vector<std::string>{"only.txt"});
+    EXPECT_TRUE(model.StartFillList(PathOf(QStringLiteral("dropped")))) << "the next listing may start";
+    EXPECT_TRUE(model.StopFillThread());
+}
+
+TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
+{
+    constexpr int kFiles = CFolderListWorker::kMaxBatchRows + 500;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(QStringLiteral("f%1.dat").arg(i, 5, 10, QLatin1Char('0')));
+    CFileListModel model;
+    QSemaphore gate;
+    std::atomic<bool> reached{false};
+    model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
+    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
+                          false, false, false, false, false, false);
+    model.SetSortColumn(kColumnNewName, true, false, false);
+
+    QEventLoop firstRows;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
+    QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+    ASSERT_TRUE(model.StartFillList(m_dir.path()));
+    firstRows.exec();
+    while (!reached)
+        QThread::yieldCurrentThread();
+    QCoreApplication::processEvents();
+    ASSERT_GT(model.rowCount(), 0);
+    // A row whose sort value changes while the listing runs is no longer where its sorted batch put it.
+    model.SetItemNewName(0, QStringLiteral("zzz.dat"));
+
+    QEventLoop done;
+    QObject::connect(&model, &CFileListModel::ScanFinished, &done, &QEventLoop::quit);
+    QTimer::singleShot(20000, &done, &QEventLoop::quit);
+    gate.release();
+    if (model.IsListingRunning())
+        done.exec();
+    ASSERT_EQ(model.rowCount(), kFiles);
+    for (int row = 1; row < kFiles; ++row)
+        ASSERT_LT(model.GetItemNewName(row - 1), model.GetItemNewName(row)) << "row " << row;
+    EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("zzz.dat"));
+}
+
+TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)
+{
+    for (int i = 0; i < 3000; ++i)
+        WriteFile(QStringLiteral("f%1.dat").arg(i));
+    for (const bool waitForRows : {false, true}) {
+        SCOPED_TRACE(waitForRows);
+        auto model = std::make_unique<CFileListModel>();
+        SetFilters(*model, FilterCase{.label = "all"});
+        QEventLoop firstRows;
+        QObject::connect(model.get(), &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
+        QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+        ASSERT_TRUE(model->StartFillList(m_dir.path()));
+        if (waitForRows)
+            firstRows.exec();
+        // The batches still on their way belong to nobody now; they are freed, never delivered.
+        model.reset();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)

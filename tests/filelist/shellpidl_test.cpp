@@ -39,6 +39,9 @@ TEST(ShellPidlTest, PathArithmetic)
     EXPECT_EQ(navigator.GetPosition(0).Path(), QStringLiteral("/"));
     EXPECT_EQ(navigator.GetPosition(2).Path(), QStringLiteral("/a/b"));
     EXPECT_TRUE(navigator.GetPosition(4).IsNone());
+    navigator.SetPidl(CShellPidl(QStringLiteral("a/b")));
+    EXPECT_TRUE(navigator.GetPosition(0).IsNone()) << "the folder a relative path starts from";
+    EXPECT_EQ(navigator.GetPosition(1).Path(), QStringLiteral("a"));
 }
 
 TEST(ShellPidlTest, PathsAndJoins)

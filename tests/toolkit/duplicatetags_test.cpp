@@ -166,6 +166,12 @@ TEST(DuplicateTagsTest, Wildcards)
         {"mississippi", "m*iss*ppi", true},
         {"abcd", "*?d", true},
         {"aaaaaaaaaaaaaaaaaaaaaaaab", "a*a*a*a*a*a*a*a*c", false},
+        // Names here may hold "*" and "?" themselves; in the pattern they stay wildcards.
+        {"*ab", "*b", true},
+        {"*x", "*", true},
+        {"a*b*c", "a*c", true},
+        {"?ab", "?b", false},
+        {"?ab", "??b", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.text) + " ~ " + row.pattern);
