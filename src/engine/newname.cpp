@@ -6,6 +6,7 @@
 #include "engine/toolkitcalls.h"
 
 #include <QCoreApplication>
+#include <QStringBuilder>
 
 namespace
 {
@@ -185,8 +186,10 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
             name = segment.savedName.left(segment.start) + name + segment.savedName.mid(segment.end + 1);
     }
 
-    name.reserve(name.size() + extension.size());
-    name += extension;
+    // One allocation of the final size rather than growing the name in place (see ApplyNumbering);
+    // views, because a sum of two QStrings copies the first and grows it.
+    if (!extension.isEmpty())
+        name = QStringView(name) % QStringView(extension);
     if (tracing) {
         trace += QStringLiteral("\n最终名称: ") + name;
         m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);
