@@ -1,5 +1,7 @@
 #include "toolkit/casemodes.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <vector>
 
@@ -317,19 +319,23 @@ QString ReplaceAll(QString text, const QString& search, const QString& replaceme
 {
     if (text.isEmpty() || search.isEmpty())
         return text;
+    const char16_t* hay = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* needle = reinterpret_cast<const char16_t*>(search.constData());
+    const qsizetype hayLength = text.size();
+    const qsizetype needleLength = search.size();
+    const char16_t needleFirst = LowerAscii(needle[0]);
     // Searching the untouched text from just after each match finds the same occurrences as
     // replacing in place and searching on after the inserted replacement.
     auto find = [&](qsizetype from) -> qsizetype {
         if (matchCase != 0)
-            return text.indexOf(search, from, Qt::CaseSensitive);
-        const qsizetype last = text.size() - search.size();
-        const char16_t* hay = reinterpret_cast<const char16_t*>(text.utf16());
-        const char16_t* needle = reinterpret_cast<const char16_t*>(search.utf16());
-        for (qsizetype at = from; at <= last; ++at) {
-            qsizetype k = 0;
-            while (k < search.size() && LowerAscii(hay[at + k]) == LowerAscii(needle[k]))
+            return QStringView(text).indexOf(QStringView(search), from, Qt::CaseSensitive);
+        for (qsizetype at = from, last = hayLength - needleLength; at <= last; ++at) {
+            if (LowerAscii(hay[at]) != needleFirst)
+                continue;
+            qsizetype k = 1;
+            while (k < needleLength && LowerAscii(hay[at + k]) == LowerAscii(needle[k]))
                 ++k;
-            if (k == search.size())
+            if (k == needleLength)
                 return at;
         }
         return -1;
@@ -337,16 +343,24 @@ QString ReplaceAll(QString text, const QString& search, const QString& replaceme
     qsizetype found = find(0);
     if (found < 0)
         return text;
-    QString result;
-    result.reserve(text.size() + replacement.size());
-    qsizetype from = 0;
+    // The matches are collected first so that the result is made in one allocation of its exact
+    // size: this runs for every row of a recompute, and the result is often the stored new name.
+    QVarLengthArray<qsizetype, 16> matches;
     while (found >= 0) {
-        result += QStringView(text).mid(from, found - from);
-        result += replacement;
-        from = found + search.size();
-        found = find(from);
+        matches.append(found);
+        found = find(found + needleLength);
     }
-    result += QStringView(text).mid(from);
+    const qsizetype replacementLength = replacement.size();
+    QString result(hayLength + matches.size() * (replacementLength - needleLength), Qt::Uninitialized);
+    const char16_t* with = reinterpret_cast<const char16_t*>(replacement.constData());
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    qsizetype from = 0;
+    for (const qsizetype at : matches) {
+        out = std::copy(hay + from, hay + at, out);
+        out = std::copy(with, with + replacementLength, out);
+        from = at + needleLength;
+    }
+    std::copy(hay + from, hay + hayLength, out);
     return result;
 }
 
