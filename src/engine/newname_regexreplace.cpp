@@ -179,10 +179,8 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         } catch (const std::exception&) {
         }
     } else {
-        QString search = context.replaceSearchText;
-        QString with = criteria.replaceWith;
-        ExpandClipboardTag(search);
-        ExpandClipboardTag(with);
+        const QString& search = context.replaceSearchText;
+        const QString& with = context.replaceWithText;
         const bool matchCase = criteria.replaceMatchCase != 0;
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (!search.isEmpty()) {
