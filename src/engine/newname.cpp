@@ -86,8 +86,12 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
     QString extension;
     if (!ignoreExtension) {
-        extension = Tk::GetExtension(name);
-        name = Tk::StripExtension(name);
+        // The same split as GetExtension and StripExtension, with one search for the dot.
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot >= 0) {
+            extension = name.sliced(dot);
+            name = name.first(dot);
+        }
     }
     if (tracing)
         trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
