@@ -27,12 +27,12 @@ inline char16_t LowerFull(char16_t c)
     return mapped <= 0xFFFF ? char16_t(mapped) : c;
 }
 
-inline char16_t UpperAscii(char16_t c)
+constexpr char16_t UpperAscii(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
 }
 
-inline char16_t LowerAscii(char16_t c)
+constexpr char16_t LowerAscii(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
 }
@@ -61,7 +61,7 @@ QString MapEach(QString text, Map map)
     return text;
 }
 
-bool IsTitleBreak(char16_t c)
+constexpr bool IsTitleBreak(char16_t c)
 {
     switch (c) {
     case u'\n':
@@ -171,10 +171,34 @@ QString TitleCase(QString text)
         p[0] = UpperAscii(p[0]);
         return text;
     }
-    char16_t previous = u'\t';
+    // Names are mostly ASCII: a table gives those characters' title-case form and whether they
+    // start a word, and only the others take the Unicode mappings. The case runs for every row
+    // of a recompute.
+    struct AsciiTables
+    {
+        char16_t upper[128];
+        char16_t lower[128];
+        bool isBreak[128];
+    };
+    static constexpr AsciiTables kTables = [] {
+        AsciiTables tables{};
+        for (char16_t c = 0; c < 128; ++c) {
+            tables.upper[c] = UpperAscii(c);
+            tables.lower[c] = LowerAscii(c);
+            tables.isBreak[c] = IsTitleBreak(c);
+        }
+        return tables;
+    }();
+    bool atBreak = true; // the text starts as if after a tab
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        p[i] = IsTitleBreak(previous) ? UpperFull(p[i]) : LowerFull(p[i]);
-        previous = p[i];
+        const char16_t c = p[i];
+        char16_t mapped;
+        if (c < 0x80)
+            mapped = atBreak ? kTables.upper[c] : kTables.lower[c];
+        else
+            mapped = atBreak ? UpperFull(c) : LowerFull(c);
+        p[i] = mapped;
+        atBreak = mapped < 0x80 && kTables.isBreak[mapped];
     }
     return text;
 }
