@@ -190,9 +190,14 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
             name = segment.savedName.left(segment.start) + name + segment.savedName.mid(segment.end + 1);
     }
 
-    // One allocation of the final size rather than growing the name in place (see ApplyNumbering);
-    // views, because a sum of two QStrings copies the first and grows it.
-    if (!extension.isEmpty())
+    // A name that comes out as the row's current name shares that name's text, so that unchanged
+    // rows hold no second copy. Any other name is made in one allocation of its final size rather
+    // than grown in place (see ApplyNumbering); views, because a sum of two QStrings copies the
+    // first and grows it.
+    const QString& current = context.itemName;
+    if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension))
+        name = current;
+    else if (!extension.isEmpty())
         name = QStringView(name) % QStringView(extension);
     if (tracing) {
         trace += QStringLiteral("\n最终名称: ") + name;
