@@ -154,6 +154,18 @@ void BM_RecomputeRegEx(benchmark::State& state)
     });
 }
 
+// Name's date reformat: a given input format, and a detected one (the known formats are tried in
+// turn until one matches). Names without a date make the detection try every format.
+void BM_RecomputeNameDate(benchmark::State& state)
+{
+    const bool detect = state.range(1) != 0;
+    RunRecompute(state, [detect](KorvaneCriteria& c) {
+        c.nameEnabled = 1;
+        c.nameMode = 5;
+        c.nameFixed = detect ? QStringLiteral("%Y-%m-%d") : QStringLiteral("%d.%m.%Y>%Y-%m-%d");
+    });
+}
+
 // The same replacement done directly with PCRE2 over the same names: UTF-8 conversion, one match,
 // one substitution, conversion back.
 void BM_BarePcre2Replace(benchmark::State& state)
@@ -202,6 +214,7 @@ BENCHMARK(BM_RecomputeSome)
     ->Args({100000, 5})
     ->Args({100000, 7})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeNameDate)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeRegEx)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePcre2Replace)->Arg(100000)->Unit(benchmark::kMillisecond);
 

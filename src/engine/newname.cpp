@@ -6,6 +6,7 @@
 #include "engine/toolkitcalls.h"
 
 #include <QCoreApplication>
+#include <QStringBuilder>
 
 namespace
 {
@@ -85,8 +86,12 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
     QString extension;
     if (!ignoreExtension) {
-        extension = Tk::GetExtension(name);
-        name = Tk::StripExtension(name);
+        // The same split as GetExtension and StripExtension, with one search for the dot.
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot >= 0) {
+            extension = name.sliced(dot);
+            name = name.first(dot);
+        }
     }
     if (tracing)
         trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
@@ -185,8 +190,15 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
             name = segment.savedName.left(segment.start) + name + segment.savedName.mid(segment.end + 1);
     }
 
-    name.reserve(name.size() + extension.size());
-    name += extension;
+    // A name that comes out as the row's current name shares that name's text, so that unchanged
+    // rows hold no second copy. Any other name is made in one allocation of its final size rather
+    // than grown in place (see ApplyNumbering); views, because a sum of two QStrings copies the
+    // first and grows it.
+    const QString& current = context.itemName;
+    if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension))
+        name = current;
+    else if (!extension.isEmpty())
+        name = QStringView(name) % QStringView(extension);
     if (tracing) {
         trace += QStringLiteral("\n最终名称: ") + name;
         m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);

@@ -8,28 +8,29 @@ void CNameEngine::ApplyCase(const NewNameContext& context, QString& name) const
 {
     switch (criteria.caseMode) {
     case 1:
-        name = Tk::ToLowerFull(name);
+        name = Tk::ToLowerFull(std::move(name));
         break;
     case 2:
-        name = Tk::ToUpperFull(name);
+        name = Tk::ToUpperFull(std::move(name));
         break;
     case 3:
-        name = Tk::TitleCase(name);
+        name = Tk::TitleCase(std::move(name));
         break;
     case 4:
-        name = Tk::SentenceCase(name);
+        name = Tk::SentenceCase(std::move(name));
         break;
     case 5:
-        name = Tk::TitleCaseEnhanced(name, context.titleUpperWords, context.titleLowerWords, context.titleIgnoreCase);
+        name = Tk::TitleCaseEnhanced(std::move(name), context.titleUpperWords, context.titleLowerWords,
+                                     context.titleIgnoreCase);
         break;
     default:
         break;
     }
     if (context.romanCase > 0)
-        name = Tk::CaseRomanNumerals(name, context.romanCase == 1 ? 1 : 2);
+        name = Tk::CaseRomanNumerals(std::move(name), context.romanCase == 1 ? 1 : 2);
     // Exceptions run after the mode, so they keep their spelling whatever the mode did.
     for (const QString& word : context.caseExceptions)
-        name = Tk::ReplaceAll(name, word, word, false);
+        name = Tk::ReplaceAll(std::move(name), word, word, false);
 }
 
 void CNameEngine::ApplyRemove(const NewNameContext& context, QString& name, QString& removedText) const

@@ -4,6 +4,9 @@
 #include "engine/engineutil.h"
 #include "engine/toolkitcalls.h"
 
+#include <QStringBuilder>
+
+#include <algorithm>
 #include <cmath>
 
 void CNameEngine::ApplyAutoDate(const NewNameContext& context, QString& name) const
@@ -49,25 +52,29 @@ void CNameEngine::ApplyFolderName(const NewNameContext& context, QString& name) 
 
 void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) const
 {
-    QString number = context.numberText;
-    QString separator = criteria.numberingSeparator;
+    // Each new name is built in one allocation of its final size: growing the name in place
+    // reallocates, which costs more than a fresh allocation when a large list is recomputed.
+    const QString& separatorText = criteria.numberingSeparator;
+    QString wrapped;
     // A separator with ":" wraps the number: "(:)" gives "(7)".
-    if (separator.contains(u':')) {
-        number = QString(separator).replace(u':', number);
-        separator.clear();
-    }
+    const bool wraps = separatorText.contains(u':');
+    if (wraps)
+        wrapped = QString(separatorText).replace(u':', context.numberText);
+    const QString& number = wraps ? wrapped : context.numberText;
+    const QStringView separator = wraps ? QStringView() : QStringView(separatorText);
     const int mode = criteria.numberingMode;
-    if (mode == 1 || mode == 3)
-        name.prepend(number + separator);
-    if (mode == 2 || mode == 3) {
-        name.reserve(name.size() + separator.size() + number.size());
-        name.append(separator).append(number);
-    }
+    if (mode == 1)
+        name = number % separator % name;
+    else if (mode == 2)
+        name = name % separator % number;
+    else if (mode == 3)
+        name = number % separator % name % separator % number;
     if (mode == 4) {
         const qint64 p = EngineUtil::ToInt(criteria.numberingInsert);
         if (p != 0) {
-            const qint64 index = p > 0 ? p : name.size() + p;
-            name.insert(std::clamp<qint64>(index, 0, name.size()), separator + number + separator);
+            const qint64 index = std::clamp<qint64>(p > 0 ? p : name.size() + p, 0, name.size());
+            const QStringView view(name);
+            name = view.first(index) % separator % number % separator % view.sliced(index);
         }
     }
 }
@@ -76,13 +83,13 @@ void CNameEngine::ApplyExtension(QString& extension) const
 {
     switch (criteria.extensionMode) {
     case 1:
-        extension = Tk::ToLowerFull(extension);
+        extension = Tk::ToLowerFull(std::move(extension));
         break;
     case 2:
-        extension = Tk::ToUpperFull(extension);
+        extension = Tk::ToUpperFull(std::move(extension));
         break;
     case 3:
-        extension = Tk::TitleCase(extension);
+        extension = Tk::TitleCase(std::move(extension));
         break;
     case 4:
         extension = u'.' + criteria.extensionFixed;

@@ -95,7 +95,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                     group = QString::fromUtf8(utf8.constData() + start, static_cast<qsizetype>(end - start));
                 // A reference holds no letter, so letter case cannot matter: the case-sensitive search
                 // finds the same occurrences without folding both texts first.
-                result = Tk::ReplaceAll(result, kGroupReferences[k], group, true);
+                result = Tk::ReplaceAll(std::move(result), kGroupReferences[k], group, true);
             }
             name = result;
         }
@@ -200,16 +200,14 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         } catch (const std::exception&) {
         }
     } else {
-        QString search = context.replaceSearchText;
-        QString with = criteria.replaceWith;
-        ExpandClipboardTag(search);
-        ExpandClipboardTag(with);
+        const QString& search = context.replaceSearchText;
+        const QString& with = context.replaceWithText;
         const bool matchCase = criteria.replaceMatchCase != 0;
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (!search.isEmpty()) {
             switch (context.replaceOccurrence) {
             case 0:
-                name = Tk::ReplaceAll(name, search, with, matchCase);
+                name = Tk::ReplaceAll(std::move(name), search, with, matchCase);
                 break;
             case 1:
                 name = ReplaceNth(name, search, with, cs, 0);

@@ -64,7 +64,8 @@ struct NewNameContext
     std::optional<boost::regex> replaceAlternation; ///< list mode
     std::string replaceFormat;                      ///< UTF-8 format of the list mode
     int replaceOccurrence = 0;                      ///< 0 every, 1 first, 2 last, 3 start, 4 end, 5-12 2nd-9th
-    QString replaceSearchText;                      ///< the Replace text without its selector word
+    QString replaceSearchText;                      ///< the Replace text without its selector word, "<clip>" expanded
+    QString replaceWithText;                        ///< the Replace With text, "<clip>" expanded
     /// Regular-expression and wildcard modes: ECMAScript patterns over the name's code points.
     std::vector<boost::wregex> replacePatterns;
     /// One ECMAScript replacement ("$1", "$&", "$$") per pattern, written as a Boost format.

@@ -154,7 +154,12 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     context.replaceOccurrence = ParseOccurrencePrefix(text);
     if (criteria.replaceFirstOnly != 0)
         context.replaceOccurrence = 1;
+    // The plain mode's texts take the clipboard once per run rather than once per row: the
+    // clipboard cannot change while the recompute holds the UI thread.
     context.replaceSearchText = text;
+    ExpandClipboardTag(context.replaceSearchText);
+    context.replaceWithText = criteria.replaceWith;
+    ExpandClipboardTag(context.replaceWithText);
     const bool matchCase = criteria.replaceMatchCase != 0;
 
     if (HasRegexPrefix(text)) {

@@ -329,8 +329,12 @@ void CNameEngine::ComputeAllNewNames()
             traceShown |= secondTraceShown;
             used = restartValue;
         }
-        previousSubFolder = context.subFolder;
-        previousNewName = newName;
+        // Each copy of a text costs a reference count change per row; only the restart rules in
+        // use read these.
+        if (criteria.numberingBreakFolder != 0)
+            previousSubFolder = context.subFolder;
+        if (breakLength > 0)
+            previousNewName = newName;
 
         m_rows->SetItemNewName(row, newName);
         m_rows->SetItemNewAttributes(

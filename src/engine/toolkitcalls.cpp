@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <utility>
+
 #include "app/textconstants.h"
 #include "toolkit/casemodes.h"
 #include "toolkit/duplicatetags.h"
@@ -53,38 +55,38 @@ int PositionTextLength(const QString& positionText)
 {
     return static_cast<int>(ParsePositionSpec(positionText).text.size());
 }
-QString ToLowerFull(const QString& text)
+QString ToLowerFull(QString text)
 {
-    return ::ToLowerFull(text);
+    return ::ToLowerFull(std::move(text));
 }
-QString ToUpperFull(const QString& text)
+QString ToUpperFull(QString text)
 {
-    return ::ToUpperFull(text);
+    return ::ToUpperFull(std::move(text));
 }
 QSet<QString> DefaultTitleCaseSmallWords()
 {
     return ::DefaultTitleCaseSmallWords();
 }
-QString TitleCase(const QString& text)
+QString TitleCase(QString text)
 {
-    return ::TitleCase(text);
+    return ::TitleCase(std::move(text));
 }
-QString SentenceCase(const QString& text)
+QString SentenceCase(QString text)
 {
-    return ::SentenceCase(text);
+    return ::SentenceCase(std::move(text));
 }
-QString TitleCaseEnhanced(const QString& text, const QSet<QString>& upperWords, const QSet<QString>& lowerWords,
+QString TitleCaseEnhanced(QString text, const QSet<QString>& upperWords, const QSet<QString>& lowerWords,
                           bool ignoreCase)
 {
-    return ::TitleCaseEnhanced(text, lowerWords, upperWords, ignoreCase);
+    return ::TitleCaseEnhanced(std::move(text), lowerWords, upperWords, ignoreCase);
 }
-QString CaseRomanNumerals(const QString& text, int mode)
+QString CaseRomanNumerals(QString text, int mode)
 {
-    return ::CaseRomanNumerals(text, mode);
+    return ::CaseRomanNumerals(std::move(text), mode);
 }
-QString ReplaceAll(const QString& text, const QString& search, const QString& replacement, bool matchCase)
+QString ReplaceAll(QString text, const QString& search, const QString& replacement, bool matchCase)
 {
-    return ::ReplaceAll(text, search, replacement, matchCase ? 1 : 0);
+    return ::ReplaceAll(std::move(text), search, replacement, matchCase ? 1 : 0);
 }
 QString RemoveFirstChars(const QString& text, int n)
 {

@@ -28,16 +28,17 @@ int PositionOccurrence(const QString& positionText);
 /// Length of the position text without its ",N" occurrence suffix.
 int PositionTextLength(const QString& positionText);
 
-// Case.
-QString ToLowerFull(const QString& text);
-QString ToUpperFull(const QString& text);
+// Case. The text is taken by value: a caller that moves its working name in lets the conversion
+// work in that name's buffer instead of copying it first.
+QString ToLowerFull(QString text);
+QString ToUpperFull(QString text);
 QSet<QString> DefaultTitleCaseSmallWords();
-QString TitleCase(const QString& text);
-QString SentenceCase(const QString& text);
-QString TitleCaseEnhanced(const QString& text, const QSet<QString>& upperWords, const QSet<QString>& lowerWords,
+QString TitleCase(QString text);
+QString SentenceCase(QString text);
+QString TitleCaseEnhanced(QString text, const QSet<QString>& upperWords, const QSet<QString>& lowerWords,
                           bool ignoreCase);
-QString CaseRomanNumerals(const QString& text, int mode);
-QString ReplaceAll(const QString& text, const QString& search, const QString& replacement, bool matchCase);
+QString CaseRomanNumerals(QString text, int mode);
+QString ReplaceAll(QString text, const QString& search, const QString& replacement, bool matchCase);
 
 // Removing, cropping and inserting.
 QString RemoveFirstChars(const QString& text, int n);

@@ -1,5 +1,7 @@
 #include "toolkit/casemodes.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <vector>
 
@@ -25,12 +27,12 @@ inline char16_t LowerFull(char16_t c)
     return mapped <= 0xFFFF ? char16_t(mapped) : c;
 }
 
-inline char16_t UpperAscii(char16_t c)
+constexpr char16_t UpperAscii(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
 }
 
-inline char16_t LowerAscii(char16_t c)
+constexpr char16_t LowerAscii(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
 }
@@ -59,7 +61,7 @@ QString MapEach(QString text, Map map)
     return text;
 }
 
-bool IsTitleBreak(char16_t c)
+constexpr bool IsTitleBreak(char16_t c)
 {
     switch (c) {
     case u'\n':
@@ -169,10 +171,34 @@ QString TitleCase(QString text)
         p[0] = UpperAscii(p[0]);
         return text;
     }
-    char16_t previous = u'\t';
+    // Names are mostly ASCII: a table gives those characters' title-case form and whether they
+    // start a word, and only the others take the Unicode mappings. The case runs for every row
+    // of a recompute.
+    struct AsciiTables
+    {
+        char16_t upper[128];
+        char16_t lower[128];
+        bool isBreak[128];
+    };
+    static constexpr AsciiTables kTables = [] {
+        AsciiTables tables{};
+        for (char16_t c = 0; c < 128; ++c) {
+            tables.upper[c] = UpperAscii(c);
+            tables.lower[c] = LowerAscii(c);
+            tables.isBreak[c] = IsTitleBreak(c);
+        }
+        return tables;
+    }();
+    bool atBreak = true; // the text starts as if after a tab
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        p[i] = IsTitleBreak(previous) ? UpperFull(p[i]) : LowerFull(p[i]);
-        previous = p[i];
+        const char16_t c = p[i];
+        char16_t mapped;
+        if (c < 0x80)
+            mapped = atBreak ? kTables.upper[c] : kTables.lower[c];
+        else
+            mapped = atBreak ? UpperFull(c) : LowerFull(c);
+        p[i] = mapped;
+        atBreak = mapped < 0x80 && kTables.isBreak[mapped];
     }
     return text;
 }
@@ -317,19 +343,23 @@ QString ReplaceAll(QString text, const QString& search, const QString& replaceme
 {
     if (text.isEmpty() || search.isEmpty())
         return text;
+    const char16_t* hay = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* needle = reinterpret_cast<const char16_t*>(search.constData());
+    const qsizetype hayLength = text.size();
+    const qsizetype needleLength = search.size();
+    const char16_t needleFirst = LowerAscii(needle[0]);
     // Searching the untouched text from just after each match finds the same occurrences as
     // replacing in place and searching on after the inserted replacement.
     auto find = [&](qsizetype from) -> qsizetype {
         if (matchCase != 0)
-            return text.indexOf(search, from, Qt::CaseSensitive);
-        const qsizetype last = text.size() - search.size();
-        const char16_t* hay = reinterpret_cast<const char16_t*>(text.utf16());
-        const char16_t* needle = reinterpret_cast<const char16_t*>(search.utf16());
-        for (qsizetype at = from; at <= last; ++at) {
-            qsizetype k = 0;
-            while (k < search.size() && LowerAscii(hay[at + k]) == LowerAscii(needle[k]))
+            return QStringView(text).indexOf(QStringView(search), from, Qt::CaseSensitive);
+        for (qsizetype at = from, last = hayLength - needleLength; at <= last; ++at) {
+            if (LowerAscii(hay[at]) != needleFirst)
+                continue;
+            qsizetype k = 1;
+            while (k < needleLength && LowerAscii(hay[at + k]) == LowerAscii(needle[k]))
                 ++k;
-            if (k == search.size())
+            if (k == needleLength)
                 return at;
         }
         return -1;
@@ -337,16 +367,24 @@ QString ReplaceAll(QString text, const QString& search, const QString& replaceme
     qsizetype found = find(0);
     if (found < 0)
         return text;
-    QString result;
-    result.reserve(text.size() + replacement.size());
-    qsizetype from = 0;
+    // The matches are collected first so that the result is made in one allocation of its exact
+    // size: this runs for every row of a recompute, and the result is often the stored new name.
+    QVarLengthArray<qsizetype, 16> matches;
     while (found >= 0) {
-        result += QStringView(text).mid(from, found - from);
-        result += replacement;
-        from = found + search.size();
-        found = find(from);
+        matches.append(found);
+        found = find(found + needleLength);
     }
-    result += QStringView(text).mid(from);
+    const qsizetype replacementLength = replacement.size();
+    QString result(hayLength + matches.size() * (replacementLength - needleLength), Qt::Uninitialized);
+    const char16_t* with = reinterpret_cast<const char16_t*>(replacement.constData());
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    qsizetype from = 0;
+    for (const qsizetype at : matches) {
+        out = std::copy(hay + from, hay + at, out);
+        out = std::copy(with, with + replacementLength, out);
+        from = at + needleLength;
+    }
+    std::copy(hay + from, hay + hayLength, out);
     return result;
 }
 

@@ -20,49 +20,50 @@ constexpr RomanRow kRomanTable[] = {
 
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-QString InBase(std::uint64_t value, int base)
+// The digits and letters are written right to left into a buffer of the most any value needs
+// (64 binary digits and a sign), so that a number text is made with one allocation however it is
+// padded: the numbering runs once for every row of a recompute.
+constexpr int kBufferSize = 72;
+
+// Writes value in base before `end`; returns the first written unit.
+char16_t* InBase(std::uint64_t value, int base, char16_t* end)
 {
-    // 64 binary digits is the most any value needs.
-    char16_t buffer[64];
-    int at = 64;
     do {
-        buffer[--at] = char16_t(kDigits[value % unsigned(base)]);
+        *--end = char16_t(kDigits[value % unsigned(base)]);
         value /= unsigned(base);
     } while (value != 0);
-    return QString(reinterpret_cast<const QChar*>(buffer + at), 64 - at);
+    return end;
 }
 
 // Bijective base 26: 1 = a, 26 = z, 27 = aa.
-QString InLetters(std::int64_t value)
+char16_t* InLetters(std::int64_t value, char16_t* end)
 {
-    char16_t buffer[16];
-    int at = 16;
     while (value >= 1) {
         const std::int64_t remainder = value % 26;
         if (remainder == 0) {
-            buffer[--at] = u'z';
+            *--end = u'z';
             value = value / 26 - 1;
         } else {
-            buffer[--at] = char16_t(u'a' + remainder - 1);
+            *--end = char16_t(u'a' + remainder - 1);
             value /= 26;
         }
     }
-    return QString(reinterpret_cast<const QChar*>(buffer + at), 16 - at);
+    return end;
 }
 
-void ToUpperAsciiInPlace(QString& text)
+void ToUpperAsciiInPlace(char16_t* first, char16_t* end)
 {
-    for (QChar& c : text) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 0x20);
+    for (; first != end; ++first) {
+        if (*first >= u'a' && *first <= u'z')
+            *first = char16_t(*first - 0x20);
     }
 }
 
-void ToLowerAsciiInPlace(QString& text)
+void ToLowerAsciiInPlace(char16_t* first, char16_t* end)
 {
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 0x20);
+    for (; first != end; ++first) {
+        if (*first >= u'A' && *first <= u'Z')
+            *first = char16_t(*first + 0x20);
     }
 }
 
@@ -70,38 +71,48 @@ void ToLowerAsciiInPlace(QString& text)
 
 QString NumberToText(std::int64_t value, int type, int width, int caseOption)
 {
-    QString text;
+    char16_t buffer[kBufferSize];
+    char16_t* const end = buffer + kBufferSize;
+    char16_t* first = end;
+    std::string roman;
     if (type >= 2 && type <= 36) {
         if (value < 0 && type == 10) {
             // The magnitude of INT64_MIN does not fit a signed value.
-            text = u'-' + InBase(std::uint64_t(-(value + 1)) + 1, 10);
+            first = InBase(std::uint64_t(-(value + 1)) + 1, 10, end);
+            *--first = u'-';
         } else {
-            text = InBase(std::uint64_t(value), type);
+            first = InBase(std::uint64_t(value), type, end);
         }
+        if (caseOption != kNumberingCaseLower)
+            ToUpperAsciiInPlace(first, end);
     } else if (type == kNumberingCapitalLetters || type == kNumberingSmallLetters) {
-        text = InLetters(value);
+        first = InLetters(value, end);
         const bool capitals =
             type == kNumberingCapitalLetters ? caseOption != kNumberingCaseLower : caseOption == kNumberingCaseUpper;
         if (capitals)
-            ToUpperAsciiInPlace(text);
+            ToUpperAsciiInPlace(first, end);
     } else if (type == kNumberingRoman) {
-        if (std::uint64_t(value) < 100000) {
-            text = QString::fromLatin1(ToRomanNumerals(int(value)));
-            if (caseOption == kNumberingCaseLower)
-                ToLowerAsciiInPlace(text);
-        }
+        if (std::uint64_t(value) < 100000)
+            roman = ToRomanNumerals(int(value));
     } else {
         return QString();
     }
 
+    const qsizetype length = type == kNumberingRoman ? qsizetype(roman.size()) : end - first;
     // The letter types were case-converted above, so their padding is always the small "a".
     width = std::min(width, kMaxPadWidth);
-    if (width >= 1 && text.size() < width) {
-        const QChar pad = (type == kNumberingCapitalLetters || type == kNumberingSmallLetters) ? u'a' : u'0';
-        text.prepend(QString(width - text.size(), pad));
+    const qsizetype padding = width >= 1 && length < width ? width - length : 0;
+    QString text(padding + length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const char16_t pad = (type == kNumberingCapitalLetters || type == kNumberingSmallLetters) ? u'a' : u'0';
+    out = std::fill_n(out, padding, pad);
+    if (type == kNumberingRoman) {
+        out = std::copy(roman.begin(), roman.end(), out);
+        if (caseOption == kNumberingCaseLower)
+            ToLowerAsciiInPlace(out - length, out);
+    } else {
+        std::copy(first, end, out);
     }
-    if (type >= 2 && type <= 36 && caseOption != kNumberingCaseLower)
-        ToUpperAsciiInPlace(text);
     return text;
 }
 

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -635,6 +637,28 @@ bool CTimeUtilities::EndsWithMonthCode(const QString& format)
     return StartsOrEndsWithCode(format, true, "bB");
 }
 
+namespace
+{
+// A recompute reformats the date of every row with the same format, and the detection tries the
+// same known formats for every row: compiling a pattern costs far more than matching it, so the
+// compiled patterns are kept, per thread (a Boost pattern is not to be shared across threads
+// without care), and dropped all at once should an unusual number of formats come by.
+const boost::regex& CompiledDatePattern(const std::string& pattern)
+{
+    constexpr size_t kMaxKept = 256;
+    thread_local std::unordered_map<std::string, boost::regex> kept;
+    auto it = kept.find(pattern);
+    if (it == kept.end()) {
+        if (kept.size() >= kMaxKept)
+            kept.clear();
+        it = kept.emplace(pattern,
+                          boost::regex(pattern, boost::regex::perl | boost::regex::icase | boost::regex::no_except))
+                 .first;
+    }
+    return it->second;
+}
+} // namespace
+
 bool CTimeUtilities::ReformatDate(QString& name, const QString& source, const QString& target)
 {
     const QString targetFormat = target.isEmpty() ? QStringLiteral("%Y-%m-%d") : target;
@@ -645,7 +669,7 @@ bool CTimeUtilities::ReformatDate(QString& name, const QString& source, const QS
     const std::string pattern = ToUtf8(DateFormatToRegex(escaped));
 
     try {
-        const boost::regex regex(pattern, boost::regex::perl | boost::regex::icase | boost::regex::no_except);
+        const boost::regex& regex = CompiledDatePattern(pattern);
         if (regex.status() != 0)
             return false;
         const std::string subject = ToUtf8(name);
