@@ -67,7 +67,7 @@ public:
     void SetItemNewCreated(int, qint64) override {}
     void SetItemNewModified(int, qint64) override {}
     void SetItemNewAccessed(int, qint64) override {}
-    void SetItemTimeTakenSource(int, int, int) override {}
+    void SetItemTimeTakenSource(int, int, qint64) override {}
     void SetItemNewLocation(int, const QString&) override {}
 
 private:

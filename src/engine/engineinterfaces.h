@@ -70,7 +70,7 @@ public:
     virtual void SetItemNewCreated(int row, qint64 time) = 0;
     virtual void SetItemNewModified(int row, qint64 time) = 0;
     virtual void SetItemNewAccessed(int row, qint64 time) = 0;
-    virtual void SetItemTimeTakenSource(int row, int source, int flag) = 0;
+    virtual void SetItemTimeTakenSource(int row, int source, qint64 time) = 0;
     virtual void SetItemNewLocation(int row, const QString& location) = 0;
 };
 

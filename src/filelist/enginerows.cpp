@@ -167,7 +167,7 @@ void CFileListEngineRows::SetItemNewAccessed(int row, qint64 time)
     m_model.SetItemNewAccessed(row, time);
 }
 
-void CFileListEngineRows::SetItemTimeTakenSource(int row, int source, int time)
+void CFileListEngineRows::SetItemTimeTakenSource(int row, int source, qint64 time)
 {
     m_model.SetItemTimeTakenSource(row, source, time);
 }

@@ -45,7 +45,7 @@ public:
     void SetItemNewModified(int row, qint64 time) override;
     void SetItemNewAccessed(int row, qint64 time) override;
     /// `time` is the time shown when the cell goes back to the picture's own time (0: the saved text).
-    void SetItemTimeTakenSource(int row, int source, int time) override;
+    void SetItemTimeTakenSource(int row, int source, qint64 time) override;
     void SetItemNewLocation(int row, const QString& location) override;
 
 private:

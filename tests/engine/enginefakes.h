@@ -112,7 +112,7 @@ public:
     void SetItemNewCreated(int row, qint64 time) override { At(row).newCreated = time; }
     void SetItemNewModified(int row, qint64 time) override { At(row).newModified = time; }
     void SetItemNewAccessed(int row, qint64 time) override { At(row).newAccessed = time; }
-    void SetItemTimeTakenSource(int row, int source, int) override { At(row).timeTakenSource = source; }
+    void SetItemTimeTakenSource(int row, int source, qint64) override { At(row).timeTakenSource = source; }
     void SetItemNewLocation(int row, const QString& location) override { At(row).newLocation = location; }
 
 private:
