@@ -613,16 +613,6 @@ QString LowerCopy(QString text)
     return text;
 }
 
-QChar CharToUpper(QChar c)
-{
-    return (c >= u'a' && c <= u'z') ? QChar(char16_t(c.unicode() - (u'a' - u'A'))) : c;
-}
-
-QChar CharToLower(QChar c)
-{
-    return (c >= u'A' && c <= u'Z') ? QChar(char16_t(c.unicode() + (u'a' - u'A'))) : c;
-}
-
 QChar SwapCharCase(QChar c)
 {
     if (c.isLower())

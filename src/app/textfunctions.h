@@ -127,8 +127,23 @@ QString& ToLowerText(QString& text);
 QString UpperCopy(QString text);
 QString LowerCopy(QString text);
 /// Case of one character as the C run-time maps it without a locale: only A-Z and a-z change.
-QChar CharToUpper(QChar c);
-QChar CharToLower(QChar c);
+/// Inline, for the per-character loops of the criteria.
+constexpr char16_t CharToUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+constexpr char16_t CharToLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+constexpr QChar CharToUpper(QChar c)
+{
+    return QChar(CharToUpper(c.unicode()));
+}
+constexpr QChar CharToLower(QChar c)
+{
+    return QChar(CharToLower(c.unicode()));
+}
 /// A lower-case letter becomes upper case and an upper-case letter lower case.
 QChar SwapCharCase(QChar c);
 QStringList& UpperAllElements(QStringList& array);

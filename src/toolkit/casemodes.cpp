@@ -1,5 +1,7 @@
 #include "toolkit/casemodes.h"
 
+#include "app/textfunctions.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -22,19 +24,9 @@ inline char16_t UpperFull(char16_t c)
 inline char16_t LowerFull(char16_t c)
 {
     if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
+        return CharToLower(c);
     const char32_t mapped = QChar::toLower(char32_t(c));
     return mapped <= 0xFFFF ? char16_t(mapped) : c;
-}
-
-constexpr char16_t UpperAscii(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
-}
-
-constexpr char16_t LowerAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
 }
 
 inline bool IsAsciiLetter(char16_t c)
@@ -115,7 +107,7 @@ bool IsRomanWordChar(QChar c)
 // The letters of ROMAN_NUMERAL_LETTERS ("iIvVxXlLcCdDmM"), tested without a search.
 bool IsRomanLetter(char16_t c)
 {
-    switch (LowerAscii(c)) {
+    switch (CharToLower(c)) {
     case u'i':
     case u'v':
     case u'x':
@@ -149,12 +141,12 @@ QString ToLowerFull(QString text)
 
 QString ToUpperAscii(QString text)
 {
-    return MapEach(std::move(text), UpperAscii);
+    return MapEach(std::move(text), [](char16_t c) { return CharToUpper(c); });
 }
 
 QString ToLowerAscii(QString text)
 {
-    return MapEach(std::move(text), LowerAscii);
+    return MapEach(std::move(text), [](char16_t c) { return CharToLower(c); });
 }
 
 void MakeUpperFull(QString& text)
@@ -168,7 +160,7 @@ QString TitleCase(QString text)
         return text;
     char16_t* p = Units(text);
     if (text.size() == 1) {
-        p[0] = UpperAscii(p[0]);
+        p[0] = CharToUpper(p[0]);
         return text;
     }
     // Names are mostly ASCII: a table gives those characters' title-case form and whether they
@@ -183,8 +175,8 @@ QString TitleCase(QString text)
     static constexpr AsciiTables kTables = [] {
         AsciiTables tables{};
         for (char16_t c = 0; c < 128; ++c) {
-            tables.upper[c] = UpperAscii(c);
-            tables.lower[c] = LowerAscii(c);
+            tables.upper[c] = CharToUpper(c);
+            tables.lower[c] = CharToLower(c);
             tables.isBreak[c] = IsTitleBreak(c);
         }
         return tables;
@@ -304,7 +296,7 @@ void CapitaliseFirstLetter(QString& word)
 {
     for (qsizetype i = 0, n = word.size(); i < n; ++i) {
         const char16_t c = word.at(i).unicode();
-        const char16_t upper = c < 0x80 ? UpperAscii(c) : UpperFull(c);
+        const char16_t upper = c < 0x80 ? CharToUpper(c) : UpperFull(c);
         if (upper != c) {
             word[i] = QChar(upper);
             return;
@@ -332,7 +324,7 @@ QString CaseRomanNumerals(QString text, int mode)
         if (allRoman) {
             char16_t* p = Units(text);
             for (qsizetype k = i; k < j; ++k)
-                p[k] = mode == 1 ? LowerAscii(p[k]) : UpperAscii(p[k]);
+                p[k] = mode == 1 ? CharToLower(p[k]) : CharToUpper(p[k]);
         }
         i = j;
     }
@@ -347,17 +339,17 @@ QString ReplaceAll(QString text, const QString& search, const QString& replaceme
     const char16_t* needle = reinterpret_cast<const char16_t*>(search.constData());
     const qsizetype hayLength = text.size();
     const qsizetype needleLength = search.size();
-    const char16_t needleFirst = LowerAscii(needle[0]);
+    const char16_t needleFirst = CharToLower(needle[0]);
     // Searching the untouched text from just after each match finds the same occurrences as
     // replacing in place and searching on after the inserted replacement.
     auto find = [&](qsizetype from) -> qsizetype {
         if (matchCase != 0)
             return QStringView(text).indexOf(QStringView(search), from, Qt::CaseSensitive);
         for (qsizetype at = from, last = hayLength - needleLength; at <= last; ++at) {
-            if (LowerAscii(hay[at]) != needleFirst)
+            if (CharToLower(hay[at]) != needleFirst)
                 continue;
             qsizetype k = 1;
-            while (k < needleLength && LowerAscii(hay[at + k]) == LowerAscii(needle[k]))
+            while (k < needleLength && CharToLower(hay[at + k]) == CharToLower(needle[k]))
                 ++k;
             if (k == needleLength)
                 return at;

@@ -1,5 +1,7 @@
 #include "toolkit/duplicatetags.h"
 
+#include "app/textfunctions.h"
+
 #include "toolkit/numbering.h"
 
 #include <QCollator>
@@ -12,16 +14,11 @@
 namespace
 {
 
-inline char16_t FoldAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
-}
-
 // Case is ignored by comparing the case-folded characters.
 inline char16_t FoldFull(char16_t c)
 {
     if (c < 0x80)
-        return FoldAscii(c);
+        return CharToLower(c);
     const char32_t folded = QChar::toCaseFolded(char32_t(c));
     return folded <= 0xFFFF ? char16_t(folded) : c;
 }
@@ -44,11 +41,11 @@ const std::array<int, 128>& AsciiRanks()
         for (int i = 0; i < 128; ++i)
             order[size_t(i)] = char16_t(i);
         std::stable_sort(order.begin(), order.end(),
-                         [](char16_t a, char16_t b) { return CollateFolded(FoldAscii(a), FoldAscii(b)) < 0; });
+                         [](char16_t a, char16_t b) { return CollateFolded(CharToLower(a), CharToLower(b)) < 0; });
         std::array<int, 128> result{};
         int rank = 0;
         for (size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && CollateFolded(FoldAscii(order[i - 1]), FoldAscii(order[i])) != 0)
+            if (i > 0 && CollateFolded(CharToLower(order[i - 1]), CharToLower(order[i])) != 0)
                 ++rank;
             result[order[i]] = rank;
         }
@@ -229,16 +226,16 @@ int CompareNoCase(QStringView first, QStringView second)
 {
     const qsizetype n = std::min(first.size(), second.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const int a = FoldAscii(first.at(i).unicode());
-        const int b = FoldAscii(second.at(i).unicode());
+        const int a = CharToLower(first.at(i).unicode());
+        const int b = CharToLower(second.at(i).unicode());
         if (a != b)
             return a - b;
     }
     // The shorter text's end compares as a zero code unit against the other's next character.
     if (first.size() == second.size())
         return 0;
-    return first.size() < second.size() ? -int(FoldAscii(second.at(n).unicode()))
-                                        : int(FoldAscii(first.at(n).unicode()));
+    return first.size() < second.size() ? -int(CharToLower(second.at(n).unicode()))
+                                        : int(CharToLower(first.at(n).unicode()));
 }
 
 int NaturalCompare(const QString* first, const QString* second)
@@ -342,7 +339,7 @@ bool StartsWithNoCase(QStringView text, QStringView prefix)
     if (prefix.size() > text.size())
         return false;
     for (qsizetype i = 0; i < prefix.size(); ++i) {
-        if (FoldAscii(text.at(i).unicode()) != FoldAscii(prefix.at(i).unicode()))
+        if (CharToLower(text.at(i).unicode()) != CharToLower(prefix.at(i).unicode()))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "toolkit/textremove.h"
 
+#include "app/textfunctions.h"
+
 #include <algorithm>
 #include <bitset>
 
@@ -236,13 +238,7 @@ QString RemoveLeadingText(QString text, const QString& leading)
     if (leading.isEmpty() || text.size() <= leading.size())
         return text;
     for (qsizetype i = 0; i < leading.size(); ++i) {
-        char16_t a = text.at(i).unicode();
-        char16_t b = leading.at(i).unicode();
-        if (a >= u'A' && a <= u'Z')
-            a += 0x20;
-        if (b >= u'A' && b <= u'Z')
-            b += 0x20;
-        if (a != b)
+        if (CharToLower(text.at(i)) != CharToLower(leading.at(i)))
             return text;
     }
     if (text.at(leading.size()) == u'.')
