@@ -75,40 +75,52 @@ bool PumpWaitingMessages()
 
 /// Swallows the user's input to one window: every input event at the window's own entry point
 /// (the application-wide key-state tracker sees events before that, so the key state stays
-/// right), and every shortcut while it is installed.
-class CProcessingStatus::InputBlocker : public QObject
+/// right), and every shortcut while it is installed. Two filters: an application-wide one would
+/// see the window's events before the tracker does.
+class CProcessingStatus::InputBlocker
 {
 public:
     explicit InputBlocker(QWindow* window)
         : m_window(window)
     {
         if (m_window)
-            m_window->installEventFilter(this);
+            m_window->installEventFilter(&m_input);
         if (qApp)
-            qApp->installEventFilter(this);
+            qApp->installEventFilter(&m_shortcuts);
     }
-    ~InputBlocker() override
+    ~InputBlocker()
     {
         if (m_window)
-            m_window->removeEventFilter(this);
+            m_window->removeEventFilter(&m_input);
         if (qApp)
-            qApp->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Shortcut)
-            return true;
-        if (watched == m_window && IsUserInput(event->type())) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
+            qApp->removeEventFilter(&m_shortcuts);
     }
 
 private:
+    class InputFilter : public QObject
+    {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (IsUserInput(event->type()))
+                return true;
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    class ShortcutFilter : public QObject
+    {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Shortcut)
+                return true;
+            return QObject::eventFilter(watched, event);
+        }
+    };
+
     QPointer<QWindow> m_window;
+    InputFilter m_input;
+    ShortcutFilter m_shortcuts;
 };
 
 CStatusPopup::CStatusPopup(QWidget* parent)
@@ -173,7 +185,11 @@ CProcessingStatus::~CProcessingStatus()
     m_blocker.reset();
     if (m_disabledParent && m_parent)
         m_parent->setEnabled(true);
+    const bool hadPopup = m_popup != nullptr;
     m_popup.reset();
+    // The popup took the activation; the window it stood over gets it back.
+    if (hadPopup && m_parent && m_parent->window()->isVisible())
+        m_parent->window()->activateWindow();
 }
 
 bool CProcessingStatus::InputBlocked() const

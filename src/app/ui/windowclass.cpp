@@ -20,9 +20,9 @@ bool IsEditControl(const QObject* widget)
 
 bool IsEditControl(const QString& className)
 {
-    static const QStringList kNames = {QStringLiteral("edit"),        QStringLiteral("richedit"),
-                                       QStringLiteral("richedit20w"), QStringLiteral("richedit50w"),
-                                       QStringLiteral("qlineedit"),   QStringLiteral("qtextedit"),
+    static const QStringList kNames = {QStringLiteral("edit"),          QStringLiteral("richedit"),
+                                       QStringLiteral("richedit20w"),   QStringLiteral("richedit50w"),
+                                       QStringLiteral("qlineedit"),     QStringLiteral("qtextedit"),
                                        QStringLiteral("qplaintextedit")};
     return kNames.contains(className.toLower());
 }
