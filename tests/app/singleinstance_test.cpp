@@ -122,7 +122,8 @@ TEST_F(HandOverTest, TwoQuickSecondStartsBothArrive)
     EXPECT_TRUE(arrived.contains(second));
 
     for (QProcess* process : {one.get(), two.get()}) {
-        ASSERT_TRUE(process->waitForFinished(10000));
+        // The event loop above may have seen it end already.
+        ASSERT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(10000));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 1);
     }
