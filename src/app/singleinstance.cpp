@@ -138,23 +138,30 @@ int CSingleInstance::ForwardToRunningInstance(const QStringList& arguments)
         // Only a live holder counts; a lock left by a process that died is taken over.
         m_lock->setStaleLockTime(0);
     }
-    if (m_lock->isLocked() || m_lock->tryLock(0)) {
+    const bool locked = m_lock->isLocked() || m_lock->tryLock(0);
+    if (!locked && m_lock->error() != QLockFile::LockFailedError)
+        return 1;
+    // With the lock free another copy may still run: one that was allowed beside the first copy,
+    // which has ended since. Its main window is the one named in the store.
+    const bool handedOver = HandOver(GetSharedMainHwnd(), arguments);
+    if (locked && !handedOver) {
         ResetSharedInstanceValues();
         return 1;
     }
-    if (m_lock->error() != QLockFile::LockFailedError)
-        return 1;
+    return 0;
+}
 
-    const quint64 processId = GetSharedMainHwnd();
-    if (processId == 0)
-        return 0;
+bool CSingleInstance::HandOver(quint64 processId, const QStringList& arguments)
+{
+    if (processId == 0 || processId == quint64(QCoreApplication::applicationPid()))
+        return false;
     QLocalSocket socket;
     socket.connectToServer(ServerPath(qint64(processId)));
     const QDeadlineTimer deadline(kHandOverTimeoutMs);
     if (!socket.waitForConnected(kHandOverTimeoutMs))
-        return 0;
+        return false;
     if (PeerUserId(socket.socketDescriptor()) != qint64(::getuid()))
-        return 0;
+        return false;
     socket.write(BuildHandOverMessage(arguments));
     while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
@@ -162,7 +169,7 @@ int CSingleInstance::ForwardToRunningInstance(const QStringList& arguments)
     while (socket.bytesAvailable() == 0 && !deadline.hasExpired())
         if (!socket.waitForReadyRead(int(deadline.remainingTime())))
             break;
-    return 0;
+    return true;
 }
 
 bool CSingleInstance::StartReceiving()

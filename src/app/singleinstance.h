@@ -68,8 +68,10 @@ public:
 
     /// 1 when this is the first copy (the instance store's values are then reset, as a first copy
     /// finds them), 0 when another copy runs; then `arguments` were handed to the copy whose
-    /// main window is named in "main_hwnd", when there is one. A lock that cannot be made at all
-    /// counts as first. Blocks at most about 3 s.
+    /// main window is named in "main_hwnd", when there is one. Another copy runs while the lock
+    /// is held, or while the copy named in "main_hwnd" answers (one allowed beside a first copy
+    /// that has ended). A lock that cannot be made at all counts as first. Blocks at most about
+    /// 3 s.
     int ForwardToRunningInstance(const QStringList& arguments);
 
     /// Starts taking hand-overs: listens on this process's socket and stores the process id in
@@ -86,6 +88,8 @@ signals:
     void HandOverReceived(const QStringList& arguments);
 
 private:
+    /// Sends the arguments to the copy with that process id; false when none answers there.
+    bool HandOver(quint64 processId, const QStringList& arguments);
     void AcceptConnections();
     void ReadFrom(QLocalSocket* socket);
 

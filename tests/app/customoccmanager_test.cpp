@@ -71,7 +71,8 @@ TEST(DialogFontManagerTest, LowersTheZoomUntilTheDialogFitsAndKeepsItLowered)
     const int heightAt9 = probe->sizeHint().height();
 
     CCustomOccManager manager;
-    manager.SetWorkAreaProvider([heightAt9] { return QRect(0, 30, 2000, heightAt9); });
+    // A work area far down the screen: its bottom coordinate is much larger than its height.
+    manager.SetWorkAreaProvider([heightAt9] { return QRect(0, 500, 2000, heightAt9); });
     manager.SetFace(kFace);
     manager.SetZoom(2);
     auto dialog = MakeDialog(8, 40);

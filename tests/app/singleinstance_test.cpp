@@ -149,6 +149,20 @@ TEST_F(HandOverTest, AStartAfterTheFirstCopyEndedIsFirstAgain)
     EXPECT_EQ(next->exitCode(), 0);
 }
 
+TEST_F(HandOverTest, ACopyThatOutlivedTheFirstStillTakesTheHandOver)
+{
+    // A further copy (allowed beside the first) takes hand-overs; then the first copy ends.
+    CSingleInstance further(m_instance);
+    ASSERT_TRUE(further.StartReceiving());
+    m_first.reset();
+    QSignalSpy received(&further, &CSingleInstance::HandOverReceived);
+    auto next = StartSecond({QStringLiteral("/here:"), QStringLiteral("/d/a.txt")});
+    ASSERT_TRUE(received.wait(10000));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{QStringLiteral("/here:"), QStringLiteral("/d/a.txt")}));
+    ASSERT_TRUE(next->state() == QProcess::NotRunning || next->waitForFinished(10000));
+    EXPECT_EQ(next->exitCode(), 1);
+}
+
 TEST_F(HandOverTest, AStaleMainWindowEntryDoesNotHangTheSecondStart)
 {
     // The copy named in the store died without clearing it: nothing listens for that id.
