@@ -1,5 +1,6 @@
 #include "app/ui/griddialogquestions.h"
 
+#include "app/displayhelpers.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
 #include "app/syregkey.h"
@@ -165,6 +166,23 @@ TEST_F(PreferencesDialogTest, AnUnwritableStoreReportsTheFirstFailedKey)
     dialog.OnOk();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.messages, QStringList{QStringLiteral("Error writing value to registry : kvn.themes")});
+}
+
+TEST_F(PreferencesDialogTest, DarkModeTakesItsColoursFromTheDarkSet)
+{
+    g_DarkMode = true;
+    g_DarkTone = kCustomDarkTone;
+    Store(QStringLiteral("kvn.themes"), 0);
+    TestDialog dialog;
+    const ColorRef back = DarkPresetColours(g_DarkTone)[std::size_t(DarkColour::Background)];
+    const auto colour = [](ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    EXPECT_EQ(dialog.ValueTextColour(RowOf(QStringLiteral("kvn.themes")), QStringLiteral("No")),
+              QColor(0x56, 0x9C, 0xD6));
+    EXPECT_EQ(dialog.Grid()->item(0, 0)->background().color(), colour(LightenColor(back, 0.1)));
+    EXPECT_EQ(dialog.Grid()->item(1, 0)->background().color(), colour(LightenColor(back, 0.05)));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("1383"))->palette().color(QPalette::Window),
+              colour(DarkenColor(0x94EBF8, 0.35)));
+    ResetProcessGlobals();
 }
 
 TEST_F(PreferencesDialogTest, Picture)
