@@ -18,6 +18,19 @@ quint32 Channel(ColorRef colour, int shift)
     return (colour >> shift) & 0xFF;
 }
 
+/// Applies `change` to the red, green and blue channels (truncating), clearing the top byte, for
+/// a fraction 0 < x <= 1; any other fraction gives the colour back unchanged.
+template <typename Change>
+ColorRef MapChannels(ColorRef colour, double x, Change change)
+{
+    if (!(x > 0.0 && x <= 1.0))
+        return colour;
+    ColorRef result = 0;
+    for (int shift : {0, 8, 16})
+        result |= quint32(change(Channel(colour, shift))) << shift;
+    return result;
+}
+
 } // namespace
 
 void InitDpi(int dpi)
@@ -113,26 +126,12 @@ void SetHighContrast()
 
 ColorRef LightenColor(ColorRef colour, double x)
 {
-    if (!(x > 0.0 && x <= 1.0))
-        return colour;
-    ColorRef result = 0;
-    for (int shift : {0, 8, 16}) {
-        const quint32 c = Channel(colour, shift);
-        result |= quint32((255 - c) * x + c) << shift;
-    }
-    return result;
+    return MapChannels(colour, x, [x](quint32 c) { return (255 - c) * x + c; });
 }
 
 ColorRef DarkenColor(ColorRef colour, double x)
 {
-    if (!(x > 0.0 && x <= 1.0))
-        return colour;
-    ColorRef result = 0;
-    for (int shift : {0, 8, 16}) {
-        const quint32 c = Channel(colour, shift);
-        result |= quint32(c - c * x) << shift;
-    }
-    return result;
+    return MapChannels(colour, x, [x](quint32 c) { return c - c * x; });
 }
 
 double ColorBrightness(ColorRef colour)

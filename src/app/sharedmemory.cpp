@@ -168,6 +168,25 @@ CSharedMemory::Walk CSharedMemory::WalkTo(const QString& name) const
     return walk;
 }
 
+uchar* CSharedMemory::FindEntry(const QString& name, quint32 requiredSize)
+{
+    const Walk walk = WalkTo(name);
+    if (walk.damaged) {
+        Fail(kFileCorrupt);
+        return nullptr;
+    }
+    if (walk.entry < 0) {
+        Fail(kFileNotFound);
+        return nullptr;
+    }
+    uchar* entry = Data() + walk.entry;
+    if (requiredSize != 0 && ReadU32(entry + kNameBytes) != requiredSize) {
+        Fail(kInvalidData);
+        return nullptr;
+    }
+    return entry;
+}
+
 bool CSharedMemory::AddValue(const QString& name, quint32 size, const QByteArray* data)
 {
     if (name.size() + 1 > kNameUnits)
@@ -200,12 +219,9 @@ bool CSharedMemory::SetValue(const QString& name, const QByteArray& data)
     if (data.isEmpty())
         return Fail(kBadLength);
     return Locked([&] {
-        const Walk walk = WalkTo(name);
-        if (walk.damaged)
-            return Fail(kFileCorrupt);
-        if (walk.entry < 0)
-            return Fail(kFileNotFound);
-        uchar* entry = Data() + walk.entry;
+        uchar* entry = FindEntry(name);
+        if (!entry)
+            return false;
         const quint32 size = ReadU32(entry + kNameBytes);
         if (quint64(data.size()) > size)
             return Fail(kNotEnoughMemory);
@@ -219,12 +235,9 @@ QByteArray CSharedMemory::GetValue(const QString& name)
 {
     QByteArray value;
     (void)Locked([&] {
-        const Walk walk = WalkTo(name);
-        if (walk.damaged)
-            return Fail(kFileCorrupt);
-        if (walk.entry < 0)
-            return Fail(kFileNotFound);
-        const uchar* entry = Data() + walk.entry;
+        const uchar* entry = FindEntry(name);
+        if (!entry)
+            return false;
         value =
             QByteArray(reinterpret_cast<const char*>(entry + kEntryHeaderSize), qsizetype(ReadU32(entry + kNameBytes)));
         return Succeed();
@@ -302,14 +315,9 @@ bool CSharedMemory::AddDwordValue(const QString& name, quint32 value)
 bool CSharedMemory::SetDwordValue(const QString& name, quint32 value)
 {
     return Locked([&] {
-        const Walk walk = WalkTo(name);
-        if (walk.damaged)
-            return Fail(kFileCorrupt);
-        if (walk.entry < 0)
-            return Fail(kFileNotFound);
-        uchar* entry = Data() + walk.entry;
-        if (ReadU32(entry + kNameBytes) != 4)
-            return Fail(kInvalidData);
+        uchar* entry = FindEntry(name, 4);
+        if (!entry)
+            return false;
         WriteU32(entry + kEntryHeaderSize, value);
         return Succeed();
     });
@@ -330,14 +338,9 @@ quint32 CSharedMemory::GetDwordValue(const QString& name, quint32 defaultValue)
 bool CSharedMemory::ExchangeAddValue(const QString& name, quint32 addend, quint32& oldValue)
 {
     return Locked([&] {
-        const Walk walk = WalkTo(name);
-        if (walk.damaged)
-            return Fail(kFileCorrupt);
-        if (walk.entry < 0)
-            return Fail(kFileNotFound);
-        uchar* entry = Data() + walk.entry;
-        if (ReadU32(entry + kNameBytes) != 4)
-            return Fail(kInvalidData);
+        uchar* entry = FindEntry(name, 4);
+        if (!entry)
+            return false;
         oldValue = ReadU32(entry + kEntryHeaderSize);
         WriteU32(entry + kEntryHeaderSize, oldValue + addend);
         return Succeed();
@@ -347,14 +350,9 @@ bool CSharedMemory::ExchangeAddValue(const QString& name, quint32 addend, quint3
 bool CSharedMemory::CompareExchangeValue(const QString& name, quint32 comparand, quint32 value, quint32& oldValue)
 {
     return Locked([&] {
-        const Walk walk = WalkTo(name);
-        if (walk.damaged)
-            return Fail(kFileCorrupt);
-        if (walk.entry < 0)
-            return Fail(kFileNotFound);
-        uchar* entry = Data() + walk.entry;
-        if (ReadU32(entry + kNameBytes) != 4)
-            return Fail(kInvalidData);
+        uchar* entry = FindEntry(name, 4);
+        if (!entry)
+            return false;
         oldValue = ReadU32(entry + kEntryHeaderSize);
         if (oldValue == comparand)
             WriteU32(entry + kEntryHeaderSize, value);

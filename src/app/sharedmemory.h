@@ -109,6 +109,9 @@ private:
     bool Fail(quint32 code);
     bool Succeed();
     Walk WalkTo(const QString& name) const;
+    /// The entry of `name` (under the lock), or null with the error recorded: damaged area, no
+    /// such value, or (when `requiredSize` is not 0) a value of another size.
+    uchar* FindEntry(const QString& name, quint32 requiredSize = 0);
     uchar* Data() const;
     template <typename Operation>
     bool Locked(Operation&& operation);

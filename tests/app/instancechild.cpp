@@ -42,7 +42,11 @@ int main(int argc, char* argv[])
         // handover <store name> <instance name> <arguments...>
         InitSharedInstanceData(arguments.value(2));
         CSingleInstance instance(arguments.value(3));
-        return instance.ForwardToRunningInstance(arguments.mid(4)) == 0 ? 1 : 0;
+        const int first = instance.ForwardToRunningInstance(arguments.mid(4));
+        // What this start saw, for the log of a test that fails.
+        std::fprintf(stderr, "second start: first=%d store=%d main window=%llu\n", first, int(g_SharedData.valid),
+                     static_cast<unsigned long long>(GetSharedMainHwnd()));
+        return first == 0 ? 1 : 0;
     }
     if (mode == u"crash") {
         // crash <segv|fpe|abort> <report path> <fallback path>

@@ -37,9 +37,16 @@ constexpr ColorRef kGridHeaderBack = 0xF7DFD6;
 constexpr ColorRef kChangedText = 0xFF3A3A;
 constexpr ColorRef kChangedTextDark = 0xD69C56;
 
-QString PreferencesPath()
+/// Opens (or creates) the settings key's "Preferences" sub-key.
+void OpenPreferences(CSYRegKey& key)
 {
-    return GetSettingsKeyPath() + QStringLiteral("\\Preferences");
+    key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Preferences"));
+}
+
+/// A question with a value of its own in the store (not a section header).
+bool HasStoredValue(const CSYQuestion& question)
+{
+    return !question.header && !question.key.isEmpty() && !question.valueTexts.isEmpty();
 }
 
 /// The value column: a drop-down list of the question's value texts (only those can be chosen),
@@ -213,50 +220,52 @@ QColor CGridDialogQuestions::ValueTextColour(int row, const QString& text) const
     return FromColorRef(g_DarkMode ? kChangedTextDark : kChangedText);
 }
 
-void CGridDialogQuestions::LoadValues()
+template <typename Visit>
+bool CGridDialogQuestions::VisitStoredQuestions(Visit&& visit)
 {
     CSYRegKey key;
-    key.Create(RegRoot::CurrentUser, PreferencesPath());
+    OpenPreferences(key);
     for (std::size_t i = 0; i < m_questions.size(); ++i) {
         const CSYQuestion& question = m_questions[i];
-        if (question.header || question.key.isEmpty() || question.valueTexts.isEmpty())
-            continue;
-        QTableWidgetItem* cell = m_grid->item(int(i), 1);
+        if (HasStoredValue(question) && !visit(key, question, m_grid->item(int(i), 1)))
+            return false;
+    }
+    return true;
+}
+
+void CGridDialogQuestions::LoadValues()
+{
+    VisitStoredQuestions([](CSYRegKey& key, const CSYQuestion& question, QTableWidgetItem* cell) {
         int stored = 0;
         if (!key.IsOpen() || key.ReadDword(question.key, stored) != kRegSuccess) {
             cell->setText(question.valueTexts.first());
-            continue;
+            return true;
         }
         for (std::size_t k = 0; k < question.values.size() && k < std::size_t(question.valueTexts.size()); ++k)
             if (question.values[k] == stored)
                 cell->setText(question.valueTexts.at(qsizetype(k)));
-    }
+        return true;
+    });
 }
 
 bool CGridDialogQuestions::SaveValues()
 {
-    CSYRegKey key;
-    key.Create(RegRoot::CurrentUser, PreferencesPath());
-    for (std::size_t i = 0; i < m_questions.size(); ++i) {
-        const CSYQuestion& question = m_questions[i];
-        if (question.header || question.key.isEmpty() || question.valueTexts.isEmpty())
-            continue;
-        const QTableWidgetItem* cell = m_grid->item(int(i), 1);
+    return VisitStoredQuestions([this](CSYRegKey& key, const CSYQuestion& question, const QTableWidgetItem* cell) {
         const QString text = cell ? cell->text() : QString();
         if (text == question.valueTexts.first()) {
             if (key.IsOpen())
                 key.DeleteValue(question.key);
-            continue;
+            return true;
         }
         const qsizetype k = question.valueTexts.indexOf(text, 1);
         if (k < 1 || std::size_t(k) >= question.values.size())
-            continue;
+            return true;
         if (!key.IsOpen() || key.WriteDword(question.key, question.values[std::size_t(k)]) != kRegSuccess) {
             ShowMessage(tr("Error writing value to registry : ") + question.key, QMessageBox::Warning);
             return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 void CGridDialogQuestions::OnOk()
@@ -270,7 +279,8 @@ void CGridDialogQuestions::OnOk()
 
 void CGridDialogQuestions::OnResetAll()
 {
-    const long result = CSYRegKey::DeleteKeyTree(RegRoot::CurrentUser, PreferencesPath());
+    const long result =
+        CSYRegKey::DeleteKeyTree(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Preferences"));
     LoadValues();
     m_grid->viewport()->update();
     if (result == kRegSuccess || result == kRegFileNotFound)

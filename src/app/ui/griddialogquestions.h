@@ -8,7 +8,9 @@
 #include <vector>
 
 class QLabel;
+class CSYRegKey;
 class QPushButton;
+class QTableWidgetItem;
 class QTableWidget;
 class QToolButton;
 
@@ -52,6 +54,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// Calls `visit(key, question, value cell)` for every question with a value of its own, in
+    /// order, with the "Preferences" sub-key open; false as soon as `visit` answers false.
+    template <typename Visit>
+    bool VisitStoredQuestions(Visit&& visit);
     void FillGrid();
     void FitColumns();
 
