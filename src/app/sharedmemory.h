@@ -47,8 +47,9 @@ inline constexpr quint32 kObjectNotFound = 4312; ///< the store is not open
 /// Another process may write anything into the area, so every walk checks the count and each
 /// entry against the area's real size: a damaged area makes the operations fail with
 /// SharedMemoryError::kFileCorrupt, never read or write outside the area. Every wait for the
-/// semaphore is timed (LockTimeout()). Operations return false (or an empty value) on failure
-/// and leave the code in LastError(). UI thread.
+/// semaphore is timed (5 s unless the constructor is told otherwise), so a holder that hangs
+/// makes an operation fail instead of blocking the program. Operations return false (or an
+/// empty value) on failure and leave the code in LastError(). UI thread.
 class CSharedMemory
 {
 public:
@@ -62,7 +63,7 @@ public:
     /// Creates the area `name` of `size` bytes zeroed, or opens it when it exists. IsOpen()
     /// tells whether that worked.
     explicit CSharedMemory(const QString& name, quint32 size = kDefaultSize,
-                           std::chrono::milliseconds lockTimeout = std::chrono::seconds(2));
+                           std::chrono::milliseconds lockTimeout = std::chrono::seconds(5));
     ~CSharedMemory();
     CSharedMemory(const CSharedMemory&) = delete;
     CSharedMemory& operator=(const CSharedMemory&) = delete;
