@@ -153,8 +153,10 @@ QString ApplyDuplicateTags(const QString& name, std::uint32_t counter, const QSt
     text.replace(QStringLiteral("%count000%"), PadLeftZero(number, 3));
     text.replace(QStringLiteral("%count0000%"), PadLeftZero(number, 4));
     // Letters go on after z with aa, ab, ... as the Numbering criterion's letters do.
-    text.replace(QStringLiteral("%counta%"), NumberToText(counter, kNumberingSmallLetters, 0, kNumberingCaseLower));
-    text.replace(QStringLiteral("%countA%"), NumberToText(counter, kNumberingCapitalLetters, 0, kNumberingCaseUpper));
+    text.replace(QStringLiteral("%counta%"),
+                 NumberToText(counter, NumberingType::SmallLetters, 0, NumberingCase::Lower));
+    text.replace(QStringLiteral("%countA%"),
+                 NumberToText(counter, NumberingType::CapitalLetters, 0, NumberingCase::Upper));
     text.replace(QStringLiteral("%name%"), name);
     return text;
 }
