@@ -161,18 +161,17 @@ QString ApplyDuplicateTags(const QString& name, std::uint32_t counter, const QSt
     return text;
 }
 
-bool CheckDuplicateFormat(const QString& format, QString& message)
+Result<> CheckDuplicateFormat(const QString& format)
 {
     if (!format.contains(QStringLiteral("%name%"))) {
-        message = QCoreApplication::translate("DuplicateFormat", "Missing name tag: ") + QStringLiteral("%name%");
-        return false;
+        return Result<>::Fail(
+            QCoreApplication::translate("DuplicateFormat", "Missing name tag: %1").arg(QStringLiteral("%name%")));
     }
     for (const char* tag : {"%count%", "%count0%", "%count00%", "%count000%", "%count0000%", "%counta%", "%countA%"}) {
         if (format.contains(QLatin1String(tag)))
-            return true;
+            return {};
     }
-    message = QCoreApplication::translate("DuplicateFormat", "Missing count tag");
-    return false;
+    return Result<>::Fail(QCoreApplication::translate("DuplicateFormat", "Missing count tag"));
 }
 
 QString FormatAttributes(std::uint32_t attributes)
