@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #ifndef KORVANE_VERSION
 #define KORVANE_VERSION "0"
@@ -491,11 +492,13 @@ CrashReportPaths DefaultCrashReportPaths()
     return paths;
 }
 
-bool InstallCrashHandler(const CrashReportPaths& paths)
+Result<> InstallCrashHandler(const CrashReportPaths& paths)
 {
-    if (!CopyPath(g_reportPath, paths.report) || !CopyPath(g_fallbackPath, paths.fallback) ||
-        !CopyPath(g_programPath, QCoreApplication::applicationFilePath()))
-        return false;
+    for (const auto& [target, path] : {std::pair{g_reportPath, paths.report}, std::pair{g_fallbackPath, paths.fallback},
+                                       std::pair{g_programPath, QCoreApplication::applicationFilePath()}})
+        if (!CopyPath(target, path))
+            return Result<>::Fail(
+                QCoreApplication::translate("CrashReport", "The crash report path is too long: %1").arg(path), path);
     const QByteArray system =
         (QStringLiteral("Linux - ") + QSysInfo::prettyProductName() + QStringLiteral(", kernel ") +
          QSysInfo::kernelVersion() + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture())
@@ -524,7 +527,7 @@ bool InstallCrashHandler(const CrashReportPaths& paths)
         ::sigaction(kSignals[i], &action, g_installed ? nullptr : &g_previous[i]);
     g_installed = true;
     g_armed = true;
-    return true;
+    return Result<>::Success();
 }
 
 void RestoreCrashHandler()

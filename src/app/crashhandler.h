@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 /// Where a crash report goes: `report` first; `fallback` when that cannot be opened.
@@ -22,9 +24,9 @@ CrashReportPaths DefaultCrashReportPaths();
 /// opens without following a symbolic link and with the mode 0600, then lets the signal go on
 /// to the handler that was there before (or the system's default), which ends the process. A
 /// marker beside the report tells the next start to show its message (TakeCrashReportMessage);
-/// the handler itself shows nothing. A crash inside the handler goes straight on. False when a
-/// path is too long for the handler's buffers.
-bool InstallCrashHandler(const CrashReportPaths& paths = DefaultCrashReportPaths());
+/// the handler itself shows nothing. A crash inside the handler goes straight on. Fails (and
+/// installs nothing) when a path is too long for the handler's buffers.
+Result<> InstallCrashHandler(const CrashReportPaths& paths = DefaultCrashReportPaths());
 /// Puts the earlier handlers back (process exit).
 void RestoreCrashHandler();
 

@@ -172,23 +172,27 @@ bool CSingleInstance::HandOver(quint64 processId, const QStringList& arguments)
     return true;
 }
 
-bool CSingleInstance::StartReceiving()
+Result<> CSingleInstance::StartReceiving()
 {
     if (m_server)
-        return true;
+        return Result<>::Success();
     const QString path = ServerPath(QCoreApplication::applicationPid());
     // A socket of an earlier process with the same id is dead by definition.
     QLocalServer::removeServer(path);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
+        const QString reason = server->errorString();
         delete server;
-        return false;
+        return Result<>::Fail(
+            QCoreApplication::translate("SingleInstance", "Korvane cannot take the paths of later starts: %1")
+                .arg(reason),
+            path);
     }
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &CSingleInstance::AcceptConnections);
     SetSharedMainHwnd(quint64(QCoreApplication::applicationPid()));
-    return true;
+    return Result<>::Success();
 }
 
 void CSingleInstance::StopReceiving()

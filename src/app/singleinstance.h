@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -75,8 +77,8 @@ public:
     int ForwardToRunningInstance(const QStringList& arguments);
 
     /// Starts taking hand-overs: listens on this process's socket and stores the process id in
-    /// "main_hwnd". False (and "main_hwnd" untouched) when the socket cannot be made.
-    bool StartReceiving();
+    /// "main_hwnd". Fails (and leaves "main_hwnd" alone) when the socket cannot be made.
+    Result<> StartReceiving();
     /// Stops taking hand-overs and clears "main_hwnd" when it still names this process.
     void StopReceiving();
 

@@ -9,6 +9,7 @@
 #include "app/windowsversion.h"
 #include "toolkit/timeutilities.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -80,7 +81,12 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
         {"KnownDateFormats", [] { CTimeUtilities::BuildKnownDateFormats(); }, Nothing},
         {"SystemVersion", [] { DetectWindowsVersion(); }, Nothing},
         {"FileIconCache", Nothing, ResetIconCache},
-        {"CrashHandler", [] { InstallCrashHandler(); }, RestoreCrashHandler},
+        {"CrashHandler",
+         [] {
+             if (const Result<> installed = InstallCrashHandler(); !installed)
+                 qWarning().noquote() << installed.Message();
+         },
+         RestoreCrashHandler},
         {"WindowAttributeLibrary", Nothing, Nothing},
         {"StandardControlClasses", Nothing, Nothing},
         {"CaptionBarColours",

@@ -94,15 +94,19 @@ int CStartupServices::RunMainDialog()
     if (!crash.isEmpty())
         ShowAppMessageBox(crash);
     CKorvaneDlg dlg;
-    if (m_instance && m_instance->StartReceiving()) {
-        // The second start cannot raise another program's window: the receiver brings itself to
-        // the front, restored when it was minimised.
-        QObject::connect(m_instance.get(), &CSingleInstance::HandOverReceived, &dlg, [&dlg] {
-            if (dlg.isMinimized())
-                dlg.showNormal();
-            dlg.raise();
-            dlg.activateWindow();
-        });
+    if (m_instance) {
+        if (const Result<> receiving = m_instance->StartReceiving(); !receiving) {
+            qWarning().noquote() << receiving.Message();
+        } else {
+            // The second start cannot raise another program's window: the receiver brings itself
+            // to the front, restored when it was minimised.
+            QObject::connect(m_instance.get(), &CSingleInstance::HandOverReceived, &dlg, [&dlg] {
+                if (dlg.isMinimized())
+                    dlg.showNormal();
+                dlg.raise();
+                dlg.activateWindow();
+            });
+        }
     }
     const int result = dlg.exec();
     if (m_instance)
