@@ -101,9 +101,3 @@ QString GetSharedCommandLine()
     }
     return text;
 }
-
-void ResetSharedInstanceValues()
-{
-    SetSharedMainHwnd(0);
-    SetSharedCommandLine(QString());
-}

@@ -45,5 +45,3 @@ bool SetSharedCommandLine(const QString& text);
 /// The text in "cmd_line" (up to the first zero, at most 32767 characters); empty when the store
 /// is not valid or the slot is missing or larger than 65536 bytes.
 QString GetSharedCommandLine();
-/// Puts both values back to zero: the state of a store that the first copy of the program finds.
-void ResetSharedInstanceValues();

@@ -144,11 +144,7 @@ int CSingleInstance::ForwardToRunningInstance(const QStringList& arguments)
     // With the lock free another copy may still run: one that was allowed beside the first copy,
     // which has ended since. Its main window is the one named in the store.
     const bool handedOver = HandOver(GetSharedMainHwnd(), arguments);
-    if (locked && !handedOver) {
-        ResetSharedInstanceValues();
-        return 1;
-    }
-    return 0;
+    return locked && !handedOver ? 1 : 0;
 }
 
 bool CSingleInstance::HandOver(quint64 processId, const QStringList& arguments)

@@ -68,8 +68,7 @@ public:
     explicit CSingleInstance(const QString& instanceName = MakeInstanceName(), QObject* parent = nullptr);
     ~CSingleInstance() override;
 
-    /// 1 when this is the first copy (the instance store's values are then reset, as a first copy
-    /// finds them), 0 when another copy runs; then `arguments` were handed to the copy whose
+    /// 1 when this is the first copy, 0 when another copy runs; then `arguments` were handed to the copy whose
     /// main window is named in "main_hwnd", when there is one. Another copy runs while the lock
     /// is held, or while the copy named in "main_hwnd" answers (one allowed beside a first copy
     /// that has ended). A lock that cannot be made at all counts as first. Blocks at most about
