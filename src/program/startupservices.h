@@ -91,6 +91,10 @@ public:
     /// The dialog font manager (null before ApplyDialogFont()); the main window's font commands
     /// read its zoom.
     CCustomOccManager* FontManager() const { return m_fontManager.get(); }
+    /// The single-instance hand-over (null before ForwardToRunningInstance()); its
+    /// HandOverReceived signal carries a later start's arguments (ParseHereArguments() takes the
+    /// "/here:" paths out of them).
+    CSingleInstance* SingleInstance() const { return m_instance.get(); }
 
 private:
     std::unique_ptr<CSingleInstance> m_instance;
