@@ -1,6 +1,7 @@
 #include "program/startupservices.h"
 
 #include "app/crashhandler.h"
+#include "app/singleinstance.h"
 #include "app/ui/customoccmanager.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,27 @@ TEST(StartupServicesTest, TheLastRunsCrashIsAnnouncedOnceBeforeTheMainWindow)
     EXPECT_TRUE(services.messages.first().contains(paths.report));
     RunAndClose(services);
     EXPECT_EQ(services.messages.size(), 1);
+}
+
+TEST(StartupServicesTest, AHandOverBringsTheMinimisedMainWindowBack)
+{
+    NotingServices services;
+    ASSERT_EQ(services.ForwardToRunningInstance(), 1);
+    bool restored = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->showMinimized();
+        emit services.SingleInstance()->HandOverReceived({QStringLiteral("/here:"), QStringLiteral("/d/a.txt")});
+        restored = !dialog->isMinimized() && dialog->isVisible();
+        dialog->close();
+    });
+    driver.start();
+    services.RunMainDialog();
+    EXPECT_TRUE(restored);
 }
 
 TEST(StartupServicesTest, TheChosenDialogFontReachesEveryDialog)
