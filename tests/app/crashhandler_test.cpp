@@ -19,16 +19,21 @@ namespace
 class CrashReportTest : public TempDirTest
 {
 protected:
-    /// Runs the helper that crashes with `kind`; returns the signal it died of (0 when it exited).
-    int CrashChild(const char* kind, const CrashReportPaths& paths)
+    /// Runs the helper that crashes with `kind`; true when it ended by `signal` (or, in a sanitizer
+    /// build, by the sanitizer's own handler, which comes after ours and exits with its code).
+    bool CrashChild(const char* kind, const CrashReportPaths& paths, int signal)
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         child.start(QStringLiteral(KORVANE_INSTANCE_CHILD),
                     {QStringLiteral("crash"), QLatin1String(kind), paths.report, paths.fallback});
         EXPECT_TRUE(child.waitForFinished(30000));
-        m_stderr = child.readAllStandardError();
-        return child.exitStatus() == QProcess::CrashExit ? child.exitCode() : 0;
+#if defined(__SANITIZE_ADDRESS__)
+        (void)signal;
+        return child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;
+#else
+        return child.exitStatus() == QProcess::CrashExit && child.exitCode() == signal;
+#endif
     }
 
     CrashReportPaths Paths() const
@@ -53,8 +58,6 @@ protected:
         MakeDir(QStringLiteral("program"));
         MakeDir(QStringLiteral("state"));
     }
-
-    QByteArray m_stderr;
 };
 
 TEST_F(CrashReportTest, CrashingChildLeavesAReportThatTheNextStartAnnounces)
@@ -73,7 +76,7 @@ TEST_F(CrashReportTest, CrashingChildLeavesAReportThatTheNextStartAnnounces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const CrashReportPaths paths = Paths();
-        EXPECT_EQ(CrashChild(c.kind, paths), c.signal);
+        EXPECT_TRUE(CrashChild(c.kind, paths, c.signal));
 
         const QStringList lines = ReportLines(paths.report);
         ASSERT_GT(lines.size(), 12);
@@ -110,7 +113,7 @@ TEST_F(CrashReportTest, ASymbolicLinkAtTheReportPathIsNotFollowed)
     const QString victim = WriteFile(QStringLiteral("victim.txt"), "keep me");
     ASSERT_TRUE(QFile::link(victim, paths.report));
 
-    EXPECT_EQ(CrashChild("segv", paths), SIGSEGV);
+    EXPECT_TRUE(CrashChild("segv", paths, SIGSEGV));
     EXPECT_EQ(ReadFile(QStringLiteral("victim.txt")), QByteArray("keep me"));
     EXPECT_TRUE(QFileInfo(paths.report).isSymLink());
     EXPECT_GT(ReportLines(paths.fallback).size(), 12);
@@ -120,14 +123,14 @@ TEST_F(CrashReportTest, ASymbolicLinkAtTheReportPathIsNotFollowed)
 TEST_F(CrashReportTest, NoWritableFolderGivesTheNotSavedMessageOnce)
 {
     const CrashReportPaths paths = {PathOf(QStringLiteral("missing/korvane.rpt")), QString()};
-    EXPECT_EQ(CrashChild("segv", paths), SIGSEGV);
+    EXPECT_TRUE(CrashChild("segv", paths, SIGSEGV));
     EXPECT_FALSE(QFileInfo::exists(paths.report));
     EXPECT_EQ(TakeCrashReportMessage(paths), QString());
 
     // The report folder exists but the report itself cannot be made (a folder is in the way).
     MakeDir(QStringLiteral("program/korvane.rpt"));
     const CrashReportPaths blocked = {PathOf(QStringLiteral("program/korvane.rpt")), QString()};
-    EXPECT_EQ(CrashChild("segv", blocked), SIGSEGV);
+    EXPECT_TRUE(CrashChild("segv", blocked, SIGSEGV));
     EXPECT_EQ(TakeCrashReportMessage(blocked),
               QStringLiteral("An unhandled exception has occurred in Korvane. Korvane has to close. A crash report "
                              "could not be saved."));
