@@ -51,8 +51,7 @@ std::array<JSContext*, kScriptContextSlots> g_slots{};
 
 std::int64_t NowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -363,15 +362,19 @@ QString TakeErrorText(ThreadState& state)
     if (report == nullptr || report->lineno == 0)
         return exceptionText;
     QString sourceLine;
+    int column = static_cast<int>(report->column);
     if (report->linebuf() != nullptr) {
-        sourceLine = QString(reinterpret_cast<const QChar*>(report->linebuf()),
-                             static_cast<qsizetype>(report->linebufLength()));
+        sourceLine =
+            QString(reinterpret_cast<const QChar*>(report->linebuf()), static_cast<qsizetype>(report->linebufLength()));
         while (sourceLine.endsWith(u'\n') || sourceLine.endsWith(u'\r'))
             sourceLine.chop(1);
     } else {
         sourceLine = SourceLine(state, report->filename != nullptr ? report->filename : "", report->lineno);
+        // Positions taken from the stack of a run count columns from 1; those of the compiler
+        // (which come with the line) from 0, as every position of our error texts does.
+        column = qMax(column - 1, 0);
     }
-    return FormatError(exceptionText, sourceLine, report->lineno, static_cast<int>(report->column));
+    return FormatError(exceptionText, sourceLine, report->lineno, column);
 }
 
 bool RunScriptText(ThreadState& state, const QString& text, QString& error)

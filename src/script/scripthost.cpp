@@ -114,8 +114,8 @@ bool CScriptHost::RenameFileByScript(const QString& scriptText, const ScriptFile
                                      const CompiledScript* script)
 {
     if (m_batches.empty() || !m_batches.back()->IsOpen()) {
-        error = m_batches.empty() ? QStringLiteral("Error initializing KVN JavaScript module")
-                                  : m_batches.back()->Error();
+        error =
+            m_batches.empty() ? QStringLiteral("Error initializing KVN JavaScript module") : m_batches.back()->Error();
         return false;
     }
     const auto* batchScript = dynamic_cast<const CBatchScript*>(script);

@@ -141,9 +141,9 @@ bool RegExFunction(JSContext* cx, unsigned argc, JS::Value* vp)
     const QByteArray patternUtf8 = pattern.toUtf8();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    std::unique_ptr<pcre2_code, CodeDeleter> code(
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(patternUtf8.constData()), static_cast<PCRE2_SIZE>(patternUtf8.size()),
-                      PCRE2_UTF, &errorCode, &errorOffset, nullptr));
+    std::unique_ptr<pcre2_code, CodeDeleter> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(patternUtf8.constData()),
+                                                                static_cast<PCRE2_SIZE>(patternUtf8.size()), PCRE2_UTF,
+                                                                &errorCode, &errorOffset, nullptr));
     if (!code) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(errorCode, message, sizeof message);
@@ -163,9 +163,9 @@ bool RegExFunction(JSContext* cx, unsigned argc, JS::Value* vp)
         const PCRE2_SIZE end = offsets[2 * group + 1];
         // A group that took no part in the match fills its tag with the empty text. Groups are
         // copied whole, whatever their length.
-        const QString value = start == PCRE2_UNSET
-                                  ? QString()
-                                  : QString::fromUtf8(textUtf8.constData() + start, static_cast<qsizetype>(end - start));
+        const QString value =
+            start == PCRE2_UNSET ? QString()
+                                 : QString::fromUtf8(textUtf8.constData() + start, static_cast<qsizetype>(end - start));
         output.replace(QStringLiteral("\\%1").arg(group), value, matchCase);
     }
     return ReturnText(cx, args, output);

@@ -87,9 +87,7 @@ qint64 FileTime(const QString& key)
     const QFileInfo info(CurrentPath());
     if (!info.exists())
         return 0;
-    const QDateTime time = created    ? info.birthTime()
-                           : accessed ? info.lastRead()
-                                      : info.lastModified();
+    const QDateTime time = created ? info.birthTime() : accessed ? info.lastRead() : info.lastModified();
     // Like a file time: nothing before 1970.
     return time.isValid() ? qMax<qint64>(time.toSecsSinceEpoch(), 0) : 0;
 }
@@ -145,12 +143,8 @@ std::optional<QDateTime> ParseLocalDateTime(const QString& text)
 {
     const QString trimmed = text.trimmed();
     static const QStringList formats = {
-        QStringLiteral("yyyy/M/d H:m:s"),
-        QStringLiteral("yyyy/M/d H:m"),
-        QStringLiteral("yyyy/M/d"),
-        QStringLiteral("yyyy-M-d H:m:s"),
-        QStringLiteral("yyyy-M-dTH:m:s"),
-        QStringLiteral("yyyy-M-d"),
+        QStringLiteral("yyyy/M/d H:m:s"), QStringLiteral("yyyy/M/d H:m"),   QStringLiteral("yyyy/M/d"),
+        QStringLiteral("yyyy-M-d H:m:s"), QStringLiteral("yyyy-M-dTH:m:s"), QStringLiteral("yyyy-M-d"),
     };
     for (const QString& format : formats) {
         const QDateTime time = QDateTime::fromString(trimmed, format);
@@ -260,9 +254,8 @@ bool ExifFunction(JSContext* cx, unsigned argc, JS::Value* vp)
     if (Is(key, QLatin1StringView("%d")) || Is(key, QLatin1StringView("taken")))
         return SetDateResult(cx, args, ScriptDateSeconds(values.taken));
     const std::pair<const char*, const QString*> texts[] = {
-        {"%a", &values.aperture},     {"%c", &values.comments},  {"%e", &values.exposure},
-        {"%f", &values.focalLength},  {"%xb", &values.exposureBias}, {"%ma", &values.make},
-        {"%mo", &values.model},
+        {"%a", &values.aperture},      {"%c", &values.comments}, {"%e", &values.exposure}, {"%f", &values.focalLength},
+        {"%xb", &values.exposureBias}, {"%ma", &values.make},    {"%mo", &values.model},
     };
     for (const auto& [literal, text] : texts) {
         if (Is(key, QLatin1StringView(literal)))

@@ -77,9 +77,8 @@ QString BuildScriptFilePath(const QString& folder, const QString& name, const QS
 
 } // namespace ScriptInternal
 
-bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName,
-                        QString& newExtension, QString& newLocation, QString& error, bool* result,
-                        const CScriptBatch::Script* script)
+bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName, QString& newExtension,
+                        QString& newLocation, QString& error, bool* result, const CScriptBatch::Script* script)
 {
     if (!IsScriptEngineStarted()) {
         error = QStringLiteral("Error initializing KVN JavaScript module");

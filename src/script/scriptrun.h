@@ -18,6 +18,6 @@ struct ScriptFileInfo;
 /// false value the file's own name, extension and location. `result`, when given, receives the
 /// completion value as a boolean (false first, untouched when the lock cannot be taken). False on
 /// any failure with `error` set and the outputs untouched.
-bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName,
-                        QString& newExtension, QString& newLocation, QString& error, bool* result = nullptr,
+bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName, QString& newExtension,
+                        QString& newLocation, QString& error, bool* result = nullptr,
                         const CScriptBatch::Script* script = nullptr);
