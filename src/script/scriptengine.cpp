@@ -43,6 +43,7 @@ std::mutex g_engineMutex;
 EngineState g_engineState = EngineState::NotStarted;
 std::atomic<bool> g_engineStarted{false};
 std::atomic<quint64> g_nextBatchId{0};
+std::thread::id g_engineThread;
 
 // The context table. A slot is claimed and released under g_slotMutex, so two threads never
 // claim the same one.
@@ -174,6 +175,11 @@ size_t NativeStackQuota()
     return quota;
 }
 
+/// The most memory a thread's scripts may hold at once. The engine's default (32 MB) is meant for
+/// small shells: a script that keeps a result per item of a large list, with the garbage of
+/// earlier runs not yet collected, runs out of it. A run is still limited in time by the watchdog.
+constexpr uint32_t kScriptHeapMaxBytes = 512u * 1024 * 1024;
+
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 QString SourceLine(const ThreadState& state, const std::string& fileName, unsigned line)
@@ -242,6 +248,13 @@ namespace ScriptInternal
 
 ThreadState::~ThreadState()
 {
+    // The thread that started the engine ends only with the process: when the engine was not
+    // stopped, its context is left to the process's end rather than torn down in the middle of
+    // the engine's own clean-up.
+    if (cx != nullptr && std::this_thread::get_id() == g_engineThread && IsScriptEngineStarted()) {
+        Watchdog::Instance().Unregister(this);
+        return;
+    }
     DestroyContext();
 }
 
@@ -442,6 +455,7 @@ bool StartScriptEngine()
     if (!JS_Init())
         return false;
     g_engineState = EngineState::Started;
+    g_engineThread = std::this_thread::get_id();
     g_engineStarted.store(true);
     GetThreadContext();
     return true;
@@ -495,7 +509,7 @@ JSContext* GetThreadContext(QString* error)
         // Claimed before the context exists, so that no other thread takes the slot meanwhile.
         g_slots[static_cast<size_t>(slot)] = reinterpret_cast<JSContext*>(&state);
     }
-    JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+    JSContext* cx = JS_NewContext(kScriptHeapMaxBytes);
     if (cx != nullptr && !JS::InitSelfHostedCode(cx)) {
         JS_DestroyContext(cx);
         cx = nullptr;

@@ -1,6 +1,8 @@
 #include "app/main/startupservices.h"
 
 #include "mainwnd/korvanedlg.h"
+#include "script/scriptengine.h"
+#include "script/ui/scriptuserinterface.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -47,9 +49,19 @@ int CStartupServices::ScreenDpi()
     return screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
 }
 
-void CStartupServices::StartScriptEngine() {}
+void CStartupServices::StartScriptEngine()
+{
+    if (!::StartScriptEngine())
+        return;
+    InstallScriptUserInterface();
+    InstallScriptEscapeProbe();
+}
 
-void CStartupServices::StopScriptEngine() {}
+void CStartupServices::StopScriptEngine()
+{
+    RemoveScriptUserInterface();
+    ::StopScriptEngine();
+}
 
 void CStartupServices::RegisterEditorComponent() {}
 
