@@ -104,6 +104,9 @@ public:
         byCanonicalName.insert(QStringLiteral("System.Title"), QStringLiteral("no digits"));
         byCanonicalName.insert(QStringLiteral("System.Big"), QStringLiteral("99999999999"));
         byCanonicalName.insert(QStringLiteral("System.DateModified"), QStringLiteral("2021-03-04 05:06:07"));
+        byCanonicalName.insert(QStringLiteral("System.Old"), QStringLiteral("1950-06-01 12:00:00"));
+        byCanonicalName.insert(QStringLiteral("System.Ancient"), QStringLiteral("1850-06-01 12:00:00"));
+        byCanonicalName.insert(QStringLiteral("System.Far"), QStringLiteral("3500-01-02 03:04:05"));
         byLabel.insert(QStringLiteral("Size"), QStringLiteral("1,234 KB"));
         return true;
     }
@@ -163,6 +166,15 @@ TEST_F(ScriptFunctionTest, ObjectGivesFolderLevelsNumbersAndDates)
     ExpectAll(cases, info, [](const QString& expression, const ScriptFileInfo& file) {
         return NameOrMessage(QStringLiteral("newName = ") + expression + QStringLiteral("; true"), file);
     });
+
+    // Auto dates are the time itself, also far ahead; before 1900 the time 0.
+    for (const auto& [seconds, expected] :
+         {std::pair<qint64, const char*>{40000000000, "40000000000"}, {-2300000000, "0"}, {0, "0"}}) {
+        ScriptFileInfo dated = info;
+        dated.autoDate = seconds;
+        EXPECT_EQ(NameOrError(QStringLiteral("newName = String(object('autodate').getTime() / 1000); true"), dated),
+                  expected);
+    }
 
     // The root has no levels.
     ScriptFileInfo root = File(QStringLiteral("a"), QString(), QStringLiteral("/"));
@@ -265,6 +277,10 @@ TEST_F(ScriptFunctionTest, FilePropertiesComeFromTheReadersByNameOrLabel)
          "2023,5,17,10,20,30"},
         {"(d => [d.getFullYear(), d.getMonth() + 1, d.getHours()].join())(filePropertyDate('System.DateModified'))",
          "2021,3,5"},
+        // Dates before 1970 and after 3000 are what they say; before 1900 there is none.
+        {"[filePropertyDate('System.Old').getFullYear(), filePropertyDate('System.Far').getFullYear(), "
+         "typeof filePropertyDate('System.Ancient')].join()",
+         "1950,3500,undefined"},
         {"String(filePropertyDate('exif:Make')) + filePropertyDate('System.Title') + "
          "filePropertyDate('System.Missing')",
          "undefinedundefinedundefined"},
