@@ -21,15 +21,6 @@ using namespace ScriptInternal;
 namespace
 {
 
-bool ReturnText(JSContext* cx, const JS::CallArgs& args, const QString& text)
-{
-    JSString* string = MakeScriptString(cx, text);
-    if (string == nullptr)
-        return false;
-    args.rval().setString(string);
-    return true;
-}
-
 bool BadParameters(JSContext* cx, const char* function)
 {
     return Throw(cx, QStringLiteral("'%1' function, bad parameters").arg(QLatin1StringView(function)));

@@ -144,6 +144,8 @@ bool RequireFunction(JSContext* cx, unsigned argc, JS::Value* vp);
 /// The argument's text for a key: its ToString, "<string conversion failed>" when that throws.
 /// False only when the run was stopped.
 bool ArgumentText(JSContext* cx, const JS::CallArgs& args, unsigned index, QString& text);
+/// Sets the function's result to `text`; false when the engine is out of memory.
+bool ReturnText(JSContext* cx, const JS::CallArgs& args, const QString& text);
 /// A Date object of whole seconds since 1970 UTC.
 bool SetDateResult(JSContext* cx, const JS::CallArgs& args, qint64 seconds);
 /// The seconds a script sees for a file time: the time itself, 0 for a local year before 1900.

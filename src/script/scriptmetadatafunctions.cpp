@@ -23,15 +23,6 @@ using namespace ScriptInternal;
 namespace
 {
 
-bool ReturnText(JSContext* cx, const JS::CallArgs& args, const QString& text)
-{
-    JSString* string = MakeScriptString(cx, text);
-    if (string == nullptr)
-        return false;
-    args.rval().setString(string);
-    return true;
-}
-
 bool Is(const QString& key, QLatin1StringView literal)
 {
     return key.compare(literal, Qt::CaseInsensitive) == 0;

@@ -53,15 +53,6 @@ const char* PropertyName(Property property)
     return "";
 }
 
-bool ReturnText(JSContext* cx, const JS::CallArgs& args, const QString& text)
-{
-    JSString* string = MakeScriptString(cx, text);
-    if (string == nullptr)
-        return false;
-    args.rval().setString(string);
-    return true;
-}
-
 QString* OutputText(Property property)
 {
     ScriptOutputTexts& outputs = CurrentOutputs();
@@ -180,6 +171,15 @@ bool BuildScriptGlobals(JSContext* cx, JS::HandleObject global)
            DefineReadOnly<Property::SubDir>(cx, global) && DefineOutput<Property::NewName>(cx, global) &&
            DefineOutput<Property::NewExt>(cx, global) && DefineOutput<Property::NewLocation>(cx, global) &&
            JS_DefineFunctions(cx, global, kHostFunctions);
+}
+
+bool ReturnText(JSContext* cx, const JS::CallArgs& args, const QString& text)
+{
+    JSString* string = MakeScriptString(cx, text);
+    if (string == nullptr)
+        return false;
+    args.rval().setString(string);
+    return true;
 }
 
 bool ArgumentText(JSContext* cx, const JS::CallArgs& args, unsigned index, QString& text)
