@@ -1,3 +1,4 @@
+#include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/ui/javascriptdialog.h"
 #include "script/ui/scriptuserinterface.h"
@@ -180,4 +181,32 @@ TEST(ScriptUserInterfaceTest, AlertAndClipboardOfAnotherThreadRunOnTheUiThread)
     EXPECT_EQ(seenText, QStringLiteral("from the worker"));
     EXPECT_EQ(boxThread, QThread::currentThreadId());
     EXPECT_EQ(clipboard, QStringLiteral("from the clipboard"));
+}
+
+TEST(JavaScriptDialogPlacementTest, PlacementIsKeptBetweenUsesAndABrokenOneIsIgnored)
+{
+    QRect saved;
+    {
+        CJavaScriptDialog dialog;
+        dialog.setGeometry(QRect(40, 50, 700, 600));
+        dialog.show();
+        QApplication::processEvents();
+        saved = dialog.geometry();
+        dialog.reject();
+    }
+    {
+        CJavaScriptDialog dialog;
+        EXPECT_EQ(dialog.geometry(), saved);
+    }
+    auto key =
+        Platform::CSettingsKey::Open(Platform::SettingsScope::User,
+                                     QStringLiteral("Software\\Ostrel Software\\Korvane\\Javascript Window"), nullptr);
+    ASSERT_NE(key, nullptr);
+    for (const char* broken : {"1,2,3", "a,b,c,d,e,f", ""}) {
+        ASSERT_TRUE(key->Write(QStringLiteral("WindowPlacement"),
+                               Platform::SettingsValue::FromString(QString::fromLatin1(broken)))
+                        .IsOk());
+        CJavaScriptDialog dialog;
+        EXPECT_EQ(dialog.size(), QSize(800, 650)) << broken;
+    }
 }

@@ -224,9 +224,7 @@ public:
 TEST_F(ScriptTest, RunStartedInsideARunIsRefusedNotDeadlocked)
 {
     auto ui = std::make_shared<CReenteringInterface>();
-    ScriptHostServices services = GetScriptHostServices();
-    services.userInterface = ui;
-    SetScriptHostServices(services);
+    UseServices([&](ScriptHostServices& s) { s.userInterface = ui; });
     const ScriptOutcome outcome = Run(QStringLiteral("alert('hi ' + name); newName = 'done'"));
     EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_EQ(outcome.name, QStringLiteral("done"));
@@ -260,9 +258,7 @@ TEST_F(ScriptTest, RunsOfTwoThreadsTakeTurnsAndAWaitGivesUpAfterFiveSeconds)
     // A script on another thread keeps the lock while its alert box is open (the box does not
     // count against its own time limit); a run that waits longer than 5 seconds gives up.
     auto ui = std::make_shared<CBlockingInterface>();
-    ScriptHostServices services = GetScriptHostServices();
-    services.userInterface = ui;
-    SetScriptHostServices(services);
+    UseServices([&](ScriptHostServices& s) { s.userInterface = ui; });
     ScriptOutcome first;
     std::thread holder([&] { first = Run(QStringLiteral("alert('wait'); newName = 'first'")); });
     ui->opened.wait();

@@ -31,13 +31,6 @@ protected:
         return path;
     }
 
-    void UseServices(const std::function<void(ScriptHostServices&)>& change)
-    {
-        ScriptHostServices services = GetScriptHostServices();
-        change(services);
-        SetScriptHostServices(services);
-    }
-
     /// The new name a script gives, or its error text.
     static std::string NameOrError(const QString& script, const ScriptFileInfo& info = File())
     {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 /// What one run gave.
@@ -35,6 +37,14 @@ protected:
         SetScriptHostServices(services);
     }
     void TearDown() override { SetScriptHostServices({}); }
+
+    /// Changes the services the script functions use for this test.
+    static void UseServices(const std::function<void(ScriptHostServices&)>& change)
+    {
+        ScriptHostServices services = GetScriptHostServices();
+        change(services);
+        SetScriptHostServices(services);
+    }
 
     /// A file "name.ext" in "/photos/2023" with the counter 1.
     static ScriptFileInfo File(const QString& name = QStringLiteral("IMG_01"),
