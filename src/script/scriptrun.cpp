@@ -35,6 +35,30 @@ QString WithoutOneDot(const QString& extension)
     return extension.startsWith(u'.') ? extension.mid(1) : extension;
 }
 
+/// The last text normalised and its result: the items of one batch mostly share their folder,
+/// location and extension, so most runs reuse the normalised text instead of building it again.
+/// Used under the run lock only.
+struct NormalisedText
+{
+    template <typename Normalise>
+    const QString& Get(const QString& raw, Normalise normalise)
+    {
+        if (!m_valid || raw != m_raw) {
+            m_raw = raw;
+            m_normalised = normalise(raw);
+            m_valid = true;
+        }
+        return m_normalised;
+    }
+
+private:
+    QString m_raw;
+    QString m_normalised;
+    bool m_valid = false;
+};
+
+NormalisedText g_folder, g_ext, g_origExt, g_location, g_subDir;
+
 /// Marks the thread's run, so that a run started inside it (a modal loop of an alert box that
 /// leads to another run on the same thread) is refused instead of waiting for its own lock.
 struct RunMark
@@ -95,7 +119,7 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     }
     std::unique_lock<std::timed_mutex> lock(g_scriptRenameLock, std::defer_lock);
     try {
-        if (!lock.try_lock_until(std::chrono::steady_clock::now() + std::chrono::seconds(5))) {
+        if (!lock.try_lock() && !lock.try_lock_until(std::chrono::steady_clock::now() + std::chrono::seconds(5))) {
             error = QStringLiteral("Failed acquiring javascript renaming lock. Timeout.");
             return false;
         }
@@ -106,11 +130,11 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     RunMark mark(t_inRun);
 
     g_scriptGlobals = info;
-    g_scriptGlobals.folder = TrimmedFolder(info.folder, false);
-    g_scriptGlobals.ext = WithoutOneDot(info.ext);
-    g_scriptGlobals.origExt = WithoutOneDot(info.origExt);
-    g_scriptGlobals.location = TrimmedFolder(info.location, true);
-    g_scriptGlobals.subDir = TrimmedFolder(info.subDir, true);
+    g_scriptGlobals.folder = g_folder.Get(info.folder, [](const QString& t) { return TrimmedFolder(t, false); });
+    g_scriptGlobals.ext = g_ext.Get(info.ext, WithoutOneDot);
+    g_scriptGlobals.origExt = g_origExt.Get(info.origExt, WithoutOneDot);
+    g_scriptGlobals.location = g_location.Get(info.location, [](const QString& t) { return TrimmedFolder(t, true); });
+    g_scriptGlobals.subDir = g_subDir.Get(info.subDir, [](const QString& t) { return TrimmedFolder(t, true); });
     if (result != nullptr)
         *result = false;
     g_scriptOutputs.newName = g_scriptGlobals.name;
@@ -167,7 +191,12 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
         newExtension = g_scriptGlobals.ext;
         newLocation = g_scriptGlobals.location;
     }
-    if (!newExtension.isEmpty())
+    if (newExtension.isEmpty())
+        return true;
+    // The usual case, an extension the script left alone, comes back as the caller's own text.
+    if (info.ext.size() == newExtension.size() + 1 && info.ext.startsWith(u'.') && info.ext.endsWith(newExtension))
+        newExtension = info.ext;
+    else
         newExtension.prepend(u'.');
     return true;
 }
