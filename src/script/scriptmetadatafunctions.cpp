@@ -6,7 +6,6 @@
 #include "script/scriptservices.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -193,11 +192,13 @@ bool ObjectFunction(JSContext* cx, unsigned argc, JS::Value* vp)
             args.rval().setInt32(0);
             return true;
         }
+        // Asked of the file system, not by opening the file: opening a named pipe would wait for a
+        // writer, and no watchdog can end a wait inside the host.
         const QString path = CurrentPath();
-        QFile handle(path);
-        if (!handle.open(QIODevice::ReadOnly))
+        const QFileInfo fileInfo(path);
+        if (!fileInfo.exists() || !fileInfo.isReadable())
             return Throw(cx, QStringLiteral("'object' function -> \"size\", error retrieving file size of ") + path);
-        args.rval().setNumber(static_cast<double>(handle.size()));
+        args.rval().setNumber(static_cast<double>(fileInfo.size()));
         return true;
     }
     if (Is(key, QLatin1StringView("modified")) || Is(key, QLatin1StringView("created")) ||

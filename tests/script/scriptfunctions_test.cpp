@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -208,6 +210,11 @@ TEST_F(ScriptFunctionTest, ObjectReadsSizeAndTimesFromTheRowOrTheFile)
     EXPECT_EQ(NameOrMessage(QStringLiteral("newName = object('size'); true"), missing),
               "'object' function -> \"size\", error retrieving file size of /no/such/gone.txt");
     EXPECT_EQ(NameOrError(QStringLiteral("newName = String(object('modified').getTime()); true"), missing), "0");
+
+    // A named pipe is not opened (that would wait for a writer).
+    ASSERT_EQ(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    ScriptFileInfo pipe = File(QStringLiteral("pipe"), QString(), Folder());
+    EXPECT_EQ(NameOrError(QStringLiteral("newName = String(object('size')); true"), pipe), "0");
 }
 
 TEST_F(ScriptFunctionTest, ExifReadsTheRowOrTheFile)
