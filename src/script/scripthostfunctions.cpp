@@ -70,7 +70,8 @@ bool IncludeScriptFile(JSContext* cx, unsigned argc, JS::Value* vp, bool require
         path = name;
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only plain files: a named pipe or a device would hold the run in a wait no watchdog can end.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         if (!require) {
             state.includedFiles.insert(key);
             return true;

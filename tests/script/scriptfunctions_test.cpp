@@ -385,6 +385,13 @@ TEST_F(ScriptFunctionTest, IncludeAndRequireRunAFileOncePerBatch)
     ExpectAll(cases, File(), [](const QString& expression, const ScriptFileInfo& file) {
         return NameOrMessage(QStringLiteral("newName = String(") + expression + QStringLiteral("); true"), file);
     });
+    // Only plain files run: a folder or a named pipe is a file that cannot be opened.
+    ASSERT_EQ(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("lib/pipe.js"))).constData(), 0600), 0);
+    EXPECT_EQ(NameOrMessage(QStringLiteral("newName = String(require('lib/pipe.js')); true")),
+              "'require' function, can not open file : " + folder.toStdString() +
+                  "/lib/pipe.js [location: " + QDir::currentPath().toStdString() + "]");
+    EXPECT_EQ(NameOrError(QStringLiteral("newName = String(include('lib')); true")), "undefined");
+
     // A name that is not below the program's folder is opened as given.
     const QString absolute = folder + QStringLiteral("/lib/count.js");
     EXPECT_EQ(NameOrError(QStringLiteral("newName = require('%1'); true").arg(absolute)), "ran 1");
