@@ -22,8 +22,7 @@ QByteArray Utf16File(const QString& text)
 /// A golden file of tests/data/app, written by hand in the Windows private-profile format.
 QByteArray Golden(const char* name)
 {
-    QFile file(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/app/") + QLatin1String(name)));
+    QFile file(QStringLiteral(KORVANE_TEST_DATA_DIR "/app/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
