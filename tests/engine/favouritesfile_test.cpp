@@ -525,3 +525,19 @@ TEST_F(FavouritesFileTest, SavingOverAFileOfAnotherKindReplacesIt)
     ASSERT_TRUE(CFavouritesFile::Save(path, CFavouritesFile::Defaults(), QString()));
     EXPECT_EQ(ReadFile(QStringLiteral("set.kvn")), Sample("favourite_defaults.kvn"));
 }
+
+TEST_F(FavouritesFileTest, SavingThroughALinkUpdatesTheFileItNames)
+{
+    const QString target = WriteFile(QStringLiteral("real/set.kvn"), Sample("favourite_windows.kvn"));
+    const QString link = PathOf(QStringLiteral("link.kvn"));
+    ASSERT_TRUE(QFile::link(target, link));
+    KorvaneCriteria c;
+    QString folder;
+    ASSERT_TRUE(CFavouritesFile::Load(link, c, folder));
+    c.addPrefix = QStringLiteral("linked");
+    ASSERT_TRUE(CFavouritesFile::Save(link, c, folder));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    KorvaneCriteria again;
+    ASSERT_TRUE(CFavouritesFile::Load(target, again, folder));
+    EXPECT_EQ(again.addPrefix, QStringLiteral("linked"));
+}
