@@ -211,6 +211,14 @@ TEST_F(FavouriteCommandsTest, RevertReloadsTheFileAndSaysSoOnlyWhenItCould)
     EXPECT_EQ(m_window.pane2, QStringLiteral("Favourite ") + path + QStringLiteral(" not found"));
     EXPECT_TRUE(m_window.flash);
     EXPECT_EQ(m_commands.CurrentPath(), path);
+
+    // The file came back damaged: the reason is shown and nothing changes either.
+    WriteFile(QStringLiteral("set.kvn"), QByteArray("[Criteria]\r\nRegEx=1\r\n"));
+    m_commands.RevertFavourite();
+    EXPECT_EQ(m_window.criteria.addPrefix, QStringLiteral("changed"));
+    EXPECT_EQ(m_window.pane2, QStringLiteral("Favourite ") + path + QStringLiteral(" not reverted"));
+    ASSERT_EQ(m_window.errors.size(), 1);
+    EXPECT_TRUE(m_window.errors[0].contains(QStringLiteral("not UTF-16")));
 }
 
 TEST_F(FavouriteCommandsTest, AFailedSaveIsReportedAndShownNowhereAsSaved)
