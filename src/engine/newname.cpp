@@ -3,7 +3,7 @@
 #include "engine/criteriaorder.h"
 #include "engine/namesegment.h"
 #include "engine/scriptfileinfo.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/pathfunctions.h"
 
 #include <QCoreApplication>
 #include <QStringBuilder>
@@ -179,8 +179,8 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         if (context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty() &&
             (scriptCancel == nullptr || *scriptCancel == 0)) {
             // The listed name's parts are only handed to the script, so they are split only here.
-            const QString listedName = ignoreExtension ? context.itemName : Tk::StripExtension(context.itemName);
-            const QString listedExtension = ignoreExtension ? QString() : Tk::GetExtension(context.itemName);
+            const QString listedName = ignoreExtension ? context.itemName : StripExtension(context.itemName);
+            const QString listedExtension = ignoreExtension ? QString() : GetExtension(context.itemName);
             RunScriptStep(context, listedName, listedExtension, name, extension, newLocation, trace, tracing,
                           scriptError, scriptCancel);
             if (tracing)

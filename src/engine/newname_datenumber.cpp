@@ -2,7 +2,9 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/casemodes.h"
+#include "toolkit/pathfunctions.h"
+#include "toolkit/timeutilities.h"
 
 #include <QStringBuilder>
 
@@ -18,12 +20,13 @@ void CNameEngine::ApplyAutoDate(const NewNameContext& context, QString& name) co
         return;
     const int offset = EngineUtil::ToInt(criteria.autoDateOffset);
     const int format = criteria.autoDateFormat + 1;
-    QString date = itemDateGiven
-                       ? Tk::BuildAutoDateTextFromSystemTime(context.itemDate, context.itemDateInvalid, format,
-                                                             criteria.autoDateSegments, criteria.autoDateCentury != 0,
-                                                             offset, criteria.autoDateCustom)
-                       : Tk::BuildAutoDateText(context.autoDateTime, format, criteria.autoDateSegments,
-                                               criteria.autoDateCentury != 0, offset, criteria.autoDateCustom);
+    QString date =
+        itemDateGiven
+            ? CTimeUtilities::BuildAutoDateTextFromSystemTime(context.itemDate, context.itemDateInvalid != 0, format,
+                                                              criteria.autoDateSegments, criteria.autoDateCentury != 0,
+                                                              offset, criteria.autoDateCustom)
+            : CTimeUtilities::BuildAutoDateText(context.autoDateTime, format, criteria.autoDateSegments,
+                                                criteria.autoDateCentury != 0, offset, criteria.autoDateCustom);
     QString separator = criteria.autoDateSeparator;
     if (format == 10) {
         if (date.startsWith(u"|U"))
@@ -42,8 +45,8 @@ void CNameEngine::ApplyFolderName(const NewNameContext& context, QString& name) 
 {
     if (criteria.folderNameMode == 0)
         return;
-    const QString text = Tk::GetFolderNames(context.folderPath, criteria.folderNameSeparator,
-                                            EngineUtil::ToInt(criteria.folderNameLevels));
+    const QString text =
+        GetFolderNames(context.folderPath, criteria.folderNameSeparator, EngineUtil::ToInt(criteria.folderNameLevels));
     if (criteria.folderNameMode == 1)
         name = text + criteria.folderNameSeparator + name;
     else if (criteria.folderNameMode == 2)
@@ -83,13 +86,13 @@ void CNameEngine::ApplyExtension(QString& extension) const
 {
     switch (criteria.extensionMode) {
     case 1:
-        extension = Tk::ToLowerFull(std::move(extension));
+        extension = ToLowerFull(std::move(extension));
         break;
     case 2:
-        extension = Tk::ToUpperFull(std::move(extension));
+        extension = ToUpperFull(std::move(extension));
         break;
     case 3:
-        extension = Tk::TitleCase(std::move(extension));
+        extension = TitleCase(std::move(extension));
         break;
     case 4:
         extension = u'.' + criteria.extensionFixed;

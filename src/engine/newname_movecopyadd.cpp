@@ -2,7 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/textremove.h"
 
 void CNameEngine::ApplyMoveCopy(QString& name) const
 {
@@ -38,7 +38,7 @@ void CNameEngine::ApplyMoveCopy(QString& name) const
     case 6: {
         int first = n;
         int last = EngineUtil::ToInt(criteria.moveCopyRange);
-        if (Tk::NormalizeRange(first, last, length)) {
+        if (NormalizeRange(first, last, length)) {
             part = name.mid(first, last - first + 1);
             if (source == 6)
                 name.remove(first, last - first + 1);
@@ -87,5 +87,5 @@ void CNameEngine::ApplyAdd(const NewNameContext& context, QString& name, const Q
     if (!suffix.isEmpty())
         name += suffix;
     if (criteria.addWordSpace != 0)
-        name = Tk::InsertWordSpaces(name);
+        name = InsertWordSpaces(name);
 }

@@ -2,7 +2,11 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/casemodes.h"
+#include "toolkit/numbering.h"
+#include "toolkit/pathfunctions.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/timeutilities.h"
 
 namespace
 {
@@ -68,7 +72,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
         if (criteria.regexIncludeExtension != 0 || ignoreExtension)
             subject = context.itemName;
         else
-            subject = Tk::StripExtension(context.itemName);
+            subject = StripExtension(context.itemName);
     }
 
     if (context.regexPcre) {
@@ -95,7 +99,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                     group = QString::fromUtf8(utf8.constData() + start, static_cast<qsizetype>(end - start));
                 // A reference holds no letter, so letter case cannot matter: the case-sensitive search
                 // finds the same occurrences without folding both texts first.
-                result = Tk::ReplaceAll(std::move(result), kGroupReferences[k], group, true);
+                result = ReplaceAll(std::move(result), kGroupReferences[k], group, 1);
             }
             name = result;
         }
@@ -141,26 +145,26 @@ void CNameEngine::ApplyName(QString& name)
     case 4: {
         int start = -1;
         int end = -1;
-        if (!Tk::FindDigitRun(name, start, end))
+        if (!FindDigitRun(name, start, end))
             break;
-        int width = EngineUtil::ToInt(Tk::TextBefore(criteria.nameFixed, QStringLiteral(">")));
+        int width = EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">")));
         if (width < 1)
             width = autoDigitWidth;
         width = std::min(width, 999);
-        QString fill = Tk::TextAfter(criteria.nameFixed, QStringLiteral(">"));
+        QString fill = TextAfter(criteria.nameFixed, QStringLiteral(">"));
         if (fill.isEmpty())
             fill = QStringLiteral("0");
-        name = name.left(start) + Tk::PadLeft(name.mid(start, end - start + 1), width, fill) + name.mid(end + 1);
+        name = name.left(start) + PadLeft(name.mid(start, end - start + 1), width, fill) + name.mid(end + 1);
         break;
     }
     case 5: {
-        QString to = Tk::TextAfter(criteria.nameFixed, QStringLiteral(">"));
-        QString from = Tk::TextBefore(criteria.nameFixed, QStringLiteral(">"));
+        QString to = TextAfter(criteria.nameFixed, QStringLiteral(">"));
+        QString from = TextBefore(criteria.nameFixed, QStringLiteral(">"));
         // A text without ">" is the output format; the input format is then detected.
         if (to.isEmpty() && !criteria.nameFixed.endsWith(u'>'))
             std::swap(from, to);
         QString converted = name;
-        if (Tk::ConvertDateInName(converted, from, to))
+        if (CTimeUtilities::ConvertDateInName(converted, from, to))
             name = converted;
         break;
     }
@@ -207,7 +211,7 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         if (!search.isEmpty()) {
             switch (context.replaceOccurrence) {
             case 0:
-                name = Tk::ReplaceAll(std::move(name), search, with, matchCase);
+                name = ReplaceAll(std::move(name), search, with, matchCase ? 1 : 0);
                 break;
             case 1:
                 name = ReplaceNth(name, search, with, cs, 0);

@@ -1,13 +1,12 @@
 #include "engine/newtimestamp.h"
-
-#include "engine/toolkitcalls.h"
+#include "toolkit/timeutilities.h"
 
 qint64 ComputeNewTimestamp(qint64 currentTime, int mode, qint64 fixedTime, qint64 otherTime, qint64 offset,
                            int negative, qint64 dateTaken)
 {
     switch (mode) {
     case 1:
-        return Tk::GetCurrentUnixTime();
+        return CTimeUtilities::GetCurrentUnixTime();
     case 2:
         return otherTime;
     case 3:

@@ -1,7 +1,9 @@
 #include "engine/nameengine.h"
 
 #include "engine/regexescape.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/casemodes.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/wildcardmask.h"
 
 namespace
 {
@@ -51,7 +53,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
 
     if (simple || criteria.regexV2 != 0) {
         QStringList parts;
-        Tk::SplitToArray(context.regexReplacement, parts, kPartSeparator);
+        SplitToArray(context.regexReplacement, parts, kPartSeparator);
         for (QString part : parts) {
             if (simple) {
                 EscapeRegexChars(part);
@@ -62,7 +64,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
         }
         if (criteria.regexMatch.isEmpty())
             return;
-        Tk::SplitToArray(criteria.regexMatch, parts, kPartSeparator);
+        SplitToArray(criteria.regexMatch, parts, kPartSeparator);
         for (QString part : parts) {
             rc::match_flag_type matchFlags = rc::format_all | rc::format_first_only;
             if (simple)
@@ -171,7 +173,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
         return;
     }
 
-    if (!text.contains(u'*') && !text.contains(u'?') && !Tk::IsQuoted(text)) {
+    if (!text.contains(u'*') && !text.contains(u'?') && !IsQuoted(text)) {
         if (!text.contains(u'|'))
             return; // plain text: replaced as it stands, per item
         QString search = text;
@@ -180,8 +182,8 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
         ExpandClipboardTag(with);
         QStringList searchParts;
         QStringList withParts;
-        Tk::SplitToArray(search, searchParts, QStringLiteral("|"));
-        Tk::SplitToArray(with, withParts, QStringLiteral("|"));
+        SplitToArray(search, searchParts, QStringLiteral("|"));
+        SplitToArray(with, withParts, QStringLiteral("|"));
         QString pattern;
         QString format;
         QString replacement;
@@ -230,19 +232,19 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     // Wildcard mode: "*" and "?" in the search become groups that the replacement refers to.
     QStringList searchParts;
     QStringList withParts;
-    Tk::SplitToArray(text, searchParts, QStringLiteral("|"));
-    Tk::SplitToArray(criteria.replaceWith, withParts, QStringLiteral("|"));
+    SplitToArray(text, searchParts, QStringLiteral("|"));
+    SplitToArray(criteria.replaceWith, withParts, QStringLiteral("|"));
     for (int i = 0; i < searchParts.size(); ++i) {
         if (searchParts[i].isEmpty())
             continue;
         boost::wregex compiled;
-        if (!CompileWidePattern(Tk::MasksToRegex(searchParts[i]), matchCase, compiled)) {
+        if (!CompileWidePattern(MasksToRegex(searchParts[i]), matchCase, compiled)) {
             context.replacePatterns.clear();
             context.replaceTexts.clear();
             continue;
         }
         QString replacement = i < withParts.size() ? withParts[i] : withParts.isEmpty() ? QString() : withParts.last();
-        Tk::WildcardReplacementToRegex(replacement);
+        WildcardReplacementToRegex(replacement);
         context.replacePatterns.push_back(std::move(compiled));
         context.replaceTexts.push_back(EcmaReplacementAsFormat(replacement));
     }
@@ -250,7 +252,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
 
 void CNameEngine::PrepareCase(NewNameContext& context) const
 {
-    Tk::SplitList(criteria.caseExceptions, QStringLiteral(":"), context.caseExceptions);
+    SplitList(criteria.caseExceptions, QStringLiteral(":"), context.caseExceptions);
     for (qsizetype i = 0; i < context.caseExceptions.size();) {
         const QString& entry = context.caseExceptions[i];
         if (entry == u"<rnup>" || entry == u"<rnlo>") {
@@ -263,7 +265,7 @@ void CNameEngine::PrepareCase(NewNameContext& context) const
     if (criteria.caseMode != 5)
         return;
 
-    context.titleLowerWords = Tk::DefaultTitleCaseSmallWords();
+    context.titleLowerWords = DefaultTitleCaseSmallWords();
     while (!context.caseExceptions.isEmpty() &&
            (context.caseExceptions.first() == u"<clear>" || context.caseExceptions.first() == u"<ic>")) {
         if (context.caseExceptions.first() == u"<clear>")
@@ -302,7 +304,7 @@ void CNameEngine::PrepareRun(NewNameContext& context)
     PrepareRegEx(context);
     if (IsCriteriaActive(PanelId::Replace))
         PrepareReplace(context);
-    Tk::SplitList(criteria.removeWords, QStringLiteral(" "), context.removeWords);
+    SplitList(criteria.removeWords, QStringLiteral(" "), context.removeWords);
     context.removeWordCount = context.removeWords.size();
     PrepareCase(context);
 

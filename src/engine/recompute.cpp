@@ -6,7 +6,11 @@
 #include "engine/namesegment.h"
 #include "engine/newtimestamp.h"
 #include "engine/renameguard.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/duplicatetags.h"
+#include "toolkit/numbering.h"
+#include "toolkit/pathfunctions.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
 
@@ -58,9 +62,9 @@ qint64 SaturatingAdd(qint64 a, qint64 b)
 bool CNameEngine::ParseLinkedExtensions()
 {
     ClearLinkedExtensions();
-    const QString main = Tk::TextBefore(options.linkedExtensions, QStringLiteral(">")).trimmed();
+    const QString main = TextBefore(options.linkedExtensions, QStringLiteral(">")).trimmed();
     QStringList parts;
-    Tk::SplitList(Tk::TextAfter(options.linkedExtensions, QStringLiteral(">")), QStringLiteral(","), parts);
+    SplitList(TextAfter(options.linkedExtensions, QStringLiteral(">")), QStringLiteral(","), parts);
     for (const QString& part : parts) {
         QString extension = part.trimmed();
         if (extension.isEmpty())
@@ -94,7 +98,7 @@ int CNameEngine::ComputeAutoDigitWidth() const
         const bool ignoreExtension =
             m_rows->IsItemFolder(row) ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
         if (!ignoreExtension)
-            name = Tk::StripExtension(name);
+            name = StripExtension(name);
         if (segmentActive && !name.isEmpty()) {
             NameSegment segment;
             const SegmentOutcome outcome =
@@ -104,7 +108,7 @@ int CNameEngine::ComputeAutoDigitWidth() const
         }
         int start = -1;
         int end = -1;
-        if (Tk::FindDigitRun(name, start, end))
+        if (FindDigitRun(name, start, end))
             longest = std::max(longest, end - start + 1);
         // At most the first 251 selected rows are looked at.
         if (counter >= 500)
@@ -150,7 +154,7 @@ void CNameEngine::ComputeAllNewNames()
     autoDigitWidth = 0;
 
     if (IsCriteriaActive(PanelId::Name) && criteria.nameMode == 4 &&
-        EngineUtil::ToInt(Tk::TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
+        EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
         const int width = ComputeAutoDigitWidth();
         if (width > 0)
             autoDigitWidth = width;
@@ -193,10 +197,10 @@ void CNameEngine::ComputeAllNewNames()
             if (m_rows->IsItemFolder(row))
                 continue;
             const QString name = m_rows->GetItemName(row);
-            const QString extension = Tk::GetExtension(name);
+            const QString extension = GetExtension(name);
             if (!linkedExtensions.contains(extension.toLower()))
                 continue;
-            linkedFileRecords.emplace(m_rows->GetItemFolderPath(row) + u'>' + Tk::StripExtension(name),
+            linkedFileRecords.emplace(m_rows->GetItemFolderPath(row) + u'>' + StripExtension(name),
                                       std::make_pair(row, extension));
             // A linked file without its main file keeps its name.
             m_rows->SetItemNewName(row, name);
@@ -235,11 +239,11 @@ void CNameEngine::ComputeAllNewNames()
         ++context.itemCount;
 
         const bool isFolder = m_rows->IsItemFolder(row);
-        if (linkedMode && !isFolder && linkedExtensions.contains(Tk::GetExtension(m_rows->GetItemName(row)).toLower()))
+        if (linkedMode && !isFolder && linkedExtensions.contains(GetExtension(m_rows->GetItemName(row)).toLower()))
             continue;
 
         if (numberTextNeeded)
-            context.numberText = Tk::NumberToText(current, numberType, digits, criteria.numberingCase);
+            context.numberText = NumberToText(current, numberType, digits, criteria.numberingCase);
 
         const qint64 created = m_rows->GetItemCreated(row);
         const qint64 modified = m_rows->GetItemModified(row);
@@ -290,7 +294,7 @@ void CNameEngine::ComputeAllNewNames()
             dateSeconds = m_rows->GetItemTimeTaken(row);
             break;
         case 10:
-            dateSeconds = Tk::GetCurrentUnixTime();
+            dateSeconds = CTimeUtilities::GetCurrentUnixTime();
             break;
         case 11:
             m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
@@ -299,7 +303,7 @@ void CNameEngine::ComputeAllNewNames()
             break;
         }
         if (dateSeconds != 0)
-            context.autoDateTime = Tk::UnixTimeToLocalTime(dateSeconds);
+            context.autoDateTime = CTimeUtilities::UnixTimeToLocalTime(dateSeconds);
 
         context.itemName = m_rows->GetItemName(row);
         context.folderPath = m_rows->GetItemFolderPath(row);
@@ -320,7 +324,7 @@ void CNameEngine::ComputeAllNewNames()
         const bool folderRestart = criteria.numberingBreakFolder != 0 &&
                                    context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
         if (breakRestart || folderRestart) {
-            context.numberText = Tk::NumberToText(restartValue, numberType, digits, criteria.numberingCase);
+            context.numberText = NumberToText(restartValue, numberType, digits, criteria.numberingCase);
             int secondTraceShown = 0;
             newLocation.clear();
             ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptErrorOccurred, &scriptCancelled);
@@ -338,8 +342,8 @@ void CNameEngine::ComputeAllNewNames()
 
         m_rows->SetItemNewName(row, newName);
         m_rows->SetItemNewAttributes(
-            row, Tk::ApplyAttributeChanges(m_rows->GetItemAttributes(row),
-                                           criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0));
+            row, ApplyAttributeChanges(m_rows->GetItemAttributes(row),
+                                       criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0));
         const bool changeTimes = criteria.changeTimestamps != 0;
         m_rows->SetItemNewCreated(row, changeTimes ? newCreated : 0);
         m_rows->SetItemNewModified(row, changeTimes ? newModified : 0);
@@ -362,10 +366,10 @@ void CNameEngine::ComputeAllNewNames()
         }
 
         if (linkedMode && !isFolder &&
-            Tk::GetExtension(context.itemName).compare(mainLinkedExtension, Qt::CaseInsensitive) == 0) {
-            const QString base = Tk::StripExtension(newName);
+            GetExtension(context.itemName).compare(mainLinkedExtension, Qt::CaseInsensitive) == 0) {
+            const QString base = StripExtension(newName);
             const auto range =
-                linkedFileRecords.equal_range(context.folderPath + u'>' + Tk::StripExtension(context.itemName));
+                linkedFileRecords.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
             for (auto it = range.first; it != range.second; ++it)
                 m_rows->SetItemNewName(it->second.first, base + it->second.second);
         }

@@ -2,7 +2,6 @@
 
 #include "support/tempdirtest.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "app/main/korvaneapp.h"
+#include "program/korvaneapp.h"
 
 #include "app/counters.h"
 #include "app/preferences.h"
