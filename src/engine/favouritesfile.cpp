@@ -572,14 +572,16 @@ FavouriteResult CFavouritesFile::Load(const QString& path, KorvaneCriteria& crit
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadFailure(path, Tr("it cannot be read (%1).").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // The mark first, so that a large file of another kind is not read whole.
+    const QByteArray mark = file.read(kByteOrderMark.size());
+    if (file.error() == QFileDevice::NoError && mark.isEmpty())
+        return LoadFailure(path, Tr("the file is empty."));
+    if (file.error() == QFileDevice::NoError && mark != kByteOrderMark)
+        return LoadFailure(path, Tr("it is not a favourites file (not UTF-16 text with a byte-order mark)."));
+    const QByteArray bytes = mark + file.readAll();
     if (file.error() != QFileDevice::NoError)
         return LoadFailure(path, Tr("it cannot be read (%1).").arg(file.errorString()));
     file.close();
-    if (bytes.isEmpty())
-        return LoadFailure(path, Tr("the file is empty."));
-    if (!bytes.startsWith(kByteOrderMark))
-        return LoadFailure(path, Tr("it is not a favourites file (not UTF-16 text with a byte-order mark)."));
     if (bytes.size() % 2 != 0)
         return LoadFailure(path, Tr("the file is truncated (it ends in the middle of a character)."));
     QStringDecoder decoder(QStringConverter::Utf16LE);
