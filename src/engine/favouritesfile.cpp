@@ -135,7 +135,7 @@ public:
         if (utf8.size() > maxBytes) {
             // Cutting it would store a different script than the user wrote.
             result = {false,
-                      Tr("The JavaScript renaming script is longer than %1 bytes and cannot be stored.").arg(maxBytes)};
+                      Tr("the JavaScript renaming script is longer than %1 bytes and cannot be stored.").arg(maxBytes)};
             return;
         }
         const std::string text =

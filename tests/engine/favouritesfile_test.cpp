@@ -517,6 +517,13 @@ TEST_F(FavouritesFileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole)
 
     // A folder where the file should be.
     EXPECT_FALSE(CFavouritesFile::Save(MakeDir(QStringLiteral("folder.kvn")), c, QString()));
+
+    // A script beyond the 10,000 pieces any reader takes is refused, not stored cut short.
+    c = Distinct();
+    c.script = QString(6750001, u'a');
+    result = CFavouritesFile::Save(path, c, QString());
+    EXPECT_TRUE(result.message.contains(QStringLiteral("longer than 6750000 bytes"))) << result.message.toStdString();
+    EXPECT_EQ(ReadFile(QStringLiteral("set.kvn")), windows);
 }
 
 TEST_F(FavouritesFileTest, SavingOverAFileOfAnotherKindReplacesIt)
