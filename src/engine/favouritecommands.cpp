@@ -89,18 +89,19 @@ FavouriteResult CFavouriteCommands::SaveFavourite(const QString& path)
     return result;
 }
 
-void CFavouriteCommands::ReportLoad(const QString& path, const FavouriteResult& result)
+void CFavouriteCommands::ReportLoad(const QString& path, const FavouriteResult& result, const QString& loadedText,
+                                    const QString& failedText)
 {
     switch (result.status) {
     case FavouriteResult::Status::Ok:
-        m_window.SetStatusText(Tr("Favourite ") + path + Tr(" opened"), false);
+        m_window.SetStatusText(loadedText, false);
         break;
     case FavouriteResult::Status::NotFound:
         m_window.SetStatusText(Tr("Favourite ") + path + Tr(" not found"), true);
         break;
     case FavouriteResult::Status::Failed:
         m_window.ShowError(result.message);
-        m_window.SetStatusText(Tr("Favourite ") + path + Tr(" not opened"), true);
+        m_window.SetStatusText(Tr("Favourite ") + path + failedText, true);
         break;
     }
 }
@@ -127,7 +128,7 @@ void CFavouriteCommands::OnFileOpen()
         m_window.SetStatusText(Tr("打开收藏已取消"), false);
         return;
     }
-    ReportLoad(path, LoadFavourite(path, true));
+    OnLoadFavourite(path);
 }
 
 void CFavouriteCommands::OnFileSave()
@@ -167,24 +168,12 @@ void CFavouriteCommands::OnFileSaveAs()
 void CFavouriteCommands::RevertFavourite()
 {
     const QString path = m_currentPath;
-    const FavouriteResult result = LoadFavourite(path, true);
-    switch (result.status) {
-    case FavouriteResult::Status::Ok:
-        m_window.SetStatusText(Tr("Favourite reverted to saved state"), false);
-        break;
-    case FavouriteResult::Status::NotFound:
-        m_window.SetStatusText(Tr("Favourite ") + path + Tr(" not found"), true);
-        break;
-    case FavouriteResult::Status::Failed:
-        m_window.ShowError(result.message);
-        m_window.SetStatusText(Tr("Favourite ") + path + Tr(" not reverted"), true);
-        break;
-    }
+    ReportLoad(path, LoadFavourite(path, true), Tr("Favourite reverted to saved state"), Tr(" not reverted"));
 }
 
 void CFavouriteCommands::OnLoadFavourite(const QString& path)
 {
-    ReportLoad(path, LoadFavourite(path, true));
+    ReportLoad(path, LoadFavourite(path, true), Tr("Favourite ") + path + Tr(" opened"), Tr(" not opened"));
 }
 
 QList<QuickAccessMenuItem> CFavouriteCommands::QuickAccessMenu() const

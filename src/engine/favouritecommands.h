@@ -131,8 +131,10 @@ private:
     /// The start of the file dialogs: forgets a current favourite whose folder is gone, and
     /// returns the current favourite, else "file.kvn" in the documents folder.
     QString DialogStartPath();
-    /// Reports a load of `path` in pane 2 ("opened", "not found", or the reason in a message box).
-    void ReportLoad(const QString& path, const FavouriteResult& result);
+    /// Reports a load of `path` in pane 2: `loadedText`, "not found", or the reason in a message
+    /// box and "Favourite", the path and `failedText`.
+    void ReportLoad(const QString& path, const FavouriteResult& result, const QString& loadedText,
+                    const QString& failedText);
     void ShowLoaded(const QString& path);
 
     IFavouriteWindow& m_window;

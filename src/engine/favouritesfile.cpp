@@ -61,24 +61,16 @@ struct NumberRule
     static NumberRule Range(int low, int high) { return {Kind::Range, low, high}; }
 };
 
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 /// A whole decimal number: blanks around it, an optional sign and at least one digit, nothing
 /// else. False also when it does not fit 64 bits.
 bool ParseWholeNumber(const QString& text, qint64& value)
 {
+    const QStringView number = QStringView(text).trimmed();
     qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
+    const qsizetype end = number.size();
     bool negative = false;
-    if (begin < end && (text[begin] == u'+' || text[begin] == u'-')) {
-        negative = text[begin] == u'-';
+    if (begin < end && (number[begin] == u'+' || number[begin] == u'-')) {
+        negative = number[begin] == u'-';
         ++begin;
     }
     if (begin == end)
@@ -87,9 +79,9 @@ bool ParseWholeNumber(const QString& text, qint64& value)
     const quint64 limit =
         negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     for (qsizetype i = begin; i < end; ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
+        if (number[i] < u'0' || number[i] > u'9')
             return false;
-        const quint64 digit = quint64(text[i].unicode() - u'0');
+        const quint64 digit = quint64(number[i].unicode() - u'0');
         if (magnitude > (limit - digit) / 10)
             return false;
         magnitude = magnitude * 10 + digit;
