@@ -50,10 +50,10 @@ public:
     /// Reads the favourites file `path` into `criteria` and `storedFolder`, which change only on
     /// success. NotFound when the file does not exist; Failed (with the reason) when it cannot be
     /// read, is not UTF-16 text with the mark, is truncated, or holds a value that is not a number
-    /// where a number belongs, a number outside its range, a drop-down index outside its list or a
-    /// damaged script. On success the criteria-order text is emptied when it is not a valid order,
-    /// the name-segment position is limited to the last position of the order, and the character
-    /// translations are prepared.
+    /// where a number belongs, a number outside its range, a drop-down index outside its list (-1,
+    /// a list without a selection, is taken as it is) or a damaged script. On success the criteria-order text is
+    /// emptied when it is not a valid order, the name-segment position is limited to the last position of the order,
+    /// and the character translations are prepared.
     static FavouriteResult Load(const QString& path, KorvaneCriteria& criteria, QString& storedFolder);
 
     /// The criteria of File New: every key at its default.
