@@ -12,6 +12,19 @@
 namespace
 {
 
+/// Numbered modes may be plain ints or enumerations whose values are the stored numbers.
+template <typename T>
+void Set(T& member, int value)
+{
+    member = static_cast<T>(value);
+}
+
+template <typename T>
+int Number(T member)
+{
+    return static_cast<int>(member);
+}
+
 /// The main window as the commands see it: criteria in a value, everything shown recorded.
 class FakeWindow : public IFavouriteWindow
 {
@@ -64,8 +77,8 @@ KorvaneCriteria Edited()
 {
     KorvaneCriteria c;
     c.addPrefix = QStringLiteral("IMG_");
-    c.numberingMode = 1;
-    c.caseMode = 2;
+    Set(c.numberingMode, 1);
+    Set(c.caseMode, 2);
     return c;
 }
 
