@@ -19,7 +19,7 @@ KorvaneCriteria Typical(int pairs)
     c.regexMatch = QStringLiteral("^(\\d+)_(.*)$");
     c.replaceText = QStringLiteral("Holiday");
     c.replaceWith = QStringLiteral("假期");
-    c.numberingMode = 1;
+    c.numberingMode = NumberingMode::Prefix;
     c.numberingPad = QStringLiteral("4");
     c.javascriptRenaming = 1;
     c.script = QStringLiteral("newName = name.replace(/ +/g, '_') + '_' + counter;\n").repeated(40);
@@ -45,7 +45,8 @@ void LoadFavourite(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("set.kvn"));
-    CFavouritesFile::Save(path, Typical(int(state.range(0))), QString());
+    if (!CFavouritesFile::Save(path, Typical(int(state.range(0))), QString()))
+        state.SkipWithError("save failed");
     for (auto _ : state) {
         KorvaneCriteria criteria;
         QString folder;
@@ -56,6 +57,16 @@ void LoadFavourite(benchmark::State& state)
 }
 BENCHMARK(LoadFavourite)->Arg(20)->Arg(600)->Unit(benchmark::kMillisecond);
 
+/// 130 keys in 13 sections, as many as a favourites file holds.
+void WriteKeys(benchmark::State& state, CINIFile& ini)
+{
+    for (int key = 0; key < 130; ++key) {
+        if (!ini.WriteString(QStringLiteral("Section %1").arg(key / 10), QStringLiteral("Key %1").arg(key),
+                             QStringLiteral("value")))
+            state.SkipWithError("write failed");
+    }
+}
+
 /// Baseline: 130 keys of a favourites file written one write (one read and rewrite of the file)
 /// at a time, as before an update could hold the file.
 void IniKeyByKeyBaseline(benchmark::State& state)
@@ -63,11 +74,8 @@ void IniKeyByKeyBaseline(benchmark::State& state)
     QTemporaryDir dir;
     CINIFile ini;
     ini.SetPath(dir.filePath(QStringLiteral("set.ini")));
-    for (auto _ : state) {
-        for (int key = 0; key < 130; ++key)
-            ini.WriteString(QStringLiteral("Section %1").arg(key / 10), QStringLiteral("Key %1").arg(key),
-                            QStringLiteral("value"));
-    }
+    for (auto _ : state)
+        WriteKeys(state, ini);
 }
 BENCHMARK(IniKeyByKeyBaseline)->Unit(benchmark::kMillisecond);
 
@@ -79,10 +87,9 @@ void IniOneUpdate(benchmark::State& state)
     ini.SetPath(dir.filePath(QStringLiteral("set.ini")));
     for (auto _ : state) {
         ini.BeginUpdate();
-        for (int key = 0; key < 130; ++key)
-            ini.WriteString(QStringLiteral("Section %1").arg(key / 10), QStringLiteral("Key %1").arg(key),
-                            QStringLiteral("value"));
-        ini.EndUpdate();
+        WriteKeys(state, ini);
+        if (!ini.EndUpdate())
+            state.SkipWithError("write failed");
     }
 }
 BENCHMARK(IniOneUpdate)->Unit(benchmark::kMillisecond);

@@ -27,7 +27,8 @@ if(KORVANE_SANITIZE)
   target_link_options(korvane_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# korvane_library(NAME SOURCES ... [LINKS ...]): one static library per source folder.
+# korvane_library(NAME [INTERFACE] SOURCES ... [LINKS ...]): one static library per source folder
+# (INTERFACE: a header-only library).
 #
 # Each library gets its own include root in the build tree that holds only its own headers, as
 # links under the folder's name (<root>/app/inifile.h -> src/app/inifile.h), and no src/ root is
@@ -36,11 +37,17 @@ endif()
 # with its own CMakeLists.txt (app/ui) is a library of its own and is left out of its parent's
 # root. The headers are globbed so that one added later is linked at the next build.
 function(korvane_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "INTERFACE" "" "SOURCES;LINKS" ${ARGN})
   korvane_include_root(${name} root)
-  target_include_directories(${name} PUBLIC "${root}")
-  target_link_libraries(${name} PUBLIC korvane_options ${ARG_LINKS})
+  if(ARG_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${root}")
+    target_link_libraries(${name} INTERFACE korvane_options ${ARG_LINKS})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC "${root}")
+    target_link_libraries(${name} PUBLIC korvane_options ${ARG_LINKS})
+  endif()
 endfunction()
 
 # korvane_include_root(NAME OUT_VAR): builds the include root of the library NAME defined in the

@@ -52,7 +52,7 @@ void CFavouriteCommands::ShowLoaded(const QString& path)
     m_window.SetWindowTitle(WindowTitle(path));
 }
 
-FavouriteResult CFavouriteCommands::LoadFavourite(const QString& path, bool selectStoredFolder)
+Result<> CFavouriteCommands::LoadFavourite(const QString& path, bool selectStoredFolder)
 {
     if (path.isEmpty()) {
         m_currentPath.clear();
@@ -62,7 +62,7 @@ FavouriteResult CFavouriteCommands::LoadFavourite(const QString& path, bool sele
     }
     KorvaneCriteria criteria;
     QString storedFolder;
-    const FavouriteResult result = CFavouritesFile::Load(path, criteria, storedFolder);
+    const Result<> result = CFavouritesFile::Load(path, criteria, storedFolder);
     if (!result)
         return result;
     if (m_recentFiles)
@@ -76,11 +76,11 @@ FavouriteResult CFavouriteCommands::LoadFavourite(const QString& path, bool sele
     return result;
 }
 
-FavouriteResult CFavouriteCommands::SaveFavourite(const QString& path)
+Result<> CFavouriteCommands::SaveFavourite(const QString& path)
 {
     const KorvaneCriteria criteria = m_window.CurrentCriteria();
     const QString folder = m_window.StoreFavouritePathnames() ? m_window.SelectedFolder() : QString();
-    const FavouriteResult result = CFavouritesFile::Save(path, criteria, folder);
+    const Result<> result = CFavouritesFile::Save(path, criteria, folder);
     if (!result)
         return result;
     if (m_recentFiles)
@@ -89,20 +89,16 @@ FavouriteResult CFavouriteCommands::SaveFavourite(const QString& path)
     return result;
 }
 
-void CFavouriteCommands::ReportLoad(const QString& path, const FavouriteResult& result, const QString& loadedText,
-                                    const QString& failedText)
+void CFavouriteCommands::LoadAndReport(const QString& path, const QString& loadedText, const char* failedText)
 {
-    switch (result.status) {
-    case FavouriteResult::Status::Ok:
+    const Result<> loaded = LoadFavourite(path, true);
+    if (loaded) {
         m_window.SetStatusText(loadedText, false);
-        break;
-    case FavouriteResult::Status::NotFound:
-        m_window.SetStatusText(Tr("Favourite ") + path + Tr(" not found"), true);
-        break;
-    case FavouriteResult::Status::Failed:
-        m_window.ShowError(result.message);
-        m_window.SetStatusText(Tr("Favourite ") + path + failedText, true);
-        break;
+    } else if (!QFileInfo::exists(path)) {
+        m_window.SetStatusText(Tr("Favourite %1 not found").arg(path), true);
+    } else {
+        m_window.ShowError(loaded.Message());
+        m_window.SetStatusText(Tr(failedText).arg(path), true);
     }
 }
 
@@ -118,7 +114,8 @@ QString CFavouriteCommands::DialogStartPath()
 void CFavouriteCommands::OnFileNew()
 {
     m_currentPath.clear();
-    LoadFavourite(QString(), true);
+    // The defaults always load.
+    static_cast<void>(LoadFavourite(QString(), true));
 }
 
 void CFavouriteCommands::OnFileOpen()
@@ -138,12 +135,12 @@ void CFavouriteCommands::OnFileSave()
         return;
     }
     const QString path = m_currentPath;
-    const FavouriteResult result = SaveFavourite(path);
+    const Result<> result = SaveFavourite(path);
     if (result) {
-        m_window.SetStatusText(Tr("收藏 ") + FileNamePart(path) + Tr(" saved"), false);
+        m_window.SetStatusText(Tr("收藏 %1 saved").arg(FileNamePart(path)), false);
     } else {
-        m_window.ShowError(result.message);
-        m_window.SetStatusText(Tr("收藏 ") + FileNamePart(path) + Tr(" not saved"), true);
+        m_window.ShowError(result.Message());
+        m_window.SetStatusText(Tr("收藏 %1 not saved").arg(FileNamePart(path)), true);
     }
 }
 
@@ -154,26 +151,29 @@ void CFavouriteCommands::OnFileSaveAs()
         m_window.SetStatusText(Tr("新收藏被取消"), false);
         return;
     }
-    const FavouriteResult result = SaveFavourite(path);
+    const Result<> result = SaveFavourite(path);
     if (result) {
         m_currentPath = path;
-        m_window.SetStatusText(Tr("新收藏 ") + FileNamePart(path) + Tr(" saved"), false);
+        m_window.SetStatusText(Tr("新收藏 %1 saved").arg(FileNamePart(path)), false);
     } else {
         // The old favourite stays current: the chosen file does not hold these criteria.
-        m_window.ShowError(result.message);
-        m_window.SetStatusText(Tr("新收藏 ") + FileNamePart(path) + Tr(" not saved"), true);
+        m_window.ShowError(result.Message());
+        m_window.SetStatusText(Tr("新收藏 %1 not saved").arg(FileNamePart(path)), true);
     }
 }
 
 void CFavouriteCommands::RevertFavourite()
 {
+    // A copy: the load changes the current path.
     const QString path = m_currentPath;
-    ReportLoad(path, LoadFavourite(path, true), Tr("Favourite reverted to saved state"), Tr(" not reverted"));
+    LoadAndReport(path, Tr("Favourite reverted to saved state"),
+                  QT_TRANSLATE_NOOP("CFavouriteCommands", "Favourite %1 not reverted"));
 }
 
 void CFavouriteCommands::OnLoadFavourite(const QString& path)
 {
-    ReportLoad(path, LoadFavourite(path, true), Tr("Favourite ") + path + Tr(" opened"), Tr(" not opened"));
+    LoadAndReport(path, Tr("Favourite %1 opened").arg(path),
+                  QT_TRANSLATE_NOOP("CFavouriteCommands", "Favourite %1 not opened"));
 }
 
 QList<QuickAccessMenuItem> CFavouriteCommands::QuickAccessMenu() const

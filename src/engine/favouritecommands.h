@@ -80,12 +80,12 @@ public:
     /// current path is then emptied). A file that loads becomes the current favourite and enters
     /// the recent list; pane 1 and the title show it, and with Store Favourite Pathnames on and
     /// `selectStoredFolder` set the tree goes to its stored folder unless that is a network
-    /// path. NotFound or Failed changes nothing.
-    FavouriteResult LoadFavourite(const QString& path, bool selectStoredFolder);
+    /// path. A file that is missing or cannot be used changes nothing and comes back as the reason.
+    Result<> LoadFavourite(const QString& path, bool selectStoredFolder);
     /// Saves the panels' criteria to `path` (with the tree's folder when Store Favourite
     /// Pathnames is on). Only a save that succeeded enables Revert, enters the recent list and
     /// shows the file in pane 1 and the title.
-    FavouriteResult SaveFavourite(const QString& path);
+    Result<> SaveFavourite(const QString& path);
 
     /// File New: empties the current path and loads the defaults; no question, no status text.
     void OnFileNew();
@@ -131,10 +131,9 @@ private:
     /// The start of the file dialogs: forgets a current favourite whose folder is gone, and
     /// returns the current favourite, else "file.kvn" in the documents folder.
     QString DialogStartPath();
-    /// Reports a load of `path` in pane 2: `loadedText`, "not found", or the reason in a message
-    /// box and "Favourite", the path and `failedText`.
-    void ReportLoad(const QString& path, const FavouriteResult& result, const QString& loadedText,
-                    const QString& failedText);
+    /// Loads `path`, going to its stored folder, and reports it in pane 2: `loadedText`, "not
+    /// found", or the reason in a message box and `failedText` (with the path as its %1).
+    void LoadAndReport(const QString& path, const QString& loadedText, const char* failedText);
     void ShowLoaded(const QString& path);
 
     IFavouriteWindow& m_window;

@@ -126,8 +126,8 @@ public:
             std::size_t(CFavouritesFile::kMaxScriptPieces) * CFavouritesFile::kScriptPieceChars / 4 * 3;
         if (utf8.size() > maxBytes) {
             // Cutting it would store a different script than the user wrote.
-            result = {false,
-                      Tr("the JavaScript renaming script is longer than %1 bytes and cannot be stored.").arg(maxBytes)};
+            result = Result<>::Fail(
+                Tr("the JavaScript renaming script is longer than %1 bytes and cannot be stored.").arg(maxBytes));
             return;
         }
         const std::string text =
@@ -159,10 +159,10 @@ public:
             Keep(m_ini.DeleteKey(kPairSection, PairKey(number)));
     }
 
-    IniResult result;
+    Result<> result;
 
 private:
-    void Keep(const IniResult& written)
+    void Keep(const Result<>& written)
     {
         if (!written)
             result = written;
@@ -531,19 +531,15 @@ bool EndsInCutLine(const QString& text)
     return value.startsWith(u'"') && (value.size() == 1 || !value.endsWith(u'"'));
 }
 
-FavouriteResult Failure(const QString& path, const QString& message)
+Result<> LoadFailure(const QString& path, const QString& reason)
 {
-    return {FavouriteResult::Status::Failed, path, message};
+    return Result<>::Fail(Tr("The favourites file \"%1\" cannot be loaded: %2 Nothing was changed.").arg(path, reason),
+                          path);
 }
 
-FavouriteResult LoadFailure(const QString& path, const QString& reason)
+Result<> SaveFailure(const QString& path, const QString& reason)
 {
-    return Failure(path, Tr("The favourites file \"%1\" cannot be loaded: %2 Nothing was changed.").arg(path, reason));
-}
-
-FavouriteResult SaveFailure(const QString& path, const QString& reason)
-{
-    return Failure(path, Tr("The favourites file \"%1\" was not saved: %2").arg(path, reason));
+    return Result<>::Fail(Tr("The favourites file \"%1\" was not saved: %2").arg(path, reason), path);
 }
 
 } // namespace
@@ -553,12 +549,11 @@ KorvaneCriteria CFavouritesFile::Defaults()
     return KorvaneCriteria();
 }
 
-FavouriteResult CFavouritesFile::Load(const QString& path, KorvaneCriteria& criteria, QString& storedFolder)
+Result<> CFavouritesFile::Load(const QString& path, KorvaneCriteria& criteria, QString& storedFolder)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return {FavouriteResult::Status::NotFound, path,
-                Tr("The favourites file \"%1\" was not found. Nothing was changed.").arg(path)};
+        return Result<>::Fail(Tr("The favourites file \"%1\" was not found. Nothing was changed.").arg(path), path);
     if (!info.isFile())
         return LoadFailure(path, Tr("it is not a file."));
     QFile file(path);
@@ -602,10 +597,10 @@ FavouriteResult CFavouritesFile::Load(const QString& path, KorvaneCriteria& crit
 
     criteria = loaded;
     storedFolder = folder;
-    return {FavouriteResult::Status::Ok, path, QString()};
+    return {};
 }
 
-FavouriteResult CFavouritesFile::Save(const QString& path, const KorvaneCriteria& criteria, const QString& storedFolder)
+Result<> CFavouritesFile::Save(const QString& path, const KorvaneCriteria& criteria, const QString& storedFolder)
 {
     if (path.isEmpty())
         return SaveFailure(path, Tr("no file was named."));
@@ -643,7 +638,7 @@ FavouriteResult CFavouritesFile::Save(const QString& path, const KorvaneCriteria
     if (writer.result)
         writer.result = ini.EndUpdate();
     if (!writer.result)
-        return SaveFailure(path, QString(writer.result.message).replace(workPath, path));
+        return SaveFailure(path, writer.result.Message().replace(workPath, path));
 
     QFile written(workPath);
     if (!written.open(QIODevice::ReadOnly))
@@ -653,5 +648,5 @@ FavouriteResult CFavouritesFile::Save(const QString& path, const KorvaneCriteria
     target.setDirectWriteFallback(true);
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
         return SaveFailure(path, target.errorString());
-    return {FavouriteResult::Status::Ok, path, QString()};
+    return {};
 }

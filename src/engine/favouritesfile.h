@@ -1,29 +1,9 @@
 #pragma once
 
+#include "base/result.h"
 #include "engine/criteria.h"
 
 #include <QString>
-
-/// Outcome of reading or writing a favourites file. `message` is the text for the user (it names
-/// the file and says what went wrong); it is empty on success.
-struct FavouriteResult
-{
-    enum class Status
-    {
-        Ok,
-        /// The file does not exist (only a read reports this).
-        NotFound,
-        /// The file exists but cannot be used, or a write failed.
-        Failed,
-    };
-
-    Status status = Status::Ok;
-    QString path;
-    QString message;
-
-    bool Ok() const { return status == Status::Ok; }
-    explicit operator bool() const { return Ok(); }
-};
 
 /// The favourites file (".kvn"): one complete criteria set as a UTF-16 LE INI file with a
 /// byte-order mark, so that files move freely between this program and its Windows edition.
@@ -44,17 +24,16 @@ public:
     /// when folders are not stored) to `path`. An existing favourites file is updated key by key, so
     /// its other keys remain; any other existing file is replaced. The new file takes the place of
     /// the old one in one step only when every key was written, so a failure leaves the old file as
-    /// it was and comes back as Failed with the reason.
-    static FavouriteResult Save(const QString& path, const KorvaneCriteria& criteria, const QString& storedFolder);
+    /// it was and comes back with the reason.
+    static Result<> Save(const QString& path, const KorvaneCriteria& criteria, const QString& storedFolder);
 
     /// Reads the favourites file `path` into `criteria` and `storedFolder`, which change only on
-    /// success. NotFound when the file does not exist; Failed (with the reason) when it cannot be
-    /// read, is not UTF-16 text with the mark, is truncated, or holds a value that is not a number
-    /// where a number belongs, a number outside its range, a drop-down index outside its list (-1,
-    /// a list without a selection, is taken as it is) or a damaged script. On success the criteria-order text is
-    /// emptied when it is not a valid order, the name-segment position is limited to the last position of the order,
-    /// and the character translations are prepared.
-    static FavouriteResult Load(const QString& path, KorvaneCriteria& criteria, QString& storedFolder);
+    /// success. Fails with the reason when the file does not exist, cannot be read, is not UTF-16 text with the mark,
+    /// is truncated, or holds a value that is not a number where a number belongs, a number outside its range, a
+    /// drop-down index outside its list (-1, a list without a selection, is taken as it is) or a damaged script. On
+    /// success the criteria-order text is emptied when it is not a valid order, the name-segment position is limited to
+    /// the last position of the order, and the character translations are prepared.
+    static Result<> Load(const QString& path, KorvaneCriteria& criteria, QString& storedFolder);
 
     /// The criteria of File New: every key at its default.
     static KorvaneCriteria Defaults();

@@ -197,7 +197,7 @@ QString CNameEngine::ExpandTag(const QString& text, int row, bool readWindowsPro
                 }
                 if (const std::optional<double> oleDate = CTimeUtilities::ParseLocaleDate(dateText))
                     value = CTimeUtilities::BuildAutoDateTextFromSystemTime(
-                        *oleDate, false, criteria.autoDateFormat + 1, criteria.autoDateSegments,
+                        *oleDate, false, AutoDateFormatNumber(criteria.autoDateFormat), criteria.autoDateSegments,
                         criteria.autoDateCentury != 0, EngineUtil::ToInt(criteria.autoDateOffset),
                         criteria.autoDateCustom);
             }

@@ -252,10 +252,9 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
         }
         if (scriptError != nullptr)
             *scriptError = 1;
-        const QString question = QCoreApplication::translate("CNameEngine", "Javascript 错误") +
-                                 QStringLiteral("\r\n\r\n") + QCoreApplication::translate("CNameEngine", "文件: ") +
-                                 listedName + QStringLiteral("\r\n\r\n") + error + QStringLiteral("\r\n\r\n") +
-                                 QCoreApplication::translate("CNameEngine", "你想重试吗?");
+        const QString question =
+            QCoreApplication::translate("CNameEngine", "Javascript 错误\r\n\r\n文件: %1\r\n\r\n%2\r\n\r\n你想重试吗?")
+                .arg(listedName, error);
         const int answer = m_hooks->ShowAppMessageBox(question, MessageBoxFlags::kYesNoCancel);
         // A compile error does not go away by trying again; only a run error is retried.
         if ((answer == MessageBoxFlags::kIdYes || answer == MessageBoxFlags::kIdOk) && context.scriptError.isEmpty())

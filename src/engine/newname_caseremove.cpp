@@ -9,27 +9,27 @@
 void CNameEngine::ApplyCase(const NewNameContext& context, QString& name) const
 {
     switch (criteria.caseMode) {
-    case 1:
+    case CaseMode::Lower:
         name = ToLowerFull(std::move(name));
         break;
-    case 2:
+    case CaseMode::Upper:
         name = ToUpperFull(std::move(name));
         break;
-    case 3:
+    case CaseMode::Title:
         name = TitleCase(std::move(name));
         break;
-    case 4:
+    case CaseMode::Sentence:
         name = SentenceCase(std::move(name));
         break;
-    case 5:
+    case CaseMode::TitleEnhanced:
         name = TitleCaseEnhanced(std::move(name), context.titleLowerWords, context.titleUpperWords,
                                  context.titleIgnoreCase);
         break;
     default:
         break;
     }
-    if (context.romanCase > 0)
-        name = CaseRomanNumerals(std::move(name), context.romanCase == 1 ? 1 : 2);
+    if (context.romanCase != RomanCase::None)
+        name = CaseRomanNumerals(std::move(name), context.romanCase);
     // Exceptions run after the mode, so they keep their spelling whatever the mode did.
     for (const QString& word : context.caseExceptions)
         name = ReplaceAll(std::move(name), word, word, 0);
@@ -52,7 +52,7 @@ void CNameEngine::ApplyRemove(const NewNameContext& context, QString& name, QStr
     for (qsizetype i = 0; i < context.removeWordCount && i < context.removeWords.size(); ++i)
         name.remove(context.removeWords[i], Qt::CaseSensitive);
     if (!criteria.removeCropText.isEmpty())
-        name = CropText(name, criteria.removeCropText, criteria.removeCropMode + 1, removedText);
+        name = CropText(name, criteria.removeCropText, criteria.removeCropMode, removedText);
     if (criteria.removeDigits != 0)
         name = RemoveDigits(name);
     if (criteria.removeHigh != 0)
@@ -70,13 +70,13 @@ void CNameEngine::ApplyRemove(const NewNameContext& context, QString& name, QStr
     if (criteria.removeSymbols != 0)
         name = RemoveSymbols(name, SYMBOL_CHARACTERS);
     switch (criteria.removeLeadDots) {
-    case 1:
+    case LeadingDots::One:
         name = RemoveLeadingText(name, QStringLiteral("."));
         break;
-    case 2:
+    case LeadingDots::Two:
         name = RemoveLeadingText(name, QStringLiteral(".."));
         break;
-    case 3:
+    case LeadingDots::Both:
         name = RemoveLeadingText(name, QStringLiteral(".."));
         name = RemoveLeadingText(name, QStringLiteral("."));
         break;

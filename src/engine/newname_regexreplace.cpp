@@ -132,17 +132,17 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
 void CNameEngine::ApplyName(QString& name)
 {
     switch (criteria.nameMode) {
-    case 1:
+    case NameMode::Remove:
         name.clear();
         break;
-    case 2:
+    case NameMode::Fixed:
         name = criteria.nameFixed;
         ExpandClipboardTag(name);
         break;
-    case 3:
+    case NameMode::Reverse:
         name = ReverseCharacters(name);
         break;
-    case 4: {
+    case NameMode::PadDigits: {
         int start = -1;
         int end = -1;
         if (!FindDigitRun(name, start, end))
@@ -157,7 +157,7 @@ void CNameEngine::ApplyName(QString& name)
         name = name.left(start) + PadLeft(name.mid(start, end - start + 1), width, fill) + name.mid(end + 1);
         break;
     }
-    case 5: {
+    case NameMode::ReformatDate: {
         QString to = TextAfter(criteria.nameFixed, QStringLiteral(">"));
         QString from = TextBefore(criteria.nameFixed, QStringLiteral(">"));
         // A text without ">" is the output format; the input format is then detected.
@@ -179,7 +179,8 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         return;
     if (!context.replacePatterns.empty()) {
         std::wstring text = name.toStdWString();
-        const rc::match_flag_type flags = context.replaceOccurrence == 1 ? rc::format_first_only : rc::format_default;
+        const rc::match_flag_type flags =
+            context.replaceOccurrence == Occurrence::First ? rc::format_first_only : rc::format_default;
         for (size_t k = 0; k < context.replacePatterns.size(); ++k) {
             const std::wstring emptyText;
             const std::wstring& with = k < context.replaceTexts.size() ? context.replaceTexts[k]
@@ -195,7 +196,7 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
     } else if (context.replaceAlternation) {
         try {
             rc::match_flag_type flags = rc::format_all;
-            if (context.replaceOccurrence == 1)
+            if (context.replaceOccurrence == Occurrence::First)
                 flags |= rc::format_first_only;
             const std::string result =
                 boost::regex_replace(name.toStdString(), *context.replaceAlternation, context.replaceFormat, flags);
@@ -210,26 +211,26 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (!search.isEmpty()) {
             switch (context.replaceOccurrence) {
-            case 0:
+            case Occurrence::Every:
                 name = ReplaceAll(std::move(name), search, with, matchCase ? 1 : 0);
                 break;
-            case 1:
+            case Occurrence::First:
                 name = ReplaceNth(name, search, with, cs, 0);
                 break;
-            case 2:
+            case Occurrence::Last:
                 name = ReplaceLast(name, search, with, cs);
                 break;
-            case 3:
+            case Occurrence::Start:
                 if (name.startsWith(search, cs))
                     name.replace(0, search.size(), with);
                 break;
-            case 4:
+            case Occurrence::End:
                 if (name.endsWith(search, cs))
                     name.replace(name.size() - search.size(), search.size(), with);
                 break;
             default:
-                if (context.replaceOccurrence >= 5 && context.replaceOccurrence <= 12)
-                    name = ReplaceNth(name, search, with, cs, context.replaceOccurrence - 4);
+                if (const int index = NthOccurrenceIndex(context.replaceOccurrence); index > 0)
+                    name = ReplaceNth(name, search, with, cs, index);
                 break;
             }
         }

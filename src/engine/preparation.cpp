@@ -155,7 +155,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     QString text = criteria.replaceText;
     context.replaceOccurrence = ParseOccurrencePrefix(text);
     if (criteria.replaceFirstOnly != 0)
-        context.replaceOccurrence = 1;
+        context.replaceOccurrence = Occurrence::First;
     // The plain mode's texts take the clipboard once per run rather than once per row: the
     // clipboard cannot change while the recompute holds the UI thread.
     context.replaceSearchText = text;
@@ -196,12 +196,12 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
                 pattern += u'|';
             EscapeRegexChars(part);
             pattern += u'(';
-            if (context.replaceOccurrence == 3)
+            if (context.replaceOccurrence == Occurrence::Start)
                 pattern += u'^';
             pattern += part;
-            if (context.replaceOccurrence == 2)
+            if (context.replaceOccurrence == Occurrence::Last)
                 pattern += QStringLiteral("(?!.*") + part + u')';
-            if (context.replaceOccurrence == 4)
+            if (context.replaceOccurrence == Occurrence::End)
                 pattern += u'$';
             pattern += u')';
             if (i < withParts.size()) {
@@ -256,13 +256,13 @@ void CNameEngine::PrepareCase(NewNameContext& context) const
     for (qsizetype i = 0; i < context.caseExceptions.size();) {
         const QString& entry = context.caseExceptions[i];
         if (entry == u"<rnup>" || entry == u"<rnlo>") {
-            context.romanCase = entry == u"<rnup>" ? 2 : 1;
+            context.romanCase = entry == u"<rnup>" ? RomanCase::Upper : RomanCase::Lower;
             context.caseExceptions.removeAt(i);
         } else {
             ++i;
         }
     }
-    if (criteria.caseMode != 5)
+    if (criteria.caseMode != CaseMode::TitleEnhanced)
         return;
 
     context.titleLowerWords = DefaultTitleCaseSmallWords();

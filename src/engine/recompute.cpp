@@ -3,6 +3,7 @@
 
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
+#include "engine/filelistcolumns.h"
 #include "engine/namesegment.h"
 #include "engine/newtimestamp.h"
 #include "engine/renameguard.h"
@@ -18,15 +19,6 @@
 
 namespace
 {
-// Columns of the file list that the recompute shows.
-constexpr int kColumnSubFolder = 2;
-constexpr int kColumnCreated = 5;
-constexpr int kColumnModified = 6;
-constexpr int kColumnAccessed = 7;
-constexpr int kColumnTimeTaken = 9;
-constexpr int kColumnItemDate = 10;
-constexpr int kColumnAttributes = 11;
-constexpr int kColumnNewLocation = 13;
 
 constexpr int kAutoRefreshButton = 1350;
 
@@ -145,7 +137,7 @@ void CNameEngine::ComputeAllNewNames()
         m_hooks->ShowColumn(kColumnAttributes, true);
     m_hooks->ShowColumn(kColumnSubFolder, criteria.filterSubfolders != 0);
     if (IsCriteriaActive(PanelId::NewLocation))
-        m_hooks->ShowColumn(kColumnNewLocation, true);
+        m_hooks->ShowColumn(kColumnLocation, true);
 
     const int start = EngineUtil::ToInt(criteria.numberingStart);
     const int increment = EngineUtil::ToInt(criteria.numberingIncrement);
@@ -153,7 +145,7 @@ void CNameEngine::ComputeAllNewNames()
     const int digits = EngineUtil::ToInt(criteria.numberingPad);
     autoDigitWidth = 0;
 
-    if (IsCriteriaActive(PanelId::Name) && criteria.nameMode == 4 &&
+    if (IsCriteriaActive(PanelId::Name) && criteria.nameMode == NameMode::PadDigits &&
         EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
         const int width = ComputeAutoDigitWidth();
         if (width > 0)
@@ -177,10 +169,11 @@ void CNameEngine::ComputeAllNewNames()
     KeyReleaseWatch escape(m_cancel);
 
     qint64 current = start;
-    if ((criteria.numberingType == 35 || criteria.numberingType == 36) && digits > 0)
+    if ((criteria.numberingType == NumberingType::CapitalLetters ||
+         criteria.numberingType == NumberingType::SmallLetters) &&
+        digits > 0)
         current = SaturatingAdd(static_cast<qint64>(start) - 1, LetterNumberingBase(digits));
     const qint64 restartValue = current;
-    const int autoDateType = criteria.autoDateType;
 
     NewNameContext context;
     PrepareRun(context);
@@ -225,9 +218,9 @@ void CNameEngine::ComputeAllNewNames()
     const bool scriptActive =
         context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty();
     const bool numberTextNeeded = context.IsActive(PanelId::Numbering) || scriptActive;
-    const bool autoDateNeeded = (context.IsActive(PanelId::AutoDate) && criteria.autoDateMode != 0) || scriptActive;
+    const bool autoDateNeeded =
+        (context.IsActive(PanelId::AutoDate) && criteria.autoDateMode != AffixMode::None) || scriptActive;
     const TimestampChangeSettings& times = criteria.timestamps;
-    const int numberType = criteria.numberingType + 2;
     QString previousSubFolder;
     QString previousNewName;
     int visited = 0;
@@ -243,16 +236,17 @@ void CNameEngine::ComputeAllNewNames()
             continue;
 
         if (numberTextNeeded)
-            context.numberText = NumberToText(current, numberType, digits, criteria.numberingCase);
+            context.numberText = NumberToText(current, criteria.numberingType, digits, criteria.numberingCase);
 
         const qint64 created = m_rows->GetItemCreated(row);
         const qint64 modified = m_rows->GetItemModified(row);
         const qint64 accessed = m_rows->GetItemAccessed(row);
         const qint64 dateTaken = m_rows->GetItemDateTaken(row);
         const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
-            return time.mode == 0 ? 0
-                                  : ComputeNewTimestamp(currentTime, time.mode, time.fixedTime, otherTime, time.offset,
-                                                        time.negative, dateTaken);
+            return time.mode == TimestampMode::NoChange
+                       ? 0
+                       : ComputeNewTimestamp(currentTime, time.mode, time.fixedTime, otherTime, time.offset,
+                                             time.negative, dateTaken);
         };
         const qint64 newCreated = newTime(times.created, created, modified);
         const qint64 newModified = newTime(times.modified, modified, created);
@@ -262,45 +256,47 @@ void CNameEngine::ComputeAllNewNames()
         context.itemDateInvalid = 0;
         context.autoDateTime = 0;
         qint64 dateSeconds = 0;
-        switch (autoDateNeeded ? autoDateType : -1) {
-        case 0:
-            dateSeconds = created;
-            break;
-        case 1:
-            dateSeconds = newCreated;
-            break;
-        case 2:
-            dateSeconds = modified;
-            break;
-        case 3:
-            dateSeconds = newModified;
-            break;
-        case 4:
-            dateSeconds = accessed;
-            break;
-        case 5:
-            dateSeconds = newAccessed;
-            break;
-        case 6:
-            dateSeconds = m_rows->GetItemExifDateOriginal(row);
-            break;
-        case 7:
-            dateSeconds = m_rows->GetItemExifDateDigitized(row);
-            break;
-        case 8:
-            dateSeconds = m_rows->GetItemExifDateTime(row);
-            break;
-        case 9:
-            dateSeconds = m_rows->GetItemTimeTaken(row);
-            break;
-        case 10:
-            dateSeconds = CTimeUtilities::GetCurrentUnixTime();
-            break;
-        case 11:
-            m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
-            break;
-        default:
-            break;
+        if (autoDateNeeded) {
+            switch (criteria.autoDateType) {
+            case AutoDateType::CreatedCurrent:
+                dateSeconds = created;
+                break;
+            case AutoDateType::CreatedNew:
+                dateSeconds = newCreated;
+                break;
+            case AutoDateType::ModifiedCurrent:
+                dateSeconds = modified;
+                break;
+            case AutoDateType::ModifiedNew:
+                dateSeconds = newModified;
+                break;
+            case AutoDateType::AccessedCurrent:
+                dateSeconds = accessed;
+                break;
+            case AutoDateType::AccessedNew:
+                dateSeconds = newAccessed;
+                break;
+            case AutoDateType::TakenOriginal:
+                dateSeconds = m_rows->GetItemExifDateOriginal(row);
+                break;
+            case AutoDateType::TakenDigitized:
+                dateSeconds = m_rows->GetItemExifDateDigitized(row);
+                break;
+            case AutoDateType::TakenModified:
+                dateSeconds = m_rows->GetItemExifDateTime(row);
+                break;
+            case AutoDateType::TakenLatest:
+                dateSeconds = m_rows->GetItemTimeTaken(row);
+                break;
+            case AutoDateType::Now:
+                dateSeconds = CTimeUtilities::GetCurrentUnixTime();
+                break;
+            case AutoDateType::ItemDate:
+                m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
+                break;
+            default:
+                break;
+            }
         }
         if (dateSeconds != 0)
             context.autoDateTime = CTimeUtilities::UnixTimeToLocalTime(dateSeconds);
@@ -324,7 +320,7 @@ void CNameEngine::ComputeAllNewNames()
         const bool folderRestart = criteria.numberingBreakFolder != 0 &&
                                    context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
         if (breakRestart || folderRestart) {
-            context.numberText = NumberToText(restartValue, numberType, digits, criteria.numberingCase);
+            context.numberText = NumberToText(restartValue, criteria.numberingType, digits, criteria.numberingCase);
             int secondTraceShown = 0;
             newLocation.clear();
             ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptErrorOccurred, &scriptCancelled);
@@ -348,9 +344,9 @@ void CNameEngine::ComputeAllNewNames()
         m_rows->SetItemNewCreated(row, changeTimes ? newCreated : 0);
         m_rows->SetItemNewModified(row, changeTimes ? newModified : 0);
         m_rows->SetItemNewAccessed(row, changeTimes ? newAccessed : 0);
-        const int source = times.dateTakenChangeTo > 0 && options.extractExifData != 0 && changeTimes &&
-                                   m_rows->GetItemTimeTaken(row) > 0
-                               ? times.dateTakenChangeTo
+        const int source = times.dateTakenChangeTo != DateTakenChange::Unchanged && options.extractExifData != 0 &&
+                                   changeTimes && m_rows->GetItemTimeTaken(row) > 0
+                               ? static_cast<int>(times.dateTakenChangeTo)
                                : 0;
         m_rows->SetItemTimeTakenSource(row, source, 0);
         m_rows->SetItemNewLocation(row, !newLocation.isEmpty() ? newLocation : criteria.newLocationPath);

@@ -88,8 +88,8 @@ protected:
     {
         KorvaneCriteria c;
         QString stored;
-        const FavouriteResult result = CFavouritesFile::Load(path, c, stored);
-        EXPECT_TRUE(result) << result.message.toStdString();
+        const Result<> result = CFavouritesFile::Load(path, c, stored);
+        EXPECT_TRUE(result) << result.Message().toStdString();
         if (folder)
             *folder = stored;
         return c;
@@ -450,20 +450,23 @@ TEST_F(FavouritesFileTest, BadInputIsReportedAndChangesNothing)
         const QString path = WriteFile(QStringLiteral("bad.kvn"), row.bytes);
         KorvaneCriteria c = Distinct();
         QString folder = QStringLiteral("/kept");
-        const FavouriteResult result = CFavouritesFile::Load(path, c, folder);
-        EXPECT_EQ(result.status, FavouriteResult::Status::Failed);
-        EXPECT_TRUE(result.message.contains(S(row.message))) << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(path));
+        const Result<> result = CFavouritesFile::Load(path, c, folder);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.Message().contains(S(row.message))) << result.Message().toStdString();
+        EXPECT_TRUE(result.Message().contains(path));
+        EXPECT_EQ(result.Path(), path);
         EXPECT_TRUE(c == Distinct());
         EXPECT_EQ(folder, QStringLiteral("/kept"));
     }
 
     KorvaneCriteria c = Distinct();
     QString folder;
-    EXPECT_EQ(CFavouritesFile::Load(PathOf(QStringLiteral("missing.kvn")), c, folder).status,
-              FavouriteResult::Status::NotFound);
-    EXPECT_EQ(CFavouritesFile::Load(MakeDir(QStringLiteral("folder.kvn")), c, folder).status,
-              FavouriteResult::Status::Failed);
+    EXPECT_TRUE(CFavouritesFile::Load(PathOf(QStringLiteral("missing.kvn")), c, folder)
+                    .Message()
+                    .contains(QStringLiteral("was not found")));
+    EXPECT_TRUE(CFavouritesFile::Load(MakeDir(QStringLiteral("folder.kvn")), c, folder)
+                    .Message()
+                    .contains(QStringLiteral("not a file")));
     EXPECT_TRUE(c == Distinct());
 }
 
@@ -515,9 +518,9 @@ TEST_F(FavouritesFileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole)
 {
     // A folder that does not exist.
     const QString nowhere = PathOf(QStringLiteral("gone/set.kvn"));
-    FavouriteResult result = CFavouritesFile::Save(nowhere, Distinct(), QString());
-    EXPECT_EQ(result.status, FavouriteResult::Status::Failed);
-    EXPECT_TRUE(result.message.contains(nowhere)) << result.message.toStdString();
+    Result<> result = CFavouritesFile::Save(nowhere, Distinct(), QString());
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.Message().contains(nowhere)) << result.Message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 
     // A value the format cannot hold, met half-way through the keys: the old file keeps every byte.
@@ -526,8 +529,8 @@ TEST_F(FavouritesFileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole)
     KorvaneCriteria c = Distinct();
     c.filterCondition = QStringLiteral("a\nb");
     result = CFavouritesFile::Save(path, c, QString());
-    EXPECT_EQ(result.status, FavouriteResult::Status::Failed);
-    EXPECT_TRUE(result.message.contains(path)) << result.message.toStdString();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.Message().contains(path)) << result.Message().toStdString();
     EXPECT_EQ(ReadFile(QStringLiteral("set.kvn")), windows);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1);
 
@@ -538,7 +541,8 @@ TEST_F(FavouritesFileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole)
     c = Distinct();
     c.script = QString(6750001, u'a');
     result = CFavouritesFile::Save(path, c, QString());
-    EXPECT_TRUE(result.message.contains(QStringLiteral("longer than 6750000 bytes"))) << result.message.toStdString();
+    EXPECT_TRUE(result.Message().contains(QStringLiteral("longer than 6750000 bytes")))
+        << result.Message().toStdString();
     EXPECT_EQ(ReadFile(QStringLiteral("set.kvn")), windows);
 }
 
