@@ -28,11 +28,12 @@ public:
     static Result<> Save(const QString& path, const KorvaneCriteria& criteria, const QString& storedFolder);
 
     /// Reads the favourites file `path` into `criteria` and `storedFolder`, which change only on
-    /// success. Fails with the reason when the file does not exist, cannot be read, is not UTF-16 text with the mark,
-    /// is truncated, or holds a value that is not a number where a number belongs, a number outside its range, a
-    /// drop-down index outside its list (-1, a list without a selection, is taken as it is) or a damaged script. On
-    /// success the criteria-order text is emptied when it is not a valid order, the name-segment position is limited to
-    /// the last position of the order, and the character translations are prepared.
+    /// success. Fails with the reason when the file does not exist, cannot be read, is not UTF-16
+    /// text with the mark, is truncated, or holds a value that is not a number where a number
+    /// belongs, a number outside its range, a drop-down index outside its list (-1, a list without
+    /// a selection, is taken as it is) or a damaged script. On success the criteria-order text is
+    /// emptied when it is not a valid order, the name-segment position is limited to the last
+    /// position of the order, and the character translations are prepared.
     static Result<> Load(const QString& path, KorvaneCriteria& criteria, QString& storedFolder);
 
     /// The criteria of File New: every key at its default.
