@@ -3,6 +3,7 @@
 
 #include "app/filehelpers.h"
 #include "app/syrecentfilelist.h"
+#include "modenumbers.h"
 #include "support/tempdirtest.h"
 
 #include <QDir>
@@ -11,19 +12,6 @@
 
 namespace
 {
-
-/// Numbered modes may be plain ints or enumerations whose values are the stored numbers.
-template <typename T>
-void Set(T& member, int value)
-{
-    member = static_cast<T>(value);
-}
-
-template <typename T>
-int Number(T member)
-{
-    return static_cast<int>(member);
-}
 
 /// The main window as the commands see it: criteria in a value, everything shown recorded.
 class FakeWindow : public IFavouriteWindow
@@ -77,8 +65,8 @@ KorvaneCriteria Edited()
 {
     KorvaneCriteria c;
     c.addPrefix = QStringLiteral("IMG_");
-    Set(c.numberingMode, 1);
-    Set(c.caseMode, 2);
+    SetMode(c.numberingMode, 1);
+    SetMode(c.caseMode, 2);
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/favouritesfile.h"
 
 #include "app/inifile.h"
+#include "modenumbers.h"
 #include "support/tempdirtest.h"
 
 #include <QDir>
@@ -16,19 +17,6 @@
 
 namespace
 {
-
-/// Numbered modes may be plain ints or enumerations whose values are the stored numbers.
-template <typename T>
-void Set(T& member, int value)
-{
-    member = static_cast<T>(value);
-}
-
-template <typename T>
-int Number(T member)
-{
-    return static_cast<int>(member);
-}
 
 QString S(const char* text)
 {
@@ -63,8 +51,8 @@ KorvaneCriteria Distinct()
 {
     KorvaneCriteria c;
     c.regexMatch = QStringLiteral("keep me");
-    Set(c.nameMode, 3);
-    Set(c.numberingType, 20);
+    SetMode(c.nameMode, 3);
+    SetMode(c.numberingType, 20);
     c.filterFiles = 0;
     c.timestamps.created.fixedTime = 42;
     c.script = QStringLiteral("newName = 'x';");
@@ -121,13 +109,13 @@ const std::vector<KeyCase>& KeyCases()
         {"Regular Expressions", "Include Extension", [](KorvaneCriteria& c) { c.regexIncludeExtension = 1; }, "1"},
         {"Regular Expressions", "Simple", [](KorvaneCriteria& c) { c.regexSimple = 1; }, "1"},
         {"Regular Expressions", "v2", [](KorvaneCriteria& c) { c.regexV2 = 0; }, "0"},
-        {"Filename", "Mode", [](KorvaneCriteria& c) { Set(c.nameMode, 5); }, "5"},
+        {"Filename", "Mode", [](KorvaneCriteria& c) { SetMode(c.nameMode, 5); }, "5"},
         {"Filename", "Fixed", [](KorvaneCriteria& c) { c.nameFixed = S("假期"); }, "假期"},
         {"Replacements", "Replace", [](KorvaneCriteria& c) { c.replaceText = S("a=b"); }, "a=b"},
         {"Replacements", "With", [](KorvaneCriteria& c) { c.replaceWith = S("'"); }, "'"},
         {"Replacements", "Match Case", [](KorvaneCriteria& c) { c.replaceMatchCase = 1; }, "1"},
         {"Replacements", "First Only", [](KorvaneCriteria& c) { c.replaceFirstOnly = 1; }, "1"},
-        {"Case", "Change", [](KorvaneCriteria& c) { Set(c.caseMode, 5); }, "5"},
+        {"Case", "Change", [](KorvaneCriteria& c) { SetMode(c.caseMode, 5); }, "5"},
         {"Case", "Exceptions", [](KorvaneCriteria& c) { c.caseExceptions = S("of;the"); }, "of;the"},
         {"Removals", "First N", [](KorvaneCriteria& c) { c.removeFirstN = S("3"); }, "3"},
         {"Removals", "Last N", [](KorvaneCriteria& c) { c.removeLastN = S("4"); }, "4"},
@@ -142,13 +130,13 @@ const std::vector<KeyCase>& KeyCases()
         {"Removals", "Trim", [](KorvaneCriteria& c) { c.removeTrim = 1; }, "1"},
         {"Removals", "Double Space", [](KorvaneCriteria& c) { c.removeDoubleSpace = 1; }, "1"},
         {"Removals", "Accents", [](KorvaneCriteria& c) { c.removeAccents = 1; }, "1"},
-        {"Removals", "Crop Mode", [](KorvaneCriteria& c) { Set(c.removeCropMode, 2); }, "2"},
+        {"Removals", "Crop Mode", [](KorvaneCriteria& c) { SetMode(c.removeCropMode, 2); }, "2"},
         {"Removals", "Crop Marker", [](KorvaneCriteria& c) { c.removeCropText = S("-"); }, "-"},
-        {"Removals", "Lead Dots", [](KorvaneCriteria& c) { Set(c.removeLeadDots, 3); }, "3"},
-        {"MoveCopy", "Source", [](KorvaneCriteria& c) { Set(c.moveCopySource, 6); }, "6"},
+        {"Removals", "Lead Dots", [](KorvaneCriteria& c) { SetMode(c.removeLeadDots, 3); }, "3"},
+        {"MoveCopy", "Source", [](KorvaneCriteria& c) { SetMode(c.moveCopySource, 6); }, "6"},
         {"MoveCopy", "Number", [](KorvaneCriteria& c) { c.moveCopyNumber = S("2"); }, "2"},
         {"MoveCopy", "Range", [](KorvaneCriteria& c) { c.moveCopyRange = S("5"); }, "5"},
-        {"MoveCopy", "Target", [](KorvaneCriteria& c) { Set(c.moveCopyTarget, 3); }, "3"},
+        {"MoveCopy", "Target", [](KorvaneCriteria& c) { SetMode(c.moveCopyTarget, 3); }, "3"},
         {"MoveCopy", "Target Pos", [](KorvaneCriteria& c) { c.moveCopyTargetPos = S("4"); }, "4"},
         {"MoveCopy", "Separator", [](KorvaneCriteria& c) { c.moveCopySeparator = S(" - "); }, " - "},
         {"Additions", "Prefix", [](KorvaneCriteria& c) { c.addPrefix = S("IMG_"); }, "IMG_"},
@@ -156,28 +144,28 @@ const std::vector<KeyCase>& KeyCases()
         {"Additions", "Text Pos", [](KorvaneCriteria& c) { c.addInsertPos = S("3"); }, "3"},
         {"Additions", "Suffix", [](KorvaneCriteria& c) { c.addSuffix = S("_备份"); }, "_备份"},
         {"Additions", "WordSpace", [](KorvaneCriteria& c) { c.addWordSpace = 1; }, "1"},
-        {"Auto Date", "Mode", [](KorvaneCriteria& c) { Set(c.autoDateMode, 2); }, "2"},
-        {"Auto Date", "Type", [](KorvaneCriteria& c) { Set(c.autoDateType, 11); }, "11"},
-        {"Auto Date", "Format", [](KorvaneCriteria& c) { Set(c.autoDateFormat, 9); }, "9"},
+        {"Auto Date", "Mode", [](KorvaneCriteria& c) { SetMode(c.autoDateMode, 2); }, "2"},
+        {"Auto Date", "Type", [](KorvaneCriteria& c) { SetMode(c.autoDateType, 11); }, "11"},
+        {"Auto Date", "Format", [](KorvaneCriteria& c) { SetMode(c.autoDateFormat, 9); }, "9"},
         {"Auto Date", "Separator", [](KorvaneCriteria& c) { c.autoDateSeparator = S("."); }, "."},
         {"Auto Date", "Segments", [](KorvaneCriteria& c) { c.autoDateSegments = S("_"); }, "_"},
         {"Auto Date", "Custom", [](KorvaneCriteria& c) { c.autoDateCustom = S("%Y年"); }, "%Y年"},
         {"Auto Date", "Century", [](KorvaneCriteria& c) { c.autoDateCentury = 1; }, "1"},
         {"Auto Date", "Offset", [](KorvaneCriteria& c) { c.autoDateOffset = S("-5"); }, "-5"},
-        {"Folder Name", "Mode", [](KorvaneCriteria& c) { Set(c.folderNameMode, 1); }, "1"},
+        {"Folder Name", "Mode", [](KorvaneCriteria& c) { SetMode(c.folderNameMode, 1); }, "1"},
         {"Folder Name", "Separator", [](KorvaneCriteria& c) { c.folderNameSeparator = S("+"); }, "+"},
         {"Folder Name", "Levels", [](KorvaneCriteria& c) { c.folderNameLevels = S("-2"); }, "-2"},
-        {"Auto-Number", "Mode", [](KorvaneCriteria& c) { Set(c.numberingMode, 4); }, "4"},
+        {"Auto-Number", "Mode", [](KorvaneCriteria& c) { SetMode(c.numberingMode, 4); }, "4"},
         {"Auto-Number", "Start", [](KorvaneCriteria& c) { c.numberingStart = S("100"); }, "100"},
         {"Auto-Number", "Insert", [](KorvaneCriteria& c) { c.numberingInsert = S("2"); }, "2"},
         {"Auto-Number", "Increment", [](KorvaneCriteria& c) { c.numberingIncrement = S("-1"); }, "-1"},
         {"Auto-Number", "Pad", [](KorvaneCriteria& c) { c.numberingPad = S("4"); }, "4"},
         {"Auto-Number", "Break", [](KorvaneCriteria& c) { c.numberingBreak = S("10"); }, "10"},
         {"Auto-Number", "Separator", [](KorvaneCriteria& c) { c.numberingSeparator = S("#"); }, "#"},
-        {"Auto-Number", "Type", [](KorvaneCriteria& c) { Set(c.numberingType, 37); }, "37"},
-        {"Auto-Number", "Case", [](KorvaneCriteria& c) { Set(c.numberingCase, 2); }, "2"},
+        {"Auto-Number", "Type", [](KorvaneCriteria& c) { SetMode(c.numberingType, 37); }, "37"},
+        {"Auto-Number", "Case", [](KorvaneCriteria& c) { SetMode(c.numberingCase, 2); }, "2"},
         {"Auto-Number", "Break Folder", [](KorvaneCriteria& c) { c.numberingBreakFolder = 1; }, "1"},
-        {"Extension", "Mode", [](KorvaneCriteria& c) { Set(c.extensionMode, 6); }, "6"},
+        {"Extension", "Mode", [](KorvaneCriteria& c) { SetMode(c.extensionMode, 6); }, "6"},
         {"Extension", "Fixed", [](KorvaneCriteria& c) { c.extensionFixed = S("jpeg"); }, "jpeg"},
         {"Selections", "Filter", [](KorvaneCriteria& c) { c.filterMask = S("*.jpg"); }, "*.jpg"},
         {"Selections", "Filter Match Case", [](KorvaneCriteria& c) { c.filterMatchCase = 1; }, "1"},
@@ -213,9 +201,11 @@ const std::vector<KeyCase>& KeyCases()
          [](KorvaneCriteria& c) { c.criteriaOrderText = S("11,10,9,8,7,6,5,4,3,2,1"); }, "11,10,9,8,7,6,5,4,3,2,1"},
         {"Renaming Criteria Order", "Name Segment Order", [](KorvaneCriteria& c) { c.nameSegmentOrder = 10; }, "10"},
         {"Criteria", "Change Timestamps", [](KorvaneCriteria& c) { c.changeTimestamps = 1; }, "1"},
-        {"首选项", "Change Created Timestamp", [](KorvaneCriteria& c) { Set(c.timestamps.created.mode, 5); }, "5"},
-        {"首选项", "Change Modified Timestamp", [](KorvaneCriteria& c) { Set(c.timestamps.modified.mode, 4); }, "4"},
-        {"首选项", "Change Accessed Timestamp", [](KorvaneCriteria& c) { Set(c.timestamps.accessed.mode, 1); }, "1"},
+        {"首选项", "Change Created Timestamp", [](KorvaneCriteria& c) { SetMode(c.timestamps.created.mode, 5); }, "5"},
+        {"首选项", "Change Modified Timestamp", [](KorvaneCriteria& c) { SetMode(c.timestamps.modified.mode, 4); },
+         "4"},
+        {"首选项", "Change Accessed Timestamp", [](KorvaneCriteria& c) { SetMode(c.timestamps.accessed.mode, 1); },
+         "1"},
         // Times after 2038 and far beyond 32 bits keep every digit.
         {"首选项", "Created Timestamp", [](KorvaneCriteria& c) { c.timestamps.created.fixedTime = 4102444800; },
          "4102444800"},
@@ -233,7 +223,7 @@ const std::vector<KeyCase>& KeyCases()
          "1"},
         {"首选项", "Accessed Timestamp Delta Negative", [](KorvaneCriteria& c) { c.timestamps.accessed.negative = 1; },
          "1"},
-        {"首选项", "DateTaken Change To", [](KorvaneCriteria& c) { Set(c.timestamps.dateTakenChangeTo, 2); }, "2"},
+        {"首选项", "DateTaken Change To", [](KorvaneCriteria& c) { SetMode(c.timestamps.dateTakenChangeTo, 2); }, "2"},
         {"Criteria", "Change Attributes", [](KorvaneCriteria& c) { c.changeAttributes = 1; }, "1"},
         {"首选项", "更改属性", [](KorvaneCriteria& c) { c.attributeChangeFlags = 0x80000001u; }, "-2147483647"},
         {"Criteria", "Javascript Renaming", [](KorvaneCriteria& c) { c.javascriptRenaming = 1; }, "1"},
@@ -303,7 +293,7 @@ TEST_F(FavouritesFileTest, NewFileHasTheWindowsLayoutAndReadsBackAsTheDefaults)
     EXPECT_EQ(bare.regexEnabled + bare.extensionEnabled + bare.nameSegmentEnabled, 3);
     EXPECT_EQ(bare.filterMask, QStringLiteral("*"));
     EXPECT_EQ(bare.filterFiles + bare.filterFolders + bare.copyNotMove + bare.regexV2, 4);
-    EXPECT_EQ(Number(bare.numberingType), 8);
+    EXPECT_EQ(ModeNumber(bare.numberingType), 8);
     EXPECT_EQ(bare.numberingStart + bare.numberingIncrement, QStringLiteral("11"));
     EXPECT_TRUE(bare.script.isEmpty() && bare.translations.isEmpty());
 }
@@ -319,18 +309,18 @@ TEST_F(FavouritesFileTest, WindowsFileLoadsAndSavesBackUnchanged)
     EXPECT_EQ(c.regexMatch, S("^(\\d+)_(.*)$"));
     EXPECT_EQ(c.regexReplace, S("\\2 \\1"));
     EXPECT_EQ(c.regexV2, 0);
-    EXPECT_EQ(Number(c.nameMode), 2);
+    EXPECT_EQ(ModeNumber(c.nameMode), 2);
     EXPECT_EQ(c.nameFixed, S("  假期 "));
     EXPECT_EQ(c.replaceText, S("say \"hi\""));
     EXPECT_EQ(c.replaceWith, S("'"));
-    EXPECT_EQ(Number(c.caseMode), 5);
+    EXPECT_EQ(ModeNumber(c.caseMode), 5);
     EXPECT_EQ(c.caseEnabled, 0);
     EXPECT_EQ(c.caseExceptions, S("of;the;和"));
     EXPECT_EQ(c.removeFirstN, S("2"));
-    EXPECT_EQ(Number(c.removeLeadDots), 3);
-    EXPECT_EQ(Number(c.autoDateType), 11);
+    EXPECT_EQ(ModeNumber(c.removeLeadDots), 3);
+    EXPECT_EQ(ModeNumber(c.autoDateType), 11);
     EXPECT_EQ(c.autoDateCustom, S("%Y年%m月"));
-    EXPECT_EQ(Number(c.numberingType), 37);
+    EXPECT_EQ(ModeNumber(c.numberingType), 37);
     EXPECT_EQ(c.filterMask, S("*.jpg;*.png"));
     EXPECT_EQ(c.filterFolders, 0);
     EXPECT_EQ(c.filterSubfolderLevel, 3u);
@@ -340,10 +330,10 @@ TEST_F(FavouritesFileTest, WindowsFileLoadsAndSavesBackUnchanged)
     EXPECT_EQ(c.nameSegmentOrder, 4);
     // Written by the 32-bit "%u" of older editions: the value itself, not 2147483647.
     EXPECT_EQ(c.timestamps.created.fixedTime, 3000000000);
-    EXPECT_EQ(Number(c.timestamps.created.mode), 4);
+    EXPECT_EQ(ModeNumber(c.timestamps.created.mode), 4);
     EXPECT_EQ(c.timestamps.accessed.offset, 3600);
     EXPECT_EQ(c.timestamps.accessed.negative, 1);
-    EXPECT_EQ(Number(c.timestamps.dateTakenChangeTo), 2);
+    EXPECT_EQ(ModeNumber(c.timestamps.dateTakenChangeTo), 2);
     EXPECT_EQ(c.attributeChangeFlags, 0x80000001u);
     // The script's UTF-8 bytes straddle the border of its two Base64 pieces.
     EXPECT_EQ(c.script, S("// 文件名\r\nnewName = name;\r\n") + QString(643, u'x') + S("重命名").repeated(10));
@@ -371,9 +361,9 @@ TEST_F(FavouritesFileTest, ValuesThatReadAsTheFileMeantThem)
          [](const auto& c) { return c.filterFiles == 1; }},
         // Written after a list showed no selection.
         {"a list without a selection", S("[Filename]\r\nMode=-1\r\n"),
-         [](const auto& c) { return Number(c.nameMode) == -1; }},
+         [](const auto& c) { return ModeNumber(c.nameMode) == -1; }},
         {"a quoted number", S("[Auto-Number]\r\nType=\"10\"\r\n"),
-         [](const auto& c) { return Number(c.numberingType) == 10; }},
+         [](const auto& c) { return ModeNumber(c.numberingType) == 10; }},
         {"an order of ten numbers", S("[重命名标准顺序]\r\nCriteria Order=\"1,2,3,4,5,6,7,8,9,10\"\r\n"),
          [](const auto& c) { return c.criteriaOrderText.isEmpty(); }},
         {"an order with a number twice", S("[重命名标准顺序]\r\nCriteria Order=\"1,1,3,4,5,6,7,8,9,10,11\"\r\n"),
@@ -391,7 +381,7 @@ TEST_F(FavouritesFileTest, ValuesThatReadAsTheFileMeantThem)
          S("[Regular Expressions]\r\nMatch=\"") + QString(7000, u'm') + S("\"\r\n"),
          [](const auto& c) { return c.regexMatch == QString(7000, u'm'); }},
         {"a last line without a line break", S("[Case]\r\nChange=3"),
-         [](const auto& c) { return Number(c.caseMode) == 3; }},
+         [](const auto& c) { return ModeNumber(c.caseMode) == 3; }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);
