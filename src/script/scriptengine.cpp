@@ -601,6 +601,7 @@ CScriptBatch::CScriptBatch()
     state.sugarLoaded = false;
     state.dateLoaded = false;
     state.sourceCounter = 0;
+    m_thread = &state;
     m_open = true;
 }
 
@@ -609,6 +610,9 @@ CScriptBatch::~CScriptBatch()
     if (!m_open)
         return;
     ThreadState& state = CurrentThread();
+    Q_ASSERT(&state == m_thread);
+    if (&state != m_thread)
+        return;
     state.scripts.clear();
     state.global.reset();
     JS::LeaveRealm(state.cx, state.outerRealm);
@@ -622,11 +626,11 @@ CScriptBatch::~CScriptBatch()
 
 std::shared_ptr<const CScriptBatch::Script> CScriptBatch::Compile(const QString& text, QString& error)
 {
-    if (!m_open) {
-        error = m_error;
+    ThreadState& state = CurrentThread();
+    if (!m_open || &state != m_thread) {
+        error = m_open ? NestedBatchErrorText() : m_error;
         return nullptr;
     }
-    ThreadState& state = CurrentThread();
     JS::RootedScript script(state.cx, CompileText(state, text, NextSourceName(state, "script")));
     if (!script) {
         error = TakeErrorText(state);

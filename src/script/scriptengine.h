@@ -55,7 +55,8 @@ void SetThreadEscapeProbe(std::function<bool()> probe);
 /// fresh global object with the script properties and host functions, its own set of included
 /// files and library flags. Batches of one thread do not nest: a batch opened while another one of
 /// the same thread is open (a modal loop inside a run) is refused, and every call on it fails with
-/// the refusal text. Lives on the stack of the thread that opened it.
+/// the refusal text. Lives on the thread that opened it; ended on another thread it leaves the
+/// engine alone (that thread's batches are then refused) instead of corrupting its state.
 class CScriptBatch
 {
 public:
@@ -77,6 +78,7 @@ public:
 private:
     bool m_open = false;
     QString m_error;
+    void* m_thread = nullptr; ///< the state of the thread that opened the batch
 };
 
 /// The refusal text of a batch opened inside another batch of the same thread.
