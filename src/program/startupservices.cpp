@@ -5,6 +5,8 @@
 #include "app/ui/customoccmanager.h"
 #include "app/ui/windowfunctions.h"
 #include "mainwnd/korvanedlg.h"
+#include "script/scriptengine.h"
+#include "script/ui/scriptuserinterface.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -56,9 +58,19 @@ int CStartupServices::ScreenDpi()
     return screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
 }
 
-void CStartupServices::StartScriptEngine() {}
+void CStartupServices::StartScriptEngine()
+{
+    if (!::StartScriptEngine())
+        return;
+    InstallScriptUserInterface();
+    InstallScriptEscapeProbe();
+}
 
-void CStartupServices::StopScriptEngine() {}
+void CStartupServices::StopScriptEngine()
+{
+    RemoveScriptUserInterface();
+    ::StopScriptEngine();
+}
 
 void CStartupServices::RegisterEditorComponent() {}
 

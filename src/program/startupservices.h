@@ -61,9 +61,9 @@ public:
     virtual ColorRef ButtonFaceColour();
     /// Logical dots per inch of the primary screen (96 without a screen).
     virtual int ScreenDpi();
-    /// Starts the script engine for the UI thread. Not built yet: nothing.
+    /// Starts the script engine for the UI thread, with its alert, clipboard and Escape on the UI.
     virtual void StartScriptEngine();
-    /// Stops the script engine; nothing when it was not started. Not built yet: nothing.
+    /// Stops the script engine; nothing when it was not started.
     virtual void StopScriptEngine();
     /// Registers the source editor component. Not built yet: nothing.
     virtual void RegisterEditorComponent();
