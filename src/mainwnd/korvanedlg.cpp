@@ -1,10 +1,1320 @@
 #include "mainwnd/korvanedlg.h"
 
+#include "app/inifile.h"
+#include "app/syregkey.h"
+#include "app/ui/keystatetracker.h"
+#include "engine/engineutil.h"
+#include "filelist/enginerows.h"
+#include "filelist/filelistmodel.h"
+#include "mainwnd/criteriabinding.h"
+#include "mainwnd/foldertreeview.h"
+#include "mainwnd/kvnstatusbar.h"
+#include "mainwnd/recomputescheduler.h"
+#include "platform/appfolders.h"
+#include "script/scriptengine.h"
+#include "script/scripthost.h"
+#include "toolkit/pathfunctions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+QString Id(int id)
+{
+    return QString::number(id);
+}
+
+const char* const kWaitForListing = "请等待扫描完成。";
+
+// Profile sections of the window's own values.
+QString ProfileSection(const char* section)
+{
+    return GetSettingsKeyPath() + u'\\' + QLatin1String(section);
+}
+
+int ReadProfileInt(const char* section, const char* name, int defaultValue)
+{
+    CSYRegKey key;
+    int value = defaultValue;
+    if (key.Create(RegRoot::CurrentUser, ProfileSection(section)) == kRegSuccess)
+        key.ReadDword(QString::fromUtf8(name), value);
+    return value;
+}
+
+void WriteProfileInt(const char* section, const char* name, int value)
+{
+    CSYRegKey key;
+    if (key.Create(RegRoot::CurrentUser, ProfileSection(section)) == kRegSuccess)
+        key.WriteDword(QString::fromUtf8(name), value);
+}
+
+QString ReadProfileString(const char* section, const char* name)
+{
+    CSYRegKey key;
+    QString value;
+    if (key.Create(RegRoot::CurrentUser, ProfileSection(section)) == kRegSuccess)
+        key.ReadText(QString::fromUtf8(name), value, 0xFFFFu);
+    return value;
+}
+
+void WriteProfileString(const char* section, const char* name, const QString& value)
+{
+    CSYRegKey key;
+    if (key.Create(RegRoot::CurrentUser, ProfileSection(section)) == kRegSuccess)
+        key.WriteString(QString::fromUtf8(name), value);
+}
+
+/// Escape as the engine's long loops watch it; pressing it also stops a running script.
+class EscapeKey final : public ICancelSource
+{
+public:
+    bool IsDown() override { return IsKeyDown(Qt::Key_Escape) != 0; }
+    void WaitForRelease() override
+    {
+        while (IsKeyDown(Qt::Key_Escape) != 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+EscapeKey g_escape;
+
+} // namespace
+
+/// The window's side of a recompute, for the engine.
+class CKorvaneDlg::Hooks final : public IRecomputeHooks
+{
+public:
+    explicit Hooks(CKorvaneDlg& dlg)
+        : m_dlg(dlg)
+    {}
+    int ShowAppMessageBox(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
+    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
+    void UpdateItemCounts() override { m_dlg.UpdateItemCounts(); }
+    void ShowInfoTip(const QString& text, int controlId, int) override
+    {
+        if (QWidget* anchor = m_dlg.findChild<QWidget*>(Id(controlId)))
+            QToolTip::showText(anchor->mapToGlobal(QPoint(0, anchor->height())), text, anchor);
+    }
+    void ShowColumn(int column, bool show) override { m_dlg.m_list->setColumnHidden(column, !show); }
+    void SetStatusBusy(bool busy) override { m_dlg.m_statusBar->SetBusy(busy); }
+    void StartTimer(int id, int intervalMs) override
+    {
+        if (id != 102)
+            return;
+        // Escape stopped a recompute: the half-computed selection is given up.
+        QTimer::singleShot(intervalMs, &m_dlg, [dlg = &m_dlg] {
+            dlg->ShowAppMessageBox(Tr("选择已取消。"), MessageBoxFlags::kOk);
+            dlg->SelectNone();
+        });
+    }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    // A computation that is running drops only what was queued before it began; requests made
+    // while it runs give one more computation (the scheduler keeps them).
+    void RemoveQueuedRecomputes() override { m_dlg.m_recompute->DropQueued(); }
+
+private:
+    CKorvaneDlg& m_dlg;
+};
+
 CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     : QDialog(parent)
+    , m_binding(std::make_unique<CCriteriaBinding>(m_engine.criteria))
+    , m_recompute(std::make_unique<CRecomputeScheduler>([this] { ComputeAllNewNames(); }))
+    , m_hooks(std::make_unique<Hooks>(*this))
+    , m_scriptHost(std::make_unique<CScriptHost>())
+    , m_settingsPath(Platform::SettingsIniPath())
 {
-    setObjectName(QStringLiteral("102"));
+    setObjectName(Id(102));
     setWindowTitle(QStringLiteral("Korvane"));
-    setSizeGripEnabled(true);
-    resize(960, 640);
+    setSizeGripEnabled(false);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+
+    m_model = new CFileListModel(this);
+    m_model->SetConditionFactory(std::make_shared<CScriptConditionFactory>());
+    BuildWindow();
+    m_rows = std::make_unique<CFileListEngineRows>(*m_model, m_list->selectionModel());
+
+    m_engine.SetRows(m_rows.get());
+    m_engine.SetHooks(m_hooks.get());
+    m_engine.SetScriptHost(m_scriptHost.get());
+    m_engine.SetCancelSource(&g_escape);
+    m_engine.SetCriteriaActiveQuery([this](int groupId) { return IsCriteriaActive(groupId); });
+
+    m_favourites = std::make_unique<CFavouriteCommands>(static_cast<IFavouriteWindow&>(*this), nullptr, nullptr);
+    ConnectPanels();
+
+    connect(m_model, &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
+    connect(m_model, &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
+    connect(m_model, &CFileListModel::ListingError, this,
+            [this](const QString& message) { SetStatusText(message, true); });
+    connect(m_model, &CFileListModel::MaskError, this,
+            [this](const QString& message) { ShowAppMessageBox(message, MessageBoxFlags::kIconError); });
+    connect(m_model, &CFileListModel::ConditionError, this,
+            [this](const QString& message) { SetStatusText(message, true); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKorvaneDlg::OnSelectionChanged);
+    connect(m_tree, &CFolderTreeView::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
+
+    m_selectionTimer = new QTimer(this);
+    m_selectionTimer->setSingleShot(true);
+    m_selectionTimer->setInterval(100);
+    connect(m_selectionTimer, &QTimer::timeout, this, [this] {
+        UpdateItemCounts();
+        m_engine.criteriaChanged = true;
+        m_engine.autoRefreshWarned = false;
+    });
+    UpdateSpecialStatus();
+    UpdateItemCounts();
+}
+
+CKorvaneDlg::~CKorvaneDlg()
+{
+    m_model->StopFillThread();
+}
+
+const KorvaneCriteria& CKorvaneDlg::Criteria() const
+{
+    return m_engine.criteria;
+}
+
+// ---- building ----
+
+void CKorvaneDlg::BuildWindow()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* menuBar = new QMenuBar(this);
+    BuildMenu(menuBar);
+    outer->setMenuBar(menuBar);
+
+    // Caption strip and path bar.
+    auto* caption = new QLabel(QStringLiteral("Korvane"), this);
+    caption->setObjectName(Id(1268));
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
+    caption->setFont(captionFont);
+    caption->setContentsMargins(8, 4, 8, 4);
+    m_caption = caption;
+    outer->addWidget(caption);
+
+    m_pathBar = new QWidget(this);
+    auto* pathLayout = new QHBoxLayout(m_pathBar);
+    pathLayout->setContentsMargins(4, 2, 4, 2);
+    pathLayout->setSpacing(3);
+    auto* up = new QToolButton(m_pathBar);
+    up->setObjectName(Id(1289));
+    up->setArrowType(Qt::UpArrow);
+    pathLayout->addWidget(up);
+    m_pathBox = new QLineEdit(m_pathBar);
+    m_pathBox->setObjectName(Id(1288));
+    pathLayout->addWidget(m_pathBox, 1);
+    auto* recent = new QToolButton(m_pathBar);
+    recent->setObjectName(Id(1413));
+    recent->setArrowType(Qt::DownArrow);
+    pathLayout->addWidget(recent);
+    for (const int id : {1402, 1404}) {
+        auto* button = new QToolButton(m_pathBar);
+        button->setObjectName(Id(id));
+        button->setText(id == 1402 ? QStringLiteral("✓") : QStringLiteral("✕"));
+        button->setToolTip(id == 1402 ? Tr("全选") : Tr("清除"));
+        pathLayout->addWidget(button);
+    }
+    outer->addWidget(m_pathBar);
+
+    // Tree and list with the splitter bar between them.
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(Id(1014));
+    m_splitter->setChildrenCollapsible(false);
+    m_tree = new CFolderTreeView(m_splitter);
+    m_tree->setObjectName(Id(1000));
+    m_list = new QTableView(m_splitter);
+    m_list->setObjectName(Id(1001));
+    m_list->setModel(m_model);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setSectionsClickable(true);
+    m_list->setWordWrap(false);
+    m_list->setShowGrid(false);
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_list->setColumnHidden(column, column > kColumnModified && column != kColumnNewName);
+    m_list->setColumnWidth(kColumnName, 220);
+    m_list->setColumnWidth(kColumnNewName, 220);
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!m_listing)
+            m_model->SetSortColumn(column, true, true, true);
+    });
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_list);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({240, 760});
+    outer->addWidget(m_splitter, 1);
+
+    m_band = BuildCriteriaBand(this);
+    outer->addWidget(m_band.band);
+
+    auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);
+    bottom->setObjectName(Id(1257));
+    bottom->setContentsMargins(6, 1, 6, 1);
+    outer->addWidget(bottom);
+
+    m_statusBar = new CKvnStatusBar(this);
+    outer->addWidget(m_statusBar);
+
+    connect(up, &QToolButton::clicked, this, &CKorvaneDlg::OnGoUp);
+    connect(m_pathBox, &QLineEdit::returnPressed, this, &CKorvaneDlg::OnPathEntered);
+    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, &CKorvaneDlg::SelectAll);
+    connect(findChild<QToolButton*>(Id(1404)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
+    findChild<QPushButton*>(Id(1160))->setEnabled(false);
+    findChild<QPushButton*>(Id(1060))->setDefault(false);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+}
+
+QAction* CKorvaneDlg::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key,
+                                 std::function<void()> handler)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(Id(id));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    addAction(action);
+    m_commands.insert(id, action);
+    return action;
+}
+
+void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
+{
+    QMenu* file = menuBar->addMenu(Tr("文件(&F)"));
+    AddCommand(file, 57600, Tr("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N),
+               [this] { m_favourites->OnFileNew(); });
+    AddCommand(file, 57601, Tr("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O),
+               [this] { m_favourites->OnFileOpen(); });
+    AddCommand(file, 57603, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
+               [this] { m_favourites->OnFileSave(); });
+    AddCommand(file, 57604, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
+    AddCommand(file, 32843, Tr("还原收藏(&V)"), {}, [this] { m_favourites->RevertFavourite(); });
+    file->addSeparator();
+    AddCommand(file, 32837, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
+    AddCommand(file, 32937, Tr("预览(&P)"), {}, [this] { OnPreview(); });
+    AddCommand(file, 32775, Tr("撤消重命名(&U)\tCtrl+Z"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { OnUndo(); });
+    file->addSeparator();
+    AddCommand(file, 57665, Tr("退出(&X)"), {}, [this] { close(); });
+
+    QMenu* edit = menuBar->addMenu(Tr("编辑(&E)"));
+    AddCommand(edit, 32772, Tr("全选(&A)\tCtrl+A"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAll(); });
+    AddCommand(edit, 32773, Tr("取消全选(&D)\tCtrl+D"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { SelectNone(); });
+    AddCommand(edit, 32860, Tr("反选(&C)\tCtrl+I"), QKeySequence(Qt::CTRL | Qt::Key_I),
+               [this] { OnInvertSelection(); });
+    AddCommand(edit, 32913, Tr("清除当前列表中的所有项目(&C)\tF7"), QKeySequence(Qt::Key_F7),
+               [this] { OnClearList(); });
+    edit->addSeparator();
+    AddCommand(edit, 32828, Tr("重置所有重命名条件(&E)\tCtrl+T"), QKeySequence(Qt::CTRL | Qt::Key_T),
+               [this] { OnResetAllCriteria(); });
+
+    QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
+    AddCommand(view, 32774, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
+    AddCommand(view, 32867, Tr("显示/隐藏目录\tF11"), QKeySequence(Qt::Key_F11), [this] { OnToggleFolderTree(); });
+    AddCommand(view, 32909, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+               [this] { OnExpandList(); });
+    AddCommand(view, 32936, Tr("最大化文件列表(&M)\tF9"), QKeySequence(Qt::Key_F9), [this] { OnMaximizeList(); });
+
+    QMenu* special = menuBar->addMenu(Tr("特殊(&S)"));
+    AddCommand(special, 32963, Tr("更改重命名标准(&O)...\tCtrl+F8"), QKeySequence(Qt::CTRL | Qt::Key_F8),
+               [this] { LaunchSpecial(32963); });
+    AddCommand(special, 32836, Tr("更改文件属性(&A)...\tCtrl+F3"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+               [this] { LaunchSpecial(32836); });
+    AddCommand(special, 32848, Tr("更改文件时间戳(&T)...\tCtrl+F4"), QKeySequence(Qt::CTRL | Qt::Key_F4),
+               [this] { LaunchSpecial(32848); });
+    AddCommand(special, 32861, Tr("字符转换(&C)...\tCtrl+F6"), QKeySequence(Qt::CTRL | Qt::Key_F6),
+               [this] { LaunchSpecial(32861); });
+    AddCommand(special, 32890, Tr("Javascript 重命名(&B)...\tCtrl+F7"), QKeySequence(Qt::CTRL | Qt::Key_F7),
+               [this] { LaunchSpecial(32890); });
+
+    QMenu* help = menuBar->addMenu(Tr("帮助(&H)"));
+    AddCommand(help, 32849, Tr("目录(&C)"), {}, [this] { LaunchSpecial(32849); });
+    AddCommand(help, 32788, Tr("关于(&A)"), {}, [this] { LaunchSpecial(32788); });
+}
+
+void CKorvaneDlg::ConnectButton(int id, std::function<void()> handler)
+{
+    if (auto* button = findChild<QAbstractButton*>(Id(id)))
+        connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
+void CKorvaneDlg::ConnectPanels()
+{
+    m_binding->Bind(this);
+    connect(m_binding.get(), &CCriteriaBinding::CriteriaChanged, this, &CKorvaneDlg::OnCriteriaChanged);
+    connect(m_binding.get(), &CCriteriaBinding::FiltersChanged, this, &CKorvaneDlg::OnFiltersChanged);
+    connect(m_binding.get(), &CCriteriaBinding::SpecialBoxClicked, this, &CKorvaneDlg::OnSpecialBoxClicked);
+
+    // The 'R' buttons reset their panel.
+    const std::pair<int, int> resets[] = {
+        {1112, PanelId::RegEx},       {1113, PanelId::Name},      {1114, PanelId::Replace},
+        {1115, PanelId::Case},        {1116, PanelId::Remove},    {1168, PanelId::MoveCopy},
+        {1117, PanelId::Add},         {1118, PanelId::AutoDate},  {1119, PanelId::FolderName},
+        {1120, PanelId::Numbering},   {1121, PanelId::Extension}, {1124, PanelId::NewLocation},
+        {1188, PanelId::NameSegment},
+    };
+    for (const auto& [button, panel] : resets)
+        ConnectButton(button, [this, panel = panel] { m_binding->ResetPanel(panel); });
+    ConnectButton(1122, [this] {
+        // Filters list the folder again, and only when they had been changed.
+        const bool changed = CCriteriaBinding::AreFiltersChanged(m_engine.criteria);
+        m_binding->ResetPanel(PanelId::Filters);
+        if (changed && m_ready)
+            StartFolderScan();
+    });
+    ConnectButton(1059, [this] { OnResetAllCriteria(); });
+    ConnectButton(1060, [this] { OnRename(); });
+    ConnectButton(1345, [this] { OnPreview(); });
+    ConnectButton(1160, [this] { m_favourites->OnRevertButton(); });
+    ConnectButton(1350, [this] { OnAutoRefreshButton(); });
+    ConnectButton(1329, [this] { ToggleMaximisedList(); });
+    ConnectButton(1328, [this] { OnExpandAddButton(); });
+    ConnectButton(1181, [this] { OnRefreshFiles(); });
+    ConnectButton(1182, [this] { OnRefreshFiles(); });
+    ConnectButton(1412, [this] { m_favourites->OnFileOpen(); });
+    ConnectButton(1132, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
+        if (folder.isEmpty())
+            return;
+        KorvaneCriteria criteria = m_engine.criteria;
+        criteria.newLocationPath = folder;
+        m_binding->SetValue(criteria);
+        OnCriteriaChanged(PanelId::NewLocation);
+    });
+    // The multi-entry editors, the detach and help buttons open windows of their own.
+    for (const int id : {1330, 1398, 1396, 1397, 1331, 1316})
+        ConnectButton(id, [this, id] { LaunchSpecial(id); });
+
+    // Clicks on a Special feature's title or status open its dialog.
+    const std::pair<int, int> featureLabels[] = {
+        {1301, 32963}, {1327, 32963}, {1299, 32836}, {1324, 32836}, {1303, 32848},
+        {1322, 32848}, {1307, 32861}, {1325, 32861}, {1311, 32890}, {1314, 32890},
+    };
+    for (const auto& [label, command] : featureLabels) {
+        if (auto* widget = findChild<QLabel*>(Id(label))) {
+            widget->installEventFilter(this);
+            widget->setProperty("command", command);
+        }
+    }
+}
+
+// ---- start ----
+
+void CKorvaneDlg::Start(const QStringList& arguments)
+{
+    CINIFile ini;
+    ini.SetPath(m_settingsPath);
+    m_options = ReadMainWindowOptions(ini);
+    if (!ini.LastError().isEmpty())
+        SetStatusText(ini.LastError(), true);
+    m_autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
+    m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
+    SetAddPanelWidened(m_band, m_addWidened);
+    ApplyOptionsToList();
+    m_favourites->SetCurrentPath(m_options.favouritePath);
+
+    // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
+    QString folder;
+    bool favouriteLoaded = false;
+    const QStringList handOver = ParseHereArguments(arguments);
+    if (!handOver.isEmpty()) {
+        const QFileInfo first(handOver.first());
+        if (handOver.size() == 1 && first.isDir()) {
+            folder = first.absoluteFilePath();
+        } else {
+            folder = first.absolutePath();
+            for (const QString& path : handOver)
+                m_handOverNames << QFileInfo(path).fileName();
+        }
+    } else if (!arguments.isEmpty()) {
+        const QString argument = ParseFileArgument(arguments.join(u' '));
+        const QFileInfo info(argument);
+        if (!argument.isEmpty() && info.isDir()) {
+            folder = info.absoluteFilePath();
+        } else if (!argument.isEmpty() && info.isFile() &&
+                   info.suffix().compare(QLatin1String("kvn"), Qt::CaseInsensitive) == 0) {
+            if (const Result<> loaded = m_favourites->LoadFavourite(info.absoluteFilePath(), true); !loaded)
+                SetStatusText(loaded.Message(), true);
+            favouriteLoaded = true;
+        }
+    }
+    if (!favouriteLoaded && !m_options.favouritePath.isEmpty()) {
+        if (const Result<> loaded = m_favourites->LoadFavourite(m_options.favouritePath, folder.isEmpty()); !loaded)
+            SetStatusText(loaded.Message(), true);
+    }
+    if (!folder.isEmpty()) {
+        KorvaneCriteria criteria = m_engine.criteria;
+        criteria.filterSubfolders = 0;
+        m_binding->SetValue(criteria);
+    }
+    if (folder.isEmpty() && m_tree->SelectedFolder().isEmpty()) {
+        folder = ReadProfileString("Settings", "last_path_selected");
+        WriteProfileString("Settings", "last_path_selected", QString());
+        if (!QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+    }
+    m_model->SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
+    UpdateStatusIndicators();
+    UpdateSpecialStatus();
+    RestoreLayout();
+    static_cast<QPushButton*>(findChild<QPushButton*>(Id(1350)))
+        ->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+
+    m_ready = true;
+    if (!folder.isEmpty())
+        m_tree->SelectPath(folder); // lists it through the tree's selection
+    else
+        StartFolderScan();
+    if (m_options.autoSelectEntries)
+        m_list->setFocus();
+    else
+        m_tree->setFocus();
+}
+
+void CKorvaneDlg::ApplyOptionsToList()
+{
+    m_list->setShowGrid(m_options.displayGridlines != 0);
+    m_list->setSelectionBehavior(m_options.fullRowSelect != 0 ? QAbstractItemView::SelectRows
+                                                              : QAbstractItemView::SelectItems);
+    m_model->SetLogicalSort(m_options.logicalSorting != 0);
+    m_model->SetSizeMode(m_options.displayFileSizesAs);
+    m_model->SetChangedFirst(m_options.groupAffectedFiles != 0);
+    m_model->SetFilesFoldersTogether(m_options.sortFilesFoldersTogether != 0);
+    m_model->SetAllowFolderCreation(m_options.allowFolderCreation != 0);
+    m_model->SetHighlightNameChanges(m_options.highlightNameChanges != 0);
+    const QString custom = m_options.customColumnContent.trimmed();
+    if (!custom.isEmpty()) {
+        m_model->SetCustomColumnContent(custom);
+        m_options.extractExifData = 1;
+        m_options.extractWindowsProperties = 1;
+        m_list->setColumnHidden(kColumnCustom, false);
+    }
+
+    EngineOptions& engine = m_engine.options;
+    engine.ignoreFolderExtensions = m_options.ignoreFolderExtensions;
+    engine.ignoreFileExtensions = m_options.ignoreFileExtensions;
+    engine.extractExifData = m_options.extractExifData;
+    engine.extractId3Data = m_options.extractId3Data;
+    engine.extractWindowsProperties = m_options.extractWindowsProperties;
+    engine.includeSugarJs = m_options.includeSugarJs;
+    engine.includeDateJs = m_options.includeDateJs;
+    engine.linkFilesByExtension = m_options.linkFilesByExtension;
+    engine.linkedExtensions = m_options.linkedExtensions;
+}
+
+// ---- settings and exit ----
+
+bool CKorvaneDlg::SaveSettings()
+{
+    m_options.favouritePath = m_favourites->CurrentPath();
+    m_options.customColumnContent = m_model->GetCustomColumnContent();
+    m_options.sortColumn = std::max(0, m_model->GetSortColumn());
+    m_options.sortDir = m_model->IsSortAscending() ? 1 : 0;
+    m_options.displayFileSizesAs = m_model->GetSizeMode();
+    QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
+    CINIFile ini;
+    ini.SetPath(m_settingsPath);
+    const Result<> written = WriteMainWindowOptions(ini, m_options);
+    if (!written && !m_settingsWriteReported) {
+        m_settingsWriteReported = true;
+        ShowAppMessageBox(Tr("无法保存设置：%1").arg(written.Message()), MessageBoxFlags::kIconError);
+    }
+    return written.Ok();
+}
+
+void CKorvaneDlg::SaveLayout()
+{
+    WriteProfileInt("Main Window", "Expand List Top", m_listExpanded ? 1 : 0);
+    WriteProfileInt("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
+    WriteProfileInt("Main Window", "Splitter Hidden", m_tree->isVisible() ? 0 : 1);
+    if (m_tree->isVisible() && !m_splitter->sizes().isEmpty())
+        WriteProfileInt("Main Window", "Splitter Left", m_splitter->sizes().first());
+    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
+    WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
+    const QString folder = m_tree->SelectedFolder();
+    if (!folder.isEmpty())
+        WriteProfileString("Settings", "last_path_selected", folder);
+}
+
+void CKorvaneDlg::RestoreLayout()
+{
+    const QByteArray geometry = QByteArray::fromBase64(ReadProfileString("Main Window", "Geometry").toLatin1());
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // A first start: three quarters of the screen's height, centred.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            resize(std::min(1360, area.width()), area.height() - area.height() / 4);
+            move(area.center() - rect().center());
+        } else {
+            resize(1360, 900);
+        }
+    }
+    // The bar stays inside the window: a position saved on a wider window is clamped.
+    const int left = ReadProfileInt("Main Window", "Splitter Left", -1);
+    if (left > 0) {
+        const int total = std::max(width(), 200);
+        const int clamped = std::clamp(left, 10, total - 10 - 100);
+        m_splitter->setSizes({clamped, total - clamped});
+    }
+    m_listMaximised = ReadProfileInt("Main Window", "Maximize List", 0) != 0;
+    m_listExpanded = false;
+    if (ReadProfileInt("Main Window", "Expand List Top", 0) != 0)
+        SetListExpanded(true);
+    else
+        m_listMaximised = false;
+    if (ReadProfileInt("Main Window", "Splitter Hidden", 0) == 1)
+        OnToggleFolderTree();
+}
+
+void CKorvaneDlg::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QDialog::closeEvent(event);
+}
+
+void CKorvaneDlg::done(int result)
+{
+    if (!m_closing) {
+        m_closing = true;
+        m_model->StopFillThread();
+        SaveLayout();
+        SaveSettings();
+    }
+    QDialog::done(result);
+}
+
+void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter never closes the main window; Escape stops a running script instead of closing it.
+    if (event->key() == Qt::Key_Escape) {
+        InterruptRunningScripts();
+        if (m_listing)
+            m_model->StopFillThread();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CKorvaneDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on a Special feature's title or status opens its dialog.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QVariant command = watched->property("command");
+        if (command.isValid()) {
+            LaunchSpecial(command.toInt());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- messages and status ----
+
+int CKorvaneDlg::ShowAppMessageBox(const QString& text, unsigned flags)
+{
+    if (m_messageBox)
+        return m_messageBox(text, flags);
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Korvane"));
+    box.setText(text);
+    const unsigned buttons = flags & 0xF;
+    if (buttons == MessageBoxFlags::kYesNoCancel)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    else if (buttons == 0x4)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    else
+        box.setStandardButtons(QMessageBox::Ok);
+    const unsigned icon = flags & 0xF0;
+    box.setIcon(icon == MessageBoxFlags::kIconError         ? QMessageBox::Critical
+                : icon == MessageBoxFlags::kIconInformation ? QMessageBox::Information
+                : icon == 0x20                              ? QMessageBox::Question
+                : icon == 0x30                              ? QMessageBox::Warning
+                                                            : QMessageBox::NoIcon);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageBoxFlags::kIdYes;
+    case QMessageBox::No:
+        return MessageBoxFlags::kIdNo;
+    case QMessageBox::Cancel:
+        return MessageBoxFlags::kIdCancel;
+    default:
+        return MessageBoxFlags::kIdOk;
+    }
+}
+
+bool CKorvaneDlg::RefuseWhileListing()
+{
+    if (!m_listing)
+        return false;
+    ShowAppMessageBox(Tr(kWaitForListing), MessageBoxFlags::kOk);
+    return true;
+}
+
+QString CKorvaneDlg::StatusText(int pane) const
+{
+    return m_statusBar->PaneText(pane);
+}
+
+void CKorvaneDlg::SetStatusText(const QString& text, bool flash)
+{
+    m_statusBar->SetPaneText(2, text, flash);
+}
+
+void CKorvaneDlg::UpdateItemCounts()
+{
+    const int count = m_model->rowCount();
+    const int selected = int(m_list->selectionModel()->selectedRows().size());
+    m_statusBar->SetPaneText(0, Tr("%1 个对象 (%2 个选择)").arg(count).arg(selected));
+    if (auto* rename = findChild<QPushButton*>(Id(1060)))
+        rename->setEnabled(selected > 0 && m_engine.anyItemChanged != 0);
+    if (QAction* command = m_commands.value(32837))
+        command->setEnabled(selected > 0);
+}
+
+void CKorvaneDlg::UpdateStatusIndicators()
+{
+    QString text;
+    if (m_options.linkFilesByExtension != 0 && !m_options.linkedExtensions.isEmpty())
+        text += QStringLiteral("[LE: ") + m_options.linkedExtensions + u']';
+    if (m_options.preventDuplicates != 0)
+        text += QStringLiteral("[PD]");
+    m_statusBar->SetPaneText(3, text);
+}
+
+void CKorvaneDlg::UpdateSpecialStatus()
+{
+    const KorvaneCriteria& c = m_engine.criteria;
+    const bool timestampsSet = c.timestamps.created.mode != TimestampMode::NoChange ||
+                               c.timestamps.modified.mode != TimestampMode::NoChange ||
+                               c.timestamps.accessed.mode != TimestampMode::NoChange ||
+                               c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
+    const std::pair<int, bool> features[] = {
+        {1314, !c.script.isEmpty()},
+        {1325, !c.translations.isEmpty()},
+        {1322, timestampsSet},
+        {1324, c.attributeChangeFlags != 0},
+        {1327, !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0},
+    };
+    for (const auto& [status, set] : features) {
+        auto* label = findChild<QLabel*>(Id(status));
+        if (label == nullptr)
+            continue;
+        label->setText(set ? Tr("就绪") : Tr("未设置"));
+        QFont font = label->font();
+        font.setBold(set);
+        label->setFont(font);
+    }
+}
+
+// ---- criteria ----
+
+bool CKorvaneDlg::IsCriteriaActive(int groupId) const
+{
+    const KorvaneCriteria& c = m_engine.criteria;
+    const auto number = [](const QString& text) { return EngineUtil::ToInt(text); };
+    // A name segment bound counts when it is a number other than 0, or any text that is no integer.
+    const auto counts = [&number](const QString& text) {
+        static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+        return number(text) != 0 || (!text.isEmpty() && !integer.match(text).hasMatch());
+    };
+    switch (groupId) {
+    case PanelId::RegEx:
+        return c.regexEnabled && (!c.regexMatch.isEmpty() || !c.regexReplace.isEmpty());
+    case PanelId::Name:
+        return c.nameEnabled && (c.nameMode != NameMode::Keep || !c.nameFixed.isEmpty());
+    case PanelId::Replace:
+        return c.replaceEnabled && (!c.replaceText.isEmpty() || !c.replaceWith.isEmpty());
+    case PanelId::Case:
+        return c.caseEnabled && (c.caseMode != CaseMode::Same || !c.caseExceptions.isEmpty());
+    case PanelId::Remove:
+        return c.removeEnabled &&
+               (number(c.removeFirstN) != 0 || number(c.removeLastN) != 0 || number(c.removeFrom) != 0 ||
+                number(c.removeTo) != 0 || !c.removeChars.isEmpty() || !c.removeWords.isEmpty() ||
+                !c.removeCropText.isEmpty() || c.removeDigits || c.removeLetters || c.removeSymbols || c.removeHigh ||
+                c.removeTrim || c.removeDoubleSpace || c.removeAccents || c.removeLeadDots != LeadingDots::None);
+    case PanelId::MoveCopy:
+        return c.moveCopyEnabled && c.moveCopySource != MoveCopySource::None && number(c.moveCopyNumber) != 0;
+    case PanelId::Add:
+        return c.addEnabled && (!c.addPrefix.isEmpty() || !c.addInsert.isEmpty() || !c.addSuffix.isEmpty() ||
+                                number(c.addInsertPos) != 0 || c.addWordSpace);
+    case PanelId::AutoDate:
+        return c.autoDateEnabled && c.autoDateMode != AffixMode::None;
+    case PanelId::FolderName:
+        return c.folderNameEnabled && c.folderNameMode != AffixMode::None;
+    case PanelId::Numbering:
+        return c.numberingEnabled && (c.numberingMode != NumberingMode::None || c.numberingBreakFolder);
+    case PanelId::Extension:
+        return c.extensionEnabled && (c.extensionMode != ExtensionMode::Same || !c.extensionFixed.isEmpty());
+    case PanelId::NameSegment:
+        return c.nameSegmentEnabled && (counts(c.segmentFrom) || counts(c.segmentTo));
+    case PanelId::NewLocation:
+        return !c.newLocationPath.isEmpty();
+    case PanelId::Special:
+        return c.changeAttributes || c.changeTimestamps || c.characterTranslation || c.changeCriteriaOrder ||
+               c.javascriptRenaming;
+    default:
+        return false;
+    }
+}
+
+void CKorvaneDlg::OnCriteriaChanged(int groupId)
+{
+    if (!m_ready)
+        return;
+    if (QWidget* box = findChild<QWidget*>(Id(groupId)))
+        box->update();
+    m_engine.criteriaChanged = true;
+    m_engine.autoRefreshWarned = false;
+    m_recompute->Request();
+}
+
+void CKorvaneDlg::OnFiltersChanged()
+{
+    if (auto* box = findChild<QWidget*>(Id(PanelId::Filters)))
+        box->update();
+    if (m_ready)
+        StartFolderScan();
+}
+
+void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
+{
+    const KorvaneCriteria& c = m_engine.criteria;
+    // A box can only stay ticked while its feature has settings; ticking an unset one opens its dialog.
+    bool set = true;
+    int command = 0;
+    switch (boxId) {
+    case 1294:
+        set = c.attributeChangeFlags != 0;
+        command = 32836;
+        break;
+    case 1295:
+        set = c.timestamps.created.mode != TimestampMode::NoChange ||
+              c.timestamps.modified.mode != TimestampMode::NoChange ||
+              c.timestamps.accessed.mode != TimestampMode::NoChange ||
+              c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
+        command = 32848;
+        break;
+    case 1296:
+        set = !c.translations.isEmpty();
+        command = 32861;
+        break;
+    case 1297:
+        set = !c.script.isEmpty();
+        command = 32890;
+        break;
+    case 1300:
+        set = !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0;
+        command = 32963;
+        break;
+    default:
+        return;
+    }
+    if (!set && checked)
+        LaunchSpecial(command);
+    if (!set) {
+        KorvaneCriteria cleared = m_engine.criteria;
+        switch (boxId) {
+        case 1294:
+            cleared.changeAttributes = 0;
+            break;
+        case 1295:
+            cleared.changeTimestamps = 0;
+            break;
+        case 1296:
+            cleared.characterTranslation = 0;
+            break;
+        case 1297:
+            cleared.javascriptRenaming = 0;
+            break;
+        default:
+            cleared.changeCriteriaOrder = 0;
+            break;
+        }
+        m_binding->SetValue(cleared);
+    }
+    UpdateSpecialStatus();
+    OnCriteriaChanged(PanelId::Special);
+}
+
+void CKorvaneDlg::LaunchSpecial(int command)
+{
+    // The dialogs behind these commands come with their own work; until then the command says so.
+    QString name;
+    switch (command) {
+    case 32963:
+        name = Tr("重命名标准顺序");
+        break;
+    case 32836:
+        name = Tr("更改文件属性");
+        break;
+    case 32848:
+        name = Tr("更改文件时间戳");
+        break;
+    case 32861:
+        name = Tr("字符转换");
+        break;
+    case 32890:
+        name = Tr("Javascript 重命名");
+        break;
+    case 32849:
+    case 1316:
+        name = Tr("帮助");
+        break;
+    case 32788:
+        name = Tr("关于");
+        break;
+    case 1331:
+        name = Tr("分离的条件窗口");
+        break;
+    default:
+        name = Tr("多项编辑器");
+        break;
+    }
+    ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(name), MessageBoxFlags::kIconInformation);
+}
+
+void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
+{
+    m_binding->SetValue(criteria);
+    UpdateSpecialStatus();
+    for (const int panel :
+         {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
+          PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
+          PanelId::Filters, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
+        if (QWidget* box = findChild<QWidget*>(Id(panel)))
+            box->update();
+    if (m_ready) {
+        m_engine.criteriaChanged = true;
+        m_recompute->Request();
+    }
+}
+
+void CKorvaneDlg::OnResetAllCriteria()
+{
+    const bool filtersChanged = CCriteriaBinding::AreFiltersChanged(m_engine.criteria);
+    for (const int panel :
+         {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
+          PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
+          PanelId::NameSegment, PanelId::Special, PanelId::NewLocation, PanelId::Filters})
+        m_binding->ResetPanel(panel);
+    UpdateSpecialStatus();
+    if (filtersChanged && m_ready)
+        StartFolderScan();
+    if (!m_autoRefresh) {
+        // Reset computes at once even with Auto Refresh off, and leaves it off.
+        m_autoRefresh = true;
+        m_recompute->RunNow();
+        m_autoRefresh = false;
+    }
+}
+
+// ---- recompute ----
+
+void CKorvaneDlg::ComputeAllNewNames()
+{
+    m_engine.listingRunning = m_listing;
+    m_engine.autoRefresh = m_autoRefresh;
+    m_engine.ComputeAllNewNames();
+    UpdateItemCounts();
+    if (!m_listing && m_autoRefresh && m_engine.IsCriteriaActive(PanelId::RegEx) &&
+        m_engine.criteria.regexMatch.isEmpty() == false) {
+        // The engine reports an invalid expression through its own run; nothing more here.
+    }
+    emit NamesComputed();
+}
+
+void CKorvaneDlg::ResetRowChanges(int row)
+{
+    m_model->ResetItemChanges(row);
+}
+
+void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    Q_UNUSED(selected);
+    // A row that is no longer selected never shows a pending change.
+    m_model->blockSignals(false);
+    for (const QItemSelectionRange& range : deselected)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (!m_list->selectionModel()->isRowSelected(row, {}))
+                ResetRowChanges(row);
+    m_recompute->Request();
+    if (!m_selectionTimer->isActive())
+        m_selectionTimer->start();
+}
+
+// ---- listing ----
+
+void CKorvaneDlg::StartFolderScan(const QString& folder)
+{
+    QString path = folder;
+    if (path.isEmpty())
+        path = m_tree->SelectedFolder();
+    if (path.isEmpty())
+        path = m_pathBox->text().trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    m_model->StopFillThread();
+    m_currentFolder = path;
+    m_pathBox->setText(path);
+
+    const KorvaneCriteria& c = m_engine.criteria;
+    m_model->SetFilterParams(
+        c.filterMask, c.filterMatchCase != 0, c.filterUseRegex != 0, c.filterFiles != 0, c.filterFolders != 0,
+        c.filterSubfolders != 0, int(c.filterSubfolderLevel), c.filterHidden != 0, c.filterMinNameLength,
+        c.filterMinPathLength, c.filterMaxNameLength, c.filterMaxPathLength, c.filterCondition,
+        m_options.displayIcons != 0, m_options.extractExifData != 0, m_options.extractId3Data != 0,
+        m_options.extractWindowsProperties != 0, m_options.includeSugarJs != 0, m_options.includeDateJs != 0);
+    m_listing = true;
+    m_engine.listingRunning = true;
+    m_statusBar->SetBusy(false);
+    if (!m_model->StartFillList(path)) {
+        m_listing = false;
+        m_engine.listingRunning = false;
+    }
+    UpdateItemCounts();
+    m_recompute->Request();
+}
+
+void CKorvaneDlg::OnScanProgress()
+{
+    SetStatusText(Tr("按 ESC 键取消。扫描文件夹") + m_model->CurrentFolder() + QStringLiteral("..."), false);
+}
+
+void CKorvaneDlg::OnScanFinished()
+{
+    m_listing = false;
+    m_engine.listingRunning = false;
+    m_statusBar->SetBusy(false);
+    UpdateItemCounts();
+    SetStatusText(m_currentFolder, false);
+    if (!m_handOverNames.isEmpty()) {
+        const QList<int> rows = m_model->FindItemsByName(m_handOverNames, false, false);
+        m_handOverNames.clear();
+        QItemSelection selection;
+        for (const int row : rows)
+            selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+        m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
+        m_list->setFocus();
+    }
+    if (m_options.autoSelectEntries != 0)
+        SelectAll();
+    m_recompute->Request();
+    emit ListingFinished();
+}
+
+void CKorvaneDlg::OnTreeFolderSelected(const QString& folder)
+{
+    m_pathBox->setText(folder);
+    if (m_ready)
+        StartFolderScan(folder);
+}
+
+void CKorvaneDlg::OnPathEntered()
+{
+    const QString path = m_pathBox->text().trimmed();
+    if (QFileInfo(path).isDir())
+        m_tree->SelectPath(path);
+    else
+        SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
+}
+
+void CKorvaneDlg::OnGoUp()
+{
+    const QString path = QDir::cleanPath(m_pathBox->text().trimmed());
+    const QString parent = QFileInfo(path).path();
+    if (!parent.isEmpty() && parent != path) {
+        m_pathBox->setText(parent);
+        OnPathEntered();
+    }
+}
+
+// ---- list and selection commands ----
+
+void CKorvaneDlg::SelectAll()
+{
+    if (RefuseWhileListing())
+        return;
+    m_list->selectAll();
+    UpdateItemCounts();
+    SetStatusText(QString(), false);
+}
+
+void CKorvaneDlg::SelectNone()
+{
+    if (RefuseWhileListing())
+        return;
+    m_list->clearSelection();
+    UpdateItemCounts();
+    SetStatusText(QString(), false);
+}
+
+void CKorvaneDlg::OnInvertSelection()
+{
+    if (RefuseWhileListing() || m_model->rowCount() == 0)
+        return;
+    const QItemSelection all(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+    m_list->selectionModel()->select(all, QItemSelectionModel::Toggle);
+}
+
+void CKorvaneDlg::OnClearList()
+{
+    if (RefuseWhileListing())
+        return;
+    m_list->clearSelection();
+    m_model->DeleteAllItems();
+    UpdateItemCounts();
+    SetStatusText(QString(), false);
+}
+
+void CKorvaneDlg::OnRefreshFiles()
+{
+    StartFolderScan();
+}
+
+// ---- rename ----
+
+void CKorvaneDlg::OnRename()
+{
+    if (RefuseWhileListing())
+        return;
+    ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(Tr("重命名")), MessageBoxFlags::kIconInformation);
+}
+
+void CKorvaneDlg::OnPreview()
+{
+    if (RefuseWhileListing())
+        return;
+    ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(Tr("预览")), MessageBoxFlags::kIconInformation);
+}
+
+void CKorvaneDlg::OnUndo()
+{
+    if (RefuseWhileListing())
+        return;
+    ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(Tr("撤消重命名")), MessageBoxFlags::kIconInformation);
+}
+
+// ---- layout ----
+
+void CKorvaneDlg::OnToggleFolderTree()
+{
+    if (RefuseWhileListing())
+        return;
+    const bool hide = m_tree->isVisible() || (!m_tree->isHidden() && !isVisible());
+    m_tree->setVisible(!hide);
+    if (m_listExpanded) {
+        m_caption->setVisible(!hide);
+        m_pathBar->setVisible(!hide);
+    }
+    WriteProfileInt("Main Window", "Splitter Hidden", hide ? 1 : 0);
+}
+
+void CKorvaneDlg::SetListExpanded(bool expand)
+{
+    if (expand == m_listExpanded)
+        return;
+    m_listExpanded = expand;
+    if (!expand)
+        m_listMaximised = false;
+    ApplyListSize();
+}
+
+void CKorvaneDlg::ApplyListSize()
+{
+    // Expanded: the list takes the room of New Location, Name Segment and Special; maximised: of
+    // rows 1 and 2 as well. The caption and the path bar follow the tree's visibility.
+    for (QWidget* widget : m_band.expandedHidden)
+        widget->setVisible(!m_listExpanded);
+    m_band.rows12->setVisible(!(m_listExpanded && m_listMaximised));
+    if (m_listExpanded) {
+        m_band.row3Layout->addWidget(m_band.buttonBlock, 0, Qt::AlignBottom);
+        m_band.row4->hide();
+    } else {
+        m_band.row4Layout->addWidget(m_band.buttonBlock, 0, Qt::AlignBottom);
+        m_band.row4->show();
+    }
+    if (m_listExpanded && m_tree->isHidden()) {
+        m_caption->hide();
+        m_pathBar->hide();
+    } else {
+        m_caption->show();
+        m_pathBar->show();
+    }
+    m_band.band->layout()->activate();
+    layout()->activate();
+}
+
+void CKorvaneDlg::OnExpandList()
+{
+    if (RefuseWhileListing())
+        return;
+    if (m_listExpanded && m_listMaximised)
+        SetListExpanded(false);
+    SetListExpanded(!m_listExpanded);
+}
+
+void CKorvaneDlg::OnMaximizeList()
+{
+    if (RefuseWhileListing())
+        return;
+    if (m_listExpanded && !m_listMaximised)
+        SetListExpanded(false);
+    const bool expand = !m_listExpanded;
+    m_listMaximised = expand;
+    SetListExpanded(expand);
+}
+
+void CKorvaneDlg::ToggleMaximisedList()
+{
+    if (RefuseWhileListing())
+        return;
+    if (!m_listExpanded) {
+        SetListExpanded(true);
+    } else if (!m_listMaximised) {
+        SetListExpanded(false);
+        m_listMaximised = true;
+        SetListExpanded(true);
+    } else {
+        SetListExpanded(false);
+    }
+}
+
+void CKorvaneDlg::OnExpandAddButton()
+{
+    m_addWidened = !m_addWidened;
+    WriteProfileInt("Main Window", "展开添加 (7)", m_addWidened ? 1 : 0);
+    SetAddPanelWidened(m_band, m_addWidened);
+}
+
+void CKorvaneDlg::OnAutoRefreshButton()
+{
+    m_autoRefresh = !m_autoRefresh;
+    if (m_autoRefresh) {
+        QToolTip::hideText();
+        m_recompute->Request();
+    }
+    m_engine.criteriaChanged = true;
+    m_engine.autoRefreshWarned = false;
+    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
+    if (auto* button = findChild<QPushButton*>(Id(1350)))
+        button->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+}
+
+// ---- the favourites commands' view of the window ----
+
+KorvaneCriteria CKorvaneDlg::CurrentCriteria()
+{
+    return m_engine.criteria;
+}
+
+void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
+{
+    Q_UNUSED(fromFile);
+    SetCriteria(criteria);
+}
+
+bool CKorvaneDlg::StoreFavouritePathnames() const
+{
+    return m_options.storeFavouritePathnames != 0;
+}
+
+QString CKorvaneDlg::SelectedFolder() const
+{
+    return m_tree->SelectedFolder();
+}
+
+void CKorvaneDlg::SelectStoredFolder(const QString& folder)
+{
+    m_tree->SelectPath(folder);
+}
+
+void CKorvaneDlg::SetFavouriteStatusText(const QString& text)
+{
+    m_statusBar->SetPaneText(1, text);
+    UpdateStatusIndicators();
+}
+
+void CKorvaneDlg::SetWindowTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void CKorvaneDlg::EnableRevertButton()
+{
+    if (auto* button = findChild<QPushButton*>(Id(1160)))
+        button->setEnabled(true);
+}
+
+QString CKorvaneDlg::AskOpenFavourite(const QString& initialPath)
+{
+    return QFileDialog::getOpenFileName(this, QString(), initialPath,
+                                        QString::fromUtf8(CFavouriteCommands::kFileFilter));
+}
+
+QString CKorvaneDlg::AskSaveFavourite(const QString& initialPath)
+{
+    QFileDialog dialog(this, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+void CKorvaneDlg::ShowError(const QString& message)
+{
+    ShowAppMessageBox(message, MessageBoxFlags::kIconError);
 }

@@ -1,13 +1,205 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/favouritecommands.h"
+#include "engine/nameengine.h"
+#include "mainwnd/criteriapanels.h"
+#include "mainwnd/mainwindowoptions.h"
 
-/// The program's one main window, run modally by the application object for the whole life of
-/// the program; when it closes, the program ends.
-class CKorvaneDlg : public QDialog
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class CCriteriaBinding;
+class CFileListEngineRows;
+class CFileListModel;
+class CFolderTreeView;
+class CKvnStatusBar;
+class CRecomputeScheduler;
+class CScriptHost;
+class QAction;
+class QLineEdit;
+class QMenuBar;
+class QModelIndex;
+class QItemSelection;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QTimer;
+
+/// The program's one main window, run modally by the application object for the whole life of the
+/// program; when it closes, the program ends. It owns the criteria (through one binding between the
+/// panels and the criteria value), the options, the folder tree, the file list, the status bar and
+/// the renaming engine, and turns every change of a criterion or of the selection into one
+/// scheduled recompute of the new names. UI thread only.
+///
+/// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
+/// QAction's objectName ("32772").
+class CKorvaneDlg : public QDialog, private IFavouriteWindow
 {
     Q_OBJECT
 
 public:
+    /// Shows a message box: (text, MessageBoxFlags) -> the button pressed (MessageBoxFlags::kId...).
+    using MessageBoxHook = std::function<int(const QString& text, unsigned flags)>;
+
     explicit CKorvaneDlg(QWidget* parent = nullptr);
+    ~CKorvaneDlg() override;
+
+    /// Replaces the message box (tests, and the program's own box once it is wired).
+    void SetMessageBoxHook(MessageBoxHook hook) { m_messageBox = std::move(hook); }
+    /// Where the options are read from and written to (default: the settings INI file).
+    void SetSettingsPath(const QString& path) { m_settingsPath = path; }
+
+    /// The start: reads the options and the last favourite, acts on the program's arguments (a
+    /// folder, a favourites file ending in ".kvn" in any case, "/f file", "/here:" paths), restores
+    /// the layout, and lists the start folder. Called once, before the window is shown.
+    void Start(const QStringList& arguments);
+
+    // ---- state the commands and the tests read ----
+    const KorvaneCriteria& Criteria() const;
+    const MainWindowOptions& Options() const { return m_options; }
+    MainWindowOptions& Options() { return m_options; }
+    CFileListModel& Model() const { return *m_model; }
+    QTableView* List() const { return m_list; }
+    CCriteriaBinding& Binding() const { return *m_binding; }
+    CRecomputeScheduler& Recompute() const { return *m_recompute; }
+    /// True from the start of a listing until its rows are all in (commands that change the list refuse).
+    bool IsListing() const { return m_listing; }
+    bool IsReady() const { return m_ready; }
+    bool IsAutoRefresh() const { return m_autoRefresh; }
+    /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
+    QString StatusText(int pane) const;
+    /// The list's size state: 0 normal, 1 expanded, 2 maximised.
+    int ListSizeState() const { return m_listMaximised ? 2 : (m_listExpanded ? 1 : 0); }
+    /// A menu command by id (null when there is none).
+    QAction* Command(int id) const { return m_commands.value(id); }
+
+    // ---- services ----
+    /// Lists `folder`, or the folder selected in the tree (else the path box) when empty.
+    void StartFolderScan(const QString& folder = QString());
+    /// Status pane 2; `flash` shows it in the alert colour until the pane is written again.
+    void SetStatusText(const QString& text, bool flash) override;
+    /// Pane 0: "n 个对象 (m 个选择)"; enables Rename while rows are selected and a new name differs.
+    void UpdateItemCounts();
+    /// Pane 3: "[LE: ...]" and "[PD]".
+    void UpdateStatusIndicators();
+    /// The Special panel's status texts from its settings (boxes of unset features are cleared).
+    void UpdateSpecialStatus();
+    /// Whether a panel is on and has an effect (the engine's query).
+    bool IsCriteriaActive(int groupId) const;
+    /// Puts a whole criteria value into the panels (File New, a favourite) and recomputes.
+    void SetCriteria(const KorvaneCriteria& criteria);
+    /// Writes the options back to the settings file; a failure is reported once per run.
+    bool SaveSettings();
+
+    // ---- commands ----
+    void SelectAll();
+    void SelectNone();
+    void OnInvertSelection();
+    void OnClearList();
+    void OnRefreshFiles();
+    void OnResetAllCriteria();
+    void OnToggleFolderTree();
+    void OnExpandList();
+    void OnMaximizeList();
+    void ToggleMaximisedList();
+    void OnExpandAddButton();
+    void OnAutoRefreshButton();
+    void OnRename();
+    void OnPreview();
+    void OnUndo();
+
+signals:
+    /// The listing started by StartFolderScan has ended and its rows are in.
+    void ListingFinished();
+    /// A recompute of the new names has ended.
+    void NamesComputed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Hooks;
+
+    // IFavouriteWindow
+    KorvaneCriteria CurrentCriteria() override;
+    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override;
+    bool StoreFavouritePathnames() const override;
+    QString SelectedFolder() const override;
+    void SelectStoredFolder(const QString& folder) override;
+    void SetFavouriteStatusText(const QString& text) override;
+    void SetWindowTitle(const QString& title) override;
+    void EnableRevertButton() override;
+    QString AskOpenFavourite(const QString& initialPath) override;
+    QString AskSaveFavourite(const QString& initialPath) override;
+    void ShowError(const QString& message) override;
+
+    void BuildWindow();
+    void BuildMenu(QMenuBar* menuBar);
+    QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key,
+                        std::function<void()> handler);
+    void ConnectPanels();
+    void ConnectButton(int id, std::function<void()> handler);
+    void ApplyOptionsToList();
+
+    int ShowAppMessageBox(const QString& text, unsigned flags);
+    /// True (after telling the user) while a listing runs.
+    bool RefuseWhileListing();
+    void OnCriteriaChanged(int groupId);
+    void OnFiltersChanged();
+    void OnSpecialBoxClicked(int boxId, bool checked);
+    void LaunchSpecial(int command);
+    void ComputeAllNewNames();
+    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void OnScanProgress();
+    void OnScanFinished();
+    void OnTreeFolderSelected(const QString& folder);
+    void OnPathEntered();
+    void OnGoUp();
+    void SetListExpanded(bool expand);
+    void ApplyListSize();
+    void ResetRowChanges(int row);
+    void RestoreLayout();
+    void SaveLayout();
+
+    MainWindowOptions m_options;
+    CNameEngine m_engine;
+    std::unique_ptr<CCriteriaBinding> m_binding;
+    std::unique_ptr<CRecomputeScheduler> m_recompute;
+    std::unique_ptr<Hooks> m_hooks;
+    std::unique_ptr<CScriptHost> m_scriptHost;
+    CFileListModel* m_model = nullptr;
+    std::unique_ptr<CFileListEngineRows> m_rows;
+    std::unique_ptr<CFavouriteCommands> m_favourites;
+
+    QTableView* m_list = nullptr;
+    CFolderTreeView* m_tree = nullptr;
+    QLineEdit* m_pathBox = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_pathBar = nullptr;
+    QWidget* m_caption = nullptr;
+    CKvnStatusBar* m_statusBar = nullptr;
+    CriteriaBand m_band;
+    QTimer* m_selectionTimer = nullptr;
+    QHash<int, QAction*> m_commands;
+
+    MessageBoxHook m_messageBox;
+    QString m_settingsPath;
+    QString m_currentFolder;
+    QStringList m_handOverNames;
+    bool m_ready = false;
+    bool m_listing = false;
+    bool m_autoRefresh = true;
+    bool m_listExpanded = false;
+    bool m_listMaximised = false;
+    bool m_addWidened = false;
+    bool m_settingsWriteReported = false;
+    bool m_closing = false;
 };

@@ -106,6 +106,7 @@ int CStartupServices::RunMainDialog()
     if (!crash.isEmpty())
         ShowAppMessageBox(crash);
     CKorvaneDlg dlg;
+    dlg.Start(QCoreApplication::arguments().mid(1));
     if (m_instance) {
         if (const Result<> receiving = m_instance->StartReceiving(); !receiving) {
             qWarning().noquote() << receiving.Message();

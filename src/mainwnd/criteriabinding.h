@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/criteria.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+/// The one binding between the criteria panels' controls and the criteria value. A change in any
+/// bound control writes the value at once and reports which panel changed; SetValue() puts a whole
+/// value into the panels without any change being reported. The engine reads the value and never
+/// a widget. The small rules that tie one control to another (typing a fixed name switches the
+/// Name mode to "固定", ...) act on the value here, so that every window that binds it behaves the
+/// same. UI thread only.
+class CCriteriaBinding : public QObject
+{
+    Q_OBJECT
+public:
+    /// `value` is the criteria value the panels edit; it must outlive the binding.
+    explicit CCriteriaBinding(KorvaneCriteria& value, QObject* parent = nullptr);
+
+    /// Binds the controls found under `root` by their ids and shows the value in them. A control that
+    /// is missing is skipped (a window may hold only some panels).
+    void Bind(QWidget* root);
+
+    const KorvaneCriteria& Value() const { return m_value; }
+    /// Replaces the whole value (a favourite loaded, File New) and shows it; reports no change.
+    void SetValue(const KorvaneCriteria& value);
+    /// Shows the value in every bound control; reports no change.
+    void ShowValue();
+    /// Resets one panel (its group-box id) to the defaults of File New, shows it and reports the
+    /// change. Extension keeps its enable box, Remove its crop mode, Special the settings behind
+    /// its boxes. Returns false for an unknown id.
+    bool ResetPanel(int groupId);
+
+    /// Whether the Filters differ from their defaults (the listing then filters).
+    static bool AreFiltersChanged(const KorvaneCriteria& value);
+
+    /// The id of the group box a control belongs to; 0 for a control that is not bound.
+    int GroupOf(int controlId) const;
+
+signals:
+    /// A criteria panel changed (the group-box id): the new names must be computed again.
+    void CriteriaChanged(int groupId);
+    /// A Filters control changed in a way that asks for a new listing (the check boxes and lengths
+    /// at once, the mask and condition when their edit is left after typing).
+    void FiltersChanged();
+    /// The copy-not-move box was toggled (recorded in the value; nothing to recompute).
+    void CopyNotMoveChanged(bool on);
+    /// A Special feature box was clicked (1294 ... 1300) and is now `checked`.
+    void SpecialBoxClicked(int boxId, bool checked);
+
+private:
+    enum class Kind
+    {
+        Text,
+        Check,
+        Combo,
+    };
+    struct Control
+    {
+        int id = 0;
+        int group = 0;
+        Kind kind = Kind::Text;
+        std::function<QString(const KorvaneCriteria&)> getText;
+        std::function<void(KorvaneCriteria&, const QString&)> setText;
+        std::function<int(const KorvaneCriteria&)> getInt;
+        std::function<void(KorvaneCriteria&, int)> setInt;
+        QPointer<QWidget> widget;
+    };
+
+    void BuildTable();
+    void AddText(int id, int group, QString KorvaneCriteria::*member);
+    void AddCheck(int id, int group, int KorvaneCriteria::*member);
+    template <typename E>
+    void AddCombo(int id, int group, E KorvaneCriteria::*member);
+    void AddControl(Control control);
+
+    void OnEdited(Control& control);
+    void ApplyRules(int controlId);
+    void Show(Control& control);
+    void ShowControl(int id);
+    Control* Find(int id);
+
+    KorvaneCriteria& m_value;
+    std::vector<Control> m_controls;
+    bool m_showing = false;
+    bool m_maskEdited = false;
+    bool m_conditionEdited = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+
+class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
+class QWidget;
+
+/// The criteria band of the main window as built: the fifteen panels (each a group box named by
+/// its id, holding its controls named by theirs) arranged in the four rows of the band. The main
+/// window hides rows for its larger list sizes and shares the width between the panels.
+struct CriteriaBand
+{
+    QWidget* band = nullptr;
+    /// Rows 1 and 2 (RegEx to Extension), and the rows of Filters, New Location and Name Segment,
+    /// and of Special with the buttons.
+    QWidget* rows12 = nullptr;
+    QWidget* row3 = nullptr;
+    QWidget* row4 = nullptr;
+    /// The two columns of row 1 that share the growth, and the Add panel (widened layout).
+    QWidget* regexColumn = nullptr;
+    QWidget* replaceColumn = nullptr;
+    QGroupBox* addPanel = nullptr;
+    QHBoxLayout* row1Layout = nullptr;
+    /// The window's buttons: in row 4 normally, beside Filters in row 3 while the list is expanded
+    /// (row 4 then goes).
+    QWidget* buttonBlock = nullptr;
+    QHBoxLayout* row3Layout = nullptr;
+    QHBoxLayout* row4Layout = nullptr;
+    /// New Location, Name Segment and Special: hidden while the list is expanded.
+    QList<QWidget*> expandedHidden;
+};
+
+/// Builds every panel control with its id as objectName and the texts of the program, and the
+/// window's buttons of row 4 (Rename 1060, Preview 1345, Reset 1059, Revert 1160, Auto Refresh 1350,
+/// ...). Returns the band; `parent` owns it.
+CriteriaBand BuildCriteriaBand(QWidget* parent);
+
+/// Sets how rows 1 and 2 share extra width: normally half to RegEx/Name and half to Replace/Case;
+/// widened, 40 per cent each and the last 20 per cent to Add.
+void SetAddPanelWidened(CriteriaBand& band, bool widened);

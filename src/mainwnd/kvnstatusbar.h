@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QLabel;
+
+/// The main window's status bar: pane 0 the item counts, pane 1 the current favourite, pane 2
+/// progress and results (stretching), pane 3 the option indicators; normal or busy colours.
+class CKvnStatusBar : public QStatusBar
+{
+    Q_OBJECT
+public:
+    static constexpr int kPaneCount = 4;
+
+    explicit CKvnStatusBar(QWidget* parent = nullptr);
+
+    /// Writes a pane; with `alert` the text shows in the alert colour until the pane is written again.
+    void SetPaneText(int pane, const QString& text, bool alert = false);
+    QString PaneText(int pane) const;
+    /// Switches between the busy background (a long listing or recompute) and the normal one.
+    void SetBusy(bool busy);
+    bool IsBusy() const { return m_busy; }
+
+private:
+    QLabel* m_panes[kPaneCount] = {};
+    bool m_busy = false;
+};

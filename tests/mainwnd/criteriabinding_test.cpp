@@ -1,0 +1,181 @@
+#include "mainwnd/criteriabinding.h"
+
+#include "mainwnd/criteriapanels.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace
+{
+
+class CriteriaBindingTest : public ::testing::Test
+{
+public:
+    CriteriaBindingTest()
+        : binding(value)
+    {
+        BuildCriteriaBand(&window);
+        binding.Bind(&window);
+    }
+    template <typename T>
+    T* Control(int id)
+    {
+        T* widget = window.findChild<T*>(QString::number(id));
+        EXPECT_NE(widget, nullptr) << id;
+        return widget;
+    }
+    void Type(int id, const QString& text)
+    {
+        QLineEdit* edit = Control<QLineEdit>(id);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    void Choose(int id, int index)
+    {
+        QComboBox* combo = Control<QComboBox>(id);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    QWidget window;
+    KorvaneCriteria value;
+    CCriteriaBinding binding;
+};
+
+} // namespace
+
+TEST_F(CriteriaBindingTest, EachPanelReachesTheValueAndReportsItsPanel)
+{
+    struct Case
+    {
+        int control;
+        int panel;
+        std::function<void(CriteriaBindingTest&)> act;
+        std::function<bool(const KorvaneCriteria&)> check;
+    };
+    const Case cases[] = {
+        {1010, PanelId::RegEx, [](auto& t) { t.Type(1010, "(\\d+)"); },
+         [](auto& v) { return v.regexMatch == "(\\d+)"; }},
+        {1186, PanelId::RegEx, [](auto& t) { t.template Control<QCheckBox>(1186)->click(); },
+         [](auto& v) { return v.regexSimple == 1; }},
+        {1015, PanelId::Name, [](auto& t) { t.Choose(1015, 3); },
+         [](auto& v) { return v.nameMode == NameMode::Reverse; }},
+        {1029, PanelId::Replace, [](auto& t) { t.Type(1029, "a"); }, [](auto& v) { return v.replaceText == "a"; }},
+        {1030, PanelId::Replace, [](auto& t) { t.Type(1030, "x"); }, [](auto& v) { return v.replaceWith == "x"; }},
+        {1023, PanelId::Case, [](auto& t) { t.Choose(1023, 2); },
+         [](auto& v) { return v.caseMode == CaseMode::Upper; }},
+        {1035, PanelId::Remove, [](auto& t) { t.Type(1035, "3"); }, [](auto& v) { return v.removeFirstN == "3"; }},
+        {1191, PanelId::Remove, [](auto& t) { t.Choose(1191, 1); },
+         [](auto& v) { return v.removeLeadDots == LeadingDots::One; }},
+        {1177, PanelId::MoveCopy, [](auto& t) { t.Choose(1177, 5); },
+         [](auto& v) { return v.moveCopySource == MoveCopySource::CopyRange; }},
+        {1040, PanelId::Add, [](auto& t) { t.Type(1040, "_end"); }, [](auto& v) { return v.addSuffix == "_end"; }},
+        {1093, PanelId::AutoDate, [](auto& t) { t.Choose(1093, 10); },
+         [](auto& v) { return v.autoDateType == AutoDateType::Now; }},
+        {1221, PanelId::FolderName, [](auto& t) { t.Type(1221, "-"); },
+         [](auto& v) { return v.folderNameSeparator == "-"; }},
+        {1222, PanelId::Numbering, [](auto& t) { t.Choose(1222, 37); },
+         [](auto& v) { return v.numberingType == NumberingType::Roman; }},
+        {1081, PanelId::Extension, [](auto& t) { t.Choose(1081, 1); },
+         [](auto& v) { return v.extensionMode == ExtensionMode::Lower; }},
+        {1184, PanelId::NameSegment, [](auto& t) { t.Type(1184, "2"); }, [](auto& v) { return v.segmentFrom == "2"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QSignalSpy changed(&binding, &CCriteriaBinding::CriteriaChanged);
+        c.act(*this);
+        EXPECT_TRUE(c.check(value));
+        ASSERT_GE(changed.count(), 1);
+        for (const QList<QVariant>& signal : changed)
+            EXPECT_EQ(signal.at(0).toInt(), c.panel);
+    }
+}
+
+TEST_F(CriteriaBindingTest, SettingTheValueMovesThePanelsSilently)
+{
+    KorvaneCriteria loaded;
+    loaded.replaceText = QStringLiteral("旧");
+    loaded.replaceWith = QStringLiteral("新");
+    loaded.caseMode = CaseMode::Title;
+    loaded.regexEnabled = 0;
+    loaded.filterMask = QStringLiteral("*.jpg");
+    loaded.numberingStart = QStringLiteral("7");
+    QSignalSpy changed(&binding, &CCriteriaBinding::CriteriaChanged);
+    QSignalSpy filters(&binding, &CCriteriaBinding::FiltersChanged);
+    binding.SetValue(loaded);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(filters.count(), 0);
+    EXPECT_EQ(value, loaded);
+    EXPECT_EQ(Control<QLineEdit>(1029)->text(), QStringLiteral("旧"));
+    EXPECT_EQ(Control<QLineEdit>(1030)->text(), QStringLiteral("新"));
+    EXPECT_EQ(Control<QComboBox>(1023)->currentIndex(), 3);
+    EXPECT_FALSE(Control<QCheckBox>(1147)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(1052)->text(), QStringLiteral("*.jpg"));
+    EXPECT_EQ(Control<QLineEdit>(1047)->text(), QStringLiteral("7"));
+}
+
+TEST_F(CriteriaBindingTest, TypingSwitchesTheModeThatTheTextNeeds)
+{
+    Type(1019, QStringLiteral("photo")); // a fixed name: "保留" becomes "固定"
+    EXPECT_EQ(value.nameMode, NameMode::Fixed);
+    EXPECT_EQ(Control<QComboBox>(1015)->currentIndex(), 2);
+    Choose(1015, 4); // "键盘数字" keeps its mode when the text changes
+    Type(1019, QStringLiteral("3"));
+    EXPECT_EQ(value.nameMode, NameMode::PadDigits);
+
+    Type(1020, QStringLiteral("txt")); // "相同" becomes "固定", "特殊" stays
+    EXPECT_EQ(value.extensionMode, ExtensionMode::Fixed);
+    Choose(1081, 5);
+    Type(1020, QStringLiteral("bak"));
+    EXPECT_EQ(value.extensionMode, ExtensionMode::Special);
+
+    Type(1102, QStringLiteral("2"));
+    EXPECT_EQ(value.numberingMode, NumberingMode::Insert);
+    Type(1165, QStringLiteral("4"));
+    EXPECT_EQ(value.moveCopyTarget, MoveCopyTarget::ToPosition);
+    Type(1105, QStringLiteral("yyyy"));
+    EXPECT_EQ(value.autoDateFormat, AutoDateFormat::Custom);
+}
+
+TEST_F(CriteriaBindingTest, FiltersAskForAListingNotARecompute)
+{
+    QSignalSpy changed(&binding, &CCriteriaBinding::CriteriaChanged);
+    QSignalSpy filters(&binding, &CCriteriaBinding::FiltersChanged);
+    Type(1052, QStringLiteral("*.txt")); // typing the mask lists nothing yet
+    EXPECT_EQ(value.filterMask, QStringLiteral("*.txt"));
+    EXPECT_EQ(filters.count(), 0);
+    emit Control<QLineEdit>(1052)->editingFinished(); // leaving the edit lists once
+    emit Control<QLineEdit>(1052)->editingFinished();
+    EXPECT_EQ(filters.count(), 1);
+
+    Type(1353, QStringLiteral("2")); // a level above 0 ticks "子文件夹"
+    EXPECT_EQ(value.filterSubfolderLevel, 2u);
+    EXPECT_EQ(value.filterSubfolders, 1);
+    EXPECT_TRUE(Control<QCheckBox>(1159)->isChecked());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(CCriteriaBinding::AreFiltersChanged(value));
+}
+
+TEST_F(CriteriaBindingTest, ResettingAPanelKeepsWhatItShould)
+{
+    Type(1020, QStringLiteral("txt"));
+    Control<QCheckBox>(1139)->click(); // Extension's enable box off
+    Choose(1156, 1);
+    Type(1157, QStringLiteral("-"));
+    QSignalSpy changed(&binding, &CCriteriaBinding::CriteriaChanged);
+    EXPECT_TRUE(binding.ResetPanel(PanelId::Extension));
+    EXPECT_EQ(value.extensionMode, ExtensionMode::Same);
+    EXPECT_EQ(value.extensionEnabled, 0) << "resetting Extension leaves its enable box";
+    EXPECT_TRUE(binding.ResetPanel(PanelId::Remove));
+    EXPECT_TRUE(value.removeCropText.isEmpty());
+    EXPECT_EQ(value.removeCropMode, CropMode::After) << "the crop mode stays";
+    EXPECT_EQ(Control<QLineEdit>(1157)->text(), QString());
+    EXPECT_FALSE(binding.ResetPanel(4711));
+    EXPECT_EQ(changed.count(), 2);
+}

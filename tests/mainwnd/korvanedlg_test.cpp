@@ -1,0 +1,283 @@
+#include "mainwnd/korvanedlg.h"
+
+#include "engine/favouritesfile.h"
+#include "filelist/filelistmodel.h"
+#include "mainwnd/criteriabinding.h"
+#include "mainwnd/recomputescheduler.h"
+#include "support/tempdirtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace
+{
+
+/// A main window started on a temporary folder, its message boxes recorded instead of shown.
+class KorvaneDlgTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        m_folder = MakeDir(QStringLiteral("files"));
+        dlg = std::make_unique<CKorvaneDlg>();
+        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
+        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
+            messages << text;
+            return MessageBoxFlags::kIdOk;
+        });
+    }
+    void TearDown() override { dlg.reset(); }
+
+    void StartOn(const QStringList& arguments)
+    {
+        dlg->Start(arguments);
+        dlg->show();
+        WaitForListing();
+    }
+    void WaitForListing()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        QCoreApplication::processEvents();
+    }
+    template <typename T>
+    T* Control(int id) const
+    {
+        T* widget = dlg->findChild<T*>(QString::number(id));
+        EXPECT_NE(widget, nullptr) << id;
+        return widget;
+    }
+    int RowOf(const QString& name) const
+    {
+        for (int row = 0; row < dlg->Model().rowCount(); ++row)
+            if (dlg->Model().GetItemName(row) == name)
+                return row;
+        return -1;
+    }
+    QString NewNameCell(const QString& name) const
+    {
+        const int row = RowOf(name);
+        return row < 0 ? QString() : dlg->Model().index(row, kColumnNewName).data().toString();
+    }
+
+    QString m_folder;
+    QStringList messages;
+    std::unique_ptr<CKorvaneDlg> dlg;
+};
+
+} // namespace
+
+TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
+{
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    WriteFile(QStringLiteral("files/b.txt"), "b");
+    StartOn({m_folder});
+    ASSERT_EQ(dlg->Model().rowCount(), 2);
+
+    QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
+    QTest::keyClicks(Control<QLineEdit>(1030), QStringLiteral("x"));
+    EXPECT_EQ(dlg->Criteria().replaceText, QStringLiteral("a"));
+    EXPECT_EQ(dlg->Criteria().replaceWith, QStringLiteral("x"));
+    dlg->Command(32772)->trigger(); // select all
+    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
+    EXPECT_EQ(NewNameCell(QStringLiteral("b.txt")), QStringLiteral("b.txt"));
+    EXPECT_TRUE(Control<QPushButton>(1060)->isEnabled());
+    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (2 个选择)"));
+
+    // A later keystroke recomputes the shown names; deselecting drops them.
+    QTest::keyClicks(Control<QLineEdit>(1030), QStringLiteral("y"));
+    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("xy.txt"));
+    dlg->Command(32773)->trigger(); // select none
+    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_FALSE(Control<QPushButton>(1060)->isEnabled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    // For looking at the window: KORVANE_SCREENSHOT=file.png saves what it shows.
+    if (const QString picture = qEnvironmentVariable("KORVANE_SCREENSHOT"); !picture.isEmpty()) {
+        dlg->Command(32772)->trigger();
+        QTest::qWait(200);
+        dlg->grab().save(picture);
+    }
+}
+
+TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)
+{
+    WriteFile(QStringLiteral("files/a.txt"));
+    StartOn({m_folder});
+    dlg->SelectAll();
+    QCoreApplication::processEvents();
+    const int before = dlg->Recompute().RunCount();
+    // Several changes before the window is free: one computation.
+    for (const char* text : {"a", "ab", "abc"}) {
+        KorvaneCriteria criteria = dlg->Criteria();
+        criteria.addSuffix = QString::fromLatin1(text);
+        dlg->Binding().SetValue(criteria);
+        dlg->Recompute().Request();
+    }
+    QTRY_COMPARE(dlg->Recompute().RunCount(), before + 1);
+    QTest::qWait(50);
+    EXPECT_EQ(dlg->Recompute().RunCount(), before + 1);
+    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("aabc.txt"));
+}
+
+TEST_F(KorvaneDlgTest, CommandsThatChangeTheListWaitForTheListing)
+{
+    for (int i = 0; i < 50; ++i)
+        WriteFile(QStringLiteral("files/f%1.txt").arg(i));
+    StartOn({m_folder});
+    dlg->StartFolderScan(m_folder); // the listing runs until the event loop takes its rows in
+    ASSERT_TRUE(dlg->IsListing());
+    const int listSize = dlg->ListSizeState();
+    dlg->SelectAll();
+    dlg->OnClearList();
+    dlg->OnExpandList();
+    dlg->OnToggleFolderTree();
+    dlg->OnRename();
+    EXPECT_EQ(messages, QStringList(5, QStringLiteral("请等待扫描完成。")));
+    EXPECT_EQ(dlg->ListSizeState(), listSize);
+    WaitForListing();
+    EXPECT_EQ(dlg->Model().rowCount(), 50);
+    EXPECT_EQ(dlg->List()->selectionModel()->selectedRows().size(), 0);
+}
+
+TEST_F(KorvaneDlgTest, StatusPanesSayWhatIsThere)
+{
+    WriteFile(QStringLiteral("files/a.txt"));
+    WriteFile(QStringLiteral("files/b.txt"));
+    WriteFile(QStringLiteral("files/c.txt"));
+    StartOn({m_folder});
+    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("3 个对象 (0 个选择)"));
+    EXPECT_EQ(dlg->StatusText(2), QFileInfo(m_folder).absoluteFilePath());
+    EXPECT_EQ(dlg->StatusText(3), QString());
+
+    struct Case
+    {
+        int link;
+        const char* extensions;
+        int prevent;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "jpg>xmp", 1, "[PD]"}, {1, "jpg>xmp", 1, "[LE: jpg>xmp][PD]"}, {1, "", 0, ""}};
+    for (const Case& c : cases) {
+        dlg->Options().linkFilesByExtension = c.link;
+        dlg->Options().linkedExtensions = QString::fromLatin1(c.extensions);
+        dlg->Options().preventDuplicates = c.prevent;
+        dlg->UpdateStatusIndicators();
+        EXPECT_EQ(dlg->StatusText(3), QString::fromLatin1(c.shown));
+    }
+
+    EXPECT_EQ(Control<QLabel>(1314)->text(), QStringLiteral("未设置"));
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.script = QStringLiteral("newName = name;");
+    dlg->SetCriteria(criteria);
+    EXPECT_EQ(Control<QLabel>(1314)->text(), QStringLiteral("就绪"));
+    EXPECT_EQ(Control<QLabel>(1324)->text(), QStringLiteral("未设置"));
+}
+
+TEST_F(KorvaneDlgTest, ASpecialDialogThatIsNotBuiltSaysSoAndLeavesItsBoxClear)
+{
+    StartOn({m_folder});
+    QCheckBox* attributes = Control<QCheckBox>(1294);
+    QTest::mouseClick(attributes, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("尚不可用"))) << messages.first().toStdString();
+    EXPECT_FALSE(attributes->isChecked());
+    EXPECT_EQ(dlg->Criteria().changeAttributes, 0);
+    for (const int command : {32963, 32848, 32861, 32890}) {
+        dlg->Command(command)->trigger();
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("尚不可用")));
+    }
+}
+
+TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
+{
+    StartOn({m_folder});
+    dlg->resize(1400, 1000);
+    QCoreApplication::processEvents();
+    const auto listHeight = [this] {
+        QCoreApplication::processEvents();
+        return dlg->List()->height();
+    };
+    const int normal = listHeight();
+    dlg->OnExpandList();
+    EXPECT_EQ(dlg->ListSizeState(), 1);
+    const int expanded = listHeight();
+    dlg->OnExpandList();
+    EXPECT_EQ(dlg->ListSizeState(), 0);
+    EXPECT_EQ(listHeight(), normal);
+    dlg->OnMaximizeList();
+    EXPECT_EQ(dlg->ListSizeState(), 2);
+    const int maximised = listHeight();
+    EXPECT_LT(normal, expanded);
+    EXPECT_LT(expanded, maximised);
+    EXPECT_FALSE(Control<QWidget>(1298)->isVisible());
+    EXPECT_FALSE(Control<QWidget>(1008)->isVisible());
+    dlg->ToggleMaximisedList(); // maximised -> normal
+    EXPECT_EQ(dlg->ListSizeState(), 0);
+    EXPECT_TRUE(Control<QWidget>(1008)->isVisible());
+    dlg->ToggleMaximisedList();
+    EXPECT_EQ(dlg->ListSizeState(), 1);
+    dlg->ToggleMaximisedList();
+    EXPECT_EQ(dlg->ListSizeState(), 2);
+}
+
+TEST_F(KorvaneDlgTest, EveryNumberedControlAndCommandCarriesItsId)
+{
+    const int controls[] = {1000, 1001, 1014, 1008, 1009, 1021, 1022, 1024, 1176, 1025, 1065, 1088, 1026, 1080,
+                            1051, 1131, 1183, 1298, 1010, 1011, 1019, 1029, 1030, 1163, 1035, 1099, 1157, 1061,
+                            1039, 1077, 1040, 1105, 1221, 1047, 1222, 1020, 1052, 1207, 1353, 1058, 1161, 1184,
+                            1194, 1294, 1300, 1327, 1060, 1345, 1059, 1160, 1350, 1288, 1289, 1268, 1257, 1332};
+    for (const int id : controls)
+        EXPECT_NE(dlg->findChild<QWidget*>(QString::number(id)), nullptr) << id;
+    for (const int id : {57600, 57601, 57603, 57604, 32772, 32773, 32860, 32913, 32774, 32775, 32837, 32828, 32867})
+        EXPECT_NE(dlg->findChild<QAction*>(QString::number(id)), nullptr) << id;
+    EXPECT_EQ(Control<QWidget>(1008)->property("title").toString(), QStringLiteral("正则表达式 (1)"));
+    EXPECT_EQ(Control<QPushButton>(1060)->text(), QStringLiteral("重命名"));
+}
+
+TEST_F(KorvaneDlgTest, OptionsAreWrittenAtExitAndAFailedWriteIsReportedOnce)
+{
+    StartOn({m_folder});
+    dlg->Options().logActivity = 1;
+    dlg->close();
+    EXPECT_TRUE(QFileInfo::exists(PathOf(QStringLiteral("config/Korvane.ini"))));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A settings folder that cannot be made: the failure is told, once.
+    WriteFile(QStringLiteral("blocker"), "not a folder");
+    CKorvaneDlg other;
+    QStringList otherMessages;
+    other.SetMessageBoxHook([&otherMessages](const QString& text, unsigned) {
+        otherMessages << text;
+        return MessageBoxFlags::kIdOk;
+    });
+    other.SetSettingsPath(PathOf(QStringLiteral("blocker/Korvane.ini")));
+    EXPECT_FALSE(other.SaveSettings());
+    EXPECT_FALSE(other.SaveSettings());
+    EXPECT_EQ(otherMessages.size(), 1);
+}
+
+TEST_F(KorvaneDlgTest, AFavouritesFileOnTheCommandLineNeedsTheKvnSuffix)
+{
+    KorvaneCriteria saved;
+    saved.addPrefix = QStringLiteral("前");
+    for (const char* name : {"fav.KVN", "fav.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = PathOf(QString::fromLatin1(name));
+        ASSERT_TRUE(CFavouritesFile::Save(path, saved, QString()).Ok());
+        CKorvaneDlg window;
+        window.SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
+        window.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
+        window.Start({path});
+        EXPECT_EQ(window.Criteria().addPrefix,
+                  QString::fromLatin1(name) == QLatin1String("fav.KVN") ? QStringLiteral("前") : QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsListing(), 10000);
+    }
+}
