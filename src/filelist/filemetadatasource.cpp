@@ -1,0 +1,134 @@
+#include "filelist/filemetadatasource.h"
+
+#include "filelist/exifproperties.h"
+#include "filelist/filehashproperties.h"
+#include "filelist/filepropertyreader.h"
+#include "filelist/id3v1reader.h"
+#include "filelist/jpegexifreader.h"
+#include "filelist/tiffexifreader.h"
+#include "toolkit/timeutilities.h"
+
+CFileMetadataSource::CFileMetadataSource(qsizetype listingCacheLimit)
+    : m_exifCache(listingCacheLimit)
+    , m_id3Cache(listingCacheLimit)
+{}
+
+std::optional<ExifReadout> CFileMetadataSource::ReadExifFile(const QString& path, ExifFileKind kind)
+{
+    ExifReadout readout;
+    if (kind == ExifFileKind::Jpeg) {
+        JpegExifReader reader;
+        if (!reader.Open(path) || !reader.ReadSections())
+            return std::nullopt;
+        const JpegExifInfo& info = reader.Info();
+        readout.dateTimeOriginal = info.dateTimeOriginal;
+        readout.dateTimeDigitized = info.dateTimeDigitized;
+        readout.dateTime = info.dateTime;
+        readout.aperture = reader.FormatAperture();
+        readout.shutterSpeed = reader.FormatShutterSpeed();
+        readout.exposureBias = reader.FormatExposureBias();
+        readout.focalLength = reader.FormatFocalLength();
+        readout.userComment = reader.GetUserComment();
+        readout.make = reader.GetMake();
+        readout.model = reader.GetModel();
+        return readout;
+    }
+    TiffExifReader reader;
+    if (!reader.Open(path) || !reader.ReadFile())
+        return std::nullopt;
+    readout.dateTimeOriginal = reader.DateTimeOriginal();
+    readout.dateTimeDigitized = reader.DateTimeDigitized();
+    readout.dateTime = reader.DateTime();
+    readout.aperture = reader.FormatAperture();
+    readout.shutterSpeed = reader.FormatShutterSpeed();
+    readout.exposureBias = reader.FormatExposureBias();
+    readout.focalLength = reader.FormatFocalLength();
+    readout.userComment = reader.GetUserComment();
+    return readout;
+}
+
+std::optional<ExifReadout> CFileMetadataSource::ReadExif(const QString& path, ExifFileKind kind) const
+{
+    const std::optional<FileStamp> stamp = StampOfRegularFile(path);
+    if (!stamp)
+        return std::nullopt;
+    if (std::optional<std::optional<ExifReadout>> cached = m_exifCache.Find(path, *stamp))
+        return *cached;
+    std::optional<ExifReadout> readout = ReadExifFile(path, kind);
+    m_exifCache.Store(path, *stamp, readout);
+    return readout;
+}
+
+std::optional<Id3Readout> CFileMetadataSource::ReadId3v1(const QString& path) const
+{
+    const std::optional<FileStamp> stamp = StampOfRegularFile(path);
+    if (!stamp)
+        return std::nullopt;
+    if (std::optional<std::optional<Id3Readout>> cached = m_id3Cache.Find(path, *stamp))
+        return *cached;
+    std::optional<Id3Readout> readout;
+    Id3v1Reader reader;
+    if (reader.ReadId3v1Tag(path))
+        readout = Id3Readout{reader.Title(), reader.Artist(), reader.Album(), reader.Track()};
+    m_id3Cache.Store(path, *stamp, readout);
+    return readout;
+}
+
+std::optional<ItemDateReadout> CFileMetadataSource::ReadItemDate(const QString& path) const
+{
+    const qint64 seconds = ItemDateOf(path);
+    if (seconds == 0)
+        return std::nullopt;
+    ItemDateReadout readout;
+    readout.text = CTimeUtilities::FormatFileTime(seconds);
+    const std::optional<std::tm> fields = CTimeUtilities::LocalFields(seconds);
+    const std::optional<double> date =
+        fields ? CTimeUtilities::FieldsToOleDate(fields->tm_year + 1900, fields->tm_mon + 1, fields->tm_mday,
+                                                 fields->tm_hour, fields->tm_min, fields->tm_sec)
+               : std::nullopt;
+    if (!date)
+        return std::nullopt;
+    readout.date = *date;
+    return readout;
+}
+
+bool CFileMetadataSource::ReadExifProperties(const QString& path, QHash<QString, QString>& properties)
+{
+    ExifProperties record;
+    if (::ReadExifProperties(path, record) != kExifPropertiesOk)
+        return false;
+    properties.clear();
+    for (const auto& [key, value] : record.values)
+        properties.insert(key, value);
+    return true;
+}
+
+int CFileMetadataSource::GetFileHashProperty(const QString& path, const QString& key, QString& value)
+{
+    PropertyTextMap map;
+    const int result = ::GetFileHashProperty(path, key, map);
+    if (result == kHashOk)
+        value = map.value(key);
+    return result;
+}
+
+bool CFileMetadataSource::EnumerateFileProperties(const QString& path, QHash<QString, QString>& byCanonicalName,
+                                                  QHash<QString, QString>& byLabel)
+{
+    std::vector<FileProperty> list;
+    std::map<QString, int> labels;
+    std::map<QString, int> names;
+    if (!::EnumerateFileProperties(path, list, labels, names))
+        return false;
+    for (const auto& [name, index] : names)
+        byCanonicalName.insert(name, list[static_cast<size_t>(index)].value);
+    for (const auto& [label, index] : labels)
+        byLabel.insert(label, list[static_cast<size_t>(index)].value);
+    return true;
+}
+
+void CFileMetadataSource::ClearPropertyCaches()
+{
+    ExifPropertyCache().Clear();
+    FileHashCache().Clear();
+}

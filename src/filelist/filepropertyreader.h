@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+/// One property of a file: its canonical name ("System.ItemDate"), its value formatted for display
+/// and its display label ("Date").
+struct FileProperty
+{
+    QString name;
+    QString value;
+    QString label;
+};
+
+/// The properties a file's metadata gives on this system under the canonical property names of the
+/// file properties: what the file system says (name, folder, size, times, owner, attributes), the type
+/// from the MIME database, and what our own readers find in pictures (EXIF) and MP3 files (ID3v1).
+/// Appends them to `list` in a fixed order and indexes them by label and by name (a key met twice
+/// keeps its first index). A key the file gives no value for is not listed. False, with nothing
+/// added, when nothing exists at `path`. Display values hold no zero-width, direction or narrow
+/// no-break space characters. Any thread.
+bool EnumerateFileProperties(const QString& path, std::vector<FileProperty>& list, std::map<QString, int>& byLabel,
+                             std::map<QString, int>& byName);
+
+/// The display label of a canonical property name; false for a name this system does not give.
+bool GetPropertyDisplayName(const QString& name, QString& label);
+
+/// The "System.ItemDate" of a file: the date a picture was taken, else the last-write time; seconds
+/// since 1970, 0 when nothing exists at `path`.
+qint64 ItemDateOf(const QString& path);
