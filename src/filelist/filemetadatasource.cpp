@@ -68,7 +68,8 @@ std::optional<Id3Readout> CFileMetadataSource::ReadId3v1(const QString& path) co
         return *cached;
     std::optional<Id3Readout> readout;
     Id3v1Reader reader;
-    if (reader.ReadId3v1Tag(path))
+    // A file without a tag block has nothing to show, so its row gets no metadata block.
+    if (reader.ReadId3v1Tag(path) && reader.HasTag())
         readout = Id3Readout{reader.Title(), reader.Artist(), reader.Album(), reader.Track()};
     m_id3Cache.Store(path, *stamp, readout);
     return readout;
@@ -76,7 +77,25 @@ std::optional<Id3Readout> CFileMetadataSource::ReadId3v1(const QString& path) co
 
 std::optional<ItemDateReadout> CFileMetadataSource::ReadItemDate(const QString& path) const
 {
-    const qint64 seconds = ItemDateOf(path);
+    // A picture's date taken comes through the cache of the listing's EXIF values; anything else has
+    // its last-write time.
+    qint64 seconds = 0;
+    const QString suffix = path.mid(path.lastIndexOf(u'.')).toLower();
+    const bool jpeg = suffix == QLatin1String(".jpg") || suffix == QLatin1String(".jpeg");
+    const bool tiff = suffix == QLatin1String(".tif") || suffix == QLatin1String(".tiff") ||
+                      suffix == QLatin1String(".cr2") || suffix == QLatin1String(".nef");
+    if (jpeg || tiff) {
+        if (const std::optional<ExifReadout> exif = ReadExif(path, jpeg ? ExifFileKind::Jpeg : ExifFileKind::Tiff))
+            seconds = exif->dateTimeOriginal    ? exif->dateTimeOriginal
+                      : exif->dateTimeDigitized ? exif->dateTimeDigitized
+                                                : exif->dateTime;
+    }
+    if (seconds == 0 && (jpeg || tiff)) {
+        const std::optional<FileStamp> stamp = StampOfRegularFile(path);
+        seconds = stamp && stamp->modifiedNs > 0 ? stamp->modifiedNs / 1000000000 : 0;
+    } else if (seconds == 0) {
+        seconds = ItemDateOf(path);
+    }
     if (seconds == 0)
         return std::nullopt;
     ItemDateReadout readout;

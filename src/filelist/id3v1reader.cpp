@@ -26,6 +26,7 @@ bool Id3v1Reader::ReadId3v1Tag(const QString& path)
     m_artist.clear();
     m_album.clear();
     m_track = 0;
+    m_hasTag = false;
     CRegularFile file;
     if (file.Open(path) != CRegularFile::OpenError::None)
         return false;
@@ -39,13 +40,15 @@ bool Id3v1Reader::ReadId3v1Tag(CByteSource& source)
     m_artist.clear();
     m_album.clear();
     m_track = 0;
+    m_hasTag = false;
     m_fileLength = source.Size();
     if (m_fileLength < kBlockSize)
         return false;
     char block[kBlockSize];
     if (!source.Read(m_fileLength - kBlockSize, block, kBlockSize))
         return false;
-    if (std::memcmp(block, "TAG", 3) == 0) {
+    m_hasTag = std::memcmp(block, "TAG", 3) == 0;
+    if (m_hasTag) {
         m_title = FieldText(block + 3, 30);
         m_artist = FieldText(block + 33, 30);
         m_album = FieldText(block + 63, 30);

@@ -23,6 +23,8 @@ public:
     const QString& Album() const { return m_album; }
     /// 0 to 255; 0 without a tag.
     int Track() const { return m_track; }
+    /// The last file read ends with a tag block.
+    bool HasTag() const { return m_hasTag; }
 
 private:
     quint64 m_fileLength = 0;
@@ -30,4 +32,5 @@ private:
     QString m_artist;
     QString m_album;
     int m_track = 0;
+    bool m_hasTag = false;
 };
