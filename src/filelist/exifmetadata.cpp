@@ -489,3 +489,86 @@ ExifMetadata ParseExifMetadata(CByteSource& source)
     }
     return out;
 }
+
+namespace
+{
+
+/// The value offset of DateTimeOriginal inside a TIFF block: in the first directory or in the Exif
+/// directory it links to.
+std::optional<quint64> FindDateInBlock(CByteSource& block)
+{
+    quint8 order[2] = {};
+    if (!block.Read(0, order, 2) || order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
+        return std::nullopt;
+    const bool big = order[0] == 'M';
+    quint16 magic = 0;
+    quint32 first = 0;
+    if (!block.U16(2, big, magic) || magic != 42 || !block.U32(4, big, first))
+        return std::nullopt;
+    CDirectoryGuard guard(2, kMaxEntries);
+    quint64 directory = first;
+    for (int level = 0; level < 2 && guard.Enter(directory); ++level) {
+        quint16 count = 0;
+        if (!block.U16(directory, big, count))
+            return std::nullopt;
+        std::optional<quint64> exifDirectory;
+        for (quint32 i = 0; i < count; ++i) {
+            const quint64 at = directory + 2 + 12ull * i;
+            quint16 tag = 0;
+            quint16 type = 0;
+            quint32 components = 0;
+            quint32 value = 0;
+            if (!block.U16(at, big, tag) || !block.U16(at + 2, big, type) || !block.U32(at + 4, big, components) ||
+                !block.U32(at + 8, big, value))
+                return std::nullopt;
+            if (tag == 0x9003 && type == 2 && components >= 20 && block.Contains(value, 20))
+                return value;
+            if (tag == 0x8769 && (type == 4 || type == 13) && components == 1)
+                exifDirectory = value;
+        }
+        if (!exifDirectory)
+            return std::nullopt;
+        directory = *exifDirectory;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<quint64> FindDateTimeOriginalValue(CByteSource& source)
+{
+    quint8 head[2] = {};
+    if (!source.Read(0, head, 2))
+        return std::nullopt;
+    if (!(head[0] == 0xFF && head[1] == 0xD8))
+        return FindDateInBlock(source);
+    quint64 position = 2;
+    for (int sections = 0; sections < kMaxSections; ++sections) {
+        quint8 marker = 0;
+        int fills = 0;
+        do {
+            if (!source.U8(position++, marker) || ++fills > kMaxFillBytes)
+                return std::nullopt;
+        } while (marker == 0xFF);
+        if (marker == 0xD9 || marker == 0xDA)
+            return std::nullopt;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        quint16 length = 0;
+        if (!source.U16(position, true, length) || length < 2 || !source.Contains(position + 2, length - 2u))
+            return std::nullopt;
+        const quint64 payload = position + 2;
+        const quint64 size = length - 2u;
+        position = payload + size;
+        char head6[6] = {};
+        if (marker == 0xE1 && size > 6 && source.Read(payload, head6, 6) && std::memcmp(head6, "Exif\0\0", 6) == 0) {
+            const std::optional<QByteArray> bytes = source.Bytes(payload + 6, size - 6);
+            if (!bytes)
+                return std::nullopt;
+            CMemoryBytes block(*bytes);
+            const std::optional<quint64> value = FindDateInBlock(block);
+            return value ? std::optional<quint64>(payload + 6 + *value) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}

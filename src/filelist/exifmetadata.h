@@ -104,3 +104,8 @@ struct ExifMetadata
 /// offset is checked against the end of its block, each directory is read once. Returns the values;
 /// `found` is false when the source holds neither EXIF nor XMP data.
 ExifMetadata ParseExifMetadata(CByteSource& source);
+
+/// Where the DateTimeOriginal text of a JPEG's EXIF block or of a TIFF-structured file lies: the
+/// offset of its value from the start of the source, when the tag is there as a text of at least 20
+/// bytes (19 characters and a NUL) that lies inside the source; nullopt otherwise.
+std::optional<quint64> FindDateTimeOriginalValue(CByteSource& source);

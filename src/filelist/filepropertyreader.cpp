@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -264,4 +265,40 @@ bool EnumerateFileProperties(const QString& path, std::vector<FileProperty>& lis
         byName.emplace(list.back().name, index);
     }
     return true;
+}
+
+PhotoDateResult SetPhotoDateTaken(const QString& path, qint64 seconds)
+{
+    if (path.isEmpty() || seconds <= 0)
+        return PhotoDateResult::InvalidArgument;
+    const std::optional<std::tm> fields = CTimeUtilities::LocalFields(seconds);
+    if (!fields || fields->tm_year + 1900 > 9999)
+        return PhotoDateResult::InvalidArgument;
+    const QByteArray text =
+        QString::asprintf("%04d:%02d:%02d %02d:%02d:%02d", fields->tm_year + 1900, fields->tm_mon + 1, fields->tm_mday,
+                          fields->tm_hour, fields->tm_min, fields->tm_sec)
+            .toLatin1();
+
+    CRegularFile reader;
+    if (reader.Open(path) != CRegularFile::OpenError::None)
+        return PhotoDateResult::OpenFailed;
+    CFileBytes source(reader);
+    const std::optional<quint64> offset = FindDateTimeOriginalValue(source);
+    const std::optional<FileStamp> readStamp = StampOfRegularFile(path);
+    reader.Close();
+    if (!offset)
+        return PhotoDateResult::NotWritable;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return PhotoDateResult::OpenFailed;
+    // The file written must be the file read: a path replaced in between is left alone.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readStamp ||
+        readStamp->inode != static_cast<quint64>(st.st_ino) || readStamp->device != static_cast<quint64>(st.st_dev) ||
+        readStamp->size != static_cast<qint64>(st.st_size)) {
+        ::close(fd);
+        return PhotoDateResult::OpenFailed;
+    }
+    const bool written = ::pwrite(fd, text.constData(), 19, static_cast<off_t>(*offset)) == 19 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written ? PhotoDateResult::Written : PhotoDateResult::WriteFailed;
 }

@@ -30,3 +30,19 @@ bool GetPropertyDisplayName(const QString& name, QString& label);
 /// The "System.ItemDate" of a file: the date a picture was taken, else the last-write time; seconds
 /// since 1970, 0 when nothing exists at `path`.
 qint64 ItemDateOf(const QString& path);
+
+/// Result of SetPhotoDateTaken.
+enum class PhotoDateResult
+{
+    Written,
+    InvalidArgument, ///< no path or no time
+    OpenFailed,      ///< not a regular file that can be opened for writing
+    NotWritable,     ///< the file holds no date-taken text to write into (only an existing one is replaced)
+    WriteFailed,
+};
+
+/// Writes the date a picture was taken: the EXIF DateTimeOriginal text of a JPEG or TIFF-structured
+/// file becomes `seconds` as local time ("YYYY:MM:DD HH:MM:SS"). Only the 19 characters of an existing
+/// text are replaced in place; nothing else of the file changes, and a file without the tag is left
+/// alone (NotWritable). Any thread.
+PhotoDateResult SetPhotoDateTaken(const QString& path, qint64 seconds);

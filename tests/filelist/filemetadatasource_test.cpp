@@ -1,6 +1,8 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
 #include "filelist/filepropertyreader.h"
+#include "filelist/jpegexifreader.h"
+#include "filelist/tiffexifreader.h"
 
 #include "exifsamples.h"
 #include "metadatatestsupport.h"
@@ -222,6 +224,50 @@ TEST_F(FilePropertyReaderTest, PictureFolderAndMissingPath)
     EXPECT_TRUE(GetPropertyDisplayName(QStringLiteral("System.ItemDate"), label));
     EXPECT_EQ(label, "Date");
     EXPECT_FALSE(GetPropertyDisplayName(QStringLiteral("System.Nothing"), label));
+}
+
+TEST_F(FilePropertyReaderTest, DateTakenIsWrittenIntoTheExistingTextOnly)
+{
+    const qint64 when = QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)).toSecsSinceEpoch();
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "MM" : "II");
+        TiffBuilder t(big);
+        const int ifd0 = t.Directory();
+        const int exif = t.Directory();
+        t.Ascii(ifd0, 0x010F, "Maker");
+        t.Link(ifd0, 0x8769, {exif});
+        t.Ascii(exif, 0x9003, "2001:01:01 01:01:01");
+        t.Rational(exif, 0x829D, 4, 1);
+        const QByteArray jpeg = Jpeg({ExifSection(t.Build())});
+        const QString jpegPath = WriteFile(QStringLiteral("w.jpg"), jpeg);
+        ASSERT_EQ(SetPhotoDateTaken(jpegPath, when), PhotoDateResult::Written);
+        const QByteArray after = ReadFile(QStringLiteral("w.jpg"));
+        ASSERT_EQ(after.size(), jpeg.size());
+        const qsizetype at = jpeg.indexOf("2001:01:01 01:01:01");
+        EXPECT_EQ(after.mid(at, 19), "2024:02:29 13:14:15");
+        EXPECT_EQ(after.left(at) + after.mid(at + 19), jpeg.left(at) + jpeg.mid(at + 19));
+        JpegExifReader reader;
+        ASSERT_TRUE(reader.Open(jpegPath) && reader.ReadSections());
+        EXPECT_EQ(reader.Info().dateTimeOriginal, when);
+
+        const QString tiffPath = WriteFile(QStringLiteral("w.tif"), t.Build());
+        ASSERT_EQ(SetPhotoDateTaken(tiffPath, when), PhotoDateResult::Written);
+        TiffExifReader tiff;
+        ASSERT_TRUE(tiff.Open(tiffPath) && tiff.ReadFile());
+        EXPECT_EQ(tiff.DateTimeOriginal(), when);
+    }
+
+    TiffBuilder noDate;
+    const int d = noDate.Directory();
+    noDate.Ascii(d, 0x0132, "2001:01:01 01:01:01"); // DateTime is not the date taken
+    const QByteArray without = Jpeg({ExifSection(noDate.Build())});
+    const QString path = WriteFile(QStringLiteral("n.jpg"), without);
+    EXPECT_EQ(SetPhotoDateTaken(path, when), PhotoDateResult::NotWritable);
+    EXPECT_EQ(ReadFile(QStringLiteral("n.jpg")), without);
+    EXPECT_EQ(SetPhotoDateTaken(PathOf(QStringLiteral("missing.jpg")), when), PhotoDateResult::OpenFailed);
+    EXPECT_EQ(SetPhotoDateTaken(QStringLiteral("/dev/zero"), when), PhotoDateResult::OpenFailed);
+    EXPECT_EQ(SetPhotoDateTaken(path, 0), PhotoDateResult::InvalidArgument);
+    EXPECT_EQ(SetPhotoDateTaken(QString(), when), PhotoDateResult::InvalidArgument);
 }
 
 } // namespace
