@@ -183,10 +183,12 @@ bool CFileBytes::Read(quint64 offset, void* target, quint64 n)
         return true;
     }
     if (n > kWindowSize)
-        return m_file.ReadAt(offset, out, n) == static_cast<qint64>(n);
+        return Spend(n) && m_file.ReadAt(offset, out, n) == static_cast<qint64>(n);
     // Refill the window from the offset asked for: directories and their values mostly follow each
     // other, so the next reads hit it.
     const quint64 length = std::min(kWindowSize, Size() - offset);
+    if (!Spend(length))
+        return false;
     m_window.resize(static_cast<qsizetype>(length));
     const qint64 got = m_file.ReadAt(offset, m_window.data(), length);
     if (got < 0) {
@@ -198,6 +200,14 @@ bool CFileBytes::Read(quint64 offset, void* target, quint64 n)
     if (static_cast<quint64>(got) < n)
         return false;
     std::memcpy(out, m_window.constData(), static_cast<size_t>(n));
+    return true;
+}
+
+bool CFileBytes::Spend(quint64 n)
+{
+    if (n > kReadBudget - m_bytesRead)
+        return false;
+    m_bytesRead += n;
     return true;
 }
 

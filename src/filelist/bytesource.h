@@ -108,7 +108,9 @@ private:
 
 /// A source over an open regular file, read through one window of 64 KB, so that walking the
 /// directories of a picture costs few system calls and no more memory than the window. The size is
-/// the size the file had when it was opened.
+/// the size the file had when it was opened. A source reads at most 32 MB of the file in all: a file
+/// whose links send a reader back and forth across it then ends the read instead of keeping the
+/// listing busy.
 class CFileBytes final : public CByteSource
 {
 public:
@@ -120,7 +122,11 @@ public:
 
 private:
     static constexpr quint64 kWindowSize = 64 * 1024;
+    static constexpr quint64 kReadBudget = 32 * 1024 * 1024;
+    bool Spend(quint64 n);
+
     CRegularFile& m_file;
+    quint64 m_bytesRead = 0;
     QByteArray m_window;
     quint64 m_windowStart = 0;
 };

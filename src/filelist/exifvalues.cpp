@@ -1,7 +1,5 @@
 #include "filelist/exifvalues.h"
 
-#include "toolkit/timeutilities.h"
-
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -170,7 +168,9 @@ qint64 ParseDateText(const QByteArray& text, int fallbackYear)
     }
     if (!seconds)
         seconds = MakeLocal(fallbackYear, 1, 1, 23, 59, 59, 0).value_or(0);
-    return CTimeUtilities::UnixTimeToLocalTime(*seconds);
+    // Rebuilding the instant from its own local fields would give it back unchanged for every year
+    // of the range above, so the result of the conversion is the date.
+    return *seconds;
 }
 
 QString FormatAperture(float fNumber)
