@@ -48,23 +48,12 @@ public:
     /// Reads the TIFF header at the start of the block and the directories from the first one on.
     bool Run()
     {
-        quint8 order[2] = {};
-        if (!m_block.Read(0, order, 2))
-            return false;
-        if (order[0] == 'I' && order[1] == 'I')
-            m_big = false;
-        else if (order[0] == 'M' && order[1] == 'M')
-            m_big = true;
-        else
-            return false;
-        quint16 magic = 0;
-        quint32 first = 0;
-        if (!m_block.U16(2, m_big, magic) || magic != 42 || !m_block.U32(4, m_big, first))
-            return false;
+        const std::optional<ExifValues::TiffHeader> header = ExifValues::ReadTiffHeader(m_block);
         quint16 count = 0;
-        if (!m_block.U16(first, m_big, count))
+        if (!header || !m_block.U16(header->firstDirectory, header->bigEndian, count))
             return false;
-        Directory(first, DirectoryKind::Main);
+        m_big = header->bigEndian;
+        Directory(header->firstDirectory, DirectoryKind::Main);
         if (m_pixelWidth)
             m_out.imageWidth = m_pixelWidth;
         if (m_pixelHeight)
@@ -94,17 +83,18 @@ private:
         if (!m_block.U16(position, m_big, count) || !m_guard.CountEntries(count))
             return;
         for (quint32 i = 0; i < count; ++i) {
-            const quint64 at = position + 2 + 12ull * i;
-            Entry e;
-            quint32 offset = 0;
-            if (!m_block.U16(at, m_big, e.tag) || !m_block.U16(at + 2, m_big, e.type) ||
-                !m_block.U32(at + 4, m_big, e.count) || !m_block.U32(at + 8, m_big, offset))
+            const std::optional<ExifValues::DirectoryEntry> raw = ExifValues::ReadEntry(m_block, m_big, position, i);
+            if (!raw)
                 return;
+            Entry e;
+            e.tag = raw->tag;
+            e.type = raw->type;
+            e.count = raw->count;
             const quint32 typeSize = ExifValues::TypeSize(e.type);
             if (typeSize == 0 || e.count == 0 || e.count > kMaxComponents)
                 continue;
             e.size = quint64{e.count} * typeSize;
-            e.position = e.size > 4 ? quint64{offset} : at + 8;
+            e.position = e.size > 4 ? quint64{raw->valueOrOffset} : raw->position + 8;
             if (!m_block.Contains(e.position, e.size))
                 continue;
             switch (kind) {
@@ -430,11 +420,13 @@ bool ReadTiffBlock(CByteSource& block, ExifMetadata& out, QByteArray* xmp)
     return true;
 }
 
-void ReadJpeg(CByteSource& source, ExifMetadata& out)
+/// Walks the sections of a JPEG file from the start of the image up to the image data, calling
+/// `visit(marker, payload offset, payload size)` for each section that has a length (its payload lies
+/// inside the source) until `visit` answers false.
+template <typename Visit>
+void ForEachJpegSection(CByteSource& source, Visit visit)
 {
     quint64 position = 2;
-    bool exifRead = false;
-    QByteArray xmp;
     for (int sections = 0; sections < kMaxSections; ++sections) {
         quint8 marker = 0;
         int fills = 0;
@@ -443,30 +435,49 @@ void ReadJpeg(CByteSource& source, ExifMetadata& out)
                 return;
         } while (marker == 0xFF);
         if (marker == 0xD9 || marker == 0xDA)
-            break;
+            return;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             continue; // markers without a length
         quint16 length = 0;
-        if (!source.U16(position, true, length) || length < 2)
-            break;
+        if (!source.U16(position, true, length) || length < 2 || !source.Contains(position + 2, length - 2u))
+            return;
         const quint64 payload = position + 2;
-        const quint64 size = length - 2u;
-        if (!source.Contains(payload, size))
-            break;
-        position = payload + size;
+        position = payload + (length - 2u);
+        if (!visit(marker, payload, quint64{length} - 2u))
+            return;
+    }
+}
+
+bool IsJpeg(CByteSource& source)
+{
+    quint8 head[2] = {};
+    return source.Read(0, head, 2) && head[0] == 0xFF && head[1] == 0xD8;
+}
+
+bool HasPrefix(CByteSource& source, quint64 offset, quint64 size, const char* prefix, quint64 length)
+{
+    char head[64] = {};
+    return size >= length && length <= sizeof head && source.Read(offset, head, length) &&
+           std::memcmp(head, prefix, length) == 0;
+}
+
+void ReadJpeg(CByteSource& source, ExifMetadata& out)
+{
+    bool exifRead = false;
+    QByteArray xmp;
+    ForEachJpegSection(source, [&](quint8 marker, quint64 payload, quint64 size) {
         if (marker != 0xE1)
-            continue;
-        char head[sizeof kXmpSignature] = {};
-        if (!exifRead && size >= 6 && source.Read(payload, head, 6) && std::memcmp(head, "Exif\0\0", 6) == 0) {
+            return true;
+        if (!exifRead && HasPrefix(source, payload, size, "Exif\0\0", 6)) {
             if (const std::optional<QByteArray> bytes = source.Bytes(payload + 6, size - 6)) {
                 CMemoryBytes block(*bytes);
                 exifRead = ReadTiffBlock(block, out, nullptr);
             }
-        } else if (xmp.isEmpty() && size > sizeof kXmpSignature && source.Read(payload, head, sizeof kXmpSignature) &&
-                   std::memcmp(head, kXmpSignature, sizeof kXmpSignature) == 0) {
+        } else if (xmp.isEmpty() && HasPrefix(source, payload, size, kXmpSignature, sizeof kXmpSignature)) {
             xmp = source.Bytes(payload + sizeof kXmpSignature, size - sizeof kXmpSignature).value_or(QByteArray());
         }
-    }
+        return true;
+    });
     // The XMP packet is read last: its values only fill what the EXIF block left open.
     if (!xmp.isEmpty())
         ReadXmp(xmp, out);
@@ -477,10 +488,7 @@ void ReadJpeg(CByteSource& source, ExifMetadata& out)
 ExifMetadata ParseExifMetadata(CByteSource& source)
 {
     ExifMetadata out;
-    quint8 head[2] = {};
-    if (!source.Read(0, head, 2))
-        return out;
-    if (head[0] == 0xFF && head[1] == 0xD8) {
+    if (IsJpeg(source)) {
         ReadJpeg(source, out);
     } else {
         QByteArray xmp;
@@ -497,34 +505,25 @@ namespace
 /// directory it links to.
 std::optional<quint64> FindDateInBlock(CByteSource& block)
 {
-    quint8 order[2] = {};
-    if (!block.Read(0, order, 2) || order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
+    const std::optional<ExifValues::TiffHeader> header = ExifValues::ReadTiffHeader(block);
+    if (!header)
         return std::nullopt;
-    const bool big = order[0] == 'M';
-    quint16 magic = 0;
-    quint32 first = 0;
-    if (!block.U16(2, big, magic) || magic != 42 || !block.U32(4, big, first))
-        return std::nullopt;
+    const bool big = header->bigEndian;
     CDirectoryGuard guard(2, kMaxEntries);
-    quint64 directory = first;
+    quint64 directory = header->firstDirectory;
     for (int level = 0; level < 2 && guard.Enter(directory); ++level) {
         quint16 count = 0;
         if (!block.U16(directory, big, count))
             return std::nullopt;
         std::optional<quint64> exifDirectory;
         for (quint32 i = 0; i < count; ++i) {
-            const quint64 at = directory + 2 + 12ull * i;
-            quint16 tag = 0;
-            quint16 type = 0;
-            quint32 components = 0;
-            quint32 value = 0;
-            if (!block.U16(at, big, tag) || !block.U16(at + 2, big, type) || !block.U32(at + 4, big, components) ||
-                !block.U32(at + 8, big, value))
+            const std::optional<ExifValues::DirectoryEntry> e = ExifValues::ReadEntry(block, big, directory, i);
+            if (!e)
                 return std::nullopt;
-            if (tag == 0x9003 && type == 2 && components >= 20 && block.Contains(value, 20))
-                return value;
-            if (tag == 0x8769 && (type == 4 || type == 13) && components == 1)
-                exifDirectory = value;
+            if (e->tag == 0x9003 && e->type == 2 && e->count >= 20 && block.Contains(e->valueOrOffset, 20))
+                return e->valueOrOffset;
+            if (e->tag == 0x8769 && (e->type == 4 || e->type == 13) && e->count == 1)
+                exifDirectory = e->valueOrOffset;
         }
         if (!exifDirectory)
             return std::nullopt;
@@ -537,38 +536,18 @@ std::optional<quint64> FindDateInBlock(CByteSource& block)
 
 std::optional<quint64> FindDateTimeOriginalValue(CByteSource& source)
 {
-    quint8 head[2] = {};
-    if (!source.Read(0, head, 2))
-        return std::nullopt;
-    if (!(head[0] == 0xFF && head[1] == 0xD8))
+    if (!IsJpeg(source))
         return FindDateInBlock(source);
-    quint64 position = 2;
-    for (int sections = 0; sections < kMaxSections; ++sections) {
-        quint8 marker = 0;
-        int fills = 0;
-        do {
-            if (!source.U8(position++, marker) || ++fills > kMaxFillBytes)
-                return std::nullopt;
-        } while (marker == 0xFF);
-        if (marker == 0xD9 || marker == 0xDA)
-            return std::nullopt;
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-            continue;
-        quint16 length = 0;
-        if (!source.U16(position, true, length) || length < 2 || !source.Contains(position + 2, length - 2u))
-            return std::nullopt;
-        const quint64 payload = position + 2;
-        const quint64 size = length - 2u;
-        position = payload + size;
-        char head6[6] = {};
-        if (marker == 0xE1 && size > 6 && source.Read(payload, head6, 6) && std::memcmp(head6, "Exif\0\0", 6) == 0) {
-            const std::optional<QByteArray> bytes = source.Bytes(payload + 6, size - 6);
-            if (!bytes)
-                return std::nullopt;
+    std::optional<quint64> found;
+    ForEachJpegSection(source, [&](quint8 marker, quint64 payload, quint64 size) {
+        if (marker != 0xE1 || !HasPrefix(source, payload, size, "Exif\0\0", 6))
+            return true;
+        if (const std::optional<QByteArray> bytes = source.Bytes(payload + 6, size - 6)) {
             CMemoryBytes block(*bytes);
-            const std::optional<quint64> value = FindDateInBlock(block);
-            return value ? std::optional<quint64>(payload + 6 + *value) : std::nullopt;
+            if (const std::optional<quint64> value = FindDateInBlock(block))
+                found = payload + 6 + *value;
         }
-    }
-    return std::nullopt;
+        return false; // the first EXIF block is the one the readers take
+    });
+    return found;
 }

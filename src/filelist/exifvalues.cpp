@@ -52,6 +52,30 @@ std::optional<qint64> MakeLocal(int year, int month, int day, int hour, int minu
 
 } // namespace
 
+std::optional<TiffHeader> ReadTiffHeader(CByteSource& source)
+{
+    quint8 order[2] = {};
+    if (!source.Read(0, order, 2) || order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
+        return std::nullopt;
+    TiffHeader header;
+    header.bigEndian = order[0] == 'M';
+    quint16 magic = 0;
+    if (!source.U16(2, header.bigEndian, magic) || magic != 42 ||
+        !source.U32(4, header.bigEndian, header.firstDirectory))
+        return std::nullopt;
+    return header;
+}
+
+std::optional<DirectoryEntry> ReadEntry(CByteSource& source, bool bigEndian, quint64 directory, quint32 index)
+{
+    DirectoryEntry e;
+    e.position = directory + 2 + 12ull * index;
+    if (!source.U16(e.position, bigEndian, e.tag) || !source.U16(e.position + 2, bigEndian, e.type) ||
+        !source.U32(e.position + 4, bigEndian, e.count) || !source.U32(e.position + 8, bigEndian, e.valueOrOffset))
+        return std::nullopt;
+    return e;
+}
+
 quint32 TypeSize(quint16 type)
 {
     switch (type) {

@@ -5,11 +5,36 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Pieces shared by the JPEG and the TIFF/RAW readers: the value types of a TIFF directory entry, the
 // date text of the EXIF tags, and the texts the file list shows for the exposure values.
 
 namespace ExifValues
 {
+
+/// The header of a TIFF-structured block: its byte order ("II" little-endian, "MM" big-endian),
+/// the number 42 and the offset of the first directory.
+struct TiffHeader
+{
+    bool bigEndian = false;
+    quint32 firstDirectory = 0;
+};
+/// The header at the start of `source`; nullopt when the bytes are not one.
+std::optional<TiffHeader> ReadTiffHeader(CByteSource& source);
+
+/// One 12-byte entry of a directory: tag, type, component count, and the value itself (when it
+/// fits in 4 bytes) or its offset.
+struct DirectoryEntry
+{
+    quint64 position = 0; ///< of the entry; its own 4 value bytes start at position + 8
+    quint16 tag = 0;
+    quint16 type = 0;
+    quint32 count = 0;
+    quint32 valueOrOffset = 0;
+};
+/// Entry `index` of the directory at `directory`; nullopt when it does not lie inside the source.
+std::optional<DirectoryEntry> ReadEntry(CByteSource& source, bool bigEndian, quint64 directory, quint32 index);
 
 /// Bytes per component of a TIFF entry type (1-12; 13, a directory offset, takes 4); 0 for others.
 quint32 TypeSize(quint16 type);

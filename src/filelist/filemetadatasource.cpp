@@ -8,6 +8,22 @@
 #include "filelist/tiffexifreader.h"
 #include "toolkit/timeutilities.h"
 
+namespace
+{
+
+/// The values both picture readers give, as the listing shows them.
+template <typename Reader>
+void SetExposureTexts(const Reader& reader, ExifReadout& readout)
+{
+    readout.aperture = reader.FormatAperture();
+    readout.shutterSpeed = reader.FormatShutterSpeed();
+    readout.exposureBias = reader.FormatExposureBias();
+    readout.focalLength = reader.FormatFocalLength();
+    readout.userComment = reader.GetUserComment();
+}
+
+} // namespace
+
 CFileMetadataSource::CFileMetadataSource(qsizetype listingCacheLimit)
     : m_exifCache(listingCacheLimit)
     , m_id3Cache(listingCacheLimit)
@@ -24,11 +40,7 @@ std::optional<ExifReadout> CFileMetadataSource::ReadExifFile(const QString& path
         readout.dateTimeOriginal = info.dateTimeOriginal;
         readout.dateTimeDigitized = info.dateTimeDigitized;
         readout.dateTime = info.dateTime;
-        readout.aperture = reader.FormatAperture();
-        readout.shutterSpeed = reader.FormatShutterSpeed();
-        readout.exposureBias = reader.FormatExposureBias();
-        readout.focalLength = reader.FormatFocalLength();
-        readout.userComment = reader.GetUserComment();
+        SetExposureTexts(reader, readout);
         readout.make = reader.GetMake();
         readout.model = reader.GetModel();
         return readout;
@@ -39,11 +51,7 @@ std::optional<ExifReadout> CFileMetadataSource::ReadExifFile(const QString& path
     readout.dateTimeOriginal = reader.DateTimeOriginal();
     readout.dateTimeDigitized = reader.DateTimeDigitized();
     readout.dateTime = reader.DateTime();
-    readout.aperture = reader.FormatAperture();
-    readout.shutterSpeed = reader.FormatShutterSpeed();
-    readout.exposureBias = reader.FormatExposureBias();
-    readout.focalLength = reader.FormatFocalLength();
-    readout.userComment = reader.GetUserComment();
+    SetExposureTexts(reader, readout);
     return readout;
 }
 

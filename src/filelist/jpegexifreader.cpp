@@ -126,24 +126,15 @@ bool JpegExifReader::ParseExifBlock(const QByteArray& payload)
     if (payload.size() < 6 || std::memcmp(payload.constData(), "Exif\0\0", 6) != 0)
         return false;
     CMemoryBytes block(payload.constData() + 6, static_cast<quint64>(payload.size() - 6));
-    quint8 order[2] = {};
-    if (!block.Read(0, order, 2))
+    const std::optional<ExifValues::TiffHeader> header = ExifValues::ReadTiffHeader(block);
+    if (!header)
         return false;
-    if (order[0] == 'I' && order[1] == 'I')
-        m_bigEndian = false;
-    else if (order[0] == 'M' && order[1] == 'M')
-        m_bigEndian = true;
-    else
-        return false;
-    quint16 magic = 0;
-    quint32 first = 0;
-    if (!block.U16(2, m_bigEndian, magic) || magic != 42 || !block.U32(4, m_bigEndian, first))
-        return false;
+    m_bigEndian = header->bigEndian;
     // Every directory is entered once, so a link back to a directory already read (or to itself)
     // cannot make the walk go round.
     CDirectoryGuard guard(1 + 2 * (kMaxSubDirectories + 1), 1u << 20);
     m_guard = &guard;
-    const bool ok = ParseDirectory(block, first, nullptr, 0);
+    const bool ok = ParseDirectory(block, header->firstDirectory, nullptr, 0);
     m_guard = nullptr;
     return ok;
 }
@@ -168,14 +159,14 @@ bool JpegExifReader::ParseDirectory(CByteSource& block, quint64 position, int* c
     if (!m_guard->CountEntries(count))
         return false;
     for (quint32 i = 0; i < count; ++i) {
-        const quint64 entry = position + 2 + 12ull * i;
-        quint16 tag = 0;
-        quint16 type = 0;
-        quint32 components = 0;
-        quint32 offset = 0;
-        if (!block.U16(entry, m_bigEndian, tag) || !block.U16(entry + 2, m_bigEndian, type) ||
-            !block.U32(entry + 4, m_bigEndian, components) || !block.U32(entry + 8, m_bigEndian, offset))
+        const std::optional<ExifValues::DirectoryEntry> e = ExifValues::ReadEntry(block, m_bigEndian, position, i);
+        if (!e)
             return false;
+        const quint16 tag = e->tag;
+        const quint16 type = e->type;
+        const quint32 components = e->count;
+        const quint32 offset = e->valueOrOffset;
+        const quint64 entry = e->position;
         if (type > 12)
             return false;
         if (components > 65536 || components == 0)

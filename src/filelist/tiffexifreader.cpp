@@ -40,19 +40,11 @@ bool TiffExifReader::ReadFile()
 bool TiffExifReader::ReadFile(CByteSource& source)
 {
     Clear();
-    quint8 order[2] = {};
-    if (!source.Read(0, order, 2))
+    const std::optional<ExifValues::TiffHeader> header = ExifValues::ReadTiffHeader(source);
+    if (!header)
         return true;
-    if (order[0] == 'I' && order[1] == 'I')
-        m_bigEndian = false;
-    else if (order[0] == 'M' && order[1] == 'M')
-        m_bigEndian = true;
-    else
-        return true;
-    quint16 magic = 0;
-    quint32 next = 0;
-    if (!source.U16(2, m_bigEndian, magic) || magic != 42 || !source.U32(4, m_bigEndian, next))
-        return true;
+    m_bigEndian = header->bigEndian;
+    quint32 next = header->firstDirectory;
     CDirectoryGuard guard(kMaxDirectories, kMaxEntries);
     m_guard = &guard;
     while (next != 0 && guard.Enter(next)) {
@@ -81,16 +73,13 @@ bool TiffExifReader::ParseDirectory(CByteSource& source, quint64 position, int d
     if (!m_guard->CountEntries(count))
         return false;
     for (quint32 i = 0; i < count; ++i) {
-        const quint64 entry = position + 2 + 12ull * i;
-        quint16 tag = 0;
-        quint16 type = 0;
-        quint32 components = 0;
-        quint32 offset = 0;
-        if (!source.U16(entry, m_bigEndian, tag) || !source.U16(entry + 2, m_bigEndian, type) ||
-            !source.U32(entry + 4, m_bigEndian, components) || !source.U32(entry + 8, m_bigEndian, offset))
+        const std::optional<ExifValues::DirectoryEntry> e = ExifValues::ReadEntry(source, m_bigEndian, position, i);
+        if (!e)
             return false;
+        const quint16 type = e->type;
+        const quint32 components = e->count;
         const quint64 size = quint64{components} * ExifValues::TypeSize(type);
-        const quint64 valuePosition = size > 4 ? quint64{offset} : entry + 8;
+        const quint64 valuePosition = size > 4 ? quint64{e->valueOrOffset} : e->position + 8;
         if (size == 0)
             continue;
         if (!source.Contains(valuePosition, size))
@@ -100,7 +89,7 @@ bool TiffExifReader::ParseDirectory(CByteSource& source, quint64 position, int d
         const auto date = [&] {
             return ExifValues::ParseDateText(ExifValues::ValueText(source, valuePosition, size, 19), 1970);
         };
-        switch (tag) {
+        switch (e->tag) {
         case 306:
             SetDate(m_dateTime, date());
             break;
