@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -112,9 +113,13 @@ void BM_DateTakenSource(benchmark::State& state)
 {
     const bool warm = state.range(0) != 0;
     auto source = std::make_unique<CFileMetadataSource>();
-    if (warm)
+    if (warm) {
+        const size_t heapBefore = mallinfo2().uordblks;
         for (const QString& path : g_paths)
             source->ReadExif(path, ExifFileKind::Jpeg);
+        state.counters["cache_bytes_per_file"] =
+            static_cast<double>(mallinfo2().uordblks - heapBefore) / static_cast<double>(g_paths.size());
+    }
     quint64 opened = 0;
     quint64 bytes = 0;
     for (auto _ : state) {

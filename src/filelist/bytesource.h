@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 #include <QtGlobal>
 
@@ -63,6 +64,22 @@ struct FileStamp
     qint64 changedNs = 0;  ///< status-change time in nanoseconds since 1970
     bool operator==(const FileStamp&) const = default;
 };
+
+/// The identity of a file: the same for every path that names it (links, renames).
+struct FileKey
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileKey&) const = default;
+};
+inline size_t qHash(const FileKey& key, size_t seed = 0)
+{
+    return ::qHash(key.inode, seed) ^ ::qHash(key.device, seed);
+}
+inline FileKey KeyOf(const FileStamp& stamp)
+{
+    return {stamp.device, stamp.inode};
+}
 
 /// The stamp of the regular file at `path` (links followed); nullopt when nothing is there or it is
 /// not a regular file. Reads no content.

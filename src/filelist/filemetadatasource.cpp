@@ -1,6 +1,7 @@
 #include "filelist/filemetadatasource.h"
 
 #include "filelist/exifproperties.h"
+#include "filelist/exifvalues.h"
 #include "filelist/filehashproperties.h"
 #include "filelist/filepropertyreader.h"
 #include "filelist/id3v1reader.h"
@@ -8,51 +9,39 @@
 #include "filelist/tiffexifreader.h"
 #include "toolkit/timeutilities.h"
 
-namespace
-{
-
-/// The values both picture readers give, as the listing shows them.
-template <typename Reader>
-void SetExposureTexts(const Reader& reader, ExifReadout& readout)
-{
-    readout.aperture = reader.FormatAperture();
-    readout.shutterSpeed = reader.FormatShutterSpeed();
-    readout.exposureBias = reader.FormatExposureBias();
-    readout.focalLength = reader.FormatFocalLength();
-    readout.userComment = reader.GetUserComment();
-}
-
-} // namespace
-
 CFileMetadataSource::CFileMetadataSource(qsizetype listingCacheLimit)
     : m_exifCache(listingCacheLimit)
     , m_id3Cache(listingCacheLimit)
 {}
 
-std::optional<ExifReadout> CFileMetadataSource::ReadExifFile(const QString& path, ExifFileKind kind)
+std::optional<CFileMetadataSource::CompactExif> CFileMetadataSource::ReadExifFile(const QString& path,
+                                                                                  ExifFileKind kind)
 {
-    ExifReadout readout;
+    CompactExif exif;
     if (kind == ExifFileKind::Jpeg) {
         JpegExifReader reader;
         if (!reader.Open(path) || !reader.ReadSections())
             return std::nullopt;
         const JpegExifInfo& info = reader.Info();
-        readout.dateTimeOriginal = info.dateTimeOriginal;
-        readout.dateTimeDigitized = info.dateTimeDigitized;
-        readout.dateTime = info.dateTime;
-        SetExposureTexts(reader, readout);
-        readout.make = reader.GetMake();
-        readout.model = reader.GetModel();
-        return readout;
+        exif = {info.dateTimeOriginal, info.dateTimeDigitized, info.dateTime,    info.fNumber,
+                info.exposureTime,     info.exposureBias,      info.focalLength, reader.GetUserComment(),
+                reader.GetMake(),      reader.GetModel()};
+        return exif;
     }
     TiffExifReader reader;
     if (!reader.Open(path) || !reader.ReadFile())
         return std::nullopt;
-    readout.dateTimeOriginal = reader.DateTimeOriginal();
-    readout.dateTimeDigitized = reader.DateTimeDigitized();
-    readout.dateTime = reader.DateTime();
-    SetExposureTexts(reader, readout);
-    return readout;
+    exif = {reader.DateTimeOriginal(),
+            reader.DateTimeDigitized(),
+            reader.DateTime(),
+            reader.FNumber(),
+            reader.ExposureTime(),
+            reader.ExposureBias(),
+            reader.FocalLength(),
+            reader.GetUserComment(),
+            {},
+            {}};
+    return exif;
 }
 
 std::optional<ExifReadout> CFileMetadataSource::ReadExif(const QString& path, ExifFileKind kind) const
@@ -60,10 +49,25 @@ std::optional<ExifReadout> CFileMetadataSource::ReadExif(const QString& path, Ex
     const std::optional<FileStamp> stamp = StampOfRegularFile(path);
     if (!stamp)
         return std::nullopt;
-    if (std::optional<std::optional<ExifReadout>> cached = m_exifCache.Find(path, *stamp))
-        return *cached;
-    std::optional<ExifReadout> readout = ReadExifFile(path, kind);
-    m_exifCache.Store(path, *stamp, readout);
+    std::optional<std::optional<CompactExif>> cached = m_exifCache.Find(KeyOf(*stamp), *stamp);
+    if (!cached) {
+        cached = ReadExifFile(path, kind);
+        m_exifCache.Store(KeyOf(*stamp), *stamp, *cached);
+    }
+    if (!*cached)
+        return std::nullopt;
+    const CompactExif& exif = **cached;
+    ExifReadout readout;
+    readout.dateTimeOriginal = exif.dateTimeOriginal;
+    readout.dateTimeDigitized = exif.dateTimeDigitized;
+    readout.dateTime = exif.dateTime;
+    readout.aperture = ExifValues::FormatAperture(exif.fNumber);
+    readout.shutterSpeed = ExifValues::FormatShutterSpeed(exif.exposureTime);
+    readout.exposureBias = ExifValues::FormatExposureBias(exif.exposureBias);
+    readout.focalLength = ExifValues::FormatFocalLength(exif.focalLength);
+    readout.userComment = exif.userComment;
+    readout.make = exif.make;
+    readout.model = exif.model;
     return readout;
 }
 
@@ -72,14 +76,14 @@ std::optional<Id3Readout> CFileMetadataSource::ReadId3v1(const QString& path) co
     const std::optional<FileStamp> stamp = StampOfRegularFile(path);
     if (!stamp)
         return std::nullopt;
-    if (std::optional<std::optional<Id3Readout>> cached = m_id3Cache.Find(path, *stamp))
+    if (std::optional<std::optional<Id3Readout>> cached = m_id3Cache.Find(KeyOf(*stamp), *stamp))
         return *cached;
     std::optional<Id3Readout> readout;
     Id3v1Reader reader;
     // A file without a tag block has nothing to show, so its row gets no metadata block.
     if (reader.ReadId3v1Tag(path) && reader.HasTag())
         readout = Id3Readout{reader.Title(), reader.Artist(), reader.Album(), reader.Track()};
-    m_id3Cache.Store(path, *stamp, readout);
+    m_id3Cache.Store(KeyOf(*stamp), *stamp, readout);
     return readout;
 }
 

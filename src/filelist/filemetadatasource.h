@@ -10,9 +10,9 @@
 /// engine's property tags: JPEG and TIFF/RAW EXIF values, ID3v1 tags, the "exif:" property map, file
 /// hashes and the file properties. Every function may be called from any thread at the same time.
 ///
-/// What the listing reads is kept in caches of this object by path, each entry stamped with the
-/// file's identity, size and times, so a second listing of the same folder reads no file again while
-/// a changed file is read anew.
+/// What the listing reads is kept in caches of this object by the file's identity (device and inode),
+/// each entry stamped with the file's size and times, so a second listing of the same folder reads no
+/// file again while a changed file is read anew. An entry costs about 400 bytes.
 class CFileMetadataSource final : public CListingMetadataSource, public IMetadataSource
 {
 public:
@@ -36,9 +36,25 @@ public:
 
     static constexpr qsizetype kDefaultListingCacheLimit = 20000;
 
-private:
-    static std::optional<ExifReadout> ReadExifFile(const QString& path, ExifFileKind kind);
+    /// The EXIF values of a picture as the cache keeps them: numbers instead of the texts shown, which
+    /// are made again on each hit.
+    struct CompactExif
+    {
+        qint64 dateTimeOriginal = 0;
+        qint64 dateTimeDigitized = 0;
+        qint64 dateTime = 0;
+        float fNumber = 0;
+        float exposureTime = 0;
+        float exposureBias = 0;
+        float focalLength = 0;
+        QString userComment;
+        QString make;
+        QString model;
+    };
 
-    mutable CMetadataCache<std::optional<ExifReadout>> m_exifCache;
-    mutable CMetadataCache<std::optional<Id3Readout>> m_id3Cache;
+private:
+    static std::optional<CompactExif> ReadExifFile(const QString& path, ExifFileKind kind);
+
+    mutable CMetadataCache<std::optional<CompactExif>, FileKey> m_exifCache;
+    mutable CMetadataCache<std::optional<Id3Readout>, FileKey> m_id3Cache;
 };

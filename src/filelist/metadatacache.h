@@ -9,12 +9,12 @@
 #include <mutex>
 #include <optional>
 
-/// A process-wide cache of values read from files, by a text key, guarded by a mutex: the UI thread
+/// A cache of values read from files, by a key (a text, or the file's identity), guarded by a mutex: the UI thread
 /// and the listing thread use it at the same time. Each entry keeps the stamp of the file it was read
 /// from; a lookup with another stamp (the file was rewritten, replaced or touched) misses. At most
 /// `limit` entries: storing one more drops the entry stored longest ago; storing a key again moves
 /// it to the back. A lookup does not change the order.
-template <typename Value>
+template <typename Value, typename Key = QString>
 class CMetadataCache
 {
 public:
@@ -23,7 +23,7 @@ public:
     {}
 
     /// The value stored under `key` for a file with `stamp`; nullopt when there is none.
-    std::optional<Value> Find(const QString& key, const FileStamp& stamp) const
+    std::optional<Value> Find(const Key& key, const FileStamp& stamp) const
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_entries.constFind(key);
@@ -32,7 +32,7 @@ public:
         return it->value;
     }
 
-    void Store(const QString& key, const FileStamp& stamp, Value value)
+    void Store(const Key& key, const FileStamp& stamp, Value value)
     {
         std::lock_guard lock(m_mutex);
         auto it = m_entries.find(key);
@@ -68,10 +68,10 @@ private:
     {
         FileStamp stamp;
         Value value;
-        typename std::list<QString>::iterator position;
+        typename std::list<Key>::iterator position;
     };
     mutable std::mutex m_mutex;
-    QHash<QString, Entry> m_entries;
-    std::list<QString> m_order;
+    QHash<Key, Entry> m_entries;
+    std::list<Key> m_order;
     qsizetype m_limit;
 };
