@@ -1,6 +1,7 @@
 // Reading the date taken of many small JPEG files (warm page cache) beside a bare read of the same
 // first 64 KB of each file, measured in one run; and what a second listing of the same folder costs
-// once the listing's metadata cache holds the values (files opened and bytes read per listing).
+// once the listing's metadata cache holds the values (files opened and bytes read per listing); and
+// the speed of the file hashes beside a bare read of the same file.
 //
 //   metadata_bench [--files=N] [google benchmark flags]
 //
@@ -8,6 +9,7 @@
 // folder and removed at the end.
 
 #include "filelist/bytesource.h"
+#include "filelist/filehashproperties.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
 #include "filelist/jpegexifreader.h"
@@ -180,6 +182,38 @@ void BM_ListFolderWithExif(benchmark::State& state)
     state.counters["files_opened"] = static_cast<double>(opened);
 }
 BENCHMARK(BM_ListFolderWithExif)->Arg(0)->Arg(1)->ArgName("second")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The digest of one 64 MB file (warm page cache) under each "hash:" key, beside reading it alone.
+void BM_FileHash(benchmark::State& state)
+{
+    static const char* const keys[] = {"read only",   "hash:crc32",  "hash:md5", "hash:sha1",
+                                       "hash:sha256", "hash:keccak", "hash:sha3"};
+    const QString key = QLatin1String(keys[state.range(0)]);
+    const QString path = g_folder + QStringLiteral("/../big.bin");
+    if (!QFile::exists(path)) {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            for (int i = 0; i < 64; ++i)
+                out.write(QByteArray(1024 * 1024, static_cast<char>(i)));
+    }
+    std::vector<char> buffer(0xFC000);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            CRegularFile file;
+            file.Open(path);
+            quint64 offset = 0;
+            for (qint64 got; (got = file.ReadAt(offset, buffer.data(), buffer.size())) > 0;)
+                offset += static_cast<quint64>(got);
+            benchmark::DoNotOptimize(offset);
+        } else {
+            PropertyTextMap map;
+            benchmark::DoNotOptimize(ComputeFileHash(path, key, map));
+        }
+    }
+    state.SetLabel(key.toStdString());
+    state.SetBytesProcessed(state.iterations() * 64 * 1024 * 1024);
+}
+BENCHMARK(BM_FileHash)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
