@@ -102,12 +102,8 @@ std::optional<ItemDateReadout> CFileMetadataSource::ReadItemDate(const QString& 
                       : exif->dateTimeDigitized ? exif->dateTimeDigitized
                                                 : exif->dateTime;
     }
-    if (seconds == 0 && (jpeg || tiff)) {
-        const std::optional<FileStamp> stamp = StampOfRegularFile(path);
-        seconds = stamp && stamp->modifiedNs > 0 ? stamp->modifiedNs / 1000000000 : 0;
-    } else if (seconds == 0) {
-        seconds = ItemDateOf(path);
-    }
+    if (seconds == 0)
+        seconds = jpeg || tiff ? LastWriteTimeOf(path) : ItemDateOf(path);
     if (seconds == 0)
         return std::nullopt;
     ItemDateReadout readout;

@@ -170,6 +170,12 @@ qint64 ItemDateOf(const QString& path)
     return stat->modified;
 }
 
+qint64 LastWriteTimeOf(const QString& path)
+{
+    const std::optional<StatValues> stat = StatOf(path);
+    return stat ? stat->modified : 0;
+}
+
 bool GetPropertyDisplayName(const QString& name, QString& label)
 {
     for (const PropertyName& p : kProperties) {

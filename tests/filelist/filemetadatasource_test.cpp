@@ -113,6 +113,10 @@ TEST_F(FileMetadataSourceTest, ListingShowsTheMetadataColumns)
     EXPECT_EQ(Cell(model, "photo.jpg", kColumnItemDate), CTimeUtilities::FormatFileTime(taken));
     const qint64 modified = QFileInfo(PathOf(QStringLiteral("note.txt"))).lastModified().toSecsSinceEpoch();
     EXPECT_EQ(Cell(model, "note.txt", kColumnItemDate), CTimeUtilities::FormatFileTime(modified));
+    // A FIFO is asked for its status only, never opened: its date is its last-write time.
+    const qint64 pipeModified = QFileInfo(PathOf(QStringLiteral("pipe.mp3"))).lastModified().toSecsSinceEpoch();
+    EXPECT_EQ(Cell(model, "pipe.mp3", kColumnItemDate), CTimeUtilities::FormatFileTime(pipeModified));
+    EXPECT_EQ(Cell(model, "pipe.jpg", kColumnItemDate), CTimeUtilities::FormatFileTime(pipeModified));
     const int photoRow = model.FindItemsByName({QStringLiteral("photo.jpg")}, false, false).value(0);
     const auto date = model.GetItemDateValue(photoRow);
     EXPECT_FALSE(date.invalid);
