@@ -119,14 +119,14 @@ TEST_F(ExifPropertiesTest, KeysInTableOrderWithTheirTexts)
 
 TEST_F(ExifPropertiesTest, XmpPacketGivesThePoseAndCalibrationValues)
 {
-    const QByteArray description = "<rdf:Description xmlns:drone-dji='http://www.dji.com/drone-dji/1.0/' "
+    const QByteArray description = "<rdf:Description xmlns:drone='urn:example:drone' "
                                    "xmlns:GPano='http://ns.google.com/photos/1.0/panorama/' "
-                                   "drone-dji:RelativeAltitude='+12.50' drone-dji:GimbalRollDegree='0.0' "
-                                   "drone-dji:GimbalPitchDegree='-90.0' drone-dji:GimbalYawDegree='45.5' "
-                                   "drone-dji:FlightXSpeed='1' drone-dji:FlightYSpeed='2' "
-                                   "drone-dji:CalibratedFocalLength='3666.6' GPano:ProjectionType='equirectangular'>"
-                                   "<drone-dji:GpsLatitude>47.5</drone-dji:GpsLatitude>"
-                                   "<drone-dji:GpsLongitude>8.25</drone-dji:GpsLongitude>"
+                                   "drone:RelativeAltitude='+12.50' drone:GimbalRollDegree='0.0' "
+                                   "drone:GimbalPitchDegree='-90.0' drone:GimbalYawDegree='45.5' "
+                                   "drone:FlightXSpeed='1' drone:FlightYSpeed='2' "
+                                   "drone:CalibratedFocalLength='3666.6' GPano:ProjectionType='equirectangular'>"
+                                   "<drone:GpsLatitude>47.5</drone:GpsLatitude>"
+                                   "<drone:GpsLongitude>8.25</drone:GpsLongitude>"
                                    "</rdf:Description>";
     const QString path = WriteFile(QStringLiteral("d.jpg"), Jpeg({Xmp(description)}));
     ExifProperties record;
