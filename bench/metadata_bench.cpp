@@ -147,15 +147,17 @@ void BM_DateTakenSource(benchmark::State& state)
 BENCHMARK(BM_DateTakenSource)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// The whole folder listed into the file list with EXIF reading on: the first listing (arg 0, a new
-/// source) and a second listing of the same folder (arg 1, the source kept).
+/// source) and a second listing of the same folder (arg 1, the source kept); beside the same listing
+/// with EXIF reading off (arg 2).
 void BM_ListFolderWithExif(benchmark::State& state)
 {
-    const bool second = state.range(0) != 0;
+    const bool second = state.range(0) == 1;
+    const bool readExif = state.range(0) != 2;
     auto source = std::make_shared<CFileMetadataSource>();
     const auto list = [&] {
         CFileListModel model;
         model.SetMetadataSource(source);
-        model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, true,
+        model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, readExif,
                               false, false, false, false);
         QEventLoop loop;
         QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
@@ -181,7 +183,13 @@ void BM_ListFolderWithExif(benchmark::State& state)
     state.counters["rows"] = rows;
     state.counters["files_opened"] = static_cast<double>(opened);
 }
-BENCHMARK(BM_ListFolderWithExif)->Arg(0)->Arg(1)->ArgName("second")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListFolderWithExif)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("second")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// The digest of one 64 MB file (warm page cache) under each "hash:" key, beside reading it alone.
 void BM_FileHash(benchmark::State& state)
