@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <climits>
@@ -79,16 +80,40 @@ void CHTMLWnd::SetLinkCommands(const HtmlLinkCommandList& links)
 
 void CHTMLWnd::Relayout()
 {
-    QRect r(0, 0, viewport()->width(), 0);
+    if (m_inRelayout)
+        return;
+    m_inRelayout = true;
+    // The bars are decided here from the document, not left to come and go with the viewport: a
+    // vertical bar narrows the text, which then wraps and grows; deciding once at full width and
+    // once with the bar's room ends that circle.
+    const int frame = 2 * frameWidth();
+    const int fullWidth = width() - frame;
+    const int fullHeight = height() - frame;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QRect r(0, 0, fullWidth, 0);
     m_renderer.Layout(r);
+    bool needV = r.bottom() + 1 > fullHeight;
+    if (needV) {
+        r = QRect(0, 0, fullWidth - bar, 0);
+        m_renderer.Layout(r);
+    }
+    const bool needH = r.right() + 1 > fullWidth - (needV ? bar : 0);
+    if (!needV && needH && r.bottom() + 1 > fullHeight - bar) {
+        needV = true;
+        r = QRect(0, 0, fullWidth - bar, 0);
+        m_renderer.Layout(r);
+    }
     m_docSize = QSize(r.right() + 1, r.bottom() + 1);
+    setVerticalScrollBarPolicy(needV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(needH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     UpdateScrollBars();
     viewport()->update();
+    m_inRelayout = false;
 }
 
 int CHTMLWnd::DocumentHeightForWidth(int width)
 {
-    QRect r(0, 0, width, 0);
+    QRect r(0, 0, width - 2 * frameWidth(), 0);
     m_renderer.Layout(r);
     const int height = r.bottom() + 1;
     Relayout();
@@ -112,10 +137,12 @@ void CHTMLWnd::paintEvent(QPaintEvent* event)
     m_renderer.Paint(p, event->rect(), horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
-void CHTMLWnd::resizeEvent(QResizeEvent* event)
+bool CHTMLWnd::viewportEvent(QEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    Relayout();
+    // The viewport also changes size when a scroll bar comes or goes: the text follows its width.
+    if (event->type() == QEvent::Resize)
+        Relayout();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CHTMLWnd::scrollContentsBy(int, int)

@@ -57,7 +57,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -77,4 +77,5 @@ private:
     QSize m_docSize;
     QPoint m_anchor;
     bool m_selecting = false;
+    bool m_inRelayout = false;
 };
