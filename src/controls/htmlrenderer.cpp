@@ -1059,8 +1059,10 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
                     a.floatSide = floatSide;
                     const bool cellNoWrap = (cellAttrs.Has(u"nowrap") || cellAttrs.Has(u"nobreak")) && a.width == 0;
                     auto cell = MakeCell(a);
-                    Parse(body.mid(end, cellEnd - end), cell->children, s.face, t == TTh ? s.height + 4 : s.height,
-                          s.color, depth + 1, a.align, cellNoWrap || noWrap);
+                    // A header cell's text is 4 units bigger, whichever way the height is counted.
+                    const int cellHeight = t != TTh ? s.height : (s.height < 0 ? s.height - 4 : s.height + 4);
+                    Parse(body.mid(end, cellEnd - end), cell->children, s.face, cellHeight, s.color, depth + 1, a.align,
+                          cellNoWrap || noWrap);
                     column += cell->colSpan;
                     list.push_back(std::move(cell));
                     rowHasCells = true;

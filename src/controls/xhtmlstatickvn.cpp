@@ -211,7 +211,17 @@ CXHTMLStaticKVN::FormatResult CXHTMLStaticKVN::Format(QPainter* painter, QSize s
             const int lineX = x == 0 ? rect.left() : x;
             const int available = rect.right() - lineX - 2;
             bool output = false;
-            if (line.isEmpty() || noWrap || fm.horizontalAdvance(line + word) < available) {
+            const bool fits = noWrap || word.trimmed().isEmpty() || fm.horizontalAdvance(line + word) < available;
+            if (line.isEmpty() && x != 0 && !fits) {
+                // The run goes on a line that other runs began, and its first word does not fit
+                // there: that word starts the next line.
+                curY += lineHeight + m_lineSpacing;
+                x = 0;
+                endX = 0;
+                pending = word;
+                continue;
+            }
+            if (line.isEmpty() || fits) {
                 line += word;
                 output = breakSeen || pos >= run.size();
             } else {
