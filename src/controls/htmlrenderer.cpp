@@ -395,8 +395,34 @@ QFont HTMLRenderer::MakeFont(const QString& face, int height, bool bold, bool it
     return font;
 }
 
-const QFontMetrics& HTMLRenderer::Metrics(const QString& face, int height, bool bold, bool italic)
+// The metrics of one font with the widths of the words measured in it: a help page repeats
+// its words, and measuring a word (shaping) costs far more than a look-up.
+struct HTMLRenderer::FontMeasure
 {
+    explicit FontMeasure(const QFont& font)
+        : metrics(font)
+        , height(metrics.height())
+    {}
+    int Width(const QString& text)
+    {
+        const auto it = widths.constFind(text);
+        if (it != widths.constEnd())
+            return *it;
+        const int w = metrics.horizontalAdvance(text);
+        if (widths.size() < 100000)
+            widths.insert(text, w);
+        return w;
+    }
+    QFontMetrics metrics;
+    int height;
+    QHash<QString, int> widths;
+};
+
+HTMLRenderer::FontMeasure& HTMLRenderer::Metrics(const QString& face, int height, bool bold, bool italic)
+{
+    const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+    if (m_lastMeasure && height == m_lastHeight && style == m_lastStyle && face == m_lastFace)
+        return *m_lastMeasure;
     QString key = face;
     key += u'\x1';
     key += QString::number(height);
@@ -404,8 +430,12 @@ const QFontMetrics& HTMLRenderer::Metrics(const QString& face, int height, bool 
     key += italic ? u'i' : u'-';
     auto it = m_metrics.find(key);
     if (it == m_metrics.end())
-        it = m_metrics.insert(key, std::make_shared<QFontMetrics>(MakeFont(face, height, bold, italic)));
-    return **it;
+        it = m_metrics.insert(key, std::make_shared<FontMeasure>(MakeFont(face, height, bold, italic)));
+    m_lastFace = face;
+    m_lastHeight = height;
+    m_lastStyle = style;
+    m_lastMeasure = it->get();
+    return *m_lastMeasure;
 }
 
 int HTMLRenderer::AddLink(const QString& url)
@@ -438,9 +468,9 @@ std::unique_ptr<HtmlElement> HTMLRenderer::MakeRun(const QString& text, int fram
     e->align = align;
     e->link = link;
     e->noWrap = noWrap;
-    const QFontMetrics& fm = Metrics(e->face, height, bold, italic);
-    e->width = fm.horizontalAdvance(e->text);
-    e->height = fm.height();
+    FontMeasure& measure = Metrics(e->face, height, bold, italic);
+    e->width = measure.Width(e->text);
+    e->height = measure.height;
     return e;
 }
 
@@ -1209,10 +1239,10 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
                 options.append(option);
                 pos = stop;
             }
-            const QFontMetrics& fm = Metrics(QStringLiteral("MS Sans serif"), 15, false, false);
+            FontMeasure& measure = Metrics(QStringLiteral("MS Sans serif"), 15, false, false);
             int widest = 0;
             for (const QString& option : options)
-                widest = std::max(widest, fm.horizontalAdvance(option));
+                widest = std::max(widest, measure.Width(option));
             auto e = MakeRun(options.value(0), 15, 2, -1, QStringLiteral("MS Sans serif"), 15, false, false, 0,
                              0xFFFFFF, s.CurrentAlign(), -1, noWrap);
             e->width = widest + 16 + 8;
@@ -1229,11 +1259,11 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             const HtmlAttributes attrs(tagText);
             const int cols = attrs.Has(u"cols") ? std::clamp(ToInt(attrs.Value(u"cols")), 0, 1000) : 15;
             const int rows = attrs.Has(u"rows") ? std::clamp(ToInt(attrs.Value(u"rows")), 0, 1000) : 3;
-            const QFontMetrics& fm = Metrics(QStringLiteral("Courier New"), 15, false, false);
+            FontMeasure& courier = Metrics(QStringLiteral("Courier New"), 15, false, false);
             auto e = MakeRun(text.mid(tagEnd, closeAt - tagEnd).toString(), 15, 2, -1, QStringLiteral("Courier New"),
                              15, false, false, 0, 0xFFFFFF, s.CurrentAlign(), -1, noWrap);
-            e->width = cols * fm.horizontalAdvance(u' ') + 4;
-            e->height = rows * fm.height() + 4;
+            e->width = cols * courier.Width(QStringLiteral(" ")) + 4;
+            e->height = rows * courier.height + 4;
             list.push_back(std::move(e));
             s.lineHasContent = true;
             break;

@@ -195,7 +195,8 @@ private:
     std::unique_ptr<HtmlElement> MakeRun(const QString& text, int frameMask, int lines, qint64 frameColor,
                                          const QString& face, int height, bool bold, bool italic, ColorRef color,
                                          qint64 back, int align, int link, bool noWrap);
-    const QFontMetrics& Metrics(const QString& face, int height, bool bold, bool italic);
+    struct FontMeasure;
+    FontMeasure& Metrics(const QString& face, int height, bool bold, bool italic);
     int AddLink(const QString& url);
 
     void LayoutList(FlowRect& rect, HtmlElementList& list);
@@ -217,5 +218,10 @@ private:
     int m_hoveredLink = -1;
     int m_listDepth = 0;
     int m_deepest = 0;
-    QHash<QString, std::shared_ptr<QFontMetrics>> m_metrics;
+    QHash<QString, std::shared_ptr<FontMeasure>> m_metrics;
+    // The font of the previous run: most runs share it, so its look-up is skipped.
+    QString m_lastFace;
+    int m_lastHeight = 0;
+    int m_lastStyle = -1;
+    FontMeasure* m_lastMeasure = nullptr;
 };

@@ -412,6 +412,11 @@ int ShowProgramMessageBox(QWidget* owner, const QString& text, const QString& ca
     CProgramMessageDialog dialog(layout, owner);
     if (type & kMbSystemModal)
         dialog.setWindowModality(Qt::ApplicationModal);
+    if (type & kMbSetForeground)
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            dialog.raise();
+            dialog.activateWindow();
+        });
     if (p.x != 0 || p.y != 0)
         dialog.move(p.x, p.y);
     else if (owner)
