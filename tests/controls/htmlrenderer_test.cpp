@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 
@@ -334,4 +336,99 @@ TEST(HtmlLayoutTest, DeeplyNestedTablesLayOut)
         html += QStringLiteral("</td></tr></table>");
     const Laid nested(html, 600);
     EXPECT_GT(nested.extent.width(), 0);
+}
+
+TEST(HtmlParserTest, TagSoupNeverBreaksParserOrLayout)
+{
+    // Random mixes of the known tags, attributes, entities and stray characters: every document
+    // loads, lays out at several widths, paints its selection and copies without failing.
+    const QStringList pieces = {
+        "<table",
+        "<tr",
+        "<td",
+        "</td>",
+        "</tr>",
+        "</table>",
+        "<th colspan=3>",
+        "<td rowspan=1000>",
+        "<td width=300>",
+        "<td colspan=0>",
+        "<td width=50%>",
+        "<table width=100% border=2 cellpadding=-5>",
+        "<ul>",
+        "<ol>",
+        "<li>",
+        "</ul>",
+        "</ol>",
+        "<pre>",
+        "</pre>",
+        "<p align=center>",
+        "<p align=right ",
+        "</p>",
+        "<div align=justify>",
+        "</div>",
+        "<center>",
+        "</center>",
+        "<b>",
+        "</b>",
+        "<font size=+9>",
+        "<font size=-99 color=\"#12\">",
+        "</font>",
+        "<a href=\"x\">",
+        "</a>",
+        "<img align=left width=30 height=20>",
+        "<img width=0>",
+        "<br clear>",
+        "<hr>",
+        "<h1>",
+        "</h1>",
+        "<sub>",
+        "<sup>",
+        "<strike>",
+        "<input size=99999>",
+        "<select><option>a<option>bb</select>",
+        "<textarea cols=5>x</textarea>",
+        "<blockquote>",
+        "</blockquote>",
+        "&#0;",
+        "&#1114112;",
+        "&amp",
+        "&",
+        "<",
+        ">",
+        "\"",
+        "'",
+        " ",
+        "\t",
+        "\n",
+        "word",
+        "longerword",
+        "<title>",
+        "<!--",
+        "-->",
+        "<script>",
+        "<style>",
+        "<body bgcolor=red>",
+        "<form action=x>",
+        "</form>",
+    };
+    std::mt19937 random(16);
+    std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
+    for (int doc = 0; doc < 300; ++doc) {
+        QString html;
+        const int count = 5 + doc % 60;
+        for (int k = 0; k < count; ++k)
+            html += pieces.at(pick(random));
+        SCOPED_TRACE(html.toStdString());
+        HTMLRenderer r;
+        r.Load(html, QString(), -13, 0);
+        for (int width : {0, 37, 600}) {
+            QRect extent(0, 0, width, 0);
+            r.Layout(extent);
+            EXPECT_GE(extent.width(), 0);
+        }
+        r.SelectRect(0, 0, INT_MAX, INT_MAX);
+        (void)r.CopySelection();
+        r.HitTest(5, 5, false);
+    }
 }

@@ -169,3 +169,58 @@ TEST(ListBoxExTest, DeleteAndMoveKeys)
     m.list->AddItem(QStringLiteral("ignored text"), CListBoxEx::kEndMarker);
     GrabPicture(m.window, QStringLiteral("listboxex"));
 }
+
+namespace
+{
+
+class RecordingOwner : public QWidget, public CInPlaceCtrlOwner
+{
+public:
+    std::vector<std::pair<int, int>> heard; // code, value
+    int answer = 1;
+    int OnInPlaceCtrlNotify(const InPlaceCtrlNotify& n) override
+    {
+        heard.emplace_back(n.code, n.value);
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(InPlaceEditTest, NotificationsOfKeysClicksAndFocus)
+{
+    RecordingOwner owner;
+    owner.setFocusPolicy(Qt::StrongFocus);
+    owner.resize(300, 100);
+    auto* edit = new CInPlaceEdit(&owner, &owner);
+    auto* button = new CInPlaceButton(&owner, &owner, 2);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+
+    edit->Show(QRect());
+    EXPECT_FALSE(edit->isVisible()); // an empty rectangle shows nothing
+    edit->setText(QStringLiteral("abc"));
+    edit->Show(QRect(5, 5, 200, 22));
+    button->Show(QRect(206, 5, 25, 22));
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("abc"));
+    edit->Show(QRect(0, 0, 10, 10)); // already visible: nothing moves
+    EXPECT_EQ(edit->geometry(), QRect(5, 5, 200, 22));
+
+    // A click on the button while editing: the edit reports that the focus went (to the button,
+    // which the list answers with 0), then the click; the button reports no loss of focus.
+    owner.answer = 0;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(owner.heard, (std::vector<std::pair<int, int>>{{3, 0}, {2, 2}}));
+    owner.heard.clear();
+    edit->setFocus();
+    owner.heard.clear();
+
+    // Enter: exactly one key notice; the editor hides and the focus returns without a focus notice.
+    owner.answer = 1;
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(owner.heard, (std::vector<std::pair<int, int>>{{1, 13}}));
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(owner.hasFocus());
+}

@@ -155,7 +155,12 @@ TEST(MessageBoxTest, AnswersByMouseAndKeyboard)
         int expected;
     };
     const Case cases[] = {
-        {"click Yes to All", 0x48000023, [](QWidget* b) { QTest::mouseClick(ButtonOf(b, 19), Qt::LeftButton); }, 19},
+        {"click Yes to All", 0x48000023,
+         [](QWidget* b) {
+             GrabPicture(*b, QStringLiteral("messagebox_dark"));
+             QTest::mouseClick(ButtonOf(b, 19), Qt::LeftButton);
+         },
+         19},
         {"Enter on the default", kMbYesNoCancel | kMbNoSound,
          [](QWidget* b) { QTest::keyClick(b->focusWidget(), Qt::Key_Return); }, 6},
         {"Escape with Cancel", kMbYesNoCancel | kMbNoSound, [](QWidget* b) { QTest::keyClick(b, Qt::Key_Escape); }, 2},
