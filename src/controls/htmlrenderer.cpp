@@ -1,5 +1,6 @@
 #include "controls/htmlrenderer.h"
 
+#include "app/textfunctions.h"
 #include "controls/htmlcolors.h"
 
 #include <QFontMetrics>
@@ -210,20 +211,23 @@ qsizetype TagEnd(QStringView text, qsizetype lt)
     return gt < 0 ? text.size() : gt + 1;
 }
 
+// A leading (signed) decimal number, read as the C library reads it; anything after it is ignored.
 int ToInt(const QString& value)
 {
-    // Reads a leading (signed) decimal number as the C library does; anything after it is ignored.
-    qsizetype i = 0;
-    while (i < value.size() && value.at(i) == u' ')
-        ++i;
-    bool negative = false;
-    if (i < value.size() && (value.at(i) == u'-' || value.at(i) == u'+'))
-        negative = value.at(i++) == u'-';
-    qint64 n = 0;
-    while (i < value.size() && value.at(i).isDigit() && value.at(i).unicode() < 128 && n < INT_MAX)
-        n = n * 10 + (value.at(i++).unicode() - u'0');
-    n = std::min<qint64>(n, INT_MAX);
-    return int(negative ? -n : n);
+    return int(std::clamp<qint64>(ReadLeadingInteger(value), INT_MIN, INT_MAX));
+}
+
+// The body of a block that runs to the next closing tag `close` (or to the end of the text):
+// returns where the body ends and sets `next` to the position after the closing tag.
+qsizetype BodyUntil(QStringView text, qsizetype from, QStringView close, qsizetype& next)
+{
+    const qsizetype closeAt = IndexOfCi(text, close, from);
+    if (closeAt < 0) {
+        next = text.size();
+        return text.size();
+    }
+    next = TagEnd(text, closeAt);
+    return closeAt;
 }
 
 } // namespace
@@ -1171,10 +1175,7 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             break;
         }
         case TBlockquote: {
-            qsizetype closeAt = IndexOfCi(text, u"</blockquote", tagEnd);
-            if (closeAt < 0)
-                closeAt = n;
-            next = closeAt < n ? TagEnd(text, closeAt) : n;
+            const qsizetype closeAt = BodyUntil(text, tagEnd, u"</blockquote", next);
             s.AddBreak();
             CellArgs a;
             a.padding = 15;
@@ -1222,10 +1223,7 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             break;
         }
         case TSelect: {
-            qsizetype closeAt = IndexOfCi(text, u"</select", tagEnd);
-            if (closeAt < 0)
-                closeAt = n;
-            next = closeAt < n ? TagEnd(text, closeAt) : n;
+            const qsizetype closeAt = BodyUntil(text, tagEnd, u"</select", next);
             const QStringView body = text.mid(tagEnd, closeAt - tagEnd);
             QStringList options;
             qsizetype pos = 0;
@@ -1252,10 +1250,7 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             break;
         }
         case TTextarea: {
-            qsizetype closeAt = IndexOfCi(text, u"</textarea", tagEnd);
-            if (closeAt < 0)
-                closeAt = n;
-            next = closeAt < n ? TagEnd(text, closeAt) : n;
+            const qsizetype closeAt = BodyUntil(text, tagEnd, u"</textarea", next);
             const HtmlAttributes attrs(tagText);
             const int cols = attrs.Has(u"cols") ? std::clamp(ToInt(attrs.Value(u"cols")), 0, 1000) : 15;
             const int rows = attrs.Has(u"rows") ? std::clamp(ToInt(attrs.Value(u"rows")), 0, 1000) : 3;

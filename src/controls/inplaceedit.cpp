@@ -4,6 +4,24 @@
 #include <QCursor>
 #include <QKeyEvent>
 
+namespace
+{
+
+// A notice of `code` from `control` at the pointer's position.
+InPlaceCtrlNotify MakeNotify(QWidget* control, InPlaceCtrlNotify::Code code, int value = 0)
+{
+    InPlaceCtrlNotify n;
+    n.control = control;
+    n.code = code;
+    n.value = value;
+    n.pos = QCursor::pos();
+    if (code == InPlaceCtrlNotify::FocusLost)
+        n.focusTo = QApplication::focusWidget();
+    return n;
+}
+
+} // namespace
+
 CInPlaceEdit::CInPlaceEdit(QWidget* ownerWidget, CInPlaceCtrlOwner* owner)
     : QLineEdit(ownerWidget)
     , m_ownerWidget(ownerWidget)
@@ -41,11 +59,7 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        InPlaceCtrlNotify n;
-        n.control = this;
-        n.code = InPlaceCtrlNotify::Key;
-        n.value = key == Qt::Key_Escape ? 27 : 13;
-        n.pos = QCursor::pos();
+        const InPlaceCtrlNotify n = MakeNotify(this, InPlaceCtrlNotify::Key, key == Qt::Key_Escape ? 27 : 13);
         if (m_owner && m_owner->OnInPlaceCtrlNotify(n))
             Hide();
         event->accept();
@@ -57,12 +71,7 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
 void CInPlaceEdit::focusOutEvent(QFocusEvent* event)
 {
     if (isVisible() && !m_hiding && m_owner) {
-        InPlaceCtrlNotify n;
-        n.control = this;
-        n.code = InPlaceCtrlNotify::FocusLost;
-        n.focusTo = QApplication::focusWidget();
-        n.pos = QCursor::pos();
-        if (m_owner->OnInPlaceCtrlNotify(n))
+        if (m_owner->OnInPlaceCtrlNotify(MakeNotify(this, InPlaceCtrlNotify::FocusLost)))
             Hide();
     }
     QLineEdit::focusOutEvent(event);
@@ -79,12 +88,8 @@ CInPlaceButton::CInPlaceButton(QWidget* ownerWidget, CInPlaceCtrlOwner* owner, i
     hide();
     connect(this, &QPushButton::clicked, this, [this] {
         m_inClick = true;
-        InPlaceCtrlNotify n;
-        n.code = InPlaceCtrlNotify::ButtonClick;
-        n.value = m_id;
-        n.pos = QCursor::pos();
         if (m_owner)
-            m_owner->OnInPlaceCtrlNotify(n);
+            m_owner->OnInPlaceCtrlNotify(MakeNotify(nullptr, InPlaceCtrlNotify::ButtonClick, m_id));
         m_inClick = false;
     });
 }
@@ -112,13 +117,8 @@ void CInPlaceButton::Hide()
 void CInPlaceButton::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        InPlaceCtrlNotify n;
-        n.control = this;
-        n.code = InPlaceCtrlNotify::Key;
-        n.value = 27;
-        n.pos = QCursor::pos();
         if (m_owner)
-            m_owner->OnInPlaceCtrlNotify(n);
+            m_owner->OnInPlaceCtrlNotify(MakeNotify(this, InPlaceCtrlNotify::Key, 27));
         event->accept();
         return;
     }
@@ -128,11 +128,7 @@ void CInPlaceButton::keyPressEvent(QKeyEvent* event)
 void CInPlaceButton::focusOutEvent(QFocusEvent* event)
 {
     if (isVisible() && !m_inClick && !m_hiding && m_owner) {
-        InPlaceCtrlNotify n;
-        n.code = InPlaceCtrlNotify::FocusLost;
-        n.focusTo = QApplication::focusWidget();
-        n.pos = QCursor::pos();
-        if (m_owner->OnInPlaceCtrlNotify(n))
+        if (m_owner->OnInPlaceCtrlNotify(MakeNotify(nullptr, InPlaceCtrlNotify::FocusLost)))
             Hide();
     }
     QPushButton::focusOutEvent(event);

@@ -1,6 +1,7 @@
 #include "controls/htmlcolors.h"
 #include "controls/htmlescape.h"
 #include "controls/htmlrenderer.h"
+#include "htmltestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -314,10 +315,7 @@ TEST(HtmlLayoutTest, SelectionCopyAndLinks)
     r.SelectRect(-10, -10, -5, -5);
     EXPECT_EQ(r.CopySelection(), QString());
 
-    const HtmlElement* go = nullptr;
-    for (const auto& e : r.Elements())
-        if (e->text == u"go")
-            go = e.get();
+    const HtmlElement* go = FindRun(r.Elements(), QStringLiteral("go"));
     ASSERT_TRUE(go);
     EXPECT_TRUE(r.HitTest(go->x + 1, go->y + 1, true));
     EXPECT_EQ(host.clicked, QStringList{QStringLiteral("command://ID_GO")});

@@ -1,5 +1,6 @@
 #include "controls/htmlwnd.h"
 #include "grabpicture.h"
+#include "htmltestsupport.h"
 #include "urlcatcher.h"
 
 #include <gtest/gtest.h>
@@ -20,26 +21,13 @@ QString LongText(int lines)
     return text;
 }
 
-const HtmlElement* FindRun(const HtmlElementList& list, const QString& text)
-{
-    for (const auto& e : list) {
-        if (e->type == HtmlElement::Run && e->text == text)
-            return e.get();
-        if (const HtmlElement* inner = FindRun(e->children, text))
-            return inner;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(HtmlViewTest, ScrollBarsWheelAndKeys)
 {
-    QWidget parent;
-    auto* view = new CHTMLWnd(&parent);
-    view->setGeometry(0, 0, 300, 200);
-    parent.resize(300, 200);
-    parent.show();
+    ShownView shown(QSize(300, 200));
+    CHTMLWnd* view = shown.view;
+    QWidget& parent = shown.window;
     view->SetDocumentText(QStringLiteral("short text"));
     EXPECT_FALSE(view->verticalScrollBar()->isVisible());
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
@@ -69,11 +57,8 @@ TEST(HtmlViewTest, ScrollBarsWheelAndKeys)
 
 TEST(HtmlViewTest, SelectionAndCopy)
 {
-    QWidget parent;
-    auto* view = new CHTMLWnd(&parent);
-    view->setGeometry(0, 0, 400, 200);
-    parent.resize(400, 200);
-    parent.show();
+    ShownView shown(QSize(400, 200));
+    CHTMLWnd* view = shown.view;
     view->SetDocumentText(QStringLiteral("alpha beta <a href=\"command://X\">link</a><br>gamma delta epsilon"));
     QApplication::clipboard()->setText(QStringLiteral("before"));
     view->setFocus();
@@ -108,11 +93,9 @@ TEST(HtmlViewTest, LinksAndTitle)
 {
     UrlCatcher urls;
     CommandCatcher target;
-    QWidget parent;
-    auto* view = new CHTMLWnd(&parent);
-    view->setGeometry(0, 0, 400, 200);
-    parent.resize(400, 200);
-    parent.show();
+    ShownView shown(QSize(400, 200));
+    CHTMLWnd* view = shown.view;
+    QWidget& parent = shown.window;
     view->SetLinkCommands({{&target, kWmCommand, 32944, QStringLiteral("ID_RESET_LOG_LOCATION")}});
     view->SetDocumentText(QStringLiteral("<title>New caption</title>"
                                          "<a href='command://\"id_reset_log_location\"'>reset</a> "
@@ -131,11 +114,9 @@ TEST(HtmlViewTest, LinksAndTitle)
 
 TEST(HtmlViewTest, PictureOfADocument)
 {
-    QWidget parent;
-    auto* view = new CHTMLWnd(&parent);
-    view->setGeometry(0, 0, 500, 420);
-    parent.resize(500, 420);
-    parent.show();
+    ShownView shown(QSize(500, 420));
+    CHTMLWnd* view = shown.view;
+    QWidget& parent = shown.window;
     view->SetDocumentText(QStringLiteral(
         "<body bgcolor=\"#FFFFF0\"><h2>Heading</h2><p>Some <b>bold</b>, <i>italic</i>, <u>underlined</u> and "
         "<font color=\"green\">green</font> text with a <a href=\"https://example.org\">link</a>.</p>"
