@@ -180,28 +180,56 @@ int ClampSpan(int value)
     return std::clamp(value, 1, 1000);
 }
 
+// Walks the known tags of `text` from `from`; returns the position of the first tag for which
+// `stop(tag, position)` holds, or -1 when none does.
+template <typename Stop>
+qsizetype FindTag(QStringView text, qsizetype from, Stop stop)
+{
+    for (qsizetype pos = from; pos < text.size();) {
+        const qsizetype lt = text.indexOf(u'<', pos);
+        if (lt < 0)
+            break;
+        if (stop(MatchTag(text, lt, true), lt))
+            return lt;
+        pos = lt + 1;
+    }
+    return -1;
+}
+
+// The first tag that `wanted` accepts outside the tables nested in the text, or -1.
+template <typename Wanted>
+qsizetype FindOutsideTables(QStringView text, qsizetype from, Wanted wanted)
+{
+    int tables = 0;
+    return FindTag(text, from, [&](int tag, qsizetype) {
+        if (tag == TTable) {
+            ++tables;
+            return false;
+        }
+        if (tag == TEndTable && tables > 0) {
+            --tables;
+            return false;
+        }
+        return tables == 0 && wanted(tag);
+    });
+}
+
 // The position after the closing tag `close` that matches the opening `open`, counting nested
 // openings; the position of the closing tag is stored in `closeAt` (the text's end when missing).
 qsizetype FindMatching(QStringView text, qsizetype from, int open, int close, qsizetype& closeAt)
 {
     int level = 1;
-    qsizetype pos = from;
-    while (pos < text.size()) {
-        const qsizetype lt = text.indexOf(u'<', pos);
-        if (lt < 0)
-            break;
-        const int tag = MatchTag(text, lt, true);
+    closeAt = FindTag(text, from, [&](int tag, qsizetype) {
         if (tag == open)
             ++level;
-        else if (tag == close && --level == 0) {
-            closeAt = lt;
-            const qsizetype gt = text.indexOf(u'>', lt);
-            return gt < 0 ? text.size() : gt + 1;
-        }
-        pos = lt + 1;
+        return tag == close && --level == 0;
+    });
+    if (closeAt < 0) {
+        closeAt = text.size();
+        return text.size();
     }
-    closeAt = text.size();
-    return text.size();
+    const qsizetype gt = text.indexOf(u'>', closeAt);
+    return gt < 0 ? text.size() : gt + 1;
 }
 
 // The end of the tag that starts at `lt`: just after its ">" (the text's end when there is none).
@@ -881,26 +909,10 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
                     next = FindMatching(text, tagEnd, TDiv, TEndDiv, closeAt);
                 else {
                     // A paragraph ends at the next "</p", "<p" or "<hr" outside nested tables.
-                    int tables = 0;
-                    qsizetype pos = tagEnd;
-                    closeAt = n;
-                    next = n;
-                    while (pos < n) {
-                        const qsizetype lt = text.indexOf(u'<', pos);
-                        if (lt < 0)
-                            break;
-                        const int t = MatchTag(text, lt, true);
-                        if (t == TTable)
-                            ++tables;
-                        else if (t == TEndTable && tables > 0)
-                            --tables;
-                        else if (tables == 0 && (t == TEndP || t == TP || t == THr)) {
-                            closeAt = lt;
-                            next = t == TEndP ? TagEnd(text, lt) : lt;
-                            break;
-                        }
-                        pos = lt + 1;
-                    }
+                    const qsizetype end =
+                        FindOutsideTables(text, tagEnd, [](int t) { return t == TEndP || t == TP || t == THr; });
+                    closeAt = end < 0 ? n : end;
+                    next = end < 0 ? n : (MatchTag(text, end, true) == TEndP ? TagEnd(text, end) : end);
                 }
                 list.push_back(MakeBreak(0, 0, blockAlign, false));
                 if (tag == TP)
@@ -1044,25 +1056,11 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
                     if (row < 0)
                         row = 0;
                     // The cell runs to the next cell or row tag outside nested tables.
-                    int tables = 0;
-                    qsizetype cellEnd = body.size();
-                    qsizetype scan = end;
-                    while (scan < body.size()) {
-                        const qsizetype l2 = body.indexOf(u'<', scan);
-                        if (l2 < 0)
-                            break;
-                        const int t2 = MatchTag(body, l2, true);
-                        if (t2 == TTable)
-                            ++tables;
-                        else if (t2 == TEndTable && tables > 0)
-                            --tables;
-                        else if (tables == 0 && (t2 == TTd || t2 == TEndTd || t2 == TTh || t2 == TEndTh || t2 == TTr ||
-                                                 t2 == TEndTr)) {
-                            cellEnd = l2;
-                            break;
-                        }
-                        scan = l2 + 1;
-                    }
+                    qsizetype cellEnd = FindOutsideTables(body, end, [](int t2) {
+                        return t2 == TTd || t2 == TEndTd || t2 == TTh || t2 == TEndTh || t2 == TTr || t2 == TEndTr;
+                    });
+                    if (cellEnd < 0)
+                        cellEnd = body.size();
                     const HtmlAttributes cellAttrs(body.mid(lt, end - lt));
                     CellArgs a;
                     a.row = row;
@@ -1120,12 +1118,7 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             std::vector<std::pair<qsizetype, qsizetype>> items;
             int nested = 0;
             qsizetype itemStart = -1;
-            qsizetype pos = 0;
-            while (pos < body.size()) {
-                const qsizetype lt = body.indexOf(u'<', pos);
-                if (lt < 0)
-                    break;
-                const int t = MatchTag(body, lt, true);
+            FindTag(body, 0, [&](int t, qsizetype lt) {
                 if (t == TUl || t == TOl)
                     ++nested;
                 else if ((t == TEndUl || t == TEndOl) && nested > 0)
@@ -1135,8 +1128,8 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
                         items.emplace_back(itemStart, lt);
                     itemStart = TagEnd(body, lt);
                 }
-                pos = lt + 1;
-            }
+                return false;
+            });
             if (itemStart >= 0)
                 items.emplace_back(itemStart, body.size());
             int number = 0;
