@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -281,7 +282,14 @@ void CProgramMessageDialog::FitToHtml(bool bothDirections)
         m_view->Relayout();
         dw = m_view->DocumentSize().width() + int(15 * scale) - view.width();
     }
-    const int docHeight = m_view->DocumentHeightForWidth(view.width() + dw);
+    int docHeight = m_view->DocumentHeightForWidth(view.width() + dw);
+    // The box never grows past the screen: its buttons must stay reachable, and a text taller
+    // than that scrolls in the view instead.
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(40, 80);
+        dw = std::min(dw, room.width() - width());
+        docHeight = std::min(docHeight, room.height() - (height() - view.height()) - int(15 * scale));
+    }
     const int dh = docHeight + int(15 * scale) - view.height();
     setFixedSize(width() + dw, height() + dh);
     m_view->setGeometry(view.adjusted(0, 0, dw, dh));

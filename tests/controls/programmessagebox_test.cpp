@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -193,6 +195,24 @@ TEST(MessageBoxTest, AnswersByMouseAndKeyboard)
     }
 }
 
+TEST(MessageBoxTest, EveryButtonOfEverySetAnswersItsId)
+{
+    const DarkMode dark(true);
+    for (unsigned set = 0; set <= 9; ++set) {
+        const unsigned type = set | kMbYesToAll | kMbNoToAll | kMbNoSound;
+        const CXDialogTemplate layout(QStringLiteral("m"), QStringLiteral("T"), type, {}, QApplication::font());
+        for (const auto& control : layout.Controls()) {
+            if (control.kind != CXDialogTemplate::Kind::Button)
+                continue;
+            SCOPED_TRACE(testing::Message() << "set " << set << " button " << control.id);
+            const int answer =
+                WithBox([&] { return ShowPlainStyledMessageBox(QStringLiteral("Question?"), type); },
+                        [&](QWidget* box) { QTest::mouseClick(ButtonOf(box, control.id), Qt::LeftButton); });
+            EXPECT_EQ(answer, control.id);
+        }
+    }
+}
+
 TEST(MessageBoxTest, OrderAndPictureOfTheQuestionBox)
 {
     const DarkMode dark(false);
@@ -246,6 +266,21 @@ TEST(MessageBoxTest, AutoHeightFitsTheText)
     EXPECT_GT(longHeight, shortHeight);
     EXPECT_GE(longView.height(), longDoc.height()); // the whole text shows without scrolling
     EXPECT_LT(shortHeight, 200);
+
+    // A text taller than the screen: the box stops at the screen and the text scrolls.
+    QString huge;
+    for (int k = 0; k < 500; ++k)
+        huge += QStringLiteral("Line %1<br>").arg(k);
+    int hugeHeight = 0;
+    bool scrolls = false;
+    WithBox([&] { return ShowAutoHeightMessageBox(huge, kMbOk | kMbNoSound); },
+            [&](QWidget* box) {
+                hugeHeight = box->height();
+                scrolls = box->findChild<CHTMLWnd*>()->verticalScrollBar()->isVisible();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+    EXPECT_LE(hugeHeight, QGuiApplication::primaryScreen()->availableGeometry().height());
+    EXPECT_TRUE(scrolls);
 }
 
 TEST(MessageBoxTest, CountdownPressesTheDefaultButton)
