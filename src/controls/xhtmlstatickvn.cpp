@@ -231,13 +231,19 @@ CXHTMLStaticKVN::FormatResult CXHTMLStaticKVN::Format(QPainter* painter, QSize s
             if (!output)
                 continue;
             const int lineWidth = fm.horizontalAdvance(line);
-            if (curY + lineHeight <= rect.bottom() + 1 && painter) {
+            if (curY + lineHeight <= rect.bottom() + 1) {
+                DrawnLine drawn{line, QRect(lineX, curY, lineWidth, lineHeight), lf.weight >= 700, lf.italic,
+                                textColor};
                 if (noWrap) {
                     const QRect lineRect = QRect(lineX, curY, rect.right() - lineX + 1, lineHeight) & client;
-                    painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                                      fm.elidedText(line, Qt::ElideRight, lineRect.width()));
-                } else
+                    drawn.text = fm.elidedText(line, Qt::ElideRight, lineRect.width());
+                    drawn.rect = lineRect;
+                    if (painter)
+                        painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, drawn.text);
+                } else if (painter)
                     painter->drawText(lineX, curY + fm.ascent(), line);
+                if (!line.trimmed().isEmpty())
+                    result.lines.push_back(std::move(drawn));
             }
             endX = lineX + std::min(lineWidth, noWrap ? rect.right() - lineX : lineWidth);
             line.clear();
@@ -490,6 +496,7 @@ void CXHTMLStaticKVN::paintEvent(QPaintEvent*)
         FormatResult r = Format(&bp, size());
         m_linkRects = std::move(r.linkRects);
         m_linkTargets = std::move(r.linkTargets);
+        m_drawnLines = std::move(r.lines);
         m_reformat = false;
     }
     QPainter p(this);

@@ -53,6 +53,18 @@ public:
     const std::vector<QRect>& LinkRects() const { return m_linkRects; }
     const QStringList& LinkTargets() const { return m_linkTargets; }
 
+    /// One piece of text as the last paint drew it: its text (cut with "..." in a no-wrap run),
+    /// rectangle, weight, slant and colour.
+    struct DrawnLine
+    {
+        QString text;
+        QRect rect;
+        bool bold = false;
+        bool italic = false;
+        ColorRef colour = 0;
+    };
+    const std::vector<DrawnLine>& DrawnLines() const { return m_drawnLines; }
+
     /// Runs a link target: "APP:" commands through the table, other targets through the desktop.
     bool RunLink(const QString& target);
 
@@ -75,6 +87,7 @@ private:
         int bottom = 0;
         std::vector<QRect> linkRects;
         QStringList linkTargets;
+        std::vector<DrawnLine> lines;
     };
     // Formats the text into `painter` (null: measures only) for a client of `size`.
     FormatResult Format(QPainter* painter, QSize size) const;
@@ -87,6 +100,7 @@ private:
     QPixmap m_buffer;
     std::vector<QRect> m_linkRects;
     QStringList m_linkTargets;
+    std::vector<DrawnLine> m_drawnLines;
     HtmlLinkCommandList m_appLinks;
     bool m_overLink = false;
     int m_pressedLink = -1;

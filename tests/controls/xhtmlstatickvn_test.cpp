@@ -144,3 +144,57 @@ TEST(HtmlLabelTest, PictureOfFormatting)
     GrabPicture(parent, QStringLiteral("htmllabel_formatting"));
     EXPECT_TRUE(label->LinkRects().empty());
 }
+
+namespace
+{
+
+// What a label of `width` pixels draws for `html`: each piece as its text, "*" after bold ones.
+QStringList Drawn(const QString& html, int width = 400)
+{
+    CXHTMLStaticKVN label;
+    label.resize(width, 200);
+    label.SetWindowText(html);
+    label.grab();
+    QStringList pieces;
+    for (const auto& line : label.DrawnLines())
+        pieces << line.text.trimmed() + (line.bold ? QStringLiteral("*") : QString());
+    return pieces;
+}
+
+} // namespace
+
+TEST(HtmlLabelTest, TagsAndEntities)
+{
+    struct Case
+    {
+        const char* html;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {"&lt;B&gt;x", {"<B>x"}},                                   // entities never make tags
+        {"<b>a</B> b", {"a*", "b"}},                                // tags ignore case
+        {"<B >x", {"<", "B >x"}},                                   // a blank before ">": no tag, drawn as text
+        {"<b><b>x</b>y</b></b></b>z<b>w", {"x*", "y*", "z", "w*"}}, // counted, never below zero
+        {"abc<", {"abc", "<"}},                                     // a lone "<" at the end is still drawn
+        {"a &amp; b &copy;", {"a & b \u00A9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(Drawn(QString::fromUtf8(c.html)), c.pieces);
+    }
+
+    // "</FONT>" returns to the first colours, not to an outer FONT.
+    CXHTMLStaticKVN label;
+    label.resize(400, 100);
+    label.SetTextColor(ColorRef(0x123456));
+    label.SetWindowText(QStringLiteral("<FONT COLOR=\"red\"><FONT COLOR=\"0,0,255\">a</FONT>b"));
+    label.grab();
+    ASSERT_EQ(label.DrawnLines().size(), 2u);
+    EXPECT_EQ(label.DrawnLines()[0].colour, ColorRef(0xFF0000));
+    EXPECT_EQ(label.DrawnLines()[1].colour, ColorRef(0x123456));
+
+    // A no-wrap run is cut at the edge with an ellipsis instead of wrapping.
+    const QStringList cut = Drawn(QStringLiteral("<NOWRAP>a long line that cannot fit in the label</NOWRAP>"), 80);
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_TRUE(cut.front().endsWith(QChar(0x2026))) << cut.front().toStdString();
+}
