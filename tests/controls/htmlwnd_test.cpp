@@ -130,3 +130,15 @@ TEST(HtmlViewTest, PictureOfADocument)
     GrabPicture(parent, QStringLiteral("htmlview_document"));
     EXPECT_GT(view->DocumentSize().height(), 200);
 }
+
+TEST(HtmlViewTest, DraggingBelowTheWindowScrollsWhileSelecting)
+{
+    ShownView shown(QSize(300, 200));
+    shown.view->SetDocumentText(LongText(60));
+    QWidget* port = shown.view->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(port, QPoint(50, port->height() + 40));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(50, port->height() + 40));
+    EXPECT_EQ(shown.view->verticalScrollBar()->value(), 41);
+    EXPECT_TRUE(shown.view->SelectedText().startsWith(QStringLiteral("Line 0 of the document")));
+}
