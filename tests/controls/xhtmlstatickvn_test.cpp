@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <random>
+
 bool CommandCatcher::event(QEvent* e)
 {
     if (e->type() == CAppCommandEvent::EventType()) {
@@ -197,4 +199,53 @@ TEST(HtmlLabelTest, TagsAndEntities)
     const QStringList cut = Drawn(QStringLiteral("<NOWRAP>a long line that cannot fit in the label</NOWRAP>"), 80);
     ASSERT_EQ(cut.size(), 1);
     EXPECT_TRUE(cut.front().endsWith(QChar(0x2026))) << cut.front().toStdString();
+}
+
+TEST(HtmlLabelTest, TagSoupAlwaysFinishes)
+{
+    const QStringList pieces = {"<B>",
+                                "</B>",
+                                "<I>",
+                                "<U>",
+                                "<BIG>",
+                                "</SMALL>",
+                                "<SMALL>",
+                                "<SUB>",
+                                "<SUP>",
+                                "<FONT SIZE=\"9\" COLOR=\"#12\">",
+                                "<FONT FACE=x>",
+                                "</FONT>",
+                                "<CODE>",
+                                "</CODE>",
+                                "<NOWRAP>",
+                                "</NOWRAP>",
+                                "<A HREF=\"APP:X\">",
+                                "<A HREF=",
+                                "</A>",
+                                "<HR SIZE=99>",
+                                "<HR",
+                                "<BR>",
+                                "&amp;",
+                                "&nbsp;",
+                                "<",
+                                ">",
+                                " ",
+                                "\r\n",
+                                "\n",
+                                "word",
+                                "averyveryverylongwordwithoutanyspace"};
+    std::mt19937 random(9);
+    std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
+    CXHTMLStaticKVN label;
+    label.resize(90, 60);
+    for (int doc = 0; doc < 200; ++doc) {
+        QString html;
+        for (int k = 0; k < 5 + doc % 40; ++k)
+            html += pieces.at(pick(random));
+        SCOPED_TRACE(html.toStdString());
+        label.SetWindowText(html);
+        label.grab();
+        EXPECT_GE(label.heightForWidth(90), 0);
+        EXPECT_EQ(label.LinkRects().size(), size_t(label.LinkTargets().size()));
+    }
 }
