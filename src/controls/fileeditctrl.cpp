@@ -208,19 +208,20 @@ QString CFileEditCtrl::RunFolderDialog(const QString& initialFolder)
 
 QStringList CFileEditCtrl::RunFileDialog(const QString& initialFolder, const QString& defaultName)
 {
-    const QString start = defaultName.isEmpty() ? initialFolder : QDir(initialFolder).filePath(defaultName);
-    const QString filter = QStringLiteral("所有文件 (*)");
-    QFileDialog::Options options;
+    QFileDialog dialog(this, kDialogTitle, initialFolder, QStringLiteral("所有文件 (*)"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("完成"));
     if (m_flags & kNoDereference)
-        options |= QFileDialog::DontResolveSymlinks;
+        dialog.setOption(QFileDialog::DontResolveSymlinks);
     if (m_flags & kFileSave) {
-        const QString chosen = QFileDialog::getSaveFileName(this, kDialogTitle, start, filter, nullptr, options);
-        return chosen.isEmpty() ? QStringList() : QStringList{chosen};
-    }
-    if (m_flags & kMultiple)
-        return QFileDialog::getOpenFileNames(this, kDialogTitle, start, filter, nullptr, options);
-    const QString chosen = QFileDialog::getOpenFileName(this, kDialogTitle, start, filter, nullptr, options);
-    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else
+        dialog.setFileMode((m_flags & kMultiple) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!defaultName.isEmpty())
+        dialog.selectFile(defaultName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }
 
 bool CFileEditCtrl::BrowseForFolder()

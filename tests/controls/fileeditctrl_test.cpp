@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace
@@ -271,4 +273,33 @@ TEST(GridCellFileNameTest, PathsLoseTheirMiddle)
     QObject::connect(browse, &CKVNMainDlgEditBrowse::BrowseRequested, [&] { ++requests; });
     browse->BrowseAction()->trigger();
     EXPECT_EQ(requests, 1);
+}
+
+TEST_F(FileEditTest, OwnFileDialogStartsAtTheTextAndFillsIt)
+{
+    const QString first = WriteFile(QStringLiteral("Docs/first.txt"));
+    const QString second = WriteFile(QStringLiteral("Docs/second.txt"));
+    QWidget window;
+    auto* edit = new CFileEditCtrl(&window);
+    edit->SetFlags(CFileEditCtrl::kFileOpen);
+    edit->setText(first);
+    window.show();
+    QString title;
+    QString directory;
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        title = dialog->windowTitle();
+        directory = dialog->directory().absolutePath();
+        dialog->selectFile(second);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll->start(10);
+    QTest::mouseClick(edit->Button(), Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("浏览文件"));
+    EXPECT_EQ(directory, PathOf(QStringLiteral("Docs")));
+    EXPECT_EQ(edit->text(), second);
 }

@@ -250,6 +250,22 @@ TEST(HtmlLayoutTest, WordsWrapAndAlign)
     const Laid mid(QStringLiteral("<center>ab</center>"), 300);
     const HtmlElement* ab = mid.Find(QStringLiteral("ab"));
     EXPECT_NEAR(ab->x + ab->width / 2, (300 - 2) / 2, 8);
+    // A justified line that wrapped reaches the right edge; its last line does not.
+    const Laid justified(QStringLiteral("<p align=justify>aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp</p>"), 120);
+    int firstLineRight = 0;
+    int lastLineRight = 0;
+    const int firstY = justified.Find(QStringLiteral("aa"))->y;
+    const int lastY = justified.Find(QStringLiteral("pp"))->y;
+    for (const auto& e : justified.renderer.Elements())
+        if (e->type == HtmlElement::Run && !e->IsSpaceRun()) {
+            if (e->y == firstY)
+                firstLineRight = std::max(firstLineRight, e->x + e->width);
+            if (e->y == lastY)
+                lastLineRight = std::max(lastLineRight, e->x + e->width);
+        }
+    EXPECT_GE(firstLineRight, 120 - 2 - justified.Find(QStringLiteral(" "))->width);
+    EXPECT_LT(lastLineRight, 100);
+
     // A trailing space does not count for a right-aligned line: the word ends at the edge.
     const Laid right(QStringLiteral("<p align=right>abc </p>"), 200);
     const HtmlElement* abc = right.Find(QStringLiteral("abc"));
