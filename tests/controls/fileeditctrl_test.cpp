@@ -117,7 +117,7 @@ TEST_F(FileEditTest, FlagsButtonAndPicture)
     EXPECT_EQ(edit.ButtonRect().left(), frame);
 
     QWidget window;
-    window.resize(320, 70);
+    window.resize(320, 100);
     auto* folder = new CFileEditCtrl(&window);
     folder->SetFlags(CFileEditCtrl::kFolder);
     folder->setGeometry(8, 8, 300, 26);
@@ -126,6 +126,9 @@ TEST_F(FileEditTest, FlagsButtonAndPicture)
     select->Initialize();
     select->setGeometry(8, 38, 300, 26);
     select->setText(QStringLiteral("IMG_<date>_<count>"));
+    auto* browse = new CKVNMainDlgEditBrowse(&window);
+    browse->setGeometry(8, 68, 300, 26);
+    browse->setText(QStringLiteral("/media/card/DCIM"));
     window.show();
     EXPECT_EQ(select->Button()->toolTip(), QStringLiteral("Select Recent Entries"));
     GrabPicture(window, QStringLiteral("fileedit"));
