@@ -221,7 +221,10 @@ QStringList CFileEditCtrl::RunFileDialog(const QString& initialFolder, const QSt
         dialog.selectFile(defaultName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    QStringList chosen = dialog.selectedFiles();
+    if (!(m_flags & kMultiple) && chosen.size() > 1)
+        chosen.erase(chosen.begin() + 1, chosen.end());
+    return chosen;
 }
 
 bool CFileEditCtrl::BrowseForFolder()

@@ -113,11 +113,16 @@ void CHTMLWnd::Relayout()
 
 int CHTMLWnd::DocumentHeightForWidth(int width)
 {
+    return DocumentSizeForWidth(width).height();
+}
+
+QSize CHTMLWnd::DocumentSizeForWidth(int width)
+{
     QRect r(0, 0, width - 2 * frameWidth(), 0);
     m_renderer.Layout(r);
-    const int height = r.bottom() + 1;
+    const QSize size(r.right() + 1, r.bottom() + 1);
     Relayout();
-    return height;
+    return size;
 }
 
 void CHTMLWnd::UpdateScrollBars()

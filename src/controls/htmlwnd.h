@@ -40,6 +40,9 @@ public:
     /// The document's height when laid out for a viewport `width` pixels wide (the layout for the
     /// current width is restored afterwards).
     int DocumentHeightForWidth(int width);
+    /// The document's width and height when laid out for a viewport `width` pixels wide (the
+    /// layout for the current width is restored afterwards).
+    QSize DocumentSizeForWidth(int width);
     /// Lays the document out for the viewport's width and updates the scroll bars.
     void Relayout();
     /// The selected text, as Ctrl+C copies it.

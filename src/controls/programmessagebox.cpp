@@ -276,21 +276,20 @@ QPushButton* CProgramMessageDialog::Button(int id) const
 void CProgramMessageDialog::FitToHtml(bool bothDirections)
 {
     const double scale = g_DpiScaleX > 0 ? g_DpiScaleX : 1.0;
+    const int margin = int(15 * scale);
     const QRect view = m_view->geometry();
-    int dw = 0;
-    if (bothDirections) {
-        m_view->Relayout();
-        dw = m_view->DocumentSize().width() + int(15 * scale) - view.width();
-    }
-    int docHeight = m_view->DocumentHeightForWidth(view.width() + dw);
-    // The box never grows past the screen: its buttons must stay reachable, and a text taller
+    // The box never grows past the screen: its buttons must stay reachable, and a text larger
     // than that scrolls in the view instead.
-    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size() - QSize(40, 80);
-        dw = std::min(dw, room.width() - width());
-        docHeight = std::min(docHeight, room.height() - (height() - view.height()) - int(15 * scale));
-    }
-    const int dh = docHeight + int(15 * scale) - view.height();
+    QSize room(100000, 100000);
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        room = screen->availableGeometry().size() - QSize(40, 80);
+    const int widest = room.width() - (width() - view.width());
+    int dw = 0;
+    if (bothDirections)
+        dw = std::min(m_view->DocumentSizeForWidth(widest).width() + margin, widest) - view.width();
+    const int tallest = room.height() - (height() - view.height()) - margin;
+    const int docHeight = std::min(m_view->DocumentHeightForWidth(view.width() + dw), tallest);
+    const int dh = docHeight + margin - view.height();
     setFixedSize(width() + dw, height() + dh);
     m_view->setGeometry(view.adjusted(0, 0, dw, dh));
     for (QObject* child : children()) {

@@ -285,7 +285,7 @@ TEST_F(FileEditTest, OwnFileDialogStartsAtTheTextAndFillsIt)
     QWidget window;
     auto* edit = new CFileEditCtrl(&window);
     edit->SetFlags(CFileEditCtrl::kFileOpen);
-    edit->setText(first);
+    edit->setText(QFileInfo(first).path()); // a folder: the dialog opens there, with no name chosen
     window.show();
     QString title;
     QString directory;
@@ -297,7 +297,10 @@ TEST_F(FileEditTest, OwnFileDialogStartsAtTheTextAndFillsIt)
         poll->stop();
         title = dialog->windowTitle();
         directory = dialog->directory().absolutePath();
-        dialog->selectFile(second);
+        // The user types the name of the other file.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QFileInfo(second).fileName());
         QMetaObject::invokeMethod(dialog, "accept");
     });
     poll->start(10);

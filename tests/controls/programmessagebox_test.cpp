@@ -389,3 +389,25 @@ TEST(MessageBoxTest, InfoBoxLinksRunTheirCommands)
         });
     EXPECT_EQ(receiver.got, std::vector<quintptr>{32951});
 }
+
+TEST(MessageBoxTest, NewHtmlTextRefitsTheBox)
+{
+    MessageBoxParams params;
+    params.html = true;
+    params.viewMode = 2;
+    const CXDialogTemplate layout(QStringLiteral("Short."), QStringLiteral("T"), kMbOk, params, QApplication::font());
+    CProgramMessageDialog dialog(layout, nullptr);
+    dialog.show();
+    const QSize before = dialog.size();
+    QString longer;
+    for (int k = 0; k < 20; ++k)
+        longer += QStringLiteral("A somewhat longer line of the new text, number %1<br>").arg(k);
+    dialog.ReplaceHtml(longer);
+    EXPECT_GT(dialog.height(), before.height());
+    EXPECT_GT(dialog.width(), before.width());
+    EXPECT_GE(dialog.HtmlView()->height(), dialog.HtmlView()->DocumentSize().height());
+    // The button moved down with the text and stays inside the box.
+    QPushButton* ok = dialog.Button(kIdOk);
+    EXPECT_GT(ok->y(), dialog.HtmlView()->geometry().bottom());
+    EXPECT_LE(ok->geometry().bottom(), dialog.height());
+}
