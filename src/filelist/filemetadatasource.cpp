@@ -159,3 +159,9 @@ void CFileMetadataSource::ClearPropertyCaches()
     ExifPropertyCache().Clear();
     FileHashCache().Clear();
 }
+
+std::shared_ptr<CFileMetadataSource> SharedFileMetadataSource()
+{
+    static const std::shared_ptr<CFileMetadataSource> source = std::make_shared<CFileMetadataSource>();
+    return source;
+}

@@ -4,6 +4,7 @@
 #include "filelist/listingservices.h"
 #include "filelist/metadatacache.h"
 
+#include <memory>
 #include <optional>
 
 /// The metadata readers behind the listing, the file list's Item Date column and the renaming
@@ -58,3 +59,7 @@ private:
     mutable CMetadataCache<std::optional<CompactExif>, FileKey> m_exifCache;
     mutable CMetadataCache<std::optional<Id3Readout>, FileKey> m_id3Cache;
 };
+
+/// The process's one metadata source, made at the first call: the list, the renaming engine and the
+/// scripts share it, and with it its caches. Any thread.
+std::shared_ptr<CFileMetadataSource> SharedFileMetadataSource();
