@@ -505,13 +505,23 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     result.row1Layout = row1;
     result.regexColumn = Column(result.rows12, RegExPanel(result.rows12), NamePanel(result.rows12));
     result.replaceColumn = Column(result.rows12, ReplacePanel(result.rows12), CasePanel(result.rows12));
+    // RegEx/Name and Replace/Case take the growth; the panels to their right keep their size.
+    result.regexColumn->setMinimumWidth(230);
+    result.replaceColumn->setMinimumWidth(230);
     row1->addWidget(result.regexColumn, 1);
     row1->addWidget(result.replaceColumn, 1);
-    row1->addWidget(RemovePanel(result.rows12), 0, Qt::AlignTop);
+    QGroupBox* remove = RemovePanel(result.rows12);
     result.addPanel = AddPanel(result.rows12);
-    row1->addWidget(result.addPanel, 0, Qt::AlignTop);
-    row1->addWidget(AutoDatePanel(result.rows12), 0, Qt::AlignTop);
-    row1->addWidget(NumberingPanel(result.rows12), 0, Qt::AlignTop);
+    QGroupBox* autoDate = AutoDatePanel(result.rows12);
+    QGroupBox* numbering = NumberingPanel(result.rows12);
+    for (QGroupBox* panel : {remove, result.addPanel, autoDate, numbering}) {
+        panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        row1->addWidget(panel, 0, Qt::AlignTop);
+    }
+    for (QComboBox* combo : autoDate->findChildren<QComboBox*>())
+        combo->setMaximumWidth(150);
+    for (QComboBox* combo : numbering->findChildren<QComboBox*>())
+        combo->setMaximumWidth(150);
     rows12Layout->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->setSpacing(4);
@@ -580,4 +590,5 @@ void SetAddPanelWidened(CriteriaBand& band, bool widened)
     band.row1Layout->setStretchFactor(band.regexColumn, widened ? 2 : 1);
     band.row1Layout->setStretchFactor(band.replaceColumn, widened ? 2 : 1);
     band.row1Layout->setStretchFactor(band.addPanel, widened ? 1 : 0);
+    band.addPanel->setSizePolicy(widened ? QSizePolicy::Preferred : QSizePolicy::Maximum, QSizePolicy::Preferred);
 }

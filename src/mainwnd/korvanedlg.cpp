@@ -3,6 +3,7 @@
 #include "app/inifile.h"
 #include "app/syregkey.h"
 #include "app/ui/keystatetracker.h"
+#include "controls/programmessagebox.h"
 #include "engine/engineutil.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -668,32 +668,7 @@ int CKorvaneDlg::ShowAppMessageBox(const QString& text, unsigned flags)
 {
     if (m_messageBox)
         return m_messageBox(text, flags);
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("Korvane"));
-    box.setText(text);
-    const unsigned buttons = flags & 0xF;
-    if (buttons == MessageBoxFlags::kYesNoCancel)
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    else if (buttons == 0x4)
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    else
-        box.setStandardButtons(QMessageBox::Ok);
-    const unsigned icon = flags & 0xF0;
-    box.setIcon(icon == MessageBoxFlags::kIconError         ? QMessageBox::Critical
-                : icon == MessageBoxFlags::kIconInformation ? QMessageBox::Information
-                : icon == 0x20                              ? QMessageBox::Question
-                : icon == 0x30                              ? QMessageBox::Warning
-                                                            : QMessageBox::NoIcon);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return MessageBoxFlags::kIdYes;
-    case QMessageBox::No:
-        return MessageBoxFlags::kIdNo;
-    case QMessageBox::Cancel:
-        return MessageBoxFlags::kIdCancel;
-    default:
-        return MessageBoxFlags::kIdOk;
-    }
+    return ::ShowAppMessageBox(text, flags);
 }
 
 bool CKorvaneDlg::RefuseWhileListing()
@@ -717,7 +692,11 @@ void CKorvaneDlg::SetStatusText(const QString& text, bool flash)
 void CKorvaneDlg::UpdateItemCounts()
 {
     const int count = m_model->rowCount();
-    const int selected = int(m_list->selectionModel()->selectedRows().size());
+    // Counted from the selection's ranges: a list of a million selected indexes is not built.
+    qsizetype selected = 0;
+    for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
+        if (range.left() == 0)
+            selected += range.height();
     m_statusBar->SetPaneText(0, Tr("%1 个对象 (%2 个选择)").arg(count).arg(selected));
     if (auto* rename = findChild<QPushButton*>(Id(1060)))
         rename->setEnabled(selected > 0 && m_engine.anyItemChanged != 0);

@@ -101,6 +101,7 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     // For looking at the window: KORVANE_SCREENSHOT=file.png saves what it shows.
     if (const QString picture = qEnvironmentVariable("KORVANE_SCREENSHOT"); !picture.isEmpty()) {
+        dlg->resize(1500, 1000);
         dlg->Command(32772)->trigger();
         QTest::qWait(200);
         dlg->grab().save(picture);
