@@ -87,7 +87,7 @@ double WindowKeystrokeMs(int count, const QString& folder, const QString& settin
     dlg.List()->viewport()->repaint();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const QString shown = dlg.Model().index(0, kColumnNewName).data().toString();
-    if (shown != QStringLiteral("IMG_000000 holidy a photo.jpg") && !shown.contains(u'a'))
+    if (shown != QStringLiteral("IMG_000000 holidy  photo.jpg"))
         std::fprintf(stderr, "unexpected new name: %s\n", qPrintable(shown));
     return ms;
 }

@@ -5,6 +5,7 @@
 #include "app/ui/keystatetracker.h"
 #include "controls/programmessagebox.h"
 #include "engine/engineutil.h"
+#include "engine/renameguard.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/criteriabinding.h"
@@ -282,7 +283,7 @@ void CKorvaneDlg::BuildWindow()
     m_list->setColumnWidth(kColumnName, 220);
     m_list->setColumnWidth(kColumnNewName, 220);
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!m_listing)
+        if (!RefuseWhileListing())
             m_model->SetSortColumn(column, true, true, true);
     });
     m_splitter->addWidget(m_tree);
@@ -673,7 +674,9 @@ int CKorvaneDlg::ShowAppMessageBox(const QString& text, unsigned flags)
 
 bool CKorvaneDlg::RefuseWhileListing()
 {
-    if (!m_listing)
+    // A recompute that lets events through holds the list too: its rows must not change under it.
+    const RenameBusyGuard probe;
+    if (!m_listing && probe.Entered() && !m_recompute->IsRunning())
         return false;
     ShowAppMessageBox(Tr(kWaitForListing), MessageBoxFlags::kOk);
     return true;
@@ -794,11 +797,29 @@ void CKorvaneDlg::OnCriteriaChanged(int groupId)
 {
     if (!m_ready)
         return;
+    if (groupId == PanelId::AutoDate && sender() == m_binding.get())
+        CheckAutoDateSource();
     if (QWidget* box = findChild<QWidget*>(Id(groupId)))
         box->update();
     m_engine.criteriaChanged = true;
     m_engine.autoRefreshWarned = false;
     m_recompute->Request();
+}
+
+void CKorvaneDlg::CheckAutoDateSource()
+{
+    // A date the listing does not read is asked for once, when the type is chosen.
+    const AutoDateType type = m_engine.criteria.autoDateType;
+    if (type == m_lastAutoDateType)
+        return;
+    m_lastAutoDateType = type;
+    const int index = static_cast<int>(type);
+    if (index >= static_cast<int>(AutoDateType::TakenOriginal) &&
+        index <= static_cast<int>(AutoDateType::TakenLatest) && m_options.extractExifData == 0)
+        ShowAppMessageBox(Tr("要使用文件“拍摄”日期，请从菜单中启用选项“提取 Exif 数据”。"), MessageBoxFlags::kOk);
+    else if (type == AutoDateType::ItemDate && m_options.extractWindowsProperties == 0)
+        ShowAppMessageBox(Tr("要使用文件“项目日期”，请从菜单中启用选项“提取 Windows 文件属性”。"),
+                          MessageBoxFlags::kOk);
 }
 
 void CKorvaneDlg::OnFiltersChanged()
@@ -909,6 +930,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
 void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
 {
     m_binding->SetValue(criteria);
+    m_lastAutoDateType = criteria.autoDateType;
     UpdateSpecialStatus();
     for (const int panel :
          {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,

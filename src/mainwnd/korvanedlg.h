@@ -154,6 +154,7 @@ private:
     bool RefuseWhileListing();
     void OnCriteriaChanged(int groupId);
     void OnFiltersChanged();
+    void CheckAutoDateSource();
     void OnSpecialBoxClicked(int boxId, bool checked);
     void LaunchSpecial(int command);
     void ComputeAllNewNames();
@@ -202,4 +203,5 @@ private:
     bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;
+    AutoDateType m_lastAutoDateType = AutoDateType::CreatedCurrent;
 };

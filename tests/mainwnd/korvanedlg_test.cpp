@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +196,27 @@ TEST_F(KorvaneDlgTest, ASpecialDialogThatIsNotBuiltSaysSoAndLeavesItsBoxClear)
         dlg->Command(command)->trigger();
         EXPECT_TRUE(messages.last().contains(QStringLiteral("尚不可用")));
     }
+}
+
+TEST_F(KorvaneDlgTest, AnAutoDateTypeTheListingDoesNotReadIsPointedOut)
+{
+    StartOn({m_folder});
+    auto* type = Control<QComboBox>(1093);
+    const auto choose = [type](int index) {
+        type->setCurrentIndex(index);
+        emit type->activated(index);
+    };
+    choose(6); // "拍摄(原始时间)" without EXIF extraction
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("提取 Exif 数据")));
+    choose(11); // "项目日期"
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("提取 Windows 文件属性")));
+    dlg->Options().extractExifData = 1;
+    choose(7);
+    choose(10); // "当前" needs nothing
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(dlg->Criteria().autoDateType, AutoDateType::Now) << "the choice stays";
 }
 
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
