@@ -13,10 +13,13 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 
 namespace
@@ -31,33 +34,6 @@ QString Tr(const char* text)
 {
     return QCoreApplication::translate("CKorvaneDlg", text);
 }
-
-/// A panel's group box: the enable box and the reset button sit on its title line, at the right.
-class CPanelBox : public QGroupBox
-{
-public:
-    CPanelBox(const QString& title, QWidget* parent)
-        : QGroupBox(title, parent)
-        , m_corner(new QWidget(this))
-    {
-        auto* layout = new QHBoxLayout(m_corner);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
-    }
-    QWidget* Corner() const { return m_corner; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QGroupBox::resizeEvent(event);
-        m_corner->adjustSize();
-        m_corner->move(width() - m_corner->width() - 4, 0);
-        m_corner->raise();
-    }
-
-private:
-    QWidget* m_corner;
-};
 
 /// Lays out one panel: a group box with a grid, and the enable box and reset button on its title line.
 class PanelBuilder
@@ -485,6 +461,58 @@ QPushButton* WindowButton(QWidget* parent, QBoxLayout* layout, int id, const cha
 }
 
 } // namespace
+
+CPanelBox::CPanelBox(const QString& title, QWidget* parent)
+    : QGroupBox(title, parent)
+    , m_corner(new QWidget(this))
+{
+    auto* layout = new QHBoxLayout(m_corner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+}
+
+void CPanelBox::SetHighlight(bool active, const QColor& colour)
+{
+    if (active == m_active && colour == m_colour)
+        return;
+    m_active = active;
+    m_colour = colour;
+    update();
+}
+
+void CPanelBox::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    m_corner->adjustSize();
+    m_corner->move(width() - m_corner->width() - 4, 0);
+    m_corner->raise();
+}
+
+void CPanelBox::paintEvent(QPaintEvent* event)
+{
+    QGroupBox::paintEvent(event);
+    if (!m_active)
+        return;
+    // An active panel: its title on the active colour, in white while the colour is dark (brightness
+    // below 0.7), and a double frame, black outside and a lighter tint inside.
+    QPainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect titleRect =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).adjusted(-2, 0, 2, 0);
+    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    painter.fillRect(titleRect, m_colour);
+    const double brightness = 0.3 * m_colour.redF() + 0.59 * m_colour.greenF() + 0.11 * m_colour.blueF();
+    painter.setPen(brightness < 0.7 ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.drawText(titleRect, Qt::AlignCenter, title());
+    painter.setPen(Qt::black);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(m_colour.lighter(160));
+    painter.drawRect(frame.adjusted(1, 1, -2, -2));
+}
 
 CriteriaBand BuildCriteriaBand(QWidget* parent)
 {

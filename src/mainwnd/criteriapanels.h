@@ -1,11 +1,33 @@
 #pragma once
 
+#include <QColor>
+#include <QGroupBox>
 #include <QList>
 
-class QGroupBox;
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
+
+/// A panel's group box: the enable box and the reset button sit on its title line at the right; an
+/// active panel shows its title on the active colour inside a double frame.
+class CPanelBox : public QGroupBox
+{
+    Q_OBJECT
+public:
+    CPanelBox(const QString& title, QWidget* parent);
+    QWidget* Corner() const { return m_corner; }
+    void SetHighlight(bool active, const QColor& colour);
+    bool IsHighlighted() const { return m_active; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_corner;
+    bool m_active = false;
+    QColor m_colour;
+};
 
 /// The criteria band of the main window as built: the fifteen panels (each a group box named by
 /// its id, holding its controls named by theirs) arranged in the four rows of the band. The main

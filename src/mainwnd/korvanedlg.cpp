@@ -8,6 +8,7 @@
 #include "engine/renameguard.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filemetadatasource.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/foldertreeview.h"
 #include "mainwnd/kvnstatusbar.h"
@@ -168,6 +169,8 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
     m_model = new CFileListModel(this);
     m_model->SetConditionFactory(std::make_shared<CScriptConditionFactory>());
+    m_metadata = SharedFileMetadataSource();
+    m_model->SetMetadataSource(m_metadata);
     BuildWindow();
     m_rows = std::make_unique<CFileListEngineRows>(*m_model, m_list->selectionModel());
 
@@ -175,6 +178,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_engine.SetHooks(m_hooks.get());
     m_engine.SetScriptHost(m_scriptHost.get());
     m_engine.SetCancelSource(&g_escape);
+    m_engine.SetMetadata(m_metadata.get());
     m_engine.SetCriteriaActiveQuery([this](int groupId) { return IsCriteriaActive(groupId); });
 
     m_favourites = std::make_unique<CFavouriteCommands>(static_cast<IFavouriteWindow&>(*this), nullptr, nullptr);
@@ -793,8 +797,23 @@ bool CKorvaneDlg::IsCriteriaActive(int groupId) const
     }
 }
 
+void CKorvaneDlg::UpdatePanelHighlights()
+{
+    const int colour = m_options.colourActiveCriteria;
+    // COLORREF: 0x00BBGGRR.
+    const QColor active(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    for (CPanelBox* box : findChildren<CPanelBox*>()) {
+        const int id = box->objectName().toInt();
+        const bool on = m_options.highlightActiveCriteria != 0 &&
+                        (IsCriteriaActive(id) ||
+                         (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
+        box->SetHighlight(on, active);
+    }
+}
+
 void CKorvaneDlg::OnCriteriaChanged(int groupId)
 {
+    UpdatePanelHighlights();
     if (!m_ready)
         return;
     if (groupId == PanelId::AutoDate && sender() == m_binding.get())
@@ -824,6 +843,7 @@ void CKorvaneDlg::CheckAutoDateSource()
 
 void CKorvaneDlg::OnFiltersChanged()
 {
+    UpdatePanelHighlights();
     if (auto* box = findChild<QWidget*>(Id(PanelId::Filters)))
         box->update();
     if (m_ready)
@@ -931,6 +951,7 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
 {
     m_binding->SetValue(criteria);
     m_lastAutoDateType = criteria.autoDateType;
+    UpdatePanelHighlights();
     UpdateSpecialStatus();
     for (const int panel :
          {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
@@ -1009,6 +1030,8 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
     m_model->StopFillThread();
+    // A new listing reads the metadata again.
+    CFileMetadataSource::ClearPropertyCaches();
     m_currentFolder = path;
     m_pathBox->setText(path);
 

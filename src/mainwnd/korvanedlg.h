@@ -16,6 +16,7 @@
 class CCriteriaBinding;
 class CFileListEngineRows;
 class CFileListModel;
+class CFileMetadataSource;
 class CFolderTreeView;
 class CKvnStatusBar;
 class CRecomputeScheduler;
@@ -155,6 +156,7 @@ private:
     void OnCriteriaChanged(int groupId);
     void OnFiltersChanged();
     void CheckAutoDateSource();
+    void UpdatePanelHighlights();
     void OnSpecialBoxClicked(int boxId, bool checked);
     void LaunchSpecial(int command);
     void ComputeAllNewNames();
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;
     std::unique_ptr<CScriptHost> m_scriptHost;
+    std::shared_ptr<CFileMetadataSource> m_metadata;
     CFileListModel* m_model = nullptr;
     std::unique_ptr<CFileListEngineRows> m_rows;
     std::unique_ptr<CFavouriteCommands> m_favourites;

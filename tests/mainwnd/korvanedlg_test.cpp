@@ -219,6 +219,27 @@ TEST_F(KorvaneDlgTest, AnAutoDateTypeTheListingDoesNotReadIsPointedOut)
     EXPECT_EQ(dlg->Criteria().autoDateType, AutoDateType::Now) << "the choice stays";
 }
 
+TEST_F(KorvaneDlgTest, ActivePanelsAreHighlighted)
+{
+    StartOn({m_folder});
+    const auto lit = [this](int id) { return Control<CPanelBox>(id)->IsHighlighted(); };
+    EXPECT_FALSE(lit(PanelId::Replace));
+    QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
+    EXPECT_TRUE(lit(PanelId::Replace));
+    Control<QCheckBox>(1144)->click(); // the enable box off: not active
+    EXPECT_FALSE(lit(PanelId::Replace));
+
+    // Filters count as highlighted when they differ from the defaults, though they are never "active".
+    Control<QCheckBox>(1055)->click();
+    EXPECT_TRUE(lit(PanelId::Filters));
+    EXPECT_FALSE(dlg->IsCriteriaActive(PanelId::Filters));
+    WaitForListing();
+
+    dlg->Options().highlightActiveCriteria = 0;
+    QTest::keyClicks(Control<QLineEdit>(1039), QStringLiteral("p"));
+    EXPECT_FALSE(lit(PanelId::Add));
+}
+
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
     StartOn({m_folder});
