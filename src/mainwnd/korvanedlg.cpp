@@ -468,19 +468,9 @@ void CKorvaneDlg::Start(const QStringList& arguments)
     m_favourites->SetCurrentPath(m_options.favouritePath);
 
     // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
-    QString folder;
     bool favouriteLoaded = false;
-    const QStringList handOver = ParseHereArguments(arguments);
-    if (!handOver.isEmpty()) {
-        const QFileInfo first(handOver.first());
-        if (handOver.size() == 1 && first.isDir()) {
-            folder = first.absoluteFilePath();
-        } else {
-            folder = first.absolutePath();
-            for (const QString& path : handOver)
-                m_handOverNames << QFileInfo(path).fileName();
-        }
-    } else if (!arguments.isEmpty()) {
+    QString folder = TakeHereList(arguments);
+    if (folder.isEmpty() && m_handOverNames.isEmpty() && !arguments.isEmpty()) {
         const QString argument = ParseFileArgument(arguments.join(u' '));
         const QFileInfo info(argument);
         if (!argument.isEmpty() && info.isDir()) {
@@ -523,6 +513,38 @@ void CKorvaneDlg::Start(const QStringList& arguments)
         m_list->setFocus();
     else
         m_tree->setFocus();
+}
+
+QString CKorvaneDlg::TakeHereList(const QStringList& arguments)
+{
+    // "/here:" paths: one folder is listed itself; otherwise the folder of the first path is listed
+    // and the named items are selected when the listing has finished.
+    const QStringList paths = ParseHereArguments(arguments);
+    if (paths.isEmpty())
+        return {};
+    const QFileInfo first(paths.first());
+    if (paths.size() == 1 && first.isDir())
+        return first.absoluteFilePath();
+    m_handOverNames.clear();
+    for (const QString& path : paths)
+        m_handOverNames << QFileInfo(path).fileName();
+    return first.absolutePath();
+}
+
+void CKorvaneDlg::OnHandOver(const QStringList& arguments)
+{
+    const QString folder = TakeHereList(arguments);
+    if (folder.isEmpty())
+        return;
+    if (m_engine.criteria.filterSubfolders != 0 || m_engine.criteria.filterFiles == 0) {
+        KorvaneCriteria criteria = m_engine.criteria;
+        criteria.filterSubfolders = 0;
+        criteria.filterFiles = 1;
+        m_binding->SetValue(criteria);
+    }
+    // Selecting the folder in the tree lists it.
+    if (m_tree->SelectPath(folder).isEmpty())
+        StartFolderScan(folder);
 }
 
 void CKorvaneDlg::ApplyOptionsToList()

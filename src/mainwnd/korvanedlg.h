@@ -59,6 +59,8 @@ public:
     /// folder, a favourites file ending in ".kvn" in any case, "/f file", "/here:" paths), restores
     /// the layout, and lists the start folder. Called once, before the window is shown.
     void Start(const QStringList& arguments);
+    /// A later start handed over its arguments: "/here:" paths are listed and selected as at start.
+    void OnHandOver(const QStringList& arguments);
 
     // ---- state the commands and the tests read ----
     const KorvaneCriteria& Criteria() const;
@@ -149,6 +151,9 @@ private:
     void ConnectPanels();
     void ConnectButton(int id, std::function<void()> handler);
     void ApplyOptionsToList();
+    /// Takes a "/here:" list out of the arguments: returns the folder to list ("" without one) and
+    /// keeps the names to select after the listing.
+    QString TakeHereList(const QStringList& arguments);
 
     int ShowAppMessageBox(const QString& text, unsigned flags);
     /// True (after telling the user) while a listing runs.

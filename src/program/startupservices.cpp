@@ -120,12 +120,14 @@ int CStartupServices::RunMainDialog()
         } else {
             // The second start cannot raise another program's window: the receiver brings itself
             // to the front, restored when it was minimised.
-            QObject::connect(m_instance.get(), &CSingleInstance::HandOverReceived, &dlg, [&dlg] {
-                if (dlg.isMinimized())
-                    dlg.showNormal();
-                dlg.raise();
-                dlg.activateWindow();
-            });
+            QObject::connect(m_instance.get(), &CSingleInstance::HandOverReceived, &dlg,
+                             [&dlg](const QStringList& arguments) {
+                                 if (dlg.isMinimized())
+                                     dlg.showNormal();
+                                 dlg.raise();
+                                 dlg.activateWindow();
+                                 dlg.OnHandOver(arguments);
+                             });
         }
     }
     const int result = dlg.exec();

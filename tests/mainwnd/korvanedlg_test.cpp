@@ -240,6 +240,23 @@ TEST_F(KorvaneDlgTest, ActivePanelsAreHighlighted)
     EXPECT_FALSE(lit(PanelId::Add));
 }
 
+TEST_F(KorvaneDlgTest, HandedOverPathsAreListedAndSelected)
+{
+    MakeDir(QStringLiteral("other"));
+    const QString x = WriteFile(QStringLiteral("other/x.txt"));
+    const QString y = WriteFile(QStringLiteral("other/y.txt"));
+    WriteFile(QStringLiteral("other/z.txt"));
+    StartOn({m_folder});
+    dlg->OnHandOver({QStringLiteral("/here:") + x + u'|' + y});
+    WaitForListing();
+    QTRY_COMPARE(dlg->Model().rowCount(), 3);
+    QStringList selected;
+    for (const QModelIndex& index : dlg->List()->selectionModel()->selectedRows())
+        selected << dlg->Model().GetItemName(index.row());
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("x.txt"), QStringLiteral("y.txt")}));
+}
+
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
     StartOn({m_folder});
