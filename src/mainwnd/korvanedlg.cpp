@@ -461,7 +461,7 @@ void CKorvaneDlg::Start(const QStringList& arguments)
     m_options = ReadMainWindowOptions(ini);
     if (!ini.LastError().isEmpty())
         SetStatusText(ini.LastError(), true);
-    m_autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
+    m_engine.autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
     m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
     SetAddPanelWidened(m_band, m_addWidened);
     ApplyOptionsToList();
@@ -502,7 +502,7 @@ void CKorvaneDlg::Start(const QStringList& arguments)
     UpdateSpecialStatus();
     RestoreLayout();
     static_cast<QPushButton*>(findChild<QPushButton*>(Id(1350)))
-        ->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        ->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     m_ready = true;
     if (!folder.isEmpty())
@@ -605,7 +605,7 @@ void CKorvaneDlg::SaveLayout()
     WriteProfileInt("Main Window", "Splitter Hidden", m_tree->isVisible() ? 0 : 1);
     if (m_tree->isVisible() && !m_splitter->sizes().isEmpty())
         WriteProfileInt("Main Window", "Splitter Left", m_splitter->sizes().first());
-    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
+    WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
     if (!folder.isEmpty())
@@ -998,11 +998,11 @@ void CKorvaneDlg::OnResetAllCriteria()
     UpdateSpecialStatus();
     if (filtersChanged && m_ready)
         StartFolderScan();
-    if (!m_autoRefresh) {
+    if (!m_engine.autoRefresh) {
         // Reset computes at once even with Auto Refresh off, and leaves it off.
-        m_autoRefresh = true;
+        m_engine.autoRefresh = true;
         m_recompute->RunNow();
-        m_autoRefresh = false;
+        m_engine.autoRefresh = false;
     }
 }
 
@@ -1011,13 +1011,8 @@ void CKorvaneDlg::OnResetAllCriteria()
 void CKorvaneDlg::ComputeAllNewNames()
 {
     m_engine.listingRunning = m_listing;
-    m_engine.autoRefresh = m_autoRefresh;
     m_engine.ComputeAllNewNames();
     UpdateItemCounts();
-    if (!m_listing && m_autoRefresh && m_engine.IsCriteriaActive(PanelId::RegEx) &&
-        m_engine.criteria.regexMatch.isEmpty() == false) {
-        // The engine reports an invalid expression through its own run; nothing more here.
-    }
     emit NamesComputed();
 }
 
@@ -1288,16 +1283,16 @@ void CKorvaneDlg::OnExpandAddButton()
 
 void CKorvaneDlg::OnAutoRefreshButton()
 {
-    m_autoRefresh = !m_autoRefresh;
-    if (m_autoRefresh) {
+    m_engine.autoRefresh = !m_engine.autoRefresh;
+    if (m_engine.autoRefresh) {
         QToolTip::hideText();
         m_recompute->Request();
     }
     m_engine.criteriaChanged = true;
     m_engine.autoRefreshWarned = false;
-    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
+    WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(1350)))
-        button->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        button->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 }
 
 // ---- the favourites commands' view of the window ----

@@ -73,7 +73,7 @@ public:
     /// True from the start of a listing until its rows are all in (commands that change the list refuse).
     bool IsListing() const { return m_listing; }
     bool IsReady() const { return m_ready; }
-    bool IsAutoRefresh() const { return m_autoRefresh; }
+    bool IsAutoRefresh() const { return m_engine.autoRefresh; }
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
     QString StatusText(int pane) const;
     /// The list's size state: 0 normal, 1 expanded, 2 maximised.
@@ -205,7 +205,6 @@ private:
     QStringList m_handOverNames;
     bool m_ready = false;
     bool m_listing = false;
-    bool m_autoRefresh = true;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
     bool m_addWidened = false;

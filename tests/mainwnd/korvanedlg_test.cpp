@@ -129,6 +129,20 @@ TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)
     QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("aabc.txt"));
 }
 
+TEST_F(KorvaneDlgTest, WithAutoRefreshOffTypingComputesNothingUntilItIsOnAgain)
+{
+    WriteFile(QStringLiteral("files/a.txt"));
+    StartOn({m_folder});
+    dlg->SelectAll();
+    Control<QPushButton>(1350)->click(); // off
+    ASSERT_FALSE(dlg->IsAutoRefresh());
+    QTest::keyClicks(Control<QLineEdit>(1039), QStringLiteral("p_"));
+    QTest::qWait(50);
+    EXPECT_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    Control<QPushButton>(1350)->click(); // on again: the names follow
+    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("p_a.txt"));
+}
+
 TEST_F(KorvaneDlgTest, CommandsThatChangeTheListWaitForTheListing)
 {
     for (int i = 0; i < 50; ++i)
