@@ -21,7 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -194,6 +197,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
             [this](const QString& message) { SetStatusText(message, true); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKorvaneDlg::OnSelectionChanged);
     connect(m_tree, &CFolderTreeView::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OnListDblClk(index.row()); });
 
     m_selectionTimer = new QTimer(this);
     m_selectionTimer->setSingleShot(true);
@@ -361,6 +365,8 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     edit->addSeparator();
     AddCommand(edit, 32828, Tr("重置所有重命名条件(&E)\tCtrl+T"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { OnResetAllCriteria(); });
+
+    AddCommand(edit, 32845, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
     AddCommand(view, 32774, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
@@ -1159,6 +1165,39 @@ void CKorvaneDlg::OnClearList()
     m_model->DeleteAllItems();
     UpdateItemCounts();
     SetStatusText(QString(), false);
+}
+
+void CKorvaneDlg::OnSelectFromClipboard()
+{
+    if (m_listing)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    // One name per line; every row whose name starts with one of them is selected, in any case.
+    const QStringList names = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    m_list->clearSelection();
+    QItemSelection selection;
+    for (const int row : m_model->FindItemsByName(names, true, true))
+        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
+    if (!selection.isEmpty()) {
+        m_list->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+        m_list->scrollTo(selection.first().topLeft());
+    }
+}
+
+void CKorvaneDlg::OnListDblClk(int row)
+{
+    if (m_listing || row < 0)
+        return;
+    const QString path = m_model->GetItemPath(row);
+    if (m_model->IsItemFolder(row)) {
+        if (m_tree->SelectPath(path).isEmpty())
+            StartFolderScan(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void CKorvaneDlg::OnRefreshFiles()

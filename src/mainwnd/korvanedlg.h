@@ -105,6 +105,10 @@ public:
     void OnInvertSelection();
     void OnClearList();
     void OnRefreshFiles();
+    /// Selects every row whose name starts with one of the clipboard's lines (any case).
+    void OnSelectFromClipboard();
+    /// A double click on a row: a folder is listed, a file opened with the desktop's program.
+    void OnListDblClk(int row);
     void OnResetAllCriteria();
     void OnToggleFolderTree();
     void OnExpandList();

@@ -10,8 +10,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -269,6 +271,21 @@ TEST_F(KorvaneDlgTest, HandedOverPathsAreListedAndSelected)
         selected << dlg->Model().GetItemName(index.row());
     selected.sort();
     EXPECT_EQ(selected, (QStringList{QStringLiteral("x.txt"), QStringLiteral("y.txt")}));
+}
+
+TEST_F(KorvaneDlgTest, SelectingFromTheClipboardTakesEveryRowStartingWithALine)
+{
+    for (const char* name : {"IMG_1.jpg", "img_2.jpg", "DSC_3.jpg", "other.txt"})
+        WriteFile(QStringLiteral("files/") + QLatin1String(name));
+    StartOn({m_folder});
+    QGuiApplication::clipboard()->setText(QStringLiteral("IMG\r\nDSC\r\n"));
+    dlg->Command(32845)->trigger();
+    QStringList selected;
+    for (const QModelIndex& index : dlg->List()->selectionModel()->selectedRows())
+        selected << dlg->Model().GetItemName(index.row());
+    selected.sort();
+    EXPECT_EQ(selected,
+              (QStringList{QStringLiteral("DSC_3.jpg"), QStringLiteral("IMG_1.jpg"), QStringLiteral("img_2.jpg")}));
 }
 
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
