@@ -1,5 +1,6 @@
 #include "mainwnd/korvanedlg.h"
 
+#include "app/syregkey.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/criteriabinding.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 
@@ -286,6 +288,73 @@ TEST_F(KorvaneDlgTest, SelectingFromTheClipboardTakesEveryRowStartingWithALine)
     selected.sort();
     EXPECT_EQ(selected,
               (QStringList{QStringLiteral("DSC_3.jpg"), QStringLiteral("IMG_1.jpg"), QStringLiteral("img_2.jpg")}));
+}
+
+TEST_F(KorvaneDlgTest, APanelIsActiveOnlyWhenItHasAnEffect)
+{
+    struct Case
+    {
+        const char* what;
+        int panel;
+        std::function<void(KorvaneCriteria&)> set;
+        bool active;
+    };
+    const Case cases[] = {
+        {"segment 0 and empty", PanelId::NameSegment, [](auto& c) { c.segmentTo.clear(); }, false},
+        {"segment lone minus", PanelId::NameSegment, [](auto& c) { c.segmentFrom = QStringLiteral("-"); }, true},
+        {"segment letters", PanelId::NameSegment, [](auto& c) { c.segmentFrom = QStringLiteral("a"); }, true},
+        {"segment 00", PanelId::NameSegment, [](auto& c) { c.segmentTo = QStringLiteral("00"); }, false},
+        {"segment 3", PanelId::NameSegment, [](auto& c) { c.segmentTo = QStringLiteral("3"); }, true},
+        {"segment off", PanelId::NameSegment,
+         [](auto& c) {
+             c.segmentTo = QStringLiteral("3");
+             c.nameSegmentEnabled = 0;
+         },
+         false},
+        {"copy first 0", PanelId::MoveCopy,
+         [](auto& c) {
+             c.moveCopySource = MoveCopySource::CopyFirst;
+             c.moveCopyNumber = QStringLiteral("0");
+         },
+         false},
+        {"copy first 2", PanelId::MoveCopy,
+         [](auto& c) {
+             c.moveCopySource = MoveCopySource::CopyFirst;
+             c.moveCopyNumber = QStringLiteral("2");
+         },
+         true},
+        {"leading dots only", PanelId::Remove, [](auto& c) { c.removeLeadDots = LeadingDots::One; }, true},
+        {"crop mode only", PanelId::Remove, [](auto& c) { c.removeCropMode = CropMode::After; }, false},
+        {"regex text, box off", PanelId::RegEx,
+         [](auto& c) {
+             c.regexMatch = QStringLiteral("x");
+             c.regexEnabled = 0;
+         },
+         false},
+        {"new location", PanelId::NewLocation, [](auto& c) { c.newLocationPath = QStringLiteral("/tmp/"); }, true},
+        {"special box", PanelId::Special, [](auto& c) { c.javascriptRenaming = 1; }, true},
+        {"filters never", PanelId::Filters, [](auto& c) { c.filterFiles = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KorvaneCriteria criteria;
+        c.set(criteria);
+        dlg->SetCriteria(criteria);
+        EXPECT_EQ(dlg->IsCriteriaActive(c.panel), c.active);
+    }
+}
+
+TEST_F(KorvaneDlgTest, ARestoredSplitterStaysInsideTheWindow)
+{
+    CSYRegKey key;
+    ASSERT_EQ(key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Main Window")), kRegSuccess);
+    ASSERT_EQ(key.WriteDword(QStringLiteral("Splitter Left"), 5000), kRegSuccess);
+    key.Close();
+    StartOn({m_folder});
+    const QList<int> sizes = dlg->findChild<QSplitter*>(QStringLiteral("1014"))->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_GT(sizes[1], 50) << "the list keeps room";
+    EXPECT_LT(sizes[0], dlg->width());
 }
 
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
