@@ -4,6 +4,7 @@
 #include "app/syregkey.h"
 #include "app/ui/keystatetracker.h"
 #include "controls/programmessagebox.h"
+#include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
 #include "engine/renameguard.h"
 #include "filelist/enginerows.h"
@@ -506,6 +507,8 @@ void CKorvaneDlg::Start(const QStringList& arguments)
     m_model->SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
     UpdateStatusIndicators();
     UpdateSpecialStatus();
+    RenumberCriteriaTitles();
+    UpdatePanelHighlights();
     RestoreLayout();
     static_cast<QPushButton*>(findChild<QPushButton*>(Id(1350)))
         ->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
@@ -825,6 +828,41 @@ bool CKorvaneDlg::IsCriteriaActive(int groupId) const
     }
 }
 
+void CKorvaneDlg::RenumberCriteriaTitles()
+{
+    // Each reorderable panel's caption shows its place in the order: the Special panel's order when
+    // its box is ticked and the order is valid, else the program's.
+    std::vector<quint32> order = g_CriteriaOrder;
+    const KorvaneCriteria& c = m_engine.criteria;
+    std::vector<quint32> own;
+    if (c.changeCriteriaOrder != 0 && ParseCriteriaOrder(c.criteriaOrderText, own))
+        order = own;
+    static const std::pair<int, const char*> captions[] = {
+        {PanelId::RegEx, "正则表达式 (%1)"},
+        {PanelId::Name, "名称 (%1)"},
+        {PanelId::Replace, "替换 (%1)"},
+        {PanelId::Case, "大小写 (%1)"},
+        {PanelId::Remove, "删除 (%1)"},
+        {PanelId::MoveCopy, "移动/复制部分 (%1)"},
+        {PanelId::Add, "添加 (%1)"},
+        {PanelId::AutoDate, "自动日期 (%1)"},
+        {PanelId::FolderName, "附加文件夹名称 (%1)"},
+        {PanelId::Numbering, "编号 (%1)"},
+        {PanelId::Extension, "扩展名 (%1)"},
+    };
+    for (size_t position = 0; position < order.size(); ++position) {
+        const quint32 criterion = order[position];
+        if (criterion < 1 || criterion > std::size(captions))
+            continue;
+        const auto& [group, format] = captions[criterion - 1];
+        if (auto* box = findChild<QGroupBox*>(Id(group))) {
+            const QString caption = Tr(format).arg(position + 1);
+            if (box->title() != caption)
+                box->setTitle(caption);
+        }
+    }
+}
+
 void CKorvaneDlg::UpdatePanelHighlights()
 {
     const int colour = m_options.colourActiveCriteria;
@@ -935,6 +973,7 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
         m_binding->SetValue(cleared);
     }
     UpdateSpecialStatus();
+    RenumberCriteriaTitles();
     OnCriteriaChanged(PanelId::Special);
 }
 
@@ -980,6 +1019,7 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
     m_binding->SetValue(criteria);
     m_lastAutoDateType = criteria.autoDateType;
     UpdatePanelHighlights();
+    RenumberCriteriaTitles();
     UpdateSpecialStatus();
     for (const int panel :
          {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,

@@ -166,6 +166,7 @@ private:
     void OnFiltersChanged();
     void CheckAutoDateSource();
     void UpdatePanelHighlights();
+    void RenumberCriteriaTitles();
     void OnSpecialBoxClicked(int boxId, bool checked);
     void LaunchSpecial(int command);
     void ComputeAllNewNames();

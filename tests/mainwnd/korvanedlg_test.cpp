@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,6 +356,24 @@ TEST_F(KorvaneDlgTest, ARestoredSplitterStaysInsideTheWindow)
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_GT(sizes[1], 50) << "the list keeps room";
     EXPECT_LT(sizes[0], dlg->width());
+}
+
+TEST_F(KorvaneDlgTest, PanelCaptionsShowTheirPlaceInTheOrder)
+{
+    StartOn({m_folder});
+    const auto title = [this](int id) { return Control<QGroupBox>(id)->title(); };
+    EXPECT_EQ(title(PanelId::Case), QStringLiteral("大小写 (4)"));
+    EXPECT_EQ(title(PanelId::FolderName), QStringLiteral("附加文件夹名称 (9)"));
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.criteriaOrderText = QStringLiteral("3,1,2,4,5,6,7,8,9,10,11");
+    criteria.changeCriteriaOrder = 1;
+    dlg->SetCriteria(criteria);
+    EXPECT_EQ(title(PanelId::Replace), QStringLiteral("替换 (1)"));
+    EXPECT_EQ(title(PanelId::RegEx), QStringLiteral("正则表达式 (2)"));
+    EXPECT_EQ(title(PanelId::Name), QStringLiteral("名称 (3)"));
+    criteria.criteriaOrderText = QStringLiteral("3,1,2"); // not an order: the program's own
+    dlg->SetCriteria(criteria);
+    EXPECT_EQ(title(PanelId::Replace), QStringLiteral("替换 (3)"));
 }
 
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
