@@ -363,6 +363,12 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
                [this] { OnInvertSelection(); });
     AddCommand(edit, 32913, Tr("清除当前列表中的所有项目(&C)\tF7"), QKeySequence(Qt::Key_F7),
                [this] { OnClearList(); });
+    AddCommand(edit, 32950, Tr("清除当前列表中所有未选定的项目\tCtrl+0"), QKeySequence(Qt::CTRL | Qt::Key_0),
+               [this] { OnClearUnselected(); });
+    AddCommand(edit, 32914, Tr("仅显示受重命名条件影响的项目(&A)\tCtrl+9"), QKeySequence(Qt::CTRL | Qt::Key_9),
+               [this] { OnShowOnlyAffected(); });
+    AddCommand(edit, 32808, Tr("对当前列表应用随机排序(&O)\tCtrl+8"), QKeySequence(Qt::CTRL | Qt::Key_8),
+               [this] { OnRandomOrder(); });
     edit->addSeparator();
     AddCommand(edit, 32828, Tr("重置所有重命名条件(&E)\tCtrl+T"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { OnResetAllCriteria(); });
@@ -1238,6 +1244,49 @@ void CKorvaneDlg::OnListDblClk(int row)
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void CKorvaneDlg::OnClearUnselected()
+{
+    if (RefuseWhileListing())
+        return;
+    const RenameBusyGuard guard;
+    // From the end, so that a deleted row does not move the rows still to be visited.
+    for (int row = m_model->rowCount() - 1; row >= 0; --row)
+        if (!m_list->selectionModel()->isRowSelected(row, {}))
+            m_model->DeleteItem(row);
+    SetStatusText(Tr("完成。"), false);
+    UpdateItemCounts();
+}
+
+void CKorvaneDlg::OnShowOnlyAffected()
+{
+    if (RefuseWhileListing())
+        return;
+    if (!m_showOnlyAffectedSecondPass && !m_list->selectionModel()->hasSelection()) {
+        // Nothing selected: select everything, compute, and keep the rows the criteria change.
+        m_showOnlyAffectedSecondPass = true;
+        SelectAll();
+        m_recompute->RunNow();
+    }
+    m_showOnlyAffectedSecondPass = false;
+    {
+        const RenameBusyGuard guard;
+        for (int row = m_model->rowCount() - 1; row >= 0; --row)
+            if (!m_model->HasItemChanges(row))
+                m_model->DeleteItem(row);
+    }
+    SetStatusText(Tr("完成。"), false);
+    UpdateItemCounts();
+}
+
+void CKorvaneDlg::OnRandomOrder()
+{
+    if (RefuseWhileListing())
+        return;
+    m_model->SetRandomOrder(true);
+    m_model->SortItems();
+    m_model->SetRandomOrder(false);
 }
 
 void CKorvaneDlg::OnRefreshFiles()

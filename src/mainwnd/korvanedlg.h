@@ -105,6 +105,12 @@ public:
     void OnInvertSelection();
     void OnClearList();
     void OnRefreshFiles();
+    /// Removes every row that is not selected.
+    void OnClearUnselected();
+    /// Keeps only the rows the criteria change (with nothing selected, everything is selected and
+    /// computed first).
+    void OnShowOnlyAffected();
+    void OnRandomOrder();
     /// Selects every row whose name starts with one of the clipboard's lines (any case).
     void OnSelectFromClipboard();
     /// A double click on a row: a folder is listed, a file opened with the desktop's program.
@@ -215,5 +221,6 @@ private:
     bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;
+    bool m_showOnlyAffectedSecondPass = false;
     AutoDateType m_lastAutoDateType = AutoDateType::CreatedCurrent;
 };

@@ -376,6 +376,33 @@ TEST_F(KorvaneDlgTest, PanelCaptionsShowTheirPlaceInTheOrder)
     EXPECT_EQ(title(PanelId::Replace), QStringLiteral("替换 (3)"));
 }
 
+TEST_F(KorvaneDlgTest, ListCommandsKeepTheRowsTheyShould)
+{
+    for (const char* name : {"a1.txt", "a2.txt", "b1.txt", "b2.txt"})
+        WriteFile(QStringLiteral("files/") + QLatin1String(name));
+    StartOn({m_folder});
+    const auto names = [this] {
+        QStringList list;
+        for (int row = 0; row < dlg->Model().rowCount(); ++row)
+            list << dlg->Model().GetItemName(row);
+        list.sort();
+        return list;
+    };
+    // Only affected, nothing selected: every row is computed and those that change stay.
+    QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
+    dlg->Command(32914)->trigger();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("a1.txt"), QStringLiteral("a2.txt")}));
+
+    // Clear unselected keeps the selection.
+    dlg->List()->selectRow(0);
+    const QString kept = dlg->Model().GetItemName(0);
+    dlg->Command(32950)->trigger();
+    EXPECT_EQ(names(), QStringList{kept});
+    dlg->Command(32913)->trigger(); // clear all
+    EXPECT_EQ(dlg->Model().rowCount(), 0);
+    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("0 个对象 (0 个选择)"));
+}
+
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
     StartOn({m_folder});
