@@ -15,6 +15,7 @@
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/appfolders.h"
+#include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/scripthost.h"
 #include "toolkit/pathfunctions.h"
@@ -467,8 +468,18 @@ void CKorvaneDlg::ConnectPanels()
 
 // ---- start ----
 
-void CKorvaneDlg::Start(const QStringList& arguments)
+void CKorvaneDlg::Start(const QStringList& startArguments)
 {
+    QStringList arguments = startArguments;
+    // "/RESET" (any case) asks, then forgets the user's stored window and program settings; the
+    // settings INI file keeps its options. Answered No, it is an ordinary (missing) path.
+    if (arguments.size() == 1 &&
+        arguments.first().trimmed().compare(QLatin1String("/RESET"), Qt::CaseInsensitive) == 0 &&
+        ShowAppMessageBox(Tr("重置 Korvane 当前用户应用注册表?"), 0x24) == MessageBoxFlags::kIdYes) {
+        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
+        arguments.clear();
+    }
+
     CINIFile ini;
     ini.SetPath(m_settingsPath);
     m_options = ReadMainWindowOptions(ini);
@@ -518,6 +529,14 @@ void CKorvaneDlg::Start(const QStringList& arguments)
     RestoreLayout();
     static_cast<QPushButton*>(findChild<QPushButton*>(Id(1350)))
         ->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+
+    if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
+        if (auto* hint = findChild<QLabel*>(Id(1332))) {
+            hint->setText(Tr("<b>单击 '?' 获取帮助 -></b>"));
+            hint->show();
+        }
+        WriteProfileInt("Settings", "firstrun", 0);
+    }
 
     m_ready = true;
     if (!folder.isEmpty())
@@ -1113,6 +1132,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         m_options.extractWindowsProperties != 0, m_options.includeSugarJs != 0, m_options.includeDateJs != 0);
     m_listing = true;
     m_engine.listingRunning = true;
+    m_listingClock.start();
     m_statusBar->SetBusy(false);
     if (!m_model->StartFillList(path)) {
         m_listing = false;
@@ -1124,6 +1144,9 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
 
 void CKorvaneDlg::OnScanProgress()
 {
+    // A listing that takes longer than two seconds turns the status bar to its busy colours.
+    if (!m_statusBar->IsBusy() && m_listingClock.isValid() && m_listingClock.elapsed() >= 2001)
+        m_statusBar->SetBusy(true);
     SetStatusText(Tr("按 ESC 键取消。扫描文件夹") + m_model->CurrentFolder() + QStringLiteral("..."), false);
 }
 

@@ -6,6 +6,7 @@
 #include "mainwnd/mainwindowoptions.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
@@ -222,5 +223,6 @@ private:
     bool m_settingsWriteReported = false;
     bool m_closing = false;
     bool m_showOnlyAffectedSecondPass = false;
+    QElapsedTimer m_listingClock;
     AutoDateType m_lastAutoDateType = AutoDateType::CreatedCurrent;
 };

@@ -403,6 +403,23 @@ TEST_F(KorvaneDlgTest, ListCommandsKeepTheRowsTheyShould)
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("0 个对象 (0 个选择)"));
 }
 
+TEST_F(KorvaneDlgTest, ResetAnsweredNoKeepsTheStoredSettings)
+{
+    CSYRegKey key;
+    ASSERT_EQ(key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Settings")), kRegSuccess);
+    ASSERT_EQ(key.WriteDword(QStringLiteral("AutoRefresh"), 0), kRegSuccess);
+    key.Close();
+    for (const int answer : {MessageBoxFlags::kIdNo, MessageBoxFlags::kIdYes}) {
+        SCOPED_TRACE(answer);
+        CKorvaneDlg window;
+        window.SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
+        window.SetMessageBoxHook([answer](const QString&, unsigned) { return answer; });
+        window.Start({QStringLiteral("/reset")});
+        EXPECT_EQ(window.IsAutoRefresh(), answer == MessageBoxFlags::kIdYes);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsListing(), 10000);
+    }
+}
+
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
     StartOn({m_folder});
