@@ -135,6 +135,7 @@ TEST_F(WineModuleTest, RegistersCreatesTheHandlerStartsTheProgramAndUnregisters)
     const QMap<QString, QString> report = Probe({
         u"keys"_qs,
         u"server\t"_qs + kModule,
+        u"version\t"_qs + kModule,
         u"factory"_qs,
         u"select\tone\tD:\\Music"_qs,
         u"select\ttwo\tC:\\Photos\\a.jpg\tC:\\Photos\\b.jpg"_qs,
@@ -176,6 +177,8 @@ TEST_F(WineModuleTest, RegistersCreatesTheHandlerStartsTheProgramAndUnregisters)
         {u"server.unload.locked"_qs, u"0x00000001"_qs},
         {u"server.unlock"_qs, u"0x00000000"_qs},
         {u"server.unload.free"_qs, u"0x00000000"_qs},
+        {u"version.ProductName"_qs, u"Korvane Launcher Shell Extension"_qs},
+        {u"version.FileDescription"_qs, u"Context Menu Dynamic Link Library"_qs},
         {u"factory"_qs, u"0x00000000"_qs},
         {u"two.init"_qs, u"0x00000000"_qs},
         {u"two.qcm"_qs, u"0x00000001"_qs},

@@ -7,6 +7,7 @@
 // line break, a carriage return, a TAB and "%".
 //   keys                        the registration's keys and values
 //   server <module>             the exported functions of <module>, loaded directly
+//   version <module>            the version block of <module>
 //   factory                     gets the class factory through the registration
 //   select <name> <path>...     a handler on that selection: menu, command strings, then the command
 //   fill <name> <length>        the same on a made-up selection whose command line has <length> characters
@@ -265,6 +266,24 @@ void ReportServer(const std::wstring& modulePath)
     ReportHr("server.unload.free", canUnloadNow());
 }
 
+void ReportVersion(const std::wstring& modulePath)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(modulePath.c_str(), &handle);
+    std::vector<BYTE> block(size);
+    if (size == 0 || !GetFileVersionInfoW(modulePath.c_str(), 0, size, block.data())) {
+        Report("version", L"<missing>");
+        return;
+    }
+    for (const char* name : {"ProductName", "FileDescription", "FileVersion"}) {
+        const std::wstring key = L"\\StringFileInfo\\000403a8\\" + Wide(name);
+        void* value = nullptr;
+        UINT length = 0;
+        const bool found = VerQueryValueW(block.data(), key.c_str(), &value, &length) && length > 0;
+        Report(std::string("version.") + name, found ? static_cast<const wchar_t*>(value) : L"<missing>");
+    }
+}
+
 /// Waits for the program the module started from this process (if any) and returns what it recorded.
 std::wstring WaitForStart(const std::wstring& recordPath)
 {
@@ -392,6 +411,8 @@ void RunLine(const std::vector<std::wstring>& fields)
         ReportKeys();
     } else if (command == L"server") {
         ReportServer(fields[1]);
+    } else if (command == L"version") {
+        ReportVersion(fields[1]);
     } else if (command == L"factory") {
         if (g_factory)
             g_factory->Release();
