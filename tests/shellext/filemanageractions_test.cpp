@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QThread>
 
 namespace
 {
@@ -171,7 +172,7 @@ protected:
     /// The argument recorder, copied into a folder whose name needs quoting itself.
     QString RecorderInAnAwkwardFolder() const
     {
-        const QString path = MakeDir(u"bin's $HOME \"x\" 50%"_qs) + u"/recorder"_qs;
+        const QString path = MakeDir(u"bin's $HOME \"x\" 50% back\\slash"_qs) + u"/recorder"_qs;
         EXPECT_TRUE(QFile::copy(QStringLiteral(KVN_ARGV_RECORDER), path));
         return path;
     }
@@ -376,9 +377,16 @@ TEST_F(FileManagerActionsTest, TheProgramStartedFromTheServiceMenuReceivesTheSel
     program.setProcessEnvironment(environment);
     program.start(command.first(), command.mid(1));
     ASSERT_TRUE(program.waitForStarted(30000));
-    QFile cmdline(u"/proc/%1/cmdline"_qs.arg(program.processId()));
-    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-    QStringList received = QString::fromUtf8(cmdline.readAll()).split(QChar(u'\0'));
+    // The started signal can come a moment before the new program's arguments are in place.
+    QByteArray arguments;
+    for (const QDeadlineTimer deadline(10000); arguments.isEmpty() && !deadline.hasExpired();) {
+        QFile cmdline(u"/proc/%1/cmdline"_qs.arg(program.processId()));
+        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+        arguments = cmdline.readAll();
+        if (arguments.isEmpty())
+            QThread::yieldCurrentThread();
+    }
+    QStringList received = QString::fromUtf8(arguments).split(QChar(u'\0'));
     received.removeLast();
 
     // The program runs on the selection: "/here:" and every item as an argument of its own.

@@ -40,6 +40,8 @@ protected:
             GTEST_SKIP() << "the Windows module was not built: MinGW-w64 (g++-mingw-w64-x86-64-win32) is missing";
         if (QStringLiteral(KVN_WINE64).isEmpty() || !QFileInfo(QStringLiteral(KVN_WINE64)).isExecutable())
             GTEST_SKIP() << "Wine is not installed (package wine64)";
+        if (QStringLiteral(KVN_WINESERVER).isEmpty())
+            GTEST_SKIP() << "Wine's server program (wineserver) is missing";
 
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(u"WINEPREFIX"_qs, PathOf(u"prefix"_qs));
@@ -230,6 +232,14 @@ TEST_F(WineModuleTest, RegistersCreatesTheHandlerStartsTheProgramAndUnregisters)
     const QString atLimit = report.value(u"max.started"_qs);
     EXPECT_EQ(atLimit.size(), 32668);
     EXPECT_TRUE(atLimit.startsWith(kProgram + u"\"/here:C:\\s\\"_qs));
+
+    // Without the program beside the module the start fails and says so.
+    ASSERT_TRUE(QFile::remove(PathOf(u"prefix/drive_c/Tools/Korvane/Korvane.exe"_qs)));
+    const QMap<QString, QString> missing = Probe({u"factory"_qs, u"select\tmissing\tC:\\x"_qs});
+    EXPECT_EQ(missing.value(u"missing.invoke"_qs), u"0x00000000");
+    EXPECT_EQ(missing.value(u"missing.box"_qs),
+              u"KVNMenuHandler|Error 2 while starting C:\\Tools\\Korvane\\Korvane.exe");
+    EXPECT_EQ(missing.value(u"missing.started"_qs), u"<none>");
 
     ASSERT_EQ(RegisterTool({u"/u"_qs, kModule}), 0);
     const QMap<QString, QString> after = Probe({u"keys"_qs, u"factory"_qs});
