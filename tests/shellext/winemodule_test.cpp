@@ -1,7 +1,7 @@
-// The Windows extension module under Wine, in a prefix of its own: registered with the system's
-// registration tool, created through its class factory by a probe program that plays the file
-// manager, and started on selections; a stand-in beside the module records the command line it
-// gets. Skipped, with the reason, where the module was not built or Wine cannot start.
+// The Windows extension module as built (both architectures), and under Wine, in a prefix of its own: registered with
+// the system's registration tool, created through its class factory by a probe program that plays the file manager, and
+// started on selections; a stand-in beside the module records the command line it gets. Skipped, with the reason, where
+// the module was not built or Wine cannot start.
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +247,56 @@ TEST_F(WineModuleTest, RegistersCreatesTheHandlerStartsTheProgramAndUnregisters)
         EXPECT_EQ(after.value(QLatin1String(key)), u"<missing>") << key;
     EXPECT_EQ(after.value(u"factory"_qs), u"0x80040154"_qs); // REGDB_E_CLASSNOTREG
     EXPECT_EQ(RegisterTool({u"/u"_qs, kModule}), 0) << "unregistering what is not registered";
+}
+
+TEST(WindowsModuleBuildTest, ExportsTheServerFunctionsByNameAndNeedsNoRunTimeFiles)
+{
+    struct Build
+    {
+        const char* folder;
+        const char* objdump;
+        const char* format;
+    };
+    const Build builds[] = {
+        {KVN_WIN64_DIR, KVN_OBJDUMP64, "pei-x86-64"},
+        {KVN_WIN32_DIR, KVN_OBJDUMP32, "pei-i386"},
+    };
+    int checked = 0;
+    for (const Build& build : builds) {
+        const QString module = QLatin1String(build.folder) + u"/kvnshell.dll"_qs;
+        if (QLatin1String(build.folder).isEmpty() || QLatin1String(build.objdump).isEmpty())
+            continue;
+        SCOPED_TRACE(build.format);
+        ++checked;
+        QProcess objdump;
+        objdump.start(QLatin1String(build.objdump), {u"-p"_qs, module});
+        ASSERT_TRUE(objdump.waitForFinished(60000));
+        const QString headers = QString::fromUtf8(objdump.readAllStandardOutput());
+        EXPECT_TRUE(headers.contains(u"file format "_qs + QLatin1String(build.format)));
+
+        // The registration tool and the host find the functions by their plain names; a 32-bit
+        // build must not keep the calling convention's "@n" decoration.
+        QStringList exports;
+        const qsizetype table = headers.indexOf(u"[Ordinal/Name Pointer] Table"_qs);
+        ASSERT_GE(table, 0);
+        for (const QString& line : headers.mid(table).split(u'\n').mid(1)) {
+            if (!line.trimmed().startsWith(u'['))
+                break;
+            exports += line.section(u']', 1).trimmed();
+        }
+        EXPECT_EQ(exports, (QStringList{u"DllCanUnloadNow"_qs, u"DllGetClassObject"_qs, u"DllRegisterServer"_qs,
+                                        u"DllUnregisterServer"_qs}));
+
+        // Only the system's own libraries: the C++ run time is linked in.
+        QStringList imports;
+        for (const QString& line : headers.split(u'\n')) {
+            if (line.trimmed().startsWith(u"DLL Name:"_qs))
+                imports += line.section(u':', 1).trimmed().toLower();
+        }
+        imports.sort();
+        EXPECT_EQ(imports, (QStringList{u"advapi32.dll"_qs, u"gdi32.dll"_qs, u"kernel32.dll"_qs, u"msvcrt.dll"_qs,
+                                        u"ole32.dll"_qs, u"shell32.dll"_qs, u"user32.dll"_qs}));
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "the Windows module was not built: MinGW-w64 is missing";
 }

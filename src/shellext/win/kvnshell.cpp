@@ -74,15 +74,6 @@ bool SetSubKeyDefault(HKEY parent, const wchar_t* name, const std::wstring& text
     return key.Create(parent, name) && key.SetText(nullptr, text);
 }
 
-std::wstring ModulePath()
-{
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(g_module, buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::wstring();
-    return std::wstring(buffer, length);
-}
-
 int SmallIconSizeForDpi(int dpi)
 {
     const double scale = dpi / 96.0;
@@ -157,6 +148,15 @@ void FreeMenuItem()
 HINSTANCE ModuleHandle()
 {
     return g_module;
+}
+
+std::wstring ModuleFilePath()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(g_module, buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
+    return std::wstring(buffer, length);
 }
 
 const MenuItemEntry& MenuEntry()
@@ -237,7 +237,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
 
 STDAPI DllRegisterServer()
 {
-    const std::wstring modulePath = ModulePath();
+    const std::wstring modulePath = ModuleFilePath();
     // A cut-off module path would register a file that does not exist.
     if (modulePath.empty())
         return SELFREG_E_CLASS;

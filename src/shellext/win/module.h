@@ -24,6 +24,9 @@ struct MenuItemEntry
 
 /// The module instance handle (set at process attach).
 HINSTANCE ModuleHandle();
+/// The module's own full path, or an empty text when it does not fit MAX_PATH (a cut-off path
+/// could name another folder's file).
+std::wstring ModuleFilePath();
 /// The menu item of the module.
 const MenuItemEntry& MenuEntry();
 /// Records the command id the last menu build gave the item.

@@ -27,17 +27,6 @@ void ShowBox(const wchar_t* text, const wchar_t* caption)
     MessageBoxW(nullptr, text, caption, MB_OK);
 }
 
-/// The module's own path, or an empty text when it does not fit the buffer (a cut-off path
-/// could name another folder's program).
-std::wstring ModuleFilePath()
-{
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(ModuleHandle(), buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::wstring();
-    return std::wstring(buffer, length);
-}
-
 /// The command offset the information's verb names, or -1 when it names none of ours.
 int CommandOffset(const CMINVOKECOMMANDINFO* info)
 {
