@@ -1,16 +1,20 @@
 #include "shellext/filemanageractions.h"
 
+#include "app/shareddata.h"
+#include "app/singleinstance.h"
+#include "toolkit/pathfunctions.h"
+
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDomDocument>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
+#include <QTimer>
 
 namespace
 {
@@ -361,43 +365,44 @@ TEST_F(FileManagerActionsTest, KvnshellRegistersTheProgramBesideItAndUnregisters
     EXPECT_EQ(run({u"--register"_qs, u"extra"_qs}), 2);
 }
 
-TEST_F(FileManagerActionsTest, TheProgramStartedFromTheServiceMenuReceivesTheSelection)
+TEST_F(FileManagerActionsTest, TheProgramStartedFromTheServiceMenuHandsTheSelectionToTheRunningCopy)
 {
+    // This test plays the running copy of the program; the real program, started from the
+    // service menu's command line, is the second start that hands its selection over.
+    InitSharedInstanceData();
+    ASSERT_TRUE(g_SharedData.valid);
+    CSingleInstance running;
+    ASSERT_EQ(running.ForwardToRunningInstance({}), 1);
+    ASSERT_TRUE(running.StartReceiving());
+    QStringList handedOver;
+    QEventLoop loop;
+    QObject::connect(&running, &CSingleInstance::HandOverReceived, &loop, [&](const QStringList& arguments) {
+        handedOver = arguments;
+        loop.quit();
+    });
+
     const QStringList paths = {WriteFile(u"photos/a b.jpg"_qs), WriteFile(u"photos/x|y \"z\".jpg"_qs),
-                               MakeDir(u"photos/sub"_qs)};
+                               WriteFile(u"photos/line\nbreak $(x).jpg"_qs), MakeDir(u"photos/sub"_qs)};
     const CFileManagerActions actions(QStringLiteral(KVN_KORVANE_PROGRAM), Folders());
     ExpectAllOk(actions.Register());
     const QString exec = KeyFileValue(ReadFile(u"data/kio/servicemenus/korvane-rename.desktop"_qs),
                                       u"Desktop Action korvaneRename"_qs, u"Exec"_qs);
     const QStringList command = ExpandDesktopExec(exec, paths);
-
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(command.first(), command.mid(1));
-    ASSERT_TRUE(program.waitForStarted(30000));
-    // The started signal can come a moment before the new program's arguments are in place.
-    QByteArray arguments;
-    for (const QDeadlineTimer deadline(10000); arguments.isEmpty() && !deadline.hasExpired();) {
-        QFile cmdline(u"/proc/%1/cmdline"_qs.arg(program.processId()));
-        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-        arguments = cmdline.readAll();
-        if (arguments.isEmpty())
-            QThread::yieldCurrentThread();
-    }
-    QStringList received = QString::fromUtf8(arguments).split(QChar(u'\0'));
-    received.removeLast();
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
 
-    // The program runs on the selection: "/here:" and every item as an argument of its own.
-    QStringList expected = {QStringLiteral(KVN_KORVANE_PROGRAM), u"/here:"_qs};
-    expected += paths;
-    EXPECT_EQ(received, expected);
-
-    // It must take the arguments without failing; the window stays open until the test ends it.
-    if (program.waitForFinished(1000)) {
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    }
-    program.kill();
-    program.waitForFinished(30000);
+    // The program's own reading of its command line lists exactly the selection.
+    EXPECT_EQ(ParseHereArguments(handedOver), paths);
+    EXPECT_EQ(handedOver.value(0), u"/here:");
+    ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1) << "a second start ends once it has handed over";
+    running.StopReceiving();
+    ReleaseSharedInstanceData();
 }
