@@ -241,6 +241,17 @@ TEST_F(WineModuleTest, RegistersCreatesTheHandlerStartsTheProgramAndUnregisters)
               u"KVNMenuHandler|Error 2 while starting C:\\Tools\\Korvane\\Korvane.exe");
     EXPECT_EQ(missing.value(u"missing.started"_qs), u"<none>");
 
+    // A handler key that cannot go (a key with a sub-key is not deleted) makes unregistering fail;
+    // everything else is still removed.
+    const QString folders = u"HKCR\\Directory\\shellex\\ContextMenuHandlers\\KVNMenuHandler"_qs;
+    ASSERT_EQ(Wine({u"reg"_qs, u"add"_qs, folders + u"\\added"_qs, u"/f"_qs}).exitCode, 0);
+    EXPECT_NE(RegisterTool({u"/u"_qs, kModule}), 0);
+    const QMap<QString, QString> stuck = Probe({u"keys"_qs});
+    EXPECT_EQ(stuck.value(u"keys.folders"_qs), kClsid);
+    EXPECT_EQ(stuck.value(u"keys.files"_qs), u"<missing>");
+    EXPECT_EQ(stuck.value(u"keys.clsid"_qs), u"<missing>");
+    ASSERT_EQ(Wine({u"reg"_qs, u"delete"_qs, folders + u"\\added"_qs, u"/f"_qs}).exitCode, 0);
+
     ASSERT_EQ(RegisterTool({u"/u"_qs, kModule}), 0);
     const QMap<QString, QString> after = Probe({u"keys"_qs, u"factory"_qs});
     for (const char* key : {"keys.clsid", "keys.inproc", "keys.approved", "keys.files", "keys.folders", "keys.drives"})

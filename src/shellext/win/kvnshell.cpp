@@ -49,7 +49,12 @@ public:
 
     bool Open(HKEY parent, const wchar_t* name, REGSAM access)
     {
-        return RegOpenKeyExW(parent, name, 0, access, &m_key) == ERROR_SUCCESS;
+        return OpenResult(parent, name, access) == ERROR_SUCCESS;
+    }
+    /// Opens the key; the system's result (ERROR_FILE_NOT_FOUND when it does not exist).
+    LONG OpenResult(HKEY parent, const wchar_t* name, REGSAM access)
+    {
+        return RegOpenKeyExW(parent, name, 0, access, &m_key);
     }
     bool Create(HKEY parent, const wchar_t* name)
     {
@@ -72,6 +77,41 @@ bool SetSubKeyDefault(HKEY parent, const wchar_t* name, const std::wstring& text
 {
     RegKey key;
     return key.Create(parent, name) && key.SetText(nullptr, text);
+}
+
+bool IsGone(LONG result)
+{
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+/// Deletes the sub-key `name` of `root`\`parentPath`; true when it is gone or was never there.
+bool RemoveSubKey(HKEY root, const std::wstring& parentPath, const wchar_t* name)
+{
+    RegKey parent;
+    const LONG opened = parent.OpenResult(root, parentPath.c_str(), KEY_READ | KEY_WRITE);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (opened != ERROR_SUCCESS) {
+        // No right to change the parent: fine only when the entry is not there.
+        RegKey entry;
+        return entry.OpenResult(root, (parentPath + L"\\" + name).c_str(), KEY_READ) == ERROR_FILE_NOT_FOUND;
+    }
+    return IsGone(RegDeleteKeyW(parent.Get(), name));
+}
+
+/// Deletes the value `name` of `root`\`keyPath`; true when it is gone or was never there.
+bool RemoveValue(HKEY root, const wchar_t* keyPath, const wchar_t* name)
+{
+    RegKey key;
+    const LONG opened = key.OpenResult(root, keyPath, KEY_READ | KEY_WRITE);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (opened != ERROR_SUCCESS) {
+        RegKey readable;
+        return readable.OpenResult(root, keyPath, KEY_READ) == ERROR_SUCCESS &&
+               RegQueryValueExW(readable.Get(), name, nullptr, nullptr, nullptr, nullptr) == ERROR_FILE_NOT_FOUND;
+    }
+    return IsGone(RegDeleteValueW(key.Get(), name));
 }
 
 int SmallIconSizeForDpi(int dpi)
@@ -273,25 +313,14 @@ STDAPI DllRegisterServer()
 
 STDAPI DllUnregisterServer()
 {
-    for (const wchar_t* parentName : kHandlerParents) {
-        RegKey parent;
-        if (parent.Open(HKEY_CLASSES_ROOT, parentName, KEY_READ | KEY_WRITE))
-            RegDeleteKeyW(parent.Get(), kHandlerKeyName);
-    }
-    {
-        RegKey approved;
-        if (approved.Open(HKEY_LOCAL_MACHINE, kApprovedKey, KEY_WRITE))
-            RegDeleteValueW(approved.Get(), kClsidText);
-    }
-    {
-        RegKey classes;
-        if (classes.Open(HKEY_CLASSES_ROOT, L"CLSID", KEY_READ | KEY_WRITE)) {
-            RegKey server;
-            if (server.Open(classes.Get(), kClsidText, KEY_READ | KEY_WRITE))
-                RegDeleteKeyW(server.Get(), L"InprocServer32");
-            RegDeleteKeyW(classes.Get(), kClsidText);
-        }
-    }
+    // Every entry is tried; one that exists and stays (no rights, a sub-key someone added) makes
+    // the result a failure, so that a half-removed extension is never reported as removed.
+    bool removed = true;
+    for (const wchar_t* parentName : kHandlerParents)
+        removed &= RemoveSubKey(HKEY_CLASSES_ROOT, parentName, kHandlerKeyName);
+    removed &= RemoveValue(HKEY_LOCAL_MACHINE, kApprovedKey, kClsidText);
+    removed &= RemoveSubKey(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kClsidText, L"InprocServer32");
+    removed &= RemoveSubKey(HKEY_CLASSES_ROOT, L"CLSID", kClsidText);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    return S_OK;
+    return removed ? S_OK : SELFREG_E_CLASS;
 }
