@@ -12,6 +12,7 @@
 //   select <name> <path>...     a handler on that selection: menu, command strings, then the command
 //   fill <name> <length>        the same on a made-up selection whose command line has <length> characters
 //   verb <name> <text>          the command by text verb (no-UI flag set, so nothing starts)
+//   ansiverb <name> <text>      the same with the plain structure and an ANSI verb
 //   noui <name> <path>          the command with the no-UI flag on a one-path selection
 //   offset <name> <n>           the command by numeric offset <n> on a one-path selection
 //   defaultonly <name>          the menu built for the default item only
@@ -423,7 +424,7 @@ void RunLine(const std::vector<std::wstring>& fields)
         RunSelection(name, std::vector<std::wstring>(fields.begin() + 2, fields.end()));
     } else if (command == L"fill") {
         RunSelection(name, Filled(std::stoul(fields[2])));
-    } else if (command == L"verb" || command == L"noui" || command == L"offset") {
+    } else if (command == L"verb" || command == L"ansiverb" || command == L"noui" || command == L"offset") {
         IContextMenu* handler = CreateHandler(name, {L"C:\\Photos\\a.jpg"});
         if (!handler)
             return;
@@ -435,6 +436,10 @@ void RunLine(const std::vector<std::wstring>& fields)
             info.fMask = CMIC_MASK_UNICODE | CMIC_MASK_FLAG_NO_UI;
             info.lpVerb = verb.c_str();
             info.lpVerbW = fields[2].c_str();
+        } else if (command == L"ansiverb") {
+            verb = Utf8(fields[2]);
+            info.fMask = CMIC_MASK_FLAG_NO_UI;
+            info.lpVerb = verb.c_str();
         } else if (command == L"noui") {
             info.fMask = CMIC_MASK_FLAG_NO_UI;
         }
