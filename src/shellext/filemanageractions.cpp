@@ -254,8 +254,9 @@ Result<> CFileManagerActions::WriteNautilusScript() const
 Result<> CFileManagerActions::WriteNemoAction() const
 {
     const MenuTexts texts = EntryTexts();
-    // Quote=single makes Nemo put every path in shell single quotes before it splits the line into
-    // arguments (it runs no shell), so any name arrives whole.
+    // Quote=single makes Nemo put every path in shell single quotes (a "'" inside written as '\'')
+    // before it splits the line into arguments, so any name arrives whole and is never read as
+    // shell text.
     const QString action =
         QStringLiteral("[Nemo Action]\n"
                        "Name=%1\n"
@@ -289,7 +290,8 @@ Result<> CFileManagerActions::WriteThunarAction() const
     child(QStringLiteral("name"), texts.menuText);
     child(QStringLiteral("submenu"));
     child(QStringLiteral("unique-id"), ThunarActionId());
-    // Thunar puts every path in shell quotes and splits the line into arguments; it runs no shell.
+    // Thunar puts every path in shell single quotes before it splits the line into arguments, so
+    // any name arrives whole and is never read as shell text.
     child(QStringLiteral("command"),
           WithPercentDoubled(QuoteShellArgument(m_programPath)) + QStringLiteral(" /here: %F"));
     child(QStringLiteral("description"), texts.helpText);
