@@ -191,6 +191,8 @@ TEST_F(WineModuleTest, RegistersCreatesTheHandlerStartsTheProgramAndUnregisters)
         {u"two.picture"_qs, u"yes"_qs},
         {u"two.verbw"_qs, u"verb1"_qs},
         {u"two.verba"_qs, u"verb1"_qs},
+        {u"two.verbw.short"_qs, u"ve"_qs},
+        {u"two.verba.short"_qs, u""_qs},
         {u"two.helpw"_qs, u"在此启动 Korvane"_qs},
         {u"two.string.offset1"_qs, u"0x00000001"_qs},  // S_FALSE
         {u"two.string.nobuffer"_qs, u"0x80070057"_qs}, // E_INVALIDARG

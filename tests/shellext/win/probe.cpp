@@ -21,6 +21,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -375,6 +377,15 @@ void RunSelection(const std::string& name, const std::vector<std::wstring>& path
     char narrow[256] = {};
     handler->GetCommandString(0, GCS_VERBA, nullptr, narrow, 256);
     Report(name + ".verba", Wide(narrow));
+    // Short buffers: the wide verb is cut and terminated, the narrow one left empty but terminated.
+    wchar_t shortWide[3] = {L'x', L'x', L'x'};
+    handler->GetCommandString(0, GCS_VERBW, nullptr, reinterpret_cast<CHAR*>(shortWide), 3);
+    Report(name + ".verbw.short",
+           std::wstring(shortWide, wcsnlen(shortWide, 3)) + (shortWide[2] ? L"<unterminated>" : L""));
+    char shortNarrow[3] = {'x', 'x', 'x'};
+    handler->GetCommandString(0, GCS_VERBA, nullptr, shortNarrow, 3);
+    Report(name + ".verba.short",
+           Wide(std::string(shortNarrow, strnlen(shortNarrow, 3))) + (shortNarrow[2] ? L"<unterminated>" : L""));
     ReportHr(name + ".string.offset1", handler->GetCommandString(1, GCS_HELPTEXTW, nullptr, narrow, 256));
     ReportHr(name + ".string.nobuffer", handler->GetCommandString(0, GCS_VERBW, nullptr, nullptr, 256));
 
