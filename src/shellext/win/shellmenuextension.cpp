@@ -142,7 +142,10 @@ STDMETHODIMP ShellMenuExtension::InvokeCommand(CMINVOKECOMMANDINFO* info)
     paths.reserve(m_paths.size());
     for (const std::wstring& path : m_paths)
         paths.emplace_back(AsUtf16(path));
-    const std::wstring programPath = AsWide(MainProgramPath(AsUtf16(ModuleFilePath())));
+    // A module path too long to read gives no program path: the start then fails and says so,
+    // instead of starting whatever "\Korvane.exe" the current drive holds.
+    const std::wstring modulePath = ModuleFilePath();
+    const std::wstring programPath = modulePath.empty() ? std::wstring() : AsWide(MainProgramPath(AsUtf16(modulePath)));
     const HereLaunchPlan plan = PlanHereLaunch(AsUtf16(programPath), paths);
     switch (plan.refusal) {
     case HereRefusal::None:
