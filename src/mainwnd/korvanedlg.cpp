@@ -1,6 +1,7 @@
 #include "mainwnd/korvanedlg.h"
 
 #include "app/inifile.h"
+#include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
 #include "app/ui/keystatetracker.h"
 #include "controls/programmessagebox.h"
@@ -186,7 +187,13 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_engine.SetMetadata(m_metadata.get());
     m_engine.SetCriteriaActiveQuery([this](int groupId) { return IsCriteriaActive(groupId); });
 
-    m_favourites = std::make_unique<CFavouriteCommands>(static_cast<IFavouriteWindow&>(*this), nullptr, nullptr);
+    m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
+    m_recentFolders =
+        std::make_unique<CSYRecentFileList>(QStringLiteral("Recent Folders"), QStringLiteral("Folder%d"), 10);
+    m_shortcuts->ReadList();
+    m_recentFolders->ReadList();
+    m_favourites =
+        std::make_unique<CFavouriteCommands>(static_cast<IFavouriteWindow&>(*this), nullptr, m_shortcuts.get());
     ConnectPanels();
 
     connect(m_model, &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
@@ -439,7 +446,9 @@ void CKorvaneDlg::ConnectPanels()
     ConnectButton(1328, [this] { OnExpandAddButton(); });
     ConnectButton(1181, [this] { OnRefreshFiles(); });
     ConnectButton(1182, [this] { OnRefreshFiles(); });
-    ConnectButton(1412, [this] { m_favourites->OnFileOpen(); });
+    ConnectButton(1412, [this] { ShowQuickAccessMenu(); });
+    if (auto* recent = findChild<QToolButton*>(Id(1413)))
+        connect(recent, &QToolButton::clicked, this, [this] { ShowRecentFoldersMenu(); });
     ConnectButton(1132, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
         if (folder.isEmpty())
@@ -689,6 +698,11 @@ void CKorvaneDlg::done(int result)
         m_model->StopFillThread();
         SaveLayout();
         SaveSettings();
+        // The lists were read at construction, so writing cannot wipe what another copy stored.
+        if (const Result<> written = m_shortcuts->WriteList(); !written)
+            SetStatusText(written.Message(), true);
+        if (const Result<> written = m_recentFolders->WriteList(); !written)
+            SetStatusText(written.Message(), true);
     }
     QDialog::done(result);
 }
@@ -1182,9 +1196,10 @@ void CKorvaneDlg::OnTreeFolderSelected(const QString& folder)
 void CKorvaneDlg::OnPathEntered()
 {
     const QString path = m_pathBox->text().trimmed();
-    if (QFileInfo(path).isDir())
+    if (QFileInfo(path).isDir()) {
+        m_recentFolders->Add(path);
         m_tree->SelectPath(path);
-    else
+    } else
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
 }
 
@@ -1234,6 +1249,52 @@ void CKorvaneDlg::OnClearList()
     m_model->DeleteAllItems();
     UpdateItemCounts();
     SetStatusText(QString(), false);
+}
+
+void CKorvaneDlg::ShowQuickAccessMenu()
+{
+    QMenu menu(this);
+    for (const QuickAccessMenuItem& item : m_favourites->QuickAccessMenu()) {
+        if (item.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.text);
+        action->setObjectName(Id(item.id));
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (id == CFavouriteCommands::kQuickAccessEditorId)
+                LaunchSpecial(id);
+            else
+                m_favourites->OnQuickAccess(id);
+        });
+    }
+    menu.addSeparator();
+    menu.addAction(Command(57601)->text().section(u'\t', 0, 0), this, [this] { m_favourites->OnFileOpen(); });
+    if (auto* button = findChild<QWidget*>(Id(1412)))
+        menu.exec(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void CKorvaneDlg::ShowRecentFoldersMenu()
+{
+    QMenu menu(this);
+    for (int index = 0; index < m_recentFolders->GetSize(); ++index) {
+        const QString folder = m_recentFolders->GetEntry(index);
+        if (folder.isEmpty())
+            continue;
+        QAction* action = menu.addAction(m_recentFolders->GetDisplayName(index));
+        action->setObjectName(Id(33100 + index));
+        connect(action, &QAction::triggered, this, [this, folder] {
+            m_pathBox->setText(folder);
+            OnPathEntered();
+        });
+    }
+    if (menu.isEmpty())
+        return;
+    if (auto* button = findChild<QWidget*>(Id(1413)))
+        menu.exec(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void CKorvaneDlg::OnSelectFromClipboard()

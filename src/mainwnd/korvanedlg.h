@@ -21,6 +21,7 @@ class CFileMetadataSource;
 class CFolderTreeView;
 class CKvnStatusBar;
 class CRecomputeScheduler;
+class CSYRecentFileList;
 class CScriptHost;
 class QAction;
 class QLineEdit;
@@ -114,6 +115,8 @@ public:
     void OnRandomOrder();
     /// Selects every row whose name starts with one of the clipboard's lines (any case).
     void OnSelectFromClipboard();
+    void ShowQuickAccessMenu();
+    void ShowRecentFoldersMenu();
     /// A double click on a row: a folder is listed, a file opened with the desktop's program.
     void OnListDblClk(int row);
     void OnResetAllCriteria();
@@ -199,6 +202,9 @@ private:
     CFileListModel* m_model = nullptr;
     std::unique_ptr<CFileListEngineRows> m_rows;
     std::unique_ptr<CFavouriteCommands> m_favourites;
+    /// The quick-access favourites of the Open button and the recent folders of the path bar.
+    std::unique_ptr<CSYRecentFileList> m_shortcuts;
+    std::unique_ptr<CSYRecentFileList> m_recentFolders;
 
     QTableView* m_list = nullptr;
     CFolderTreeView* m_tree = nullptr;
