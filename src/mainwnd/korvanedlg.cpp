@@ -1110,7 +1110,6 @@ void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItem
 {
     Q_UNUSED(selected);
     // A row that is no longer selected never shows a pending change.
-    m_model->blockSignals(false);
     for (const QItemSelectionRange& range : deselected)
         for (int row = range.top(); row <= range.bottom(); ++row)
             if (!m_list->selectionModel()->isRowSelected(row, {}))

@@ -420,6 +420,19 @@ TEST_F(KorvaneDlgTest, ResetAnsweredNoKeepsTheStoredSettings)
     }
 }
 
+TEST_F(KorvaneDlgTest, EnterAndEscapeNeverCloseTheWindow)
+{
+    StartOn({m_folder});
+    for (QWidget* target : {static_cast<QWidget*>(Control<QLineEdit>(1029)), static_cast<QWidget*>(dlg->List()),
+                            static_cast<QWidget*>(dlg.get())}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(target, key);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), 0);
+}
+
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
     StartOn({m_folder});
