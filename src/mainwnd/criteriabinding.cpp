@@ -195,6 +195,7 @@ void CCriteriaBinding::BuildTable()
 
 void CCriteriaBinding::Bind(QWidget* root)
 {
+    m_root = root;
     for (Control& control : m_controls) {
         QWidget* widget = root->findChild<QWidget*>(QString::number(control.id));
         if (widget == nullptr)
@@ -208,6 +209,7 @@ void CCriteriaBinding::Bind(QWidget* root)
             });
             if (id == 1052 || id == 1207 || id == 1058) {
                 connect(edit, &QLineEdit::editingFinished, this, [this, id] {
+                    NormaliseOnLeave(id);
                     if (id == 1058) {
                         emit CriteriaChanged(PanelId::NewLocation);
                         return;
@@ -252,6 +254,7 @@ void CCriteriaBinding::OnEdited(Control& control)
         break;
     }
     ApplyRules(control.id);
+    UpdateEnabledStates();
 
     const int id = control.id;
     if (control.group == PanelId::Filters) {
@@ -274,6 +277,41 @@ void CCriteriaBinding::OnEdited(Control& control)
         return;
     }
     emit CriteriaChanged(control.group);
+}
+
+void CCriteriaBinding::NormaliseOnLeave(int controlId)
+{
+    if (controlId == 1058) {
+        // The target folder: no blanks around it and one closing separator.
+        QString path = m_value.newLocationPath.trimmed();
+        if (!path.isEmpty() && !path.endsWith(u'/'))
+            path += u'/';
+        if (path != m_value.newLocationPath) {
+            m_value.newLocationPath = path;
+            ShowControl(1058);
+        }
+    } else if (controlId == 1207) {
+        // The condition is kept with single quotes, as favourites files store it.
+        QString condition = m_value.filterCondition.trimmed();
+        condition.replace(u'"', u'\'');
+        if (condition != m_value.filterCondition) {
+            m_value.filterCondition = condition;
+            ShowControl(1207);
+        }
+    }
+}
+
+void CCriteriaBinding::UpdateEnabledStates()
+{
+    // The range end counts only for the two range modes, the position only for "到位置".
+    const bool range = static_cast<int>(m_value.moveCopySource) >= static_cast<int>(MoveCopySource::CopyRange);
+    const bool position = m_value.moveCopyTarget == MoveCopyTarget::ToPosition;
+    for (const auto& [id, enabled] : {std::pair{1197, range}, {1198, range}, {1165, position}, {1166, position}})
+        if (Control* control = Find(id); control != nullptr && control->widget)
+            control->widget->setEnabled(enabled);
+        else if (m_root)
+            if (QWidget* widget = m_root->findChild<QWidget*>(QString::number(id)))
+                widget->setEnabled(enabled);
 }
 
 void CCriteriaBinding::ApplyRules(int controlId)
@@ -324,6 +362,7 @@ void CCriteriaBinding::ShowValue()
 {
     for (Control& control : m_controls)
         Show(control);
+    UpdateEnabledStates();
     m_maskEdited = false;
     m_conditionEdited = false;
 }

@@ -82,11 +82,16 @@ private:
 
     void OnEdited(Control& control);
     void ApplyRules(int controlId);
+    /// Tidies a text when its edit is left: the target folder and the filter condition.
+    void NormaliseOnLeave(int controlId);
+    /// Enables the Move/Copy range end and target position only where their modes use them.
+    void UpdateEnabledStates();
     void Show(Control& control);
     void ShowControl(int id);
     Control* Find(int id);
 
     KorvaneCriteria& m_value;
+    QPointer<QWidget> m_root;
     std::vector<Control> m_controls;
     bool m_showing = false;
     bool m_maskEdited = false;

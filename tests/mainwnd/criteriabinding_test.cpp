@@ -179,3 +179,36 @@ TEST_F(CriteriaBindingTest, ResettingAPanelKeepsWhatItShould)
     EXPECT_FALSE(binding.ResetPanel(4711));
     EXPECT_EQ(changed.count(), 2);
 }
+
+TEST_F(CriteriaBindingTest, LeavingTheTargetAndConditionTidiesThem)
+{
+    struct Case
+    {
+        int id;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {{1058, "  /data/out ", "/data/out/"},
+                          {1058, "/data/out/", "/data/out/"},
+                          {1058, "   ", ""},
+                          {1207, " name == \"a\" ", "name == 'a'"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(c.id, QString::fromUtf8(c.typed));
+        emit Control<QLineEdit>(c.id)->editingFinished();
+        EXPECT_EQ(Control<QLineEdit>(c.id)->text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(c.id == 1058 ? value.newLocationPath : value.filterCondition, QString::fromUtf8(c.kept));
+    }
+}
+
+TEST_F(CriteriaBindingTest, MoveCopyEditsAreEnabledOnlyForTheirModes)
+{
+    EXPECT_FALSE(Control<QLineEdit>(1197)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(1165)->isEnabled());
+    Choose(1177, 5); // "复制范围"
+    EXPECT_TRUE(Control<QLineEdit>(1197)->isEnabled());
+    Choose(1177, 4);
+    EXPECT_FALSE(Control<QLineEdit>(1197)->isEnabled());
+    Choose(1178, 3); // "到位置"
+    EXPECT_TRUE(Control<QLineEdit>(1165)->isEnabled());
+}
