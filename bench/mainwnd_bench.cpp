@@ -62,7 +62,13 @@ double BareRecomputeMs(int count, const QString& folder)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double WindowKeystrokeMs(int count, const QString& folder, const QString& settings)
+struct WindowFigures
+{
+    double keystrokeMs = 0;
+    double selectNoneMs = 0;
+};
+
+WindowFigures WindowKeystroke(int count, const QString& folder, const QString& settings)
 {
     CKorvaneDlg dlg;
     dlg.SetSettingsPath(settings);
@@ -89,7 +95,13 @@ double WindowKeystrokeMs(int count, const QString& folder, const QString& settin
     const QString shown = dlg.Model().index(0, kColumnNewName).data().toString();
     if (shown != QStringLiteral("IMG_000000 holidy  photo.jpg"))
         std::fprintf(stderr, "unexpected new name: %s\n", qPrintable(shown));
-    return ms;
+
+    // Deselecting every row puts every pending change back.
+    timer.restart();
+    dlg.SelectNone();
+    WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+    dlg.List()->viewport()->repaint();
+    return {ms, double(timer.nsecsElapsed()) / 1e6};
 }
 
 } // namespace
@@ -104,9 +116,10 @@ int main(int argc, char* argv[])
     QDir().mkpath(folder);
     for (const int count : {100000, 1000000}) {
         const double bare = BareRecomputeMs(count, folder);
-        const double window = WindowKeystrokeMs(count, folder, dir.filePath(QStringLiteral("Korvane.ini")));
-        std::printf("%8d rows: keystroke to shown names %8.1f ms, bare recompute %8.1f ms, ratio %.2f\n", count, window,
-                    bare, window / bare);
+        const WindowFigures window = WindowKeystroke(count, folder, dir.filePath(QStringLiteral("Korvane.ini")));
+        std::printf("%8d rows: keystroke to shown names %8.1f ms, bare recompute %8.1f ms, ratio %.2f; "
+                    "select none %8.1f ms\n",
+                    count, window.keystrokeMs, bare, window.keystrokeMs / bare, window.selectNoneMs);
     }
     return 0;
 }

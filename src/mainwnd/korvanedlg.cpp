@@ -646,7 +646,7 @@ void CKorvaneDlg::SaveLayout()
     WriteProfileInt("Main Window", "Expand List Top", m_listExpanded ? 1 : 0);
     WriteProfileInt("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
     WriteProfileInt("Main Window", "Splitter Hidden", m_tree->isVisible() ? 0 : 1);
-    if (m_tree->isVisible() && !m_splitter->sizes().isEmpty())
+    if (m_tree->isVisible() && !m_splitter->sizes().isEmpty() && m_splitter->sizes().first() > 0)
         WriteProfileInt("Main Window", "Splitter Left", m_splitter->sizes().first());
     WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
@@ -1112,7 +1112,7 @@ void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItem
     // A row that is no longer selected never shows a pending change.
     for (const QItemSelectionRange& range : deselected)
         for (int row = range.top(); row <= range.bottom(); ++row)
-            if (!m_list->selectionModel()->isRowSelected(row, {}))
+            if (m_model->HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
                 ResetRowChanges(row);
     m_recompute->Request();
     if (!m_selectionTimer->isActive())
