@@ -5,6 +5,7 @@
 #include "filelist/filelistmodel.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/recomputescheduler.h"
+#include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        // Every test starts as a first start: nothing an earlier test stored is left.
+        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
         m_folder = MakeDir(QStringLiteral("files"));
         dlg = std::make_unique<CKorvaneDlg>();
         dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
@@ -146,6 +149,13 @@ TEST_F(KorvaneDlgTest, WithAutoRefreshOffTypingComputesNothingUntilItIsOnAgain)
     EXPECT_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     Control<QPushButton>(1350)->click(); // on again: the names follow
     QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("p_a.txt"));
+
+    // Reset with Auto Refresh off computes the reset names at once and leaves Auto Refresh off.
+    Control<QPushButton>(1350)->click();
+    Control<QPushButton>(1059)->click();
+    EXPECT_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_FALSE(dlg->IsAutoRefresh());
+    EXPECT_TRUE(dlg->Criteria().addPrefix.isEmpty());
 }
 
 TEST_F(KorvaneDlgTest, CommandsThatChangeTheListWaitForTheListing)
