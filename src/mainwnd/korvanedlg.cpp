@@ -14,6 +14,7 @@
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/foldertreeview.h"
 #include "mainwnd/kvnstatusbar.h"
+#include "mainwnd/modaldialogguard.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
@@ -1018,6 +1019,7 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
 
 void CKorvaneDlg::LaunchSpecial(int command)
 {
+    const ModalDialogGuard guard;
     // The dialogs behind these commands come with their own work; until then the command says so.
     QString name;
     switch (command) {
@@ -1553,12 +1555,14 @@ void CKorvaneDlg::EnableRevertButton()
 
 QString CKorvaneDlg::AskOpenFavourite(const QString& initialPath)
 {
+    const ModalDialogGuard guard;
     return QFileDialog::getOpenFileName(this, QString(), initialPath,
                                         QString::fromUtf8(CFavouriteCommands::kFileFilter));
 }
 
 QString CKorvaneDlg::AskSaveFavourite(const QString& initialPath)
 {
+    const ModalDialogGuard guard;
     QFileDialog dialog(this, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
