@@ -209,6 +209,10 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     connect(m_tree, &CFolderTreeView::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OnListDblClk(index.row()); });
 
+    m_fontZoom = std::clamp(ReadProfileInt("Settings", "font_z", 0), -3, 5);
+    for (const int id : {32925, 32927, 32926})
+        if (QAction* action = Command(id))
+            action->setEnabled(id == 32925 ? m_fontZoom < 3 : id == 32927 ? m_fontZoom >= -1 : m_fontZoom != 0);
     m_selectionTimer = new QTimer(this);
     m_selectionTimer->setSingleShot(true);
     m_selectionTimer->setInterval(100);
@@ -335,7 +339,7 @@ void CKorvaneDlg::BuildWindow()
 QAction* CKorvaneDlg::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key,
                                  std::function<void()> handler)
 {
-    QAction* action = menu->addAction(text);
+    QAction* action = menu != nullptr ? menu->addAction(text) : new QAction(text, this);
     action->setObjectName(Id(id));
     if (!key.isEmpty()) {
         action->setShortcut(key);
@@ -390,6 +394,29 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(view, 32909, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                [this] { OnExpandList(); });
     AddCommand(view, 32936, Tr("最大化文件列表(&M)\tF9"), QKeySequence(Qt::Key_F9), [this] { OnMaximizeList(); });
+
+    AddCommand(view, 32922, Tr("自动调整列宽(&F)\tCtrl+Num +"),
+               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
+               [this] { m_list->resizeColumnsToContents(); });
+    AddCommand(view, 32981, Tr("列宽适合窗口(&W)\tCtrl+Shift+Num +"),
+               QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier | Qt::Key_Plus),
+               [this] { SizeColumnsToWidth(); });
+    QMenu* fonts = view->addMenu(Tr("字体(&O)"));
+    // The font commands only store the choice; it takes effect at the next start.
+    const auto zoomCommand = [this](int id, const char* text, int (*next)(int), bool (*enabled)(int)) {
+        QAction* action = AddCommand(nullptr, id, Tr(text), {}, [this, next] {
+            WriteProfileInt("Settings", "font_z", next(m_fontZoom));
+            ShowAppMessageBox(Tr("请重新启动 Korvane 以应用新的字体大小。"), MessageBoxFlags::kOk);
+        });
+        action->setEnabled(enabled(m_fontZoom));
+        return action;
+    };
+    fonts->addAction(zoomCommand(
+        32925, "使用大字体(&L)", [](int z) { return z + 1; }, [](int z) { return z < 3; }));
+    fonts->addAction(zoomCommand(
+        32927, "使用小字体(&S)", [](int z) { return z - 1; }, [](int z) { return z >= -1; }));
+    fonts->addAction(zoomCommand(
+        32926, "重置(&R)", [](int) { return 0; }, [](int z) { return z != 0; }));
 
     QMenu* special = menuBar->addMenu(Tr("特殊(&S)"));
     AddCommand(special, 32963, Tr("更改重命名标准(&O)...\tCtrl+F8"), QKeySequence(Qt::CTRL | Qt::Key_F8),
@@ -1372,6 +1399,21 @@ void CKorvaneDlg::OnRandomOrder()
     m_model->SetRandomOrder(true);
     m_model->SortItems();
     m_model->SetRandomOrder(false);
+}
+
+void CKorvaneDlg::SizeColumnsToWidth()
+{
+    // Spreads the shown columns over the list's width, in proportion to their widths now.
+    int total = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (!m_list->isColumnHidden(column))
+            total += m_list->columnWidth(column);
+    const int available = m_list->viewport()->width();
+    if (total <= 0 || available <= 0)
+        return;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (!m_list->isColumnHidden(column))
+            m_list->setColumnWidth(column, std::max(5, m_list->columnWidth(column) * available / total));
 }
 
 void CKorvaneDlg::OnRefreshFiles()

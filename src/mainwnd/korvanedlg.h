@@ -113,6 +113,8 @@ public:
     /// computed first).
     void OnShowOnlyAffected();
     void OnRandomOrder();
+    /// Spreads the shown columns over the list's width.
+    void SizeColumnsToWidth();
     /// Selects every row whose name starts with one of the clipboard's lines (any case).
     void OnSelectFromClipboard();
     void ShowQuickAccessMenu();
@@ -230,5 +232,7 @@ private:
     bool m_closing = false;
     bool m_showOnlyAffectedSecondPass = false;
     QElapsedTimer m_listingClock;
+    /// The font zoom step of this run (the commands write the next run's).
+    int m_fontZoom = 0;
     AutoDateType m_lastAutoDateType = AutoDateType::CreatedCurrent;
 };

@@ -443,6 +443,27 @@ TEST_F(KorvaneDlgTest, EnterAndEscapeNeverCloseTheWindow)
     EXPECT_EQ(dlg->result(), 0);
 }
 
+TEST_F(KorvaneDlgTest, FontCommandsStoreTheNextRunsStepFromThisRunsStep)
+{
+    StartOn({m_folder});
+    const auto stored = [] {
+        CSYRegKey key;
+        int value = -100;
+        key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Settings"));
+        key.ReadDword(QStringLiteral("font_z"), value);
+        return value;
+    };
+    for (int i = 0; i < 3; ++i) {
+        dlg->Command(32925)->trigger(); // larger: the step of this run + 1, every time
+        EXPECT_EQ(stored(), 1);
+    }
+    dlg->Command(32927)->trigger();
+    EXPECT_EQ(stored(), -1);
+    EXPECT_FALSE(dlg->Command(32926)->isEnabled()) << "this run's step is already 0";
+    EXPECT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages.last(), QStringLiteral("请重新启动 Korvane 以应用新的字体大小。"));
+}
+
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
     StartOn({m_folder});
