@@ -401,6 +401,16 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(view, 32981, Tr("列宽适合窗口(&W)\tCtrl+Shift+Num +"),
                QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier | Qt::Key_Plus),
                [this] { SizeColumnsToWidth(); });
+    AddCommand(view, 32795, Tr("跳转到路径(&J)...\tCtrl+J"), QKeySequence(Qt::CTRL | Qt::Key_J),
+               [this] { LaunchSpecial(32795); });
+    AddCommand(view, 32799, Tr("缩放(&Z)...\tF8"), QKeySequence(Qt::Key_F8), [this] { LaunchSpecial(32799); });
+    QAction* onTop = AddCommand(view, 32776, Tr("总在最前面(&T)"), {}, [this] {
+        const bool top = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        setWindowFlag(Qt::WindowStaysOnTopHint, top);
+        Command(32776)->setChecked(top);
+        show();
+    });
+    onTop->setCheckable(true);
     QMenu* fonts = view->addMenu(Tr("字体(&O)"));
     // The font commands only store the choice; it takes effect at the next start.
     const auto zoomCommand = [this](int id, const char* text, int (*next)(int), bool (*enabled)(int)) {
@@ -1071,6 +1081,15 @@ void CKorvaneDlg::LaunchSpecial(int command)
         break;
     case 32788:
         name = Tr("关于");
+        break;
+    case 32795:
+        name = Tr("跳转到路径");
+        break;
+    case 32799:
+        name = Tr("缩放");
+        break;
+    case 32937:
+        name = Tr("预览");
         break;
     case 1331:
         name = Tr("分离的条件窗口");
