@@ -81,7 +81,9 @@ CCharacterTranslations::CCharacterTranslations(QWidget* parent)
 void CCharacterTranslations::SetText(const QString& text)
 {
     m_text = text;
-    m_edit->setPlainText(text);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_edit->setPlainText(shown);
 }
 
 void CCharacterTranslations::accept()
