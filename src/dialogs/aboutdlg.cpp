@@ -86,7 +86,10 @@ CAboutDlg::CAboutDlg(QWidget* parent, const ProgramVersionInfo& version, quint32
     }
     const quint32 count = launchCount == 0xFFFFFFFFu ? GetLaunchCount() : launchCount;
     m_text->SetWindowText(BuildAboutText(version, count, g_DarkMode));
-    m_text->setMinimumWidth(fontMetrics().averageCharWidth() * 55);
+    const int textWidth = fontMetrics().averageCharWidth() * 55;
+    m_text->setMinimumWidth(textWidth);
+    // The label's measure leaves out its last line's descent; one more line keeps the run count whole.
+    m_text->setMinimumHeight(m_text->heightForWidth(textWidth) + fontMetrics().height());
 
     const ColorRef linkColour = g_DarkMode ? 0xE7B675 : 0x800000;
     auto* licence = new CHLinkBtn(tr("最终用户许可协议"), this);

@@ -25,7 +25,7 @@ CCustomColumnContentDlg::CCustomColumnContentDlg(QWidget* parent)
     m_edit->Initialize();
     m_edit->m_recentId = 1379;
     m_edit->m_ownZoom = true;
-    m_edit->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    m_edit->setMinimumWidth(fontMetrics().averageCharWidth() * 100);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeHelpButton(this, QStringLiteral("::/customcolumn.htm")));

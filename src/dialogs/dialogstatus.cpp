@@ -57,6 +57,7 @@ CDialogStatus::CDialogStatus(QWidget* parent)
     m_text->setPalette(first);
     m_secondLine->setPalette(colours);
     setContentsMargins(8, 6, 8, 6);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
 }
 
 void CDialogStatus::Install()

@@ -23,7 +23,7 @@ CPrevDuplFormatDlg::CPrevDuplFormatDlg(QWidget* parent)
         tr("<b>输入要使用的格式以防止重复。</b>保留空白以使用默认格式。有关详细信息，请参阅帮助文件。"));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("1348"));
-    m_edit->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+    m_edit->setMinimumWidth(fontMetrics().averageCharWidth() * 100);
     m_startBox = new QCheckBox(tr("从 1 开始"), this);
     m_startBox->setObjectName(QStringLiteral("1354"));
     m_acrossBox = new QCheckBox(tr("防止跨文件夹重复"), this);
