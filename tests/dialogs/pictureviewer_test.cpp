@@ -53,6 +53,8 @@ TEST_F(PictureViewerTest, ShowsPicturesByExtensionAndNoPictureOtherwise)
     const QString svg =
         WriteFile(QStringLiteral("logo.svg"), "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                                               "<rect width='20' height='10' fill='green'/></svg>");
+    const QString tiff = PathOf(QStringLiteral("scan.tiff"));
+    ASSERT_TRUE(BuiltImage(30, 20).save(tiff, "TIFF"));
     const QString jfif = PathOf(QStringLiteral("photo.jfif"));
     ASSERT_TRUE(BuiltImage(10, 10).save(jfif, "JPG"));
 
@@ -76,6 +78,9 @@ TEST_F(PictureViewerTest, ShowsPicturesByExtensionAndNoPictureOtherwise)
 
     viewer.ShowPicture(upper);
     QTRY_COMPARE(viewer.windowTitle(), upper);
+    viewer.ShowPicture(tiff);
+    QTRY_COMPARE(viewer.windowTitle(), tiff);
+    EXPECT_EQ(viewer.View()->Image().size(), QSize(30, 20));
     viewer.ShowPicture(svg);
     QTRY_COMPARE(viewer.windowTitle(), svg);
     EXPECT_TRUE(viewer.HasPicture());
