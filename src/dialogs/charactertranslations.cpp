@@ -116,13 +116,9 @@ bool RunCharacterTranslationsDialog(QWidget* parent, KorvaneCriteria& criteria)
     dialog.SetText(TranslationsToText(criteria.translations));
     if (RunGuardedModal(dialog) != QDialog::Accepted)
         return false;
+    // Every pair is kept, however many: the favourites file stores them all, so the old warning that
+    // pairs beyond 500 are lost at exit would no longer be true.
     criteria.translations = TranslationsFromText(dialog.Text());
-    if (criteria.translations.size() > kMaxStoredTranslations) {
-        ShowAppMessageBox(QObject::tr("注意：您已超过 %1 项中定义多个。\n多余的条目将在此会话期间工作，"
-                                      "但是当你关闭程序，他们将不会被保存。")
-                              .arg(kMaxStoredTranslations),
-                          kMbOk | kMbIconWarning);
-    }
     PrepareCharacterTranslations(criteria.translations);
     return true;
 }

@@ -8,9 +8,6 @@
 
 class QPlainTextEdit;
 
-/// The most translation pairs a favourites file keeps; more stay in use for the session.
-inline constexpr int kMaxStoredTranslations = 500;
-
 /// The dialog text of a translation list: "from=to" and CR LF for every pair, in order.
 QString TranslationsToText(const QList<TRANSLATIONPAIR>& pairs);
 
@@ -45,7 +42,6 @@ private:
 };
 
 /// The character translations command: runs the dialog on the criteria's pairs; after OK replaces
-/// them by the dialog's pairs (all of them, with a warning when there are more than a favourites
-/// file keeps) and derives their matched texts. True on OK: the caller then recomputes, shows
+/// them by all of the dialog's pairs and derives their matched texts. True on OK: the caller then recomputes, shows
 /// "Character Translations settings stored" and refreshes the Special panel's status.
 bool RunCharacterTranslationsDialog(QWidget* parent, KorvaneCriteria& criteria);

@@ -60,7 +60,7 @@ TEST(CharacterTranslationsTest, CommandParsesCodesKeepsInvalidPairsAndShowsThemA
     EXPECT_EQ(criteria.translations.size(), 5);
 }
 
-TEST(CharacterTranslationsTest, MoreThanAFavouritesFileKeepsAreWarnedAboutAndAllStayInUse)
+TEST(CharacterTranslationsTest, MoreThanFiveHundredPairsAreAllKeptWithoutAWarning)
 {
     KorvaneCriteria criteria;
     QString text;
@@ -71,11 +71,11 @@ TEST(CharacterTranslationsTest, MoreThanAFavouritesFileKeepsAreWarnedAboutAndAll
         d->findChild<QPlainTextEdit*>(QStringLiteral("1224"))->setPlainText(text);
         ClickButton(d, QStringLiteral("1"));
     });
-    driver.Box(kIdOk);
     ASSERT_TRUE(RunCharacterTranslationsDialog(nullptr, criteria));
-    EXPECT_EQ(criteria.translations.size(), 501);
-    ASSERT_EQ(driver.boxTexts.size(), 1);
-    EXPECT_TRUE(driver.boxTexts[0].startsWith(QStringLiteral("注意：您已超过 500 项中定义多个。")));
+    ASSERT_EQ(criteria.translations.size(), 501);
+    EXPECT_EQ(criteria.translations[500].to, QStringLiteral("0"));
+    EXPECT_EQ(criteria.translations[500].usable, 1);
+    EXPECT_TRUE(driver.boxTexts.isEmpty());
 }
 
 TEST(CharacterTranslationsTest, ALineStartingWithEqualsIsQuestionedBeforeItIsTaken)
