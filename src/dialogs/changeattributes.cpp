@@ -74,6 +74,7 @@ CChangeAttributes::CChangeAttributes(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeHelpButton(this, QStringLiteral("::/changingfileattributes.htm")));
+    AddHelpKey(this, QStringLiteral("::/changingfileattributes.htm"));
     AddOkCancel(this, buttons);
 
     auto* body = new QVBoxLayout;

@@ -127,6 +127,7 @@ CChangeTimestamp::CChangeTimestamp(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeHelpButton(this, QStringLiteral("::/changingfiletimestamps.htm")));
     buttons->addWidget(new QLabel(tr("请注意值以天、小时、分钟、秒为单位"), this));
+    AddHelpKey(this, QStringLiteral("::/changingtimestamp.htm"));
     AddOkCancel(this, buttons);
 
     auto* body = new QVBoxLayout;

@@ -62,6 +62,7 @@ CCharacterTranslations::CCharacterTranslations(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeHelpButton(this, QStringLiteral("::/charactertranslations.htm")));
+    AddHelpKey(this, QStringLiteral("::/charactertranslations.htm"));
     AddOkCancel(this, buttons);
 
     auto* body = new QVBoxLayout;

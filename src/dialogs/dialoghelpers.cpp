@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -36,6 +37,13 @@ QToolButton* MakeHelpButton(QWidget* parent, const QString& topic)
     help->setToolTip(QObject::tr("帮助"));
     QObject::connect(help, &QToolButton::clicked, parent, [topic] { OpenHelpTopic(topic); });
     return help;
+}
+
+void AddHelpKey(QWidget* parent, const QString& topic)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), parent);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, parent, [topic] { OpenHelpTopic(topic); });
 }
 
 void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** okOut, QPushButton** cancelOut)

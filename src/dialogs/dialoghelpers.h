@@ -21,6 +21,9 @@ bool OpenHelpTopic(const QString& topic);
 /// The help button (id "1316", no text, the help icon) that opens `topic` when clicked.
 QToolButton* MakeHelpButton(QWidget* parent, const QString& topic);
 
+/// F1 anywhere in `parent` opens `topic`.
+void AddHelpKey(QWidget* parent, const QString& topic);
+
 /// An OK button "确定" (id "1", default) and a Cancel button "取消" (id "2") wired to the dialog's
 /// accept() and reject(), appended to `row` after a stretch.
 void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** ok = nullptr, QPushButton** cancel = nullptr);

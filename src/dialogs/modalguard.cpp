@@ -7,30 +7,18 @@ namespace
 
 int g_openModalDialogs = 0;
 
-std::function<void(int)>& Listener()
-{
-    static std::function<void(int)> listener;
-    return listener;
-}
-
-void Notify()
-{
-    if (Listener())
-        Listener()(g_openModalDialogs);
-}
-
 } // namespace
 
 CModalDialogGuard::CModalDialogGuard()
 {
     ++g_openModalDialogs;
-    Notify();
+    emit Notifier()->CountChanged(g_openModalDialogs);
 }
 
 CModalDialogGuard::~CModalDialogGuard()
 {
     --g_openModalDialogs;
-    Notify();
+    emit Notifier()->CountChanged(g_openModalDialogs);
 }
 
 int CModalDialogGuard::Count()
@@ -38,9 +26,10 @@ int CModalDialogGuard::Count()
     return g_openModalDialogs;
 }
 
-void CModalDialogGuard::SetListener(std::function<void(int count)> listener)
+CModalDialogNotifier* CModalDialogGuard::Notifier()
 {
-    Listener() = std::move(listener);
+    static CModalDialogNotifier notifier;
+    return &notifier;
 }
 
 int RunGuardedModal(QDialog& dialog)

@@ -1,12 +1,22 @@
 #pragma once
 
-#include <functional>
+#include <QObject>
 
 class QDialog;
 
+/// Tells who listens how many modal dialogs are open; one object for the process.
+class CModalDialogNotifier : public QObject
+{
+    Q_OBJECT
+
+signals:
+    /// The count of open modal dialogs changed to `count`.
+    void CountChanged(int count);
+};
+
 /// The process-wide count of open modal dialogs. While it is above 0 the detached criteria window
-/// and the picture viewer stay disabled: the main window installs a listener that hears every
-/// change of the count. The guard raises the count for its lifetime. UI thread only.
+/// and the picture viewer stay disabled: they listen to Notifier(). The guard raises the count for
+/// its lifetime. UI thread only.
 class CModalDialogGuard
 {
 public:
@@ -17,8 +27,7 @@ public:
 
     /// The number of open modal dialogs.
     static int Count();
-    /// Called with the new count after every change (null: nobody listens).
-    static void SetListener(std::function<void(int count)> listener);
+    static CModalDialogNotifier* Notifier();
 };
 
 /// Runs `dialog` modally under the guard; returns exec()'s answer.

@@ -2,6 +2,7 @@
 
 #include "app/syregkey.h"
 #include "dialogs/dialoghelpers.h"
+#include "dialogs/modalguard.h"
 #include "dialogs/pictureview.h"
 #include "toolkit/pathfunctions.h"
 
@@ -83,6 +84,10 @@ CPictureViewer::CPictureViewer(QWidget* parent)
     layout->addWidget(m_view);
     resize(224, 164);
     RestorePlacement();
+    // While a modal dialog of the main window is open the viewer takes no input.
+    setEnabled(CModalDialogGuard::Count() == 0);
+    connect(CModalDialogGuard::Notifier(), &CModalDialogNotifier::CountChanged, this,
+            [this](int count) { setEnabled(count == 0); });
 }
 
 CPictureViewer::~CPictureViewer()

@@ -16,8 +16,9 @@ class QThreadPool;
 /// own: a new path supersedes one still being read (its result is dropped), so moving through a
 /// folder of large photos never blocks the list. A click cycles the fit mode 3 -> 2 -> 6 -> 3, kept
 /// in the profile ("Settings"/"pict_viewer_default_view"); the placement is kept under "Picture
-/// Viewer". Closing the window clears its active flag and emits Closed, after which the main
-/// window turns its option off. The object lives as long as the main window. UI thread.
+/// Viewer". While a modal dialog is open (CModalDialogGuard) the viewer is disabled. Closing the window clears its
+/// active flag and emits Closed, after which the main window turns its option off. The object lives as long as the main
+/// window. UI thread.
 class CPictureViewer : public QDialog
 {
     Q_OBJECT

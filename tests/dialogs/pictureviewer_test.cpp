@@ -1,6 +1,8 @@
 #include "app/syregkey.h"
+#include "dialogs/changeattributes.h"
 #include "dialogs/pictureview.h"
 #include "dialogs/pictureviewer.h"
+#include "engine/criteria.h"
 
 #include "dialogtestsupport.h"
 #include "support/tempdirtest.h"
@@ -150,4 +152,20 @@ TEST_F(PictureViewerTest, ClosingTurnsTheViewerOffAndTellsTheMainWindow)
     viewer.ApplyOption(true);
     EXPECT_TRUE(viewer.isVisible());
     QTRY_COMPARE(viewer.windowTitle(), png);
+}
+
+TEST_F(PictureViewerTest, DisabledWhileAModalDialogIsOpen)
+{
+    CPictureViewer viewer;
+    viewer.ApplyOption(true);
+    KorvaneCriteria criteria;
+    bool enabledDuring = true;
+    ModalDriver driver;
+    driver.Dialog(QStringLiteral("150"), [&](QDialog* d) {
+        enabledDuring = viewer.isEnabled();
+        ClickButton(d, QStringLiteral("2"));
+    });
+    RunChangeAttributesDialog(nullptr, criteria);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(viewer.isEnabled());
 }
