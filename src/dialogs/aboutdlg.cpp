@@ -4,6 +4,7 @@
 #include "app/localefuncs.h"
 #include "app/processglobals.h"
 #include "controls/hlinkctrl.h"
+#include "controls/htmlcolors.h"
 #include "controls/htmllinkcommand.h"
 #include "controls/xhtmlstatickvn.h"
 #include "dialogs/dialoghelpers.h"
@@ -27,12 +28,6 @@ namespace
 constexpr unsigned kCheckForUpdatesMessage = 0x0400 + 100;
 constexpr int kCommandCheckForUpdates = 32823;
 constexpr int kCommandShowLicence = 32889;
-
-QColor FromColorRef(ColorRef value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -127,7 +122,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, const ProgramVersionInfo& version, quint32
     } else if (g_DarkMode) {
         QPalette dark = palette();
         dark.setColor(QPalette::Window,
-                      FromColorRef(DarkPresetColours(g_DarkTone)[static_cast<int>(DarkColour::Background)]));
+                      ToQColor(DarkPresetColours(g_DarkTone)[static_cast<int>(DarkColour::Background)]));
         setPalette(dark);
     }
     setAutoFillBackground(true);

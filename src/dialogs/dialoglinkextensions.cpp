@@ -4,6 +4,7 @@
 #include "dialogs/dialoghelpers.h"
 #include "dialogs/modalguard.h"
 #include "engine/criteria.h"
+#include "toolkit/textpositions.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,14 +18,12 @@ namespace
 
 QString MainSide(const QString& pair)
 {
-    const qsizetype at = pair.indexOf(u'>');
-    return at < 0 ? pair : pair.left(at);
+    return TextBefore(pair, QStringLiteral(">"));
 }
 
 QString LinkedSide(const QString& pair)
 {
-    const qsizetype at = pair.indexOf(u'>');
-    return at < 0 ? QString() : pair.mid(at + 1);
+    return TextAfter(pair, QStringLiteral(">"));
 }
 
 } // namespace

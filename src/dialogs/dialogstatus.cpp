@@ -1,6 +1,7 @@
 #include "dialogs/dialogstatus.h"
 
 #include "app/processglobals.h"
+#include "controls/htmlcolors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,12 +11,6 @@
 
 namespace
 {
-
-QColor FromColorRef(ColorRef value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 /// 32, 48 or 64 pixels by the screen's scale.
 int LargeIconSize()
@@ -43,10 +38,10 @@ CDialogStatus::CDialogStatus(QWidget* parent)
     QPalette first = m_text->palette();
     if (g_DarkMode) {
         const DarkColourPreset& dark = DarkPresetColours(g_DarkTone);
-        colours.setColor(QPalette::Window, FromColorRef(dark[static_cast<int>(DarkColour::Background)]));
-        colours.setColor(QPalette::WindowText, FromColorRef(dark[static_cast<int>(DarkColour::Text)]));
+        colours.setColor(QPalette::Window, ToQColor(dark[static_cast<int>(DarkColour::Background)]));
+        colours.setColor(QPalette::WindowText, ToQColor(dark[static_cast<int>(DarkColour::Text)]));
         first = colours;
-        first.setColor(QPalette::WindowText, FromColorRef(0xD69C56));
+        first.setColor(QPalette::WindowText, ToQColor(0xD69C56));
     } else if (!g_HighContrast) {
         colours.setColor(QPalette::Window, Qt::white);
         colours.setColor(QPalette::WindowText, Qt::black);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "controls/grabpicture.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -11,17 +12,6 @@
 
 #include <deque>
 #include <functional>
-
-// Saves a picture of `widget` as NAME.png into the folder named by KORVANE_GRAB_DIR, when that is
-// set, so that a developer can look at every dialog as the tests leave it.
-inline void GrabPicture(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
-}
 
 /// Drives the modal windows that open while a test runs code that execs them: each expected
 /// window (a dialog by its objectName, or any message box) is handled in order once it is the
