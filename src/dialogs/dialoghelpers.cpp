@@ -88,6 +88,9 @@ CXHTMLStaticKVNBottom* MakeBottomLabel(QWidget* parent, const QString& html)
     bottom->m_leftMargin = 6;
     bottom->m_rightMargin = 6;
     bottom->SetWindowText(html);
+    // Room for every line the text breaks itself into, whatever width the label is first given.
+    const int lines = int(html.count(QStringLiteral("<br>"), Qt::CaseInsensitive)) + 1;
+    bottom->setMinimumHeight(lines * bottom->fontMetrics().height() + 12);
     return bottom;
 }
 
