@@ -3,7 +3,7 @@
 #include "controls/xhtmlstatickvn.h"
 #include "dialogs/aboutdlg.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 

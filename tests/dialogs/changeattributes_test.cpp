@@ -1,7 +1,7 @@
 #include "dialogs/changeattributes.h"
 #include "engine/criteria.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "controls/programmessagebox.h"
 #include "dialogs/charactertranslations.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 

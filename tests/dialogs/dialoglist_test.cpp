@@ -1,7 +1,7 @@
 #include "controls/programmessagebox.h"
 #include "dialogs/dialoglist.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 

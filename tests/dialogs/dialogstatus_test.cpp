@@ -3,7 +3,7 @@
 #include "dialogs/dialogservices.h"
 #include "dialogs/dialogstatus.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 

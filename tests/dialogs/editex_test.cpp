@@ -1,6 +1,6 @@
 #include "dialogs/editex.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 

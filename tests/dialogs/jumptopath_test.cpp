@@ -2,7 +2,7 @@
 #include "controls/programmessagebox.h"
 #include "dialogs/jumptopath.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "dialogs/prevduplformatdlg.h"
 #include "engine/criteria.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 

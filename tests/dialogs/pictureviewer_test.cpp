@@ -4,7 +4,7 @@
 #include "dialogs/pictureviewer.h"
 #include "engine/criteria.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/inifile.h"
 #include "dialogs/tipdlg.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>

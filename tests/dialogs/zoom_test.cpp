@@ -5,7 +5,7 @@
 #include "dialogs/dialogservices.h"
 #include "dialogs/zoom.h"
 
-#include "dialogtestsupport.h"
+#include "modaldriver.h"
 
 #include <gtest/gtest.h>
 
