@@ -1,6 +1,7 @@
 #include "app/ui/processingstatus.h"
 #include "controls/fileeditctrl.h"
 #include "controls/mrucombobox.h"
+#include "controls/programmessagebox.h"
 #include "dialogs/dialoglist.h"
 #include "dialogs/dialogservices.h"
 #include "dialogs/zoom.h"
@@ -97,4 +98,27 @@ TEST(ZoomTest, RecentEntriesButtonOfATextBoxOpensTheZoomDialog)
     EXPECT_EQ(edit.text(), QStringLiteral("<exif:Model>"));
     CSelectEditCtrl::SetZoomRunner(nullptr);
     CStatusPopup::SetFactory(nullptr);
+}
+
+TEST(ZoomTest, WithoutARecentListItIsAPlainEditorThatStoresNothing)
+{
+    QString text = QStringLiteral("plain");
+    ModalDriver driver;
+    driver.Dialog(QStringLiteral("149"), [](QDialog* d) { static_cast<CZoom*>(d)->OnManageRecentEntries(); });
+    driver.Dialog(QStringLiteral("223"), [](QDialog* d) {
+        auto* editor = static_cast<CDialogList*>(d);
+        EXPECT_EQ(editor->List()->count(), 0);
+        EXPECT_EQ(editor->maximumRows, 0);
+        editor->OnAdd();
+    });
+    driver.Box(kIdOk);
+    driver.Dialog(QStringLiteral("223"), [](QDialog* d) { ClickButton(d, QStringLiteral("1")); });
+    driver.Dialog(QStringLiteral("149"), [](QDialog* d) {
+        static_cast<CZoom*>(d)->Combo()->setEditText(QStringLiteral("plain text"));
+        ClickButton(d, QStringLiteral("1"));
+    });
+    ASSERT_TRUE(RunZoomDialog(nullptr, text, 0));
+    EXPECT_EQ(text, QStringLiteral("plain text"));
+    EXPECT_EQ(driver.boxTexts, QStringList{QStringLiteral("Max number of items reached: 0")});
+    EXPECT_TRUE(StoredEntries(0).isEmpty());
 }
