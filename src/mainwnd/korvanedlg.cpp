@@ -14,7 +14,7 @@
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/foldertreeview.h"
 #include "mainwnd/kvnstatusbar.h"
-#include "mainwnd/modaldialogguard.h"
+#include "dialogs/modalguard.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
@@ -1056,7 +1056,7 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
 
 void CKorvaneDlg::LaunchSpecial(int command)
 {
-    const ModalDialogGuard guard;
+    const CModalDialogGuard guard;
     // The dialogs behind these commands come with their own work; until then the command says so.
     QString name;
     switch (command) {
@@ -1616,14 +1616,14 @@ void CKorvaneDlg::EnableRevertButton()
 
 QString CKorvaneDlg::AskOpenFavourite(const QString& initialPath)
 {
-    const ModalDialogGuard guard;
+    const CModalDialogGuard guard;
     return QFileDialog::getOpenFileName(this, QString(), initialPath,
                                         QString::fromUtf8(CFavouriteCommands::kFileFilter));
 }
 
 QString CKorvaneDlg::AskSaveFavourite(const QString& initialPath)
 {
-    const ModalDialogGuard guard;
+    const CModalDialogGuard guard;
     QFileDialog dialog(this, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));

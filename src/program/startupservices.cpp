@@ -4,6 +4,7 @@
 #include "app/singleinstance.h"
 #include "app/ui/customoccmanager.h"
 #include "app/ui/windowfunctions.h"
+#include "dialogs/dialogservices.h"
 #include "filelist/filemetadatasource.h"
 #include "mainwnd/korvanedlg.h"
 #include "script/scriptengine.h"
@@ -112,6 +113,7 @@ int CStartupServices::RunMainDialog()
     const QString crash = TakeCrashReportMessage();
     if (!crash.isEmpty())
         ShowAppMessageBox(crash);
+    InstallDialogServices();
     CKorvaneDlg dlg;
     dlg.Start(QCoreApplication::arguments().mid(1));
     if (m_instance) {
