@@ -5,6 +5,14 @@
 #include "app/syregkey.h"
 #include "app/ui/keystatetracker.h"
 #include "controls/programmessagebox.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/changeattributes.h"
+#include "dialogs/changetimestamp.h"
+#include "dialogs/charactertranslations.h"
+#include "dialogs/dialoglist.h"
+#include "dialogs/jumptopath.h"
+#include "dialogs/modalguard.h"
+#include "dialogs/zoom.h"
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
 #include "engine/renameguard.h"
@@ -14,13 +22,14 @@
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/foldertreeview.h"
 #include "mainwnd/kvnstatusbar.h"
-#include "dialogs/modalguard.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/scripthost.h"
+#include "script/ui/javascriptdialog.h"
 #include "toolkit/pathfunctions.h"
+#include "toolkit/textpositions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +51,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -995,109 +1005,249 @@ void CKorvaneDlg::OnFiltersChanged()
 
 void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
 {
-    const KorvaneCriteria& c = m_engine.criteria;
-    // A box can only stay ticked while its feature has settings; ticking an unset one opens its dialog.
-    bool set = true;
-    int command = 0;
-    switch (boxId) {
-    case 1294:
-        set = c.attributeChangeFlags != 0;
-        command = 32836;
-        break;
-    case 1295:
-        set = c.timestamps.created.mode != TimestampMode::NoChange ||
-              c.timestamps.modified.mode != TimestampMode::NoChange ||
-              c.timestamps.accessed.mode != TimestampMode::NoChange ||
-              c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
-        command = 32848;
-        break;
-    case 1296:
-        set = !c.translations.isEmpty();
-        command = 32861;
-        break;
-    case 1297:
-        set = !c.script.isEmpty();
-        command = 32890;
-        break;
-    case 1300:
-        set = !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0;
-        command = 32963;
-        break;
-    default:
+    // A box can only stay ticked while its feature has settings; ticking an unset one opens its
+    // dialog, and the box follows what the dialog left.
+    static const QHash<int, int> commands = {{1294, 32836}, {1295, 32848}, {1296, 32861}, {1297, 32890}, {1300, 32963}};
+    if (!IsSpecialFeatureSet(m_engine.criteria, boxId)) {
+        if (checked || boxId == 1294 || boxId == 1295)
+            LaunchSpecial(commands.value(boxId));
+        StoreSpecial(boxId, m_engine.criteria, QString());
         return;
-    }
-    if (!set && checked)
-        LaunchSpecial(command);
-    if (!set) {
-        KorvaneCriteria cleared = m_engine.criteria;
-        switch (boxId) {
-        case 1294:
-            cleared.changeAttributes = 0;
-            break;
-        case 1295:
-            cleared.changeTimestamps = 0;
-            break;
-        case 1296:
-            cleared.characterTranslation = 0;
-            break;
-        case 1297:
-            cleared.javascriptRenaming = 0;
-            break;
-        default:
-            cleared.changeCriteriaOrder = 0;
-            break;
-        }
-        m_binding->SetValue(cleared);
     }
     UpdateSpecialStatus();
     RenumberCriteriaTitles();
     OnCriteriaChanged(PanelId::Special);
 }
 
+int CKorvaneDlg::RunDialog(QDialog& dialog)
+{
+    if (m_dialogRunner)
+        return m_dialogRunner(dialog);
+    return RunGuardedModal(dialog);
+}
+
+void CKorvaneDlg::StoreSpecial(int boxId, const KorvaneCriteria& criteria, const QString& status)
+{
+    // The box of a feature that has settings after its dialog is ticked; one without is cleared.
+    KorvaneCriteria value = criteria;
+    const bool set = IsSpecialFeatureSet(value, boxId);
+    switch (boxId) {
+    case 1294:
+        value.changeAttributes = set ? 1 : 0;
+        break;
+    case 1295:
+        value.changeTimestamps = set ? 1 : 0;
+        break;
+    case 1296:
+        value.characterTranslation = set ? 1 : 0;
+        break;
+    case 1297:
+        value.javascriptRenaming = set ? 1 : 0;
+        break;
+    case 1300:
+        value.changeCriteriaOrder = set ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    m_binding->SetValue(value);
+    if (set && !status.isEmpty())
+        SetStatusText(status, false);
+    UpdateSpecialStatus();
+    RenumberCriteriaTitles();
+    OnCriteriaChanged(PanelId::Special);
+}
+
+bool CKorvaneDlg::IsSpecialFeatureSet(const KorvaneCriteria& c, int boxId)
+{
+    switch (boxId) {
+    case 1294:
+        return c.attributeChangeFlags != 0;
+    case 1295:
+        return c.timestamps.created.mode != TimestampMode::NoChange ||
+               c.timestamps.modified.mode != TimestampMode::NoChange ||
+               c.timestamps.accessed.mode != TimestampMode::NoChange ||
+               c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
+    case 1296:
+        return !c.translations.isEmpty();
+    case 1297:
+        return !c.script.isEmpty();
+    case 1300:
+        return !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0;
+    default:
+        return false;
+    }
+}
+
 void CKorvaneDlg::LaunchSpecial(int command)
 {
-    const CModalDialogGuard guard;
-    // The dialogs behind these commands come with their own work; until then the command says so.
+    KorvaneCriteria criteria = m_engine.criteria;
+    switch (command) {
+    case 32836: {
+        CChangeAttributes dialog(this);
+        dialog.SetFolderPath(m_tree->SelectedFolder());
+        dialog.SetFlags(criteria.attributeChangeFlags);
+        if (RunDialog(dialog) != QDialog::Accepted)
+            break;
+        criteria.attributeChangeFlags = dialog.Flags();
+        StoreSpecial(1294, criteria, Tr("Attributes Stored"));
+        break;
+    }
+    case 32848: {
+        CChangeTimestamp dialog(this);
+        dialog.SetSettings(criteria.timestamps);
+        if (RunDialog(dialog) != QDialog::Accepted)
+            break;
+        criteria.timestamps = dialog.Settings();
+        StoreSpecial(1295, criteria, Tr("Timestamp settings stored"));
+        break;
+    }
+    case 32861: {
+        CCharacterTranslations dialog(this);
+        QString text;
+        for (const TRANSLATIONPAIR& pair : criteria.translations)
+            text += pair.from + u'=' + pair.to + QStringLiteral("\r\n");
+        dialog.SetText(text);
+        if (RunDialog(dialog) != QDialog::Accepted)
+            break;
+        criteria.translations = ParseTranslationLines(dialog.Text());
+        StoreSpecial(1296, criteria, Tr("Character Translations settings stored"));
+        break;
+    }
+    case 32963: {
+        CDialogList dialog(this);
+        dialog.title = Tr("重命名标准顺序");
+        dialog.label = Tr("顺序：");
+        dialog.resetText = Tr("重置");
+        dialog.description = Tr("更改并重新排列重命名标准的顺序。");
+        dialog.helpTopic = QStringLiteral("::/changerenamingorder.htm");
+        dialog.editingAllowed = false;
+        std::vector<quint32> order;
+        if (!ParseCriteriaOrder(criteria.criteriaOrderText, order))
+            order = g_CriteriaOrder;
+        // The name segment (0) stands before the criterion at its position, at most before the last.
+        const int segment = std::clamp(criteria.nameSegmentOrder, 0, int(order.size()) - 1);
+        order.insert(order.begin() + segment, 0);
+        DescribeCriteria(dialog.rows, order);
+        std::vector<quint32> defaults = g_CriteriaOrder;
+        defaults.insert(defaults.begin(), 0);
+        DescribeCriteria(dialog.resetRows, defaults);
+        if (RunDialog(dialog) != QDialog::Accepted)
+            break;
+        std::vector<quint32> chosen;
+        int segmentIndex = -1;
+        ExtractParenthesisedParts(dialog.rows, chosen, segmentIndex);
+        criteria.nameSegmentOrder = std::clamp(segmentIndex, 0, std::max(0, int(chosen.size()) - 1));
+        criteria.criteriaOrderText.clear();
+        QString text;
+        JoinNumberList(chosen, QStringLiteral(","), text);
+        std::vector<quint32> check;
+        if (ParseCriteriaOrder(text, check) && text != QLatin1String("1,2,3,4,5,6,7,8,9,10,11"))
+            criteria.criteriaOrderText = text;
+        StoreSpecial(1300, criteria, QString());
+        break;
+    }
+    case 32890: {
+        CJavaScriptDialog dialog(this);
+        dialog.SetScriptText(criteria.script);
+        QString sample = ReadProfileString("Settings", "javadlgtestfromfile");
+        dialog.SetSampleText(sample.isEmpty() ? QStringLiteral("/testfolder/test_file_name.ext") : sample);
+        dialog.SetNewLocation(criteria.newLocationPath);
+        dialog.SetIncludeSugar(m_options.includeSugarJs != 0);
+        dialog.SetIncludeDate(m_options.includeDateJs != 0);
+        const bool accepted = RunDialog(dialog) == QDialog::Accepted;
+        WriteProfileString("Settings", "javadlgtestfromfile", dialog.SampleText());
+        if (!accepted)
+            break;
+        criteria.script = dialog.ScriptText().trimmed();
+        StoreSpecial(1297, criteria, Tr("Javascript stored"));
+        break;
+    }
+    case 32788: {
+        CAboutDlg dialog(this);
+        RunDialog(dialog);
+        break;
+    }
+    case 32795: {
+        CJumpToPath dialog(this);
+        dialog.SetPath(m_tree->SelectedFolder());
+        if (RunDialog(dialog) != QDialog::Accepted) {
+            SetStatusText(Tr("跳转到路径被取消"), false);
+            break;
+        }
+        const QString path = dialog.Path();
+        const QString selected = m_tree->SelectPath(path);
+        SetStatusText(Tr("Jumped to ") + path, false);
+        if (!selected.isEmpty())
+            m_recentFolders->Add(selected);
+        break;
+    }
+    case 32799:
+        OnZoom();
+        break;
+    default:
+        NotAvailableYet(command);
+        break;
+    }
+}
+
+void CKorvaneDlg::OnZoom()
+{
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
+                                        1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
+    if (edit == nullptr || !textEdits.contains(edit->objectName().toInt()))
+        return;
+    const int id = edit->objectName().toInt();
+    CZoom dialog(this);
+    dialog.SetText(edit->text());
+    dialog.SetRecentId(unsigned(id == 1077 || id == 1040 ? 1039 : id));
+    if (RunDialog(dialog) == QDialog::Accepted)
+        edit->setText(dialog.Text()); // the edit's change reaches the criteria as typing does
+}
+
+QList<TRANSLATIONPAIR> CKorvaneDlg::ParseTranslationLines(const QString& text)
+{
+    // One pair per line, "from=to" split at the first "="; lines shorter than two characters and
+    // lines without "=" are dropped.
+    QList<TRANSLATIONPAIR> pairs;
+    for (QString line : text.split(u'\n')) {
+        if (line.size() <= 1)
+            continue;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        TRANSLATIONPAIR pair;
+        pair.from = line.left(equals);
+        pair.to = line.mid(equals + 1);
+        pairs.append(pair);
+    }
+    PrepareCharacterTranslations(pairs);
+    return pairs;
+}
+
+void CKorvaneDlg::NotAvailableYet(int command)
+{
+    // The windows behind these commands come with their own work; until then the command says so.
     QString name;
     switch (command) {
-    case 32963:
-        name = Tr("重命名标准顺序");
-        break;
-    case 32836:
-        name = Tr("更改文件属性");
-        break;
-    case 32848:
-        name = Tr("更改文件时间戳");
-        break;
-    case 32861:
-        name = Tr("字符转换");
-        break;
-    case 32890:
-        name = Tr("Javascript 重命名");
-        break;
     case 32849:
     case 1316:
         name = Tr("帮助");
         break;
-    case 32788:
-        name = Tr("关于");
-        break;
-    case 32795:
-        name = Tr("跳转到路径");
-        break;
-    case 32799:
-        name = Tr("缩放");
+    case 1331:
+        name = Tr("分离的条件窗口");
         break;
     case 32937:
         name = Tr("预览");
-        break;
-    case 1331:
-        name = Tr("分离的条件窗口");
         break;
     default:
         name = Tr("多项编辑器");
         break;
     }
+    const CModalDialogGuard guard;
     ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(name), MessageBoxFlags::kIconInformation);
 }
 

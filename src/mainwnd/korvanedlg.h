@@ -54,6 +54,8 @@ public:
 
     /// Replaces the message box (tests, and the program's own box once it is wired).
     void SetMessageBoxHook(MessageBoxHook hook) { m_messageBox = std::move(hook); }
+    /// Runs the window's modal dialogs (tests answer them); default: modally under the modal guard.
+    void SetDialogRunner(std::function<int(QDialog&)> runner) { m_dialogRunner = std::move(runner); }
     /// Where the options are read from and written to (default: the settings INI file).
     void SetSettingsPath(const QString& path) { m_settingsPath = path; }
 
@@ -180,7 +182,16 @@ private:
     void UpdatePanelHighlights();
     void RenumberCriteriaTitles();
     void OnSpecialBoxClicked(int boxId, bool checked);
+    /// Opens the dialog of a command (Special panel, About, Jump to Path, Zoom); a window that is not
+    /// built yet says so.
     void LaunchSpecial(int command);
+    void NotAvailableYet(int command);
+    int RunDialog(QDialog& dialog);
+    /// Stores what a Special dialog left and ticks or clears its box by whether the feature is set.
+    void StoreSpecial(int boxId, const KorvaneCriteria& criteria, const QString& status);
+    static bool IsSpecialFeatureSet(const KorvaneCriteria& criteria, int boxId);
+    void OnZoom();
+    static QList<TRANSLATIONPAIR> ParseTranslationLines(const QString& text);
     void ComputeAllNewNames();
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void OnScanProgress();
@@ -220,6 +231,7 @@ private:
     QHash<int, QAction*> m_commands;
 
     MessageBoxHook m_messageBox;
+    std::function<int(QDialog&)> m_dialogRunner;
     QString m_settingsPath;
     QString m_currentFolder;
     QStringList m_handOverNames;

@@ -1,6 +1,9 @@
 #include "mainwnd/korvanedlg.h"
 
 #include "app/syregkey.h"
+#include "dialogs/changeattributes.h"
+#include "dialogs/charactertranslations.h"
+#include "dialogs/dialoglist.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/criteriabinding.h"
@@ -43,6 +46,11 @@ protected:
             messages << text;
             return MessageBoxFlags::kIdOk;
         });
+        // Dialogs are answered by the test: by default they are cancelled.
+        dlg->SetDialogRunner([this](QDialog& dialog) {
+            dialogs << QString::fromLatin1(dialog.metaObject()->className());
+            return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
+        });
     }
     void TearDown() override { dlg.reset(); }
 
@@ -79,6 +87,8 @@ protected:
 
     QString m_folder;
     QStringList messages;
+    QStringList dialogs;
+    std::function<int(QDialog&)> answerDialog;
     std::unique_ptr<CKorvaneDlg> dlg;
 };
 
@@ -212,19 +222,76 @@ TEST_F(KorvaneDlgTest, StatusPanesSayWhatIsThere)
     EXPECT_EQ(Control<QLabel>(1324)->text(), QStringLiteral("未设置"));
 }
 
-TEST_F(KorvaneDlgTest, ASpecialDialogThatIsNotBuiltSaysSoAndLeavesItsBoxClear)
+TEST_F(KorvaneDlgTest, ASpecialBoxFollowsWhatItsDialogLeaves)
 {
     StartOn({m_folder});
     QCheckBox* attributes = Control<QCheckBox>(1294);
-    QTest::mouseClick(attributes, Qt::LeftButton);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("尚不可用"))) << messages.first().toStdString();
+    QTest::mouseClick(attributes, Qt::LeftButton); // nothing set: the dialog opens, and is cancelled
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("CChangeAttributes")});
     EXPECT_FALSE(attributes->isChecked());
     EXPECT_EQ(dlg->Criteria().changeAttributes, 0);
-    for (const int command : {32963, 32848, 32861, 32890}) {
-        dlg->Command(command)->trigger();
-        EXPECT_TRUE(messages.last().contains(QStringLiteral("尚不可用")));
-    }
+    EXPECT_EQ(Control<QLabel>(1324)->text(), QStringLiteral("未设置"));
+
+    answerDialog = [](QDialog& dialog) {
+        static_cast<CChangeAttributes&>(dialog).SetFlags(0x1);
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(attributes, Qt::LeftButton);
+    EXPECT_TRUE(attributes->isChecked());
+    EXPECT_EQ(dlg->Criteria().changeAttributes, 1);
+    EXPECT_NE(dlg->Criteria().attributeChangeFlags, 0u);
+    EXPECT_EQ(Control<QLabel>(1324)->text(), QStringLiteral("就绪"));
+    EXPECT_TRUE(dlg->IsCriteriaActive(PanelId::Special));
+
+    // A set feature's box is ticked and cleared without a dialog.
+    QTest::mouseClick(attributes, Qt::LeftButton);
+    EXPECT_FALSE(attributes->isChecked());
+    EXPECT_EQ(dialogs.size(), 2);
+
+    // The character translations: one pair per line, split at the first "=".
+    answerDialog = [](QDialog& dialog) {
+        static_cast<CCharacterTranslations&>(dialog).SetText(QStringLiteral("a=b\r\n\r\nx\r\n=x\r\nä=ae\r\n"));
+        return int(QDialog::Accepted);
+    };
+    dlg->Command(32861)->trigger();
+    ASSERT_EQ(dlg->Criteria().translations.size(), 3);
+    EXPECT_EQ(dlg->Criteria().translations[0].from, QStringLiteral("a"));
+    EXPECT_EQ(dlg->Criteria().translations[2].to, QStringLiteral("ae"));
+    EXPECT_EQ(dlg->Criteria().characterTranslation, 1);
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Character Translations settings stored"));
+
+    // A window that is not built yet says so.
+    Control<QPushButton>(1331)->click();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("尚不可用")));
+}
+
+TEST_F(KorvaneDlgTest, TheCriteriaOrderDialogStoresAnOrderOtherThanTheDefault)
+{
+    StartOn({m_folder});
+    QStringList shown;
+    answerDialog = [&shown](QDialog& dialog) {
+        auto& list = static_cast<CDialogList&>(dialog);
+        shown = list.rows;
+        list.rows.swapItemsAt(1, 3); // Replace (3) before RegEx (1), the name segment first
+        return int(QDialog::Accepted);
+    };
+    dlg->Command(32963)->trigger();
+    ASSERT_EQ(shown.size(), 12);
+    EXPECT_EQ(shown.first(), QStringLiteral("[名称字段]"));
+    EXPECT_EQ(dlg->Criteria().criteriaOrderText, QStringLiteral("3,2,1,4,5,6,7,8,9,10,11"));
+    EXPECT_EQ(dlg->Criteria().changeCriteriaOrder, 1);
+    EXPECT_EQ(Control<QGroupBox>(PanelId::Replace)->title(), QStringLiteral("替换 (1)"));
+
+    answerDialog = [](QDialog& dialog) {
+        auto& list = static_cast<CDialogList&>(dialog);
+        list.rows = list.resetRows;
+        return int(QDialog::Accepted);
+    };
+    dlg->Command(32963)->trigger(); // the default order: nothing is stored, the box clears
+    EXPECT_TRUE(dlg->Criteria().criteriaOrderText.isEmpty());
+    EXPECT_EQ(dlg->Criteria().changeCriteriaOrder, 0);
+    EXPECT_EQ(Control<QLabel>(1327)->text(), QStringLiteral("未设置"));
 }
 
 TEST_F(KorvaneDlgTest, AnAutoDateTypeTheListingDoesNotReadIsPointedOut)
