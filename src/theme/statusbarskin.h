@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/processglobals.h"
+
+#include <QObject>
+
+class QStatusBar;
+
+/// The skin of a status bar: the bar's background colour and the two colours of its size grip.
+/// Attached to a QStatusBar as a child object; while `doubleBuffered` (skinned painting) is on the
+/// program's style paints the bar's background in `backgroundColor`, no pane frames, and the grip
+/// as pairs of diagonal lines. Owners write the colours and call Repaint(); this is how the bar
+/// follows the theme and shows a busy colour while long work runs. UI thread only.
+class CStatusBarSkin : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CStatusBarSkin(QStatusBar* bar);
+
+    /// The skin of `bar`, made with the construction values on the first call.
+    static CStatusBarSkin* GetSkin(QStatusBar* bar);
+    /// The skin of `bar` when it has one, else null.
+    static CStatusBarSkin* Find(const QObject* bar);
+
+    /// Puts the construction values back: the desktop's button face, shadow and white.
+    void ResetColours();
+    /// Repaints the bar with the current values.
+    void Repaint();
+
+    ColorRef backgroundColor = 0;
+    ColorRef shadowColor = 0;
+    ColorRef highlightColor = 0xFFFFFF;
+    bool doubleBuffered = false;
+};
