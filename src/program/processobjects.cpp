@@ -4,6 +4,7 @@
 #include "app/fileiconindex.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
+#include "theme/skin.h"
 #include "toolkit/timeutilities.h"
 
 #include <QGuiApplication>
@@ -73,7 +74,13 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
          },
          Nothing},
         {"MenuFontOverride", Nothing, Nothing},
-        {"Skin", Nothing, Nothing},
+        {"Skin",
+         [] {
+             // Built after the dark presets: the dark buttons take the neutral set's colours.
+             GetSkin().Clear();
+             GetSkin().LoadDefaults();
+         },
+         [] { GetSkin().Clear(); }},
         {"KnownDateFormats", [] { CTimeUtilities::BuildKnownDateFormats(); }, Nothing},
         {"SystemVersion", Nothing, Nothing},
         {"FileIconCache", Nothing, ResetIconCache},

@@ -1,8 +1,13 @@
 #include "program/startupservices.h"
 
+#include "app/preferences.h"
+#include "app/ui/desktopstate.h"
 #include "mainwnd/korvanedlg.h"
 #include "script/scriptengine.h"
 #include "script/ui/scriptuserinterface.h"
+#include "theme/darkmode.h"
+#include "theme/skin.h"
+#include "theme/thememanager.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -19,23 +24,41 @@ int CStartupServices::ForwardToRunningInstance()
     return 1;
 }
 
+namespace
+{
+
+// "kvn.themes" 0 asks for controls without the desktop's visual style (light theme only).
+bool s_visualStyles = true;
+
+} // namespace
+
 bool CStartupServices::IsHighContrast()
 {
-    return false;
+    return IsHighContrastOn();
 }
 
 bool CStartupServices::IsWindowsAppsDark()
 {
-    return false;
+    return ::IsWindowsAppsDark();
 }
 
-void CStartupServices::InitDarkModeApi(bool) {}
+void CStartupServices::InitDarkModeApi(bool allow)
+{
+    ::InitDarkModeApi(allow);
+}
 
-void CStartupServices::DisableVisualStyles() {}
+void CStartupServices::DisableVisualStyles()
+{
+    s_visualStyles = false;
+}
 
+// The dark popup frame is drawn by the program's style whenever g_MenuDarkFrame is on.
 void CStartupServices::RegisterDarkMenuClass() {}
 
-void CStartupServices::RegisterSkinDefault(const QString&, ColorRef) {}
+void CStartupServices::RegisterSkinDefault(const QString& name, ColorRef colour)
+{
+    GetSkin().RegisterSkinDefault(QString(), name, colour);
+}
 
 ColorRef CStartupServices::ButtonFaceColour()
 {
@@ -82,6 +105,11 @@ void CStartupServices::ApplyDialogFont(const DialogFontChoice&) {}
 
 int CStartupServices::RunMainDialog()
 {
+    // The theme goes on before the first window exists; following the desktop's colour scheme
+    // afterwards is what "same as the desktop" asks for.
+    CThemeManager& theme = CThemeManager::Instance();
+    theme.Install(s_visualStyles);
+    theme.FollowDesktop(!g_HighContrast && ReadPreference(QStringLiteral("kvn.darkmode")) == 0);
     CKorvaneDlg dlg;
     return dlg.exec();
 }
