@@ -92,6 +92,9 @@ void CThemeManager::ApplyStyleAndPalette()
     const bool classic = !m_visualStyles && !g_DarkMode;
     QApplication::setStyle(new CKorvaneStyle(classic ? QStringLiteral("Windows") : QStringLiteral("Fusion")));
     QApplication::setPalette(g_DarkMode ? BuildDarkPalette(GetDarkColorSet()) : BuildLightPalette(m_desktopPalette));
+    // The application hands the new palette to its widgets by posted events; deliver them now, so
+    // that every window has it before anyone hears of the switch.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
 }
 
 void CThemeManager::SetDarkMode(bool on)

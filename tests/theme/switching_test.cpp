@@ -1,0 +1,136 @@
+#include "theme/bitmapdialog.h"
+#include "theme/buttonst.h"
+#include "theme/dialogdarkmode.h"
+#include "theme/statusbarskin.h"
+
+#include "themetestsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QSizeGrip>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+/// A window with the controls the theme draws, shown the whole time the theme switches.
+struct OpenWindow
+{
+    OpenWindow()
+    {
+        auto* central = new QWidget;
+        auto* layout = new QVBoxLayout(central);
+        edit = new QLineEdit(QStringLiteral("*.jpg"));
+        button = new QPushButton(QStringLiteral("重命名"));
+        skinned = new CButtonST(QStringLiteral("预览"));
+        table = new QTableWidget(3, 2);
+        table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("新名称")});
+        for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(button), static_cast<QWidget*>(skinned),
+                           static_cast<QWidget*>(table)})
+            layout->addWidget(w);
+        window.setCentralWidget(central);
+        window.statusBar()->showMessage(QStringLiteral("就绪"));
+        window.resize(300, 300);
+        window.show();
+    }
+
+    QMainWindow window;
+    QLineEdit* edit;
+    QPushButton* button;
+    CButtonST* skinned;
+    QTableWidget* table;
+};
+
+QPoint Centre(const QWidget* w)
+{
+    return w->mapTo(w->window(), w->rect().center());
+}
+
+} // namespace
+
+TEST_F(ThemeTest, SwitchingDarkModeRepaintsOpenWindowsAndBack)
+{
+    OpenWindow open;
+    CDialogDarkModeResizable dialog;
+    dialog.show();
+    QSignalSpy switched(&CThemeManager::Instance(), &CThemeManager::ThemeChanged);
+    const QImage light = Picture(open.window);
+    EXPECT_TRUE(dialog.isSizeGripEnabled());
+
+    CThemeManager::Instance().SetDarkMode(true);
+    ASSERT_EQ(switched.count(), 1);
+    EXPECT_TRUE(switched.first().first().toBool());
+    EXPECT_TRUE(g_DarkMode);
+    EXPECT_EQ(g_DarkTone, kCustomDarkTone);
+    EXPECT_EQ(g_MenuBackColour, 0x313030u);
+    EXPECT_EQ(RefFromColor(QApplication::palette().color(QPalette::Window)), 0x202020u);
+    EXPECT_FALSE(dialog.isSizeGripEnabled());
+    const QImage dark = Picture(open.window);
+    EXPECT_EQ(RefFromColor(open.window.palette().color(QPalette::Window)), 0x202020u);
+    EXPECT_EQ(Pixel(dark, 2, 2), 0x202020u);
+    EXPECT_EQ(Pixel(dark, Centre(open.button).x() - 30, Centre(open.button).y()), 0x404040u);
+    EXPECT_EQ(Pixel(dark, Centre(open.edit).x() + 100, Centre(open.edit).y()), 0x404040u);
+    const QPoint cell = open.table->viewport()->mapTo(&open.window, QPoint(5, 40));
+    EXPECT_EQ(Pixel(dark, cell.x(), cell.y()), 0x202020u);
+    EXPECT_EQ(open.skinned->GetSkinSection(), QStringLiteral("defaultdarkmodebutton"));
+    // The dark header: background with a hot-edge line at the right of each section.
+    QHeaderView* header = open.table->horizontalHeader();
+    const QImage headerPicture = header->grab().toImage();
+    EXPECT_EQ(Pixel(headerPicture, 3, header->height() / 2), 0x202020u);
+    EXPECT_EQ(Pixel(headerPicture, header->sectionSize(0) - 1, header->height() / 2), 0x9C630Eu);
+
+    CThemeManager::Instance().SetDarkMode(true);
+    EXPECT_EQ(switched.count(), 1);
+
+    CThemeManager::Instance().SetDarkMode(false);
+    ASSERT_EQ(switched.count(), 2);
+    EXPECT_FALSE(g_DarkMode);
+    EXPECT_EQ(g_MenuBackColour, 0xFFF0EAu);
+    EXPECT_TRUE(dialog.isSizeGripEnabled());
+    EXPECT_EQ(open.skinned->GetSkinSection(), QStringLiteral("defaultbutton"));
+    EXPECT_EQ(Picture(open.window), light);
+}
+
+TEST_F(ThemeTest, HighContrastKeepsTheLightTheme)
+{
+    g_HighContrast = true;
+    QSignalSpy switched(&CThemeManager::Instance(), &CThemeManager::ThemeChanged);
+    CThemeManager::Instance().SetDarkMode(true);
+    EXPECT_FALSE(g_DarkMode);
+    EXPECT_EQ(switched.count(), 0);
+}
+
+TEST_F(ThemeTest, SkinnedStatusBarPaintsItsColoursAndGrip)
+{
+    QMainWindow window;
+    window.resize(200, 100);
+    QStatusBar* bar = window.statusBar();
+    CStatusBarSkin* skin = CStatusBarSkin::GetSkin(bar);
+    EXPECT_EQ(CStatusBarSkin::GetSkin(bar), skin);
+    skin->doubleBuffered = true;
+    skin->backgroundColor = 0x463630;
+    skin->shadowColor = skin->highlightColor = 0xB2B2B2;
+    window.show();
+    const QImage picture = bar->grab().toImage();
+    EXPECT_EQ(Pixel(picture, 50, picture.height() / 2), 0x463630u);
+
+    // Busy colour and back.
+    skin->backgroundColor = 0x244E40;
+    skin->Repaint();
+    EXPECT_EQ(Pixel(bar->grab().toImage(), 50, picture.height() / 2), 0x244E40u);
+    // The grip: pairs of diagonal lines in the grip colours from the corner.
+    QSizeGrip grip(bar);
+    grip.resize(16, 16);
+    const QImage gripPicture = grip.grab().toImage();
+    bool gripLine = false;
+    for (int x = 0; x < 16; ++x)
+        gripLine = gripLine || Pixel(gripPicture, x, 15 - (x - 12)) == 0xB2B2B2u;
+    EXPECT_EQ(Pixel(gripPicture, 1, 1), 0x244E40u);
+    EXPECT_TRUE(gripLine);
+}
