@@ -3,14 +3,15 @@
 #include "theme/darkmode.h"
 #include "theme/skin.h"
 #include "theme/themecolours.h"
+#include "theme/thememanager.h"
 
-#include <QEvent>
 #include <QPainter>
 
 CBitmapDialog::CBitmapDialog(QWidget* parent)
     : QDialog(parent)
 {
     SetSkinSection(QStringLiteral("simpledlg"));
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, &CBitmapDialog::ReadSkin);
 }
 
 void CBitmapDialog::SetSkinSection(const QString& section, const QString& subSection)
@@ -102,9 +103,3 @@ void CBitmapDialog::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, m_backBuffer);
 }
 
-void CBitmapDialog::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::StyleChange)
-        ReadSkin();
-}

@@ -38,7 +38,6 @@ protected:
     /// Paints additional decoration over the background (into the back buffer).
     virtual bool DrawBackgroundExtras(QPainter& painter, const QRect& client);
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QString m_section;

@@ -1,8 +1,7 @@
 #include "theme/dialogdarkmode.h"
 
 #include "theme/darkmode.h"
-
-#include <QEvent>
+#include "theme/thememanager.h"
 
 CDialogDarkMode::CDialogDarkMode(QWidget* parent)
     : QDialog(parent)
@@ -13,14 +12,9 @@ CDialogDarkModeResizable::CDialogDarkModeResizable(QWidget* parent)
 {
     setProperty("kvnButtonLook", QStringLiteral("flat"));
     UpdateGrip();
-}
-
-void CDialogDarkModeResizable::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    // A switch of dark mode reaches every window as a change of style.
-    if (event->type() == QEvent::StyleChange)
-        UpdateGrip();
+    // Not on the change of style itself: the grip is a widget, and widgets must not come or go
+    // while the application re-polishes all of them.
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, &CDialogDarkModeResizable::UpdateGrip);
 }
 
 void CDialogDarkModeResizable::UpdateGrip()

@@ -28,9 +28,6 @@ public:
     void SetThemeChildren(bool on) { m_themeChildren = on; }
     bool ThemeChildren() const { return m_themeChildren; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void UpdateGrip();
 
