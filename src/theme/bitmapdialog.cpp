@@ -102,4 +102,3 @@ void CBitmapDialog::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_backBuffer);
 }
-

@@ -120,6 +120,33 @@ void DrawDarkCheckBox(QPainter* painter, const QStyleOption* option)
                   iconSize, false);
 }
 
+/// The dark radio button in the check box's colours: a ring around the normal or checked fill, a
+/// dot in the text colour when checked.
+void DrawDarkRadioButton(QPainter* painter, const QStyleOption* option)
+{
+    const bool enabled = option->state & QStyle::State_Enabled;
+    const bool checked = option->state & QStyle::State_On;
+    const bool pressed = option->state & QStyle::State_Sunken;
+    QColor fill = Dark(DarkColour::PureBackground);
+    if (!enabled)
+        fill = Dark(DarkColour::DisabledText);
+    else if (checked && !pressed)
+        fill = ColorFromRef(0xB85F00);
+    const QRectF ring = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(Dark(DarkColour::DisabledText), 1));
+    painter->setBrush(fill);
+    painter->drawEllipse(ring);
+    if (checked) {
+        const qreal inset = ring.width() * 0.3;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(enabled ? Dark(DarkColour::Text) : ColorFromRef(DarkenColorRef(0xB2B2B2, 0.25)));
+        painter->drawEllipse(ring.adjusted(inset, inset, -inset, -inset));
+    }
+    painter->restore();
+}
+
 void DrawSkinnedGrip(QPainter* painter, const QRect& rect, const CStatusBarSkin& skin)
 {
     const int size = rect.height() - rect.height() % 2;
@@ -189,6 +216,12 @@ void CKorvaneStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     case PE_IndicatorCheckBox:
         if (dark) {
             DrawDarkCheckBox(painter, option);
+            return;
+        }
+        break;
+    case PE_IndicatorRadioButton:
+        if (dark) {
+            DrawDarkRadioButton(painter, option);
             return;
         }
         break;
@@ -383,6 +416,8 @@ int CKorvaneStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, c
         return SkinSectionFor(widget).isEmpty() ? QProxyStyle::pixelMetric(metric, option, widget) : 1;
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
         if (IsDarkModeOn())
             return int(13 * g_DpiScaleX);
         break;

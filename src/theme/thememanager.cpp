@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QLabel>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -110,6 +111,14 @@ void CThemeManager::SetDarkMode(bool on)
     ApplyThemeGlobals(on);
     m_installed = true;
     ApplyStyleAndPalette();
+    // Rich text takes its link colour from the palette when it is laid out: lay it out again.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && Qt::mightBeRichText(label->text())) {
+            const QString text = label->text();
+            label->clear();
+            label->setText(text);
+        }
+    }
     // Windows that paint from the display values rather than the palette repaint too.
     for (QWidget* window : QApplication::topLevelWidgets())
         window->update();

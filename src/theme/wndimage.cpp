@@ -3,6 +3,7 @@
 #include "theme/darkmode.h"
 #include "theme/dpihelpers.h"
 #include "theme/themecolours.h"
+#include "theme/thememanager.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -61,6 +62,15 @@ CWndImage::CWndImage(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, &CWndImage::FollowTheme);
+}
+
+void CWndImage::FollowTheme()
+{
+    if (m_vector && !m_backgroundSet && m_svgOverBackground) {
+        const QString path = m_svgPath;
+        LoadSvgFile(path, m_svgMargin);
+    }
 }
 
 bool CWndImage::ReplaceControl(QWidget* control)
@@ -94,6 +104,7 @@ void CWndImage::SetImage(const QImage& image)
 {
     m_picture = image;
     m_vector = false;
+    m_svgPath.clear();
     m_source = QRect(QPoint(0, 0), image.size());
     UpdateLayout(true);
 }
@@ -160,6 +171,8 @@ bool CWndImage::LoadSvgFile(const QString& path, int margin)
     }
     SetImage(image);
     m_vector = true;
+    m_svgPath = path;
+    m_svgMargin = margin;
     return true;
 }
 

@@ -17,7 +17,8 @@ QSize GetSvgFileSize(const QString& path);
 /// A child window that shows one picture scaled to its client area by a fit mode: a bitmap, a PNG,
 /// any format Qt reads, or an SVG drawing rasterised once at the scale that fits. The parts of the
 /// client area that the picture does not cover are filled with the background brush. A click is
-/// reported with Clicked(). UI thread only.
+/// reported with Clicked(). Without a background of its own the window takes the palette's window
+/// colour, and an SVG drawing composed over it is drawn again when dark mode switches. UI thread.
 class CWndImage : public QWidget
 {
     Q_OBJECT
@@ -96,7 +97,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void FollowTheme();
+
     QImage m_picture;
+    QString m_svgPath;
+    int m_svgMargin = 0;
     bool m_vector = false;
     bool m_svgOverBackground = true;
     bool m_backgroundSet = false;

@@ -132,8 +132,12 @@ TEST_F(MenuDrawingTest, LightAndDarkItemsUseTheMenuColours)
         const QImage separator = DrawItem(QString(), QStyleOptionMenuItem::Separator, false, false, QSize(200, 3));
         EXPECT_EQ(Pixel(separator, 5, 0), c.column);
         EXPECT_EQ(Pixel(separator, 100, 0), c.back);
+        EXPECT_EQ(Pixel(separator, 23, 2), c.back);
         if (c.dark) {
             EXPECT_EQ(Pixel(separator, 100, 2), c.column);
+        } else {
+            EXPECT_EQ(Pixel(separator, 100, 1), 0xA0A0A0u);
+            EXPECT_EQ(Pixel(separator, 100, 2), 0xFFFFFFu);
         }
 
         // A checked item without image: the check cell (1, 1)-(17, 18) and the short mark at (6, 7).

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -30,6 +31,9 @@ struct OpenWindow
         button = new QPushButton(QStringLiteral("重命名"));
         skinned = new CButtonST(QStringLiteral("预览"));
         table = new QTableWidget(3, 2);
+        skinnedDialog.SetSkinSection(QStringLiteral("aboutdlg"));
+        link = new QLabel(QStringLiteral("<b>Korvane</b><br><a href=\"#\">████</a>"), &skinnedDialog);
+        skinnedDialog.show();
         table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("新名称")});
         for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(button), static_cast<QWidget*>(skinned),
                            static_cast<QWidget*>(table)})
@@ -41,10 +45,12 @@ struct OpenWindow
     }
 
     QMainWindow window;
+    CBitmapDialog skinnedDialog;
     QLineEdit* edit;
     QPushButton* button;
     CButtonST* skinned;
     QTableWidget* table;
+    QLabel* link;
 };
 
 QPoint Centre(const QWidget* w)
@@ -80,6 +86,14 @@ TEST_F(ThemeTest, SwitchingDarkModeRepaintsOpenWindowsAndBack)
     EXPECT_EQ(Pixel(dark, cell.x(), cell.y()), 0x202020u);
     EXPECT_EQ(open.skinned->GetSkinSection(), QStringLiteral("defaultdarkmodebutton"));
     // The dark header: background with a hot-edge line at the right of each section.
+    // Links of rich text set before the switch take the dark link colour, also in a window with a
+    // palette of its own.
+    const QImage link = open.link->grab().toImage();
+    bool yellow = false;
+    for (int x = 0; x < link.width(); ++x)
+        for (int y = link.height() / 2; y < link.height(); ++y)
+            yellow = yellow || Pixel(link, x, y) == 0x00FFFFu;
+    EXPECT_TRUE(yellow);
     QHeaderView* header = open.table->horizontalHeader();
     const QImage headerPicture = header->grab().toImage();
     EXPECT_EQ(Pixel(headerPicture, 3, header->height() / 2), 0x202020u);
