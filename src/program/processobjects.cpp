@@ -1,12 +1,16 @@
 #include "program/processobjects.h"
 
 #include "app/counters.h"
+#include "app/crashhandler.h"
 #include "app/fileiconindex.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
+#include "app/shareddata.h"
+#include "app/windowsversion.h"
 #include "theme/skin.h"
 #include "toolkit/timeutilities.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -62,7 +66,7 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
         {"LogFilePathCache", Nothing, Nothing},
         {"ClipboardFormatsAgain", Nothing, Nothing},
         {"PropertySystemLoader", Nothing, Nothing},
-        {"InstanceSharedMemory", Nothing, Nothing},
+        {"InstanceSharedMemory", [] { InitSharedInstanceData(); }, ReleaseSharedInstanceData},
         {"FileListColours",
          [] {
              g_ListFolderBackColour = Colour(QPalette::Base);
@@ -82,9 +86,14 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
          },
          [] { GetSkin().Clear(); }},
         {"KnownDateFormats", [] { CTimeUtilities::BuildKnownDateFormats(); }, Nothing},
-        {"SystemVersion", Nothing, Nothing},
+        {"SystemVersion", [] { DetectWindowsVersion(); }, Nothing},
         {"FileIconCache", Nothing, ResetIconCache},
-        {"CrashHandler", Nothing, Nothing},
+        {"CrashHandler",
+         [] {
+             if (const Result<> installed = InstallCrashHandler(); !installed)
+                 qWarning().noquote() << installed.Message();
+         },
+         RestoreCrashHandler},
         {"WindowAttributeLibrary", Nothing, Nothing},
         {"StandardControlClasses", Nothing, Nothing},
         {"CaptionBarColours",

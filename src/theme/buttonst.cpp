@@ -120,7 +120,7 @@ void CButtonST::DrawArrow(QPainter& painter, bool pressed)
     if (!isEnabled())
         colour = palette().color(QPalette::Disabled, QPalette::Text);
     else if (s > 16)
-        colour = ColorFromRef(LightenColorRef(RefFromColor(colour), 0.2));
+        colour = ColorFromRef(LightenColor(RefFromColor(colour), 0.2));
     painter.fillRect(QRect(x, y, 1, 1), colour);
     for (int k = 1; k <= rows; ++k)
         painter.fillRect(QRect(x - k, y - k, 2 * k + 1, 1), colour);

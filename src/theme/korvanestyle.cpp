@@ -116,7 +116,7 @@ void DrawDarkCheckBox(QPainter* painter, const QStyleOption* option)
     const int free = box.height() - cell.height();
     const int x = box.left() + (box.width() - cell.width()) / 2;
     const int y = box.top() + free / 2 + (free % 2 != 0 ? int(g_DpiScaleX) : 0);
-    DrawCheckMark(*painter, x, y, enabled ? Dark(DarkColour::Text) : ColorFromRef(DarkenColorRef(0xB2B2B2, 0.25)),
+    DrawCheckMark(*painter, x, y, enabled ? Dark(DarkColour::Text) : ColorFromRef(DarkenColor(0xB2B2B2, 0.25)),
                   iconSize, false);
 }
 
@@ -141,7 +141,7 @@ void DrawDarkRadioButton(QPainter* painter, const QStyleOption* option)
     if (checked) {
         const qreal inset = ring.width() * 0.3;
         painter->setPen(Qt::NoPen);
-        painter->setBrush(enabled ? Dark(DarkColour::Text) : ColorFromRef(DarkenColorRef(0xB2B2B2, 0.25)));
+        painter->setBrush(enabled ? Dark(DarkColour::Text) : ColorFromRef(DarkenColor(0xB2B2B2, 0.25)));
         painter->drawEllipse(ring.adjusted(inset, inset, -inset, -inset));
     }
     painter->restore();
@@ -320,8 +320,8 @@ void CKorvaneStyle::drawControl(ControlElement element, const QStyleOption* opti
         if (FlatDarkLook(widget)) {
             const ButtonState state = StateOf(option);
             const ColorRef softer = GetDarkColorSet().Ref(DarkColour::SofterBackground);
-            painter->fillRect(option->rect, ColorFromRef(state.pressed   ? LightenColorRef(softer, 0.2)
-                                                         : state.hovered ? LightenColorRef(softer, 0.1)
+            painter->fillRect(option->rect, ColorFromRef(state.pressed   ? LightenColor(softer, 0.2)
+                                                         : state.hovered ? LightenColor(softer, 0.1)
                                                                          : softer));
             return;
         }

@@ -43,7 +43,7 @@ void DrawMenuCheckCell(QPainter& painter, const QRect& cell, bool radio, ColorRe
     const int h = g_MenuIconHeight;
     const int dy = std::max(0, cell.height() / 2 - h * 3 / 16);
     const int dx = std::max(0, cell.width() / 2 - w * 3 / 16);
-    const ColorRef fill = g_MenuFlat ? base : LightenColorRef(base, selected ? 0.55 : 0.85);
+    const ColorRef fill = g_MenuFlat ? base : LightenColor(base, selected ? 0.55 : 0.85);
     painter.fillRect(cell, Ref(fill));
     Frame(painter, cell, Ref(base));
     if (radio)
@@ -145,7 +145,7 @@ void DrawMenuItemFlat(QPainter& painter, const QRect& rect, const MenuItemLook& 
     }
 
     const bool selected = item.selected && item.enabled;
-    const ColorRef selectionFill = g_MenuFlat ? g_MenuSelectionColour : LightenColorRef(g_MenuHighlightColour, 0.7);
+    const ColorRef selectionFill = g_MenuFlat ? g_MenuSelectionColour : LightenColor(g_MenuHighlightColour, 0.7);
     if (selected) {
         painter.fillRect(rect, Ref(selectionFill));
         Frame(painter, rect, Ref(g_MenuHighlightColour));
@@ -165,7 +165,7 @@ void DrawMenuItemFlat(QPainter& painter, const QRect& rect, const MenuItemLook& 
         const QPixmap pixmap = item.icon.pixmap(QSize(w, h), painter.device()->devicePixelRatioF(), mode);
         QPoint imageAt = at;
         if (item.enabled && item.checked) {
-            painter.fillRect(cell, Ref(LightenColorRef(g_MenuHighlightColour, selected ? 0.55 : 0.85)));
+            painter.fillRect(cell, Ref(LightenColor(g_MenuHighlightColour, selected ? 0.55 : 0.85)));
             Frame(painter, cell, Ref(g_MenuHighlightColour));
             imageAt -= QPoint(1, 1);
         } else if (item.enabled) {

@@ -18,7 +18,7 @@ void Etched(QPainter& painter, const QRect& rect, bool vertical)
     if (IsDarkModeOn()) {
         // A white highlight would glare on the dark background.
         shadow = GetDarkColorSet().Color(DarkColour::Edge);
-        highlight = ColorFromRef(LightenColorRef(GetDarkColorSet().Ref(DarkColour::PureBackground), 0.06));
+        highlight = ColorFromRef(LightenColor(GetDarkColorSet().Ref(DarkColour::PureBackground), 0.06));
     }
     if (vertical) {
         painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), shadow);
@@ -182,7 +182,7 @@ CSYGradientStatic::CSYGradientStatic(const QString& text, QWidget* parent)
 
 ColorRef CSYGradientStatic::TextColour() const
 {
-    return IsDarkModeOn() ? DarkenColorRef(0xD69C56, 0.15) : 0xFFFFFF;
+    return IsDarkModeOn() ? DarkenColor(0xD69C56, 0.15) : 0xFFFFFF;
 }
 
 ColorRef CSYGradientStatic::BandColour() const

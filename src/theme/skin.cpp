@@ -155,12 +155,12 @@ bool CSkinSY::LoadDefaults()
     regIn(dark, "NonActiveBackgroundColor2", softer);
     regIn(dark, "NonActiveBorderColor", softer);
     regIn(dark, "NonActiveShape", 1);
-    regIn(dark, "ActiveBackgroundColor1", LightenColorRef(softer, 0.1));
-    regIn(dark, "ActiveBackgroundColor2", LightenColorRef(softer, 0.1));
+    regIn(dark, "ActiveBackgroundColor1", LightenColor(softer, 0.1));
+    regIn(dark, "ActiveBackgroundColor2", LightenColor(softer, 0.1));
     regIn(dark, "ActiveBorderColor", softer);
     regIn(dark, "ActiveShape", 1);
-    regIn(dark, "PressedBackgroundColor1", LightenColorRef(softer, 0.2));
-    regIn(dark, "PressedBackgroundColor2", LightenColorRef(softer, 0.2));
+    regIn(dark, "PressedBackgroundColor1", LightenColor(softer, 0.2));
+    regIn(dark, "PressedBackgroundColor2", LightenColor(softer, 0.2));
     regIn(dark, "PressedBorderColor", 0x000000);
     regIn(dark, "PressedShape", 1);
     regIn(dark, "NonFlatBackgroundColor1", 0xD2D2D2);

@@ -1,8 +1,9 @@
 #pragma once
 
-// Conversions between the stored colour form (0x00BBGGRR) and QColor, and the two colour steps
-// that the theme derives its shades with. UI thread or any thread: these are plain functions.
+// Conversions between the stored colour form (0x00BBGGRR) and QColor; the colour steps that the
+// theme derives its shades with (LightenColor, DarkenColor) are the application core's.
 
+#include "app/displayhelpers.h"
 #include "app/processglobals.h"
 
 #include <QColor>
@@ -18,8 +19,3 @@ inline ColorRef RefFromColor(const QColor& colour)
 {
     return ColorRef(colour.red()) | (ColorRef(colour.green()) << 8) | (ColorRef(colour.blue()) << 16);
 }
-
-/// Each channel c becomes c + (255 − c) × x, truncated, for 0 < x ≤ 1; any other x keeps the colour.
-ColorRef LightenColorRef(ColorRef colour, double x);
-/// Each channel c becomes c − c × x, truncated, for 0 < x ≤ 1; any other x keeps the colour.
-ColorRef DarkenColorRef(ColorRef colour, double x);

@@ -24,12 +24,12 @@ QPalette BuildDarkPalette(const DarkColorSet& set)
     p.setColor(QPalette::Window, c(DarkColour::PureBackground));
     p.setColor(QPalette::WindowText, c(DarkColour::Text));
     p.setColor(QPalette::Base, c(DarkColour::Background));
-    p.setColor(QPalette::AlternateBase, ColorFromRef(LightenColorRef(set.Ref(DarkColour::Background), 0.05)));
+    p.setColor(QPalette::AlternateBase, ColorFromRef(LightenColor(set.Ref(DarkColour::Background), 0.05)));
     p.setColor(QPalette::Text, c(DarkColour::Text));
     p.setColor(QPalette::Button, softer);
     p.setColor(QPalette::ButtonText, c(DarkColour::DarkerText));
     p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Light, ColorFromRef(LightenColorRef(set.Ref(DarkColour::SofterBackground), 0.1)));
+    p.setColor(QPalette::Light, ColorFromRef(LightenColor(set.Ref(DarkColour::SofterBackground), 0.1)));
     p.setColor(QPalette::Midlight, softer);
     p.setColor(QPalette::Mid, c(DarkColour::Edge));
     p.setColor(QPalette::Dark, c(DarkColour::DisabledEdge));
@@ -44,7 +44,6 @@ QPalette BuildDarkPalette(const DarkColorSet& set)
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, c(DarkColour::DisabledText));
     p.setColor(QPalette::Disabled, QPalette::Highlight, c(DarkColour::DisabledEdge));
-    p.setColor(QPalette::Inactive, QPalette::Highlight,
-               ColorFromRef(DarkenColorRef(set.Ref(DarkColour::HotEdge), 0.3)));
+    p.setColor(QPalette::Inactive, QPalette::Highlight, ColorFromRef(DarkenColor(set.Ref(DarkColour::HotEdge), 0.3)));
     return p;
 }

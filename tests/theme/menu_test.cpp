@@ -114,7 +114,7 @@ TEST_F(MenuDrawingTest, LightAndDarkItemsUseTheMenuColours)
         CThemeManager::Instance().SetDarkMode(c.dark);
         g_MenuIconWidth = g_MenuIconHeight = 16;
         const ColorRef frame = c.dark ? c.frame : g_MenuHighlightColour;
-        const ColorRef selection = c.dark ? c.selection : LightenColorRef(g_MenuHighlightColour, 0.7);
+        const ColorRef selection = c.dark ? c.selection : LightenColor(g_MenuHighlightColour, 0.7);
 
         const QImage plain = DrawItem(QStringLiteral("新建(&N)\tCtrl+N"), QStyleOptionMenuItem::Normal, false, false);
         EXPECT_EQ(Pixel(plain, 2, 2), c.column);

@@ -70,10 +70,10 @@ TEST(DarkPaletteTest, ALightThemeOnADarkDesktopGetsALightPalette)
 
 TEST(DarkPaletteTest, ColourStepsTruncateAndIgnoreFractionsOutsideTheRange)
 {
-    EXPECT_EQ(LightenColorRef(0x404040, 0.1), 0x535353u);
-    EXPECT_EQ(LightenColorRef(0x32201A, 0.1), 0x463630u);
-    EXPECT_EQ(DarkenColorRef(0xB2B2B2, 0.25), 0x858585u);
-    EXPECT_EQ(DarkenColorRef(0xD69C56, 0.15), 0xB58449u);
-    EXPECT_EQ(LightenColorRef(0x123456, 0.0), 0x123456u);
-    EXPECT_EQ(LightenColorRef(0x123456, 1.5), 0x123456u);
+    EXPECT_EQ(LightenColor(0x404040, 0.1), 0x535353u);
+    EXPECT_EQ(LightenColor(0x32201A, 0.1), 0x463630u);
+    EXPECT_EQ(DarkenColor(0xB2B2B2, 0.25), 0x858585u);
+    EXPECT_EQ(DarkenColor(0xD69C56, 0.15), 0xB58449u);
+    EXPECT_EQ(LightenColor(0x123456, 0.0), 0x123456u);
+    EXPECT_EQ(LightenColor(0x123456, 1.5), 0x123456u);
 }
