@@ -36,7 +36,7 @@ QString SkinSectionFor(const QWidget* widget)
     const QString own = widget->property("kvnSkinSection").toString();
     if (!own.isEmpty())
         return own;
-    return IsDarkModeOn() ? DefaultButtonSection() : QString();
+    return IsDarkModeOn() || widget->property("kvnSkinned").toBool() ? DefaultButtonSection() : QString();
 }
 
 /// Dark buttons of a window that asks for the flat look (face only, no border).

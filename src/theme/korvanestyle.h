@@ -9,8 +9,8 @@
 /// style's, coloured by the application palette. UI thread only.
 ///
 /// A push button is skinned in dark mode, and in both themes when it carries the dynamic property
-/// "kvnSkinSection" (the skin section to use). Dark buttons of a window whose property
-/// "kvnButtonLook" is "flat" get the flat dark look without border.
+/// "kvnSkinSection" (the skin section to use) or "kvnSkinned" (the section of the theme in use). Dark buttons of a
+/// window whose property "kvnButtonLook" is "flat" get the flat dark look without border.
 class CKorvaneStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -1,5 +1,8 @@
 // Pictures of the themed windows in the light and the dark theme, for a person to look at. They
 // are written only when KORVANE_THEME_PICTURES names a folder; otherwise the test is skipped.
+#include "controls/htmlescape.h"
+#include "controls/programmessagebox.h"
+#include "script/ui/javascriptdialog.h"
 #include "theme/bcmenu.h"
 #include "theme/bitmapdialog.h"
 #include "theme/buttonst.h"
@@ -30,6 +33,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -314,6 +318,24 @@ TEST_F(ThemeTest, PicturesOfTheThemedWindows)
         QApplication::processEvents();
         sheet.Add(QStringLiteral("menu"), menu->grab().toImage());
         menu->hide();
+
+        CJavaScriptDialog script;
+        script.SetScriptText(QStringLiteral("newName = name.replace(/IMG_/, \"假期 \") + counter;"));
+        script.SetSampleText(QStringLiteral("IMG_0001.jpg"));
+        script.resize(620, 520);
+        sheet.Add(script, QStringLiteral("scriptdialog"));
+        script.hide();
+
+        // The program's own message box, grabbed while it waits for an answer.
+        QTimer::singleShot(0, [&sheet] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                sheet.Add(QStringLiteral("messagebox"), box->grab().toImage());
+                box->close();
+            }
+        });
+        ShowAutoHeightMessageBox(QStringLiteral("文件 <b>") + HtmlEscape(QStringLiteral("a<b>&c.jpg")) +
+                                     QStringLiteral("</b> 已存在。<br>要覆盖它吗？"),
+                                 0x48000023);
     }
     sheet.Write();
 }
