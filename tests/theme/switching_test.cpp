@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDBusVariant>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,4 +148,24 @@ TEST_F(ThemeTest, SkinnedStatusBarPaintsItsColoursAndGrip)
         gripLine = gripLine || Pixel(gripPicture, x, 15 - (x - 12)) == 0xB2B2B2u;
     EXPECT_EQ(Pixel(gripPicture, 1, 1), 0x244E40u);
     EXPECT_TRUE(gripLine);
+}
+
+TEST_F(ThemeTest, TheDesktopsColourSchemeSwitchesDarkModeWhileFollowed)
+{
+    CThemeManager& theme = CThemeManager::Instance();
+    const auto changed = [&theme](const char* ns, const char* key, uint value) {
+        QMetaObject::invokeMethod(&theme, "OnSettingChanged", Q_ARG(QString, QLatin1String(ns)),
+                                  Q_ARG(QString, QLatin1String(key)), Q_ARG(QDBusVariant, QDBusVariant(value)));
+    };
+    changed("org.freedesktop.appearance", "color-scheme", 1);
+    EXPECT_TRUE(g_DarkMode);
+    changed("org.freedesktop.appearance", "contrast", 0);
+    changed("org.example", "color-scheme", 2);
+    EXPECT_TRUE(g_DarkMode);
+    changed("org.freedesktop.appearance", "color-scheme", 2);
+    EXPECT_FALSE(g_DarkMode);
+    // No preference: the desktop palette decides, and the offscreen desktop is light.
+    changed("org.freedesktop.appearance", "color-scheme", 1);
+    changed("org.freedesktop.appearance", "color-scheme", 0);
+    EXPECT_FALSE(g_DarkMode);
 }
