@@ -11,6 +11,7 @@ CStatusBarSkin::CStatusBarSkin(QStatusBar* bar)
 {
     setObjectName(QStringLiteral("kvnStatusBarSkin"));
     ResetColours();
+    SaveNormalColours();
 }
 
 CStatusBarSkin* CStatusBarSkin::GetSkin(QStatusBar* bar)
@@ -41,4 +42,22 @@ void CStatusBarSkin::Repaint()
     bar->update();
     for (QSizeGrip* grip : bar->findChildren<QSizeGrip*>())
         grip->update();
+}
+
+void CStatusBarSkin::SaveNormalColours()
+{
+    m_normal[0] = backgroundColor;
+    m_normal[1] = shadowColor;
+    m_normal[2] = highlightColor;
+}
+
+void CStatusBarSkin::SetBusy(bool busy)
+{
+    if (busy && m_busy)
+        return;
+    backgroundColor = busy ? (IsDarkModeOn() ? 0x244E40 : 0xD0E5DD) : m_normal[0];
+    shadowColor = m_normal[1];
+    highlightColor = m_normal[2];
+    m_busy = busy;
+    Repaint();
 }

@@ -27,9 +27,20 @@ public:
     void ResetColours();
     /// Repaints the bar with the current values.
     void Repaint();
+    /// Keeps the three colours as the bar's normal ones (after the owner set them for the theme).
+    void SaveNormalColours();
+    /// While long work runs: the background becomes the busy colour (0x244E40 dark, 0xD0E5DD
+    /// light) and the other two their normal values; off puts all three normal values back. Each
+    /// repaints the bar; switching on twice keeps the first.
+    void SetBusy(bool busy);
+    bool IsBusy() const { return m_busy; }
 
     ColorRef backgroundColor = 0;
     ColorRef shadowColor = 0;
     ColorRef highlightColor = 0xFFFFFF;
     bool doubleBuffered = false;
+
+private:
+    ColorRef m_normal[3] = {0, 0, 0xFFFFFF};
+    bool m_busy = false;
 };

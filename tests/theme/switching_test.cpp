@@ -135,9 +135,20 @@ TEST_F(ThemeTest, SkinnedStatusBarPaintsItsColoursAndGrip)
     const QImage picture = bar->grab().toImage();
     EXPECT_EQ(Pixel(picture, 50, picture.height() / 2), 0x463630u);
 
-    // Busy colour and back.
-    skin->backgroundColor = 0x244E40;
-    skin->Repaint();
+    // Busy colour and back to the saved normal colours.
+    skin->SaveNormalColours();
+    skin->SetBusy(true);
+    EXPECT_EQ(Pixel(bar->grab().toImage(), 50, picture.height() / 2), 0xD0E5DDu);
+    skin->SetBusy(false);
+    EXPECT_FALSE(skin->IsBusy());
+    EXPECT_EQ(Pixel(bar->grab().toImage(), 50, picture.height() / 2), 0x463630u);
+    CThemeManager::Instance().SetDarkMode(true);
+    skin->SetBusy(true);
+    skin->backgroundColor = 0x123456;
+    skin->SetBusy(true);
+    EXPECT_EQ(skin->backgroundColor, 0x123456u);
+    skin->SetBusy(false);
+    skin->SetBusy(true);
     EXPECT_EQ(Pixel(bar->grab().toImage(), 50, picture.height() / 2), 0x244E40u);
     // The grip: pairs of diagonal lines in the grip colours from the corner.
     QSizeGrip grip(bar);
