@@ -354,19 +354,14 @@ void CKorvaneStyle::drawControl(ControlElement element, const QStyleOption* opti
         }
         break;
     case CE_HeaderSection:
-        if (dark) {
-            const QRect r = option->rect;
-            painter->fillRect(r, Dark(DarkColour::Background));
-            painter->fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), Dark(DarkColour::HotEdge));
-            painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Dark(DarkColour::Edge));
-            return;
-        }
-        break;
     case CE_HeaderEmptyArea:
         if (dark) {
-            painter->fillRect(option->rect, Dark(DarkColour::Background));
-            painter->fillRect(QRect(option->rect.left(), option->rect.bottom(), option->rect.width(), 1),
-                              Dark(DarkColour::Edge));
+            // The background with an edge line below, and a hot-edge line right of each section.
+            const QRect r = option->rect;
+            painter->fillRect(r, Dark(DarkColour::Background));
+            if (element == CE_HeaderSection)
+                painter->fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), Dark(DarkColour::HotEdge));
+            painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Dark(DarkColour::Edge));
             return;
         }
         break;

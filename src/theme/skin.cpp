@@ -75,19 +75,28 @@ bool CSkinSY::LoadDefaults()
     reg("aboutdlg.BackgroundColor2", 0xFFFFFF);
     reg("aboutdlg.BackgroundColorStatic", 0xF7F7F7);
 
-    regIn("aboutdlgbutton", "ButtonGradientBearing", 1);
-    regIn("aboutdlgbutton", "NonActiveBackgroundColor1", 0xF0F0F0);
-    regIn("aboutdlgbutton", "NonActiveBackgroundColor2", 0xE6E6E6);
-    regIn("aboutdlgbutton", "NonActiveBorderColor", 0xACACAC);
-    regIn("aboutdlgbutton", "NonActiveShape", 0);
-    regIn("aboutdlgbutton", "ActiveBackgroundColor1", 0xFCF4EC);
-    regIn("aboutdlgbutton", "ActiveBackgroundColor2", 0xFCECDC);
-    regIn("aboutdlgbutton", "ActiveBorderColor", 0xEAB47E);
-    regIn("aboutdlgbutton", "ActiveShape", 0);
-    regIn("aboutdlgbutton", "PressedBackgroundColor1", 0xFCECDA);
-    regIn("aboutdlgbutton", "PressedBackgroundColor2", 0xFCE0C4);
-    regIn("aboutdlgbutton", "PressedBorderColor", 0xE59D56);
-    regIn("aboutdlgbutton", "PressedShape", 0);
+    struct Value
+    {
+        const char* name;
+        quint32 value;
+    };
+    const auto regAll = [&regIn](const char* section, std::initializer_list<Value> values) {
+        for (const Value& v : values)
+            regIn(section, v.name, v.value);
+    };
+    regAll("aboutdlgbutton", {{"ButtonGradientBearing", 1},
+                              {"NonActiveBackgroundColor1", 0xF0F0F0},
+                              {"NonActiveBackgroundColor2", 0xE6E6E6},
+                              {"NonActiveBorderColor", 0xACACAC},
+                              {"NonActiveShape", 0},
+                              {"ActiveBackgroundColor1", 0xFCF4EC},
+                              {"ActiveBackgroundColor2", 0xFCECDC},
+                              {"ActiveBorderColor", 0xEAB47E},
+                              {"ActiveShape", 0},
+                              {"PressedBackgroundColor1", 0xFCECDA},
+                              {"PressedBackgroundColor2", 0xFCE0C4},
+                              {"PressedBorderColor", 0xE59D56},
+                              {"PressedShape", 0}});
 
     RegisterSkinDefault(QStringLiteral("Default"), QStringLiteral("maindlgbutton.NonFlatBackgroundColor1"), 0xE6E6E6);
     RegisterSkinDefault(QStringLiteral("Default"), QStringLiteral("maindlgbutton.NonFlatBackgroundColor2"), 0xE6E6E6);
@@ -130,43 +139,42 @@ bool CSkinSY::LoadDefaults()
     };
     for (const LightButton& b :
          {LightButton{"defaultbutton", 0x000000, 0xDBA332}, LightButton{"defaultbutton_maindlg", 0xDBA332, 0xE6E6E6}}) {
-        regIn(b.section, "NonActiveBackgroundColor1", 0xE6E6E6);
-        regIn(b.section, "NonActiveBackgroundColor2", 0xE6E6E6);
-        regIn(b.section, "NonActiveBorderColor", b.nonActiveBorder);
-        regIn(b.section, "NonActiveShape", 1);
-        regIn(b.section, "ActiveBackgroundColor1", 0xE6E6E6);
-        regIn(b.section, "ActiveBackgroundColor2", 0xE6E6E6);
-        regIn(b.section, "ActiveBorderColor", b.activeBorder);
-        regIn(b.section, "ActiveShape", 1);
-        regIn(b.section, "PressedBackgroundColor1", 0xE6E6E6);
-        regIn(b.section, "PressedBackgroundColor2", 0xE6E6E6);
-        regIn(b.section, "PressedBorderColor", 0x000000);
-        regIn(b.section, "PressedShape", 1);
-        regIn(b.section, "NonFlatBackgroundColor1", 0xE6E6E6);
-        regIn(b.section, "NonFlatBackgroundColor2", 0xE6E6E6);
+        regAll(b.section, {{"NonActiveBackgroundColor1", 0xE6E6E6},
+                           {"NonActiveBackgroundColor2", 0xE6E6E6},
+                           {"NonActiveBorderColor", b.nonActiveBorder},
+                           {"NonActiveShape", 1},
+                           {"ActiveBackgroundColor1", 0xE6E6E6},
+                           {"ActiveBackgroundColor2", 0xE6E6E6},
+                           {"ActiveBorderColor", b.activeBorder},
+                           {"ActiveShape", 1},
+                           {"PressedBackgroundColor1", 0xE6E6E6},
+                           {"PressedBackgroundColor2", 0xE6E6E6},
+                           {"PressedBorderColor", 0x000000},
+                           {"PressedShape", 1},
+                           {"NonFlatBackgroundColor1", 0xE6E6E6},
+                           {"NonFlatBackgroundColor2", 0xE6E6E6}});
     }
 
     // The dark buttons follow the colour set active now (the neutral one while the process starts).
     const DarkColorSet& set = GetDarkColorSet();
     const ColorRef softer = set.Ref(DarkColour::SofterBackground);
     const ColorRef darkerText = set.Ref(DarkColour::DarkerText);
-    const char* dark = "defaultdarkmodebutton";
-    regIn(dark, "NonActiveBackgroundColor1", softer);
-    regIn(dark, "NonActiveBackgroundColor2", softer);
-    regIn(dark, "NonActiveBorderColor", softer);
-    regIn(dark, "NonActiveShape", 1);
-    regIn(dark, "ActiveBackgroundColor1", LightenColor(softer, 0.1));
-    regIn(dark, "ActiveBackgroundColor2", LightenColor(softer, 0.1));
-    regIn(dark, "ActiveBorderColor", softer);
-    regIn(dark, "ActiveShape", 1);
-    regIn(dark, "PressedBackgroundColor1", LightenColor(softer, 0.2));
-    regIn(dark, "PressedBackgroundColor2", LightenColor(softer, 0.2));
-    regIn(dark, "PressedBorderColor", 0x000000);
-    regIn(dark, "PressedShape", 1);
-    regIn(dark, "NonFlatBackgroundColor1", 0xD2D2D2);
-    regIn(dark, "NonFlatBackgroundColor2", 0xD2D2D2);
-    regIn(dark, "NonActiveTextColor", darkerText);
-    regIn(dark, "ActiveTextColor", darkerText);
+    regAll("defaultdarkmodebutton", {{"NonActiveBackgroundColor1", softer},
+                                     {"NonActiveBackgroundColor2", softer},
+                                     {"NonActiveBorderColor", softer},
+                                     {"NonActiveShape", 1},
+                                     {"ActiveBackgroundColor1", LightenColor(softer, 0.1)},
+                                     {"ActiveBackgroundColor2", LightenColor(softer, 0.1)},
+                                     {"ActiveBorderColor", softer},
+                                     {"ActiveShape", 1},
+                                     {"PressedBackgroundColor1", LightenColor(softer, 0.2)},
+                                     {"PressedBackgroundColor2", LightenColor(softer, 0.2)},
+                                     {"PressedBorderColor", 0x000000},
+                                     {"PressedShape", 1},
+                                     {"NonFlatBackgroundColor1", 0xD2D2D2},
+                                     {"NonFlatBackgroundColor2", 0xD2D2D2},
+                                     {"NonActiveTextColor", darkerText},
+                                     {"ActiveTextColor", darkerText}});
     return true;
 }
 
