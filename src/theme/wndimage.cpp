@@ -100,12 +100,23 @@ bool CWndImage::ReplaceControl(QWidget* control)
     return true;
 }
 
+QSize CWndImage::LogicalSize() const
+{
+    return m_picture.deviceIndependentSize().toSize();
+}
+
+QRect CWndImage::PixelRect(const QRect& logical) const
+{
+    const qreal ratio = m_picture.devicePixelRatio();
+    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio).toRect();
+}
+
 void CWndImage::SetImage(const QImage& image)
 {
     m_picture = image;
     m_vector = false;
     m_svgPath.clear();
-    m_source = QRect(QPoint(0, 0), image.size());
+    m_source = QRect(QPoint(0, 0), LogicalSize());
     UpdateLayout(true);
 }
 
@@ -163,7 +174,10 @@ bool CWndImage::LoadSvgFile(const QString& path, int margin)
     m_fitMode = mode;
     const QBrush brush = m_backgroundSet ? m_background : palette().brush(QPalette::Window);
     const ColorRef colour = brush.style() == Qt::SolidPattern ? RefFromColor(brush.color()) : 0xFFFFFF;
-    const QImage image = RenderSvg(path, float(scale), m_svgOverBackground, colour);
+    // Drawn once at the screen's pixel density, shown at the logical size.
+    const qreal ratio = devicePixelRatioF();
+    QImage image = RenderSvg(path, float(scale * ratio), m_svgOverBackground, colour);
+    image.setDevicePixelRatio(ratio);
     if (image.isNull()) {
         m_source = QRect();
         UpdateLayout(true);
@@ -232,13 +246,13 @@ void CWndImage::ResetOrigin()
 
 void CWndImage::SetSourceRect(const QRect& rect)
 {
-    m_source = rect.intersected(QRect(QPoint(0, 0), m_picture.size()));
+    m_source = rect.intersected(QRect(QPoint(0, 0), LogicalSize()));
     UpdateLayout(true);
 }
 
 void CWndImage::ResetSourceRect()
 {
-    m_source = QRect(QPoint(0, 0), m_picture.size());
+    m_source = QRect(QPoint(0, 0), LogicalSize());
     UpdateLayout(true);
 }
 
@@ -314,7 +328,8 @@ void CWndImage::paintEvent(QPaintEvent*)
     const int ch = height();
     if (m_fitMode == kFitTile && !m_picture.isNull() && !m_source.isEmpty()) {
         painter.fillRect(rect(), background);
-        const QImage tile = m_picture.copy(m_source);
+        QImage tile = m_picture.copy(PixelRect(m_source));
+        tile.setDevicePixelRatio(m_picture.devicePixelRatio());
         for (int x = m_origin.x(); x < cw; x += m_source.width()) {
             if (x <= -cw)
                 continue;
@@ -328,7 +343,7 @@ void CWndImage::paintEvent(QPaintEvent*)
     const QRect d = m_destination;
     if (!d.isEmpty() && !m_picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(d, m_picture, m_source);
+        painter.drawImage(QRectF(d), m_picture, PixelRect(m_source));
     }
     if (d.isEmpty()) {
         painter.fillRect(rect(), background);

@@ -52,7 +52,8 @@ public:
     /// label's picture is taken over and shown fitted inside. False when `control` has no parent.
     bool ReplaceControl(QWidget* control);
 
-    /// Shows `image` (a null image clears the window).
+    /// Shows `image` (a null image clears the window) at its logical size: an image with a device
+    /// pixel ratio of 2 counts half as wide and high.
     void SetImage(const QImage& image);
     /// A ".png" file (any case) over the button-face colour, any other file as a bitmap.
     bool LoadBitmapFile(const QString& path);
@@ -98,6 +99,10 @@ protected:
 
 private:
     void FollowTheme();
+    /// The picture's size in logical pixels (its pixels over its device pixel ratio).
+    QSize LogicalSize() const;
+    /// A rectangle of logical pixels as pixels of the picture.
+    QRect PixelRect(const QRect& logical) const;
 
     QImage m_picture;
     QString m_svgPath;

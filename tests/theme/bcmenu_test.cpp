@@ -56,9 +56,9 @@ TEST_F(ThemeTest, MenuItemsAreInsertedFoundGivenImagesAndRemovedByCommandId)
     menu.InsertODMenu(2, QString(), BCMenu::kByPosition | BCMenu::kChecked, 0);
     QAction* checked = menu.InsertODMenu(-1, QStringLiteral("显示"), BCMenu::kByPosition | BCMenu::kChecked, 32867);
     QAction* grayed = menu.InsertODMenu(-1, QStringLiteral("刷新"), BCMenu::kByPosition | BCMenu::kGrayed, 32774);
-    EXPECT_EQ(Names(menu), QStringList({QStringLiteral("57600"), QStringLiteral("57601"), QStringLiteral("-"),
-                                        QStringLiteral("57603"), QString(), QStringLiteral("32867"),
-                                        QStringLiteral("32774")}));
+    EXPECT_EQ(Names(menu),
+              QStringList({QStringLiteral("57600"), QStringLiteral("57601"), QStringLiteral("-"),
+                           QStringLiteral("57603"), QString(), QStringLiteral("32867"), QStringLiteral("32774")}));
     EXPECT_EQ(Names(*recent), QStringList({QStringLiteral("33010"), QStringLiteral("33001"), QStringLiteral("57603")}));
     EXPECT_TRUE(checked->isCheckable() && checked->isChecked());
     EXPECT_FALSE(grayed->isEnabled());

@@ -124,6 +124,15 @@ TEST_F(WndImageTest, FitModesAndAlignmentsPlaceThePicture)
     const QImage shown = Picture(window);
     EXPECT_EQ(Pixel(shown, 50, 10), 0xFF0000u);
     EXPECT_EQ(Pixel(shown, 50, 50), 0x0000FFu);
+    // A picture for a screen of twice the density is laid out at half its pixel size.
+    QImage dense(200, 100, QImage::Format_RGB32);
+    dense.fill(Qt::green);
+    dense.setDevicePixelRatio(2.0);
+    window.SetImage(dense);
+    window.SetFitMode(CWndImage::kFitOwnSize);
+    EXPECT_EQ(window.DestinationRect(), QRect(0, 25, 100, 50));
+    EXPECT_EQ(Pixel(Picture(window), 99, 74), 0x00FF00u);
+    EXPECT_EQ(Pixel(Picture(window), 99, 75), 0xFF0000u);
     window.resize(0, 100);
     window.UpdateLayout(false);
     EXPECT_TRUE(window.DestinationRect().isEmpty());
