@@ -398,6 +398,33 @@ void CKorvaneStyle::drawControl(ControlElement element, const QStyleOption* opti
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
+void CKorvaneStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                       const QWidget* widget) const
+{
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (control != CC_ComboBox || !combo || !IsDarkModeOn()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // The dark combo box: the softer background, the arrow "˅" behind a separator line, and a
+    // rounded frame in the edge colour (hot edge while it has the focus).
+    const bool enabled = option->state & State_Enabled;
+    const QColor frame = EditEdge(option, true);
+    QRect arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
+    arrow.setLeft(arrow.left() - 1);
+    const qreal radius = 4 * g_DpiScaleX;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(frame, 1));
+    painter->setBrush(Dark(DarkColour::SofterBackground));
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->drawLine(arrow.left() - 1, option->rect.top() + 1, arrow.left() - 1, option->rect.bottom() - 1);
+    painter->setPen(enabled ? Dark(DarkColour::DarkerText) : Dark(DarkColour::DisabledText));
+    painter->drawText(arrow, Qt::AlignCenter, QString(QChar(0x02C5)));
+    painter->restore();
+}
+
 int CKorvaneStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     switch (metric) {

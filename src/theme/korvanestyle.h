@@ -5,7 +5,7 @@
 /// The program's style: a proxy over a base style ("Fusion", or "Windows" for the classic look)
 /// that draws, from the skin, the dark colour set and the menu values, the menus and their items
 /// (icons, check marks, the dark popup frame), skinned push buttons, the dark check boxes, edits,
-/// headers, splitters and group boxes, and the skinned status bar. Everything else is the base
+/// headers, splitters, group boxes and combo boxes, and the skinned status bar. Everything else is the base
 /// style's, coloured by the application palette. UI thread only.
 ///
 /// A push button is skinned in dark mode, and in both themes when it carries the dynamic property
@@ -22,6 +22,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

@@ -7,6 +7,7 @@
 #include "themetestsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -204,4 +205,22 @@ TEST_F(ControlsTest, SeparatorDrawsTextThenTheEtchedLineOrOnlyTheLine)
     vertical.resize(10, 100);
     EXPECT_EQ(Pixel(Picture(vertical), 5, 50), 0x999999u);
     EXPECT_EQ(Pixel(Picture(vertical), 6, 50), 0xFFFFFFu);
+}
+
+TEST_F(ControlsTest, DarkComboBoxHasTheSofterFaceAnEdgeFrameAndItsOwnArrow)
+{
+    CThemeManager::Instance().SetDarkMode(true);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("不更改"));
+    combo.resize(160, 26);
+    const QImage picture = Picture(combo);
+    EXPECT_EQ(Pixel(picture, 0, 13), 0x646464u);
+    EXPECT_EQ(Pixel(picture, 80, 3), 0x404040u);
+    bool arrow = false;
+    for (int x = 130; x < 159; ++x)
+        for (int y = 4; y < 22; ++y)
+            arrow = arrow || picture.pixelColor(x, y).lightness() > 0x90;
+    EXPECT_TRUE(arrow);
+    combo.setEnabled(false);
+    EXPECT_EQ(Pixel(Picture(combo), 0, 13), 0x484848u);
 }
