@@ -406,7 +406,7 @@ void CKorvaneStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // The dark combo box: the softer background, the arrow "˅" behind a separator line, and a
+    // The dark combo box: the softer background, a down arrow behind a separator line, and a
     // rounded frame in the edge colour (hot edge while it has the focus).
     const bool enabled = option->state & State_Enabled;
     const QColor frame = EditEdge(option, true);
@@ -420,8 +420,13 @@ void CKorvaneStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->drawLine(arrow.left() - 1, option->rect.top() + 1, arrow.left() - 1, option->rect.bottom() - 1);
-    painter->setPen(enabled ? Dark(DarkColour::DarkerText) : Dark(DarkColour::DisabledText));
-    painter->drawText(arrow, Qt::AlignCenter, QString(QChar(0x02C5)));
+    // The shape of the character "˅", drawn as a chevron so that it has the same size in every font.
+    const QPointF c = QRectF(arrow).center();
+    const qreal half = 3.5 * g_DpiScaleX;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(enabled ? Dark(DarkColour::DarkerText) : Dark(DarkColour::DisabledText), 1.2 * g_DpiScaleX));
+    painter->drawPolyline(QPolygonF({QPointF(c.x() - half, c.y() - half / 2), QPointF(c.x(), c.y() + half / 2),
+                                     QPointF(c.x() + half, c.y() - half / 2)}));
     painter->restore();
 }
 
