@@ -2,6 +2,7 @@
 
 #include "app/counters.h"
 #include "app/crashhandler.h"
+#include "app/displayhelpers.h"
 #include "app/fileiconindex.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
@@ -44,8 +45,9 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
         {"Base64Alphabet", Nothing, Nothing},
         {"MenuSharedState",
          [] {
-             // The owner-drawn menus lighten the menu colour once they exist.
-             g_MenuBackColour = Colour(QPalette::Window);
+             // The menus' values before the theme decides: what a high-contrast run keeps.
+             g_MenuBackColour = LightenColor(Colour(QPalette::Window), 0.3);
+             g_MenuIconColumnColour = 0xC5B49A;
              g_MenuTextColour = Colour(QPalette::WindowText);
              g_MenuHighlightColour = Colour(QPalette::Highlight);
              DetectMenuShellClass();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QSizeGrip>
 #include <QStatusBar>
@@ -179,4 +180,17 @@ TEST_F(ThemeTest, TheDesktopsColourSchemeSwitchesDarkModeWhileFollowed)
     changed("org.freedesktop.appearance", "color-scheme", 1);
     changed("org.freedesktop.appearance", "color-scheme", 0);
     EXPECT_FALSE(g_DarkMode);
+}
+
+TEST_F(ThemeTest, ControlsWithoutVisualStylesGetTheClassicLookInTheLightThemeOnly)
+{
+    const auto base = [] { return qobject_cast<QProxyStyle*>(QApplication::style())->baseStyle()->name(); };
+    CThemeManager::Instance().Install(false);
+    EXPECT_EQ(base(), QStringLiteral("windows"));
+    CThemeManager::Instance().SetDarkMode(true);
+    EXPECT_EQ(base(), QStringLiteral("fusion"));
+    CThemeManager::Instance().SetDarkMode(false);
+    EXPECT_EQ(base(), QStringLiteral("windows"));
+    CThemeManager::Instance().Install(true);
+    EXPECT_EQ(base(), QStringLiteral("fusion"));
 }
