@@ -5,6 +5,7 @@
 #include "theme/menudrawing.h"
 #include "theme/statusbarskin.h"
 #include "theme/themecolours.h"
+#include "theme/themedcontrols.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -228,7 +229,9 @@ void CKorvaneStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     case PE_PanelLineEdit:
         if (dark) {
             const auto* panel = qstyleoption_cast<const QStyleOptionFrame*>(option);
-            painter->fillRect(option->rect, Dark(DarkColour::SofterBackground));
+            // The list's rename edit sits on the pure background; other edits on the softer one.
+            const bool rename = qobject_cast<const CEditDark*>(widget) != nullptr;
+            painter->fillRect(option->rect, Dark(rename ? DarkColour::PureBackground : DarkColour::SofterBackground));
             if (panel && panel->lineWidth > 0)
                 Outline(painter, option->rect, EditEdge(option, true));
             return;

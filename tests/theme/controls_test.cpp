@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -134,6 +135,13 @@ TEST_F(ControlsTest, DarkCheckBoxDrawsItsOwnBoxAndMark)
 TEST_F(ControlsTest, RenameEditRestoresItsTextOnEscapeAndCancelsOnTab)
 {
     CEditDark edit;
+    edit.resize(120, 24);
+    CThemeManager::Instance().SetDarkMode(true);
+    EXPECT_EQ(Pixel(Picture(edit), 100, 12), 0x202020u);
+    QLineEdit other;
+    other.resize(120, 24);
+    EXPECT_EQ(Pixel(Picture(other), 100, 12), 0x404040u);
+
     edit.setText(QStringLiteral("old.txt"));
     edit.BeginEdit();
     QSignalSpy cancelled(&edit, &CEditDark::CancelEdit);
