@@ -148,6 +148,21 @@ void DrawDarkRadioButton(QPainter* painter, const QStyleOption* option)
     painter->restore();
 }
 
+/// The shape of the characters "˅" and "˄", drawn as a chevron so that it has one size in every font.
+void DrawChevron(QPainter* painter, const QRect& box, const QColor& colour, bool down)
+{
+    const QPointF c = QRectF(box).center();
+    const qreal half = std::min(3.5 * g_DpiScaleX, box.height() / 3.0);
+    const qreal tip = down ? half / 2 : -half / 2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, 1.2 * g_DpiScaleX));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(QPolygonF(
+        {QPointF(c.x() - half, c.y() - tip), QPointF(c.x(), c.y() + tip), QPointF(c.x() + half, c.y() - tip)}));
+    painter->restore();
+}
+
 void DrawSkinnedGrip(QPainter* painter, const QRect& rect, const CStatusBarSkin& skin)
 {
     const int size = rect.height() - rect.height() % 2;
@@ -404,32 +419,38 @@ void CKorvaneStyle::drawControl(ControlElement element, const QStyleOption* opti
 void CKorvaneStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                        const QWidget* widget) const
 {
-    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
-    if (control != CC_ComboBox || !combo || !IsDarkModeOn()) {
+    if (!IsDarkModeOn() || (control != CC_ComboBox && control != CC_SpinBox)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // The dark combo box: the softer background, a down arrow behind a separator line, and a
-    // rounded frame in the edge colour (hot edge while it has the focus).
     const bool enabled = option->state & State_Enabled;
-    const QColor frame = EditEdge(option, true);
-    QRect arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
-    arrow.setLeft(arrow.left() - 1);
-    const qreal radius = 4 * g_DpiScaleX;
+    const QColor glyph = enabled ? Dark(DarkColour::DarkerText) : Dark(DarkColour::DisabledText);
+    const qreal radius = control == CC_ComboBox ? 4 * g_DpiScaleX : 0;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(frame, 1));
+    painter->setPen(QPen(EditEdge(option, true), 1));
     painter->setBrush(Dark(DarkColour::SofterBackground));
     painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->drawLine(arrow.left() - 1, option->rect.top() + 1, arrow.left() - 1, option->rect.bottom() - 1);
-    // The shape of the character "˅", drawn as a chevron so that it has the same size in every font.
-    const QPointF c = QRectF(arrow).center();
-    const qreal half = 3.5 * g_DpiScaleX;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(enabled ? Dark(DarkColour::DarkerText) : Dark(DarkColour::DisabledText), 1.2 * g_DpiScaleX));
-    painter->drawPolyline(QPolygonF({QPointF(c.x() - half, c.y() - half / 2), QPointF(c.x(), c.y() + half / 2),
-                                     QPointF(c.x() + half, c.y() - half / 2)}));
+    if (control == CC_ComboBox) {
+        // The dark combo box: the softer background, a down arrow behind a separator line, and a
+        // rounded frame in the edge colour (hot edge while it has the focus).
+        QRect arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
+        arrow.setLeft(arrow.left() - 1);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->drawLine(arrow.left() - 1, option->rect.top() + 1, arrow.left() - 1, option->rect.bottom() - 1);
+        DrawChevron(painter, arrow, glyph, true);
+    } else {
+        // The dark up-down buttons: two halves on the pure background, each outlined in the edge
+        // colour, with an up and a down arrow.
+        for (const SubControl part : {SC_SpinBoxUp, SC_SpinBoxDown}) {
+            const QRect half = subControlRect(CC_SpinBox, option, part, widget);
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setPen(QPen(Dark(DarkColour::Edge), 0));
+            painter->setBrush(Dark(DarkColour::PureBackground));
+            painter->drawRect(half.adjusted(0, 0, -1, -1));
+            DrawChevron(painter, half, glyph, part == SC_SpinBoxDown);
+        }
+    }
     painter->restore();
 }
 

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 
 namespace
@@ -231,4 +233,25 @@ TEST_F(ControlsTest, DarkComboBoxHasTheSofterFaceAnEdgeFrameAndItsOwnArrow)
     EXPECT_TRUE(arrow);
     combo.setEnabled(false);
     EXPECT_EQ(Pixel(Picture(combo), 0, 13), 0x484848u);
+}
+
+TEST_F(ControlsTest, DarkSpinBoxHasTwoOutlinedHalvesWithArrows)
+{
+    CThemeManager::Instance().SetDarkMode(true);
+    QSpinBox spin;
+    spin.resize(100, 30);
+    const QImage picture = Picture(spin);
+    QStyleOptionSpinBox option;
+    option.initFrom(&spin);
+    option.rect = spin.rect();
+    option.frame = true;
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    const QRect up = spin.style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &spin);
+    EXPECT_EQ(Pixel(picture, 0, 15), 0x646464u);
+    EXPECT_EQ(Pixel(picture, up.left() + 1, up.top() + 1), 0x202020u);
+    bool arrow = false;
+    for (int x = up.left(); x <= up.right(); ++x)
+        for (int y = up.top(); y <= up.bottom(); ++y)
+            arrow = arrow || picture.pixelColor(x, y).lightness() > 0x90;
+    EXPECT_TRUE(arrow);
 }

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -176,6 +177,10 @@ public:
         auto* disabled = new QLineEdit(QStringLiteral("无法设置"));
         disabled->setEnabled(false);
         form->addRow(QStringLiteral("访问时间:"), disabled);
+        auto* offset = new QSpinBox;
+        offset->setRange(-3600, 3600);
+        offset->setValue(30);
+        form->addRow(QStringLiteral("偏移（秒）:"), offset);
         layout->addLayout(form);
         layout->addWidget(new CSeparator(QStringLiteral("拍摄日期")));
         layout->addWidget(new QRadioButton(QStringLiteral("来自创建时间")));
@@ -185,7 +190,7 @@ public:
         layout->addWidget(new QCheckBox(QStringLiteral("包括子文件夹")));
         auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         layout->addWidget(box);
-        resize(380, 330);
+        resize(380, 360);
     }
 };
 
