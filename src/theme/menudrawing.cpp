@@ -104,8 +104,9 @@ void DrawRadioDot(QPainter& painter, int x, int y, const QColor& colour)
 
 QSize MenuItemSize(const MenuItemLook& item, const QFont& font, int acceleratorWidth, int barHeight)
 {
+    // One pixel wide: the menu gives every item its own width, and an empty size hides the item.
     if (item.separator)
-        return {0, 3};
+        return {1, 3};
     const QFontMetrics metrics(font);
     QString label = item.text;
     label.remove(u'&');

@@ -109,3 +109,19 @@ TEST_F(ThemeTest, DropDownButtonOpensItsMenuOnlyFromTheArrowAndTriggersTheChoice
     EXPECT_FALSE(button->IsMenuShown());
     EXPECT_EQ(chosen.count(), 1);
 }
+
+TEST_F(ThemeTest, ShownMenuDrawsItsSeparatorsThreePixelsHigh)
+{
+    g_MenuIconWidth = g_MenuIconHeight = 16;
+    BCMenu menu;
+    menu.AppendODMenu(QStringLiteral("新建(&N)"), 0, 57600);
+    QAction* separator = menu.AppendODMenu(QString(), 0, 0);
+    menu.AppendODMenu(QStringLiteral("保存(&S)"), 0, 57603);
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const QRect line = menu.actionGeometry(separator);
+    EXPECT_EQ(line.height(), 3);
+    const QImage picture = menu.grab().toImage();
+    EXPECT_EQ(Pixel(picture, line.center().x(), line.top() + 1), 0xA0A0A0u);
+    menu.hide();
+}
