@@ -1,5 +1,7 @@
 // Pictures of the themed windows in the light and the dark theme, for a person to look at. They
 // are written only when KORVANE_THEME_PICTURES names a folder; otherwise the test is skipped.
+#include "app/preferences.h"
+#include "app/ui/griddialogquestions.h"
 #include "controls/htmlescape.h"
 #include "controls/programmessagebox.h"
 #include "script/ui/javascriptdialog.h"
@@ -304,6 +306,7 @@ TEST_F(ThemeTest, PicturesOfTheThemedWindows)
         logo.write(kLogo);
     }
     g_MenuIconWidth = g_MenuIconHeight = 16;
+    BuildPreferenceTable();
     StandInMainWindow window;
     OptionsDialog options;
     PreviewDialog preview;
@@ -323,6 +326,12 @@ TEST_F(ThemeTest, PicturesOfTheThemedWindows)
         QApplication::processEvents();
         sheet.Add(QStringLiteral("menu"), menu->grab().toImage());
         menu->hide();
+
+        // The preferences dialog takes the theme's colours when it is made.
+        CGridDialogQuestions preferences;
+        preferences.LoadValues();
+        sheet.Add(preferences, QStringLiteral("preferences"));
+        preferences.hide();
 
         CJavaScriptDialog script;
         script.SetScriptText(QStringLiteral("newName = name.replace(/IMG_/, \"假期 \") + counter;"));
