@@ -78,6 +78,14 @@ QPalette CThemeManager::DesktopPalette()
     return m_desktopPalette;
 }
 
+void CThemeManager::SetDesktopPalette(const QPalette& palette)
+{
+    m_captured = true;
+    m_desktopPalette = palette;
+    if (m_installed)
+        ApplyStyleAndPalette();
+}
+
 void CThemeManager::Install(bool visualStyles)
 {
     CaptureDesktopPalette();
@@ -92,7 +100,13 @@ void CThemeManager::ApplyStyleAndPalette()
     // program was designed for.
     const bool classic = !m_visualStyles && !g_DarkMode;
     QApplication::setStyle(new CKorvaneStyle(classic ? QStringLiteral("Windows") : QStringLiteral("Fusion")));
-    QApplication::setPalette(g_DarkMode ? BuildDarkPalette(GetDarkColorSet()) : BuildLightPalette(m_desktopPalette));
+    // High contrast keeps the desktop's own colours, whether they are light or dark.
+    QPalette palette = m_desktopPalette;
+    if (g_DarkMode)
+        palette = BuildDarkPalette(GetDarkColorSet());
+    else if (!g_HighContrast)
+        palette = BuildLightPalette(m_desktopPalette);
+    QApplication::setPalette(palette);
     // The application hands the new palette to its widgets by posted events; deliver them now, so
     // that every window has it before anyone hears of the switch.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);

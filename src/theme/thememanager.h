@@ -25,6 +25,9 @@ public:
     /// Installs the program's style and the palette of the current dark-mode flag. With
     /// `visualStyles` false the light theme draws its controls in the plain classic look.
     void Install(bool visualStyles = true);
+    /// Takes `palette` as the desktop's from now on (it changed while the program runs) and puts
+    /// the theme on again when it is installed.
+    void SetDesktopPalette(const QPalette& palette);
     /// Whether Install ran.
     bool IsInstalled() const { return m_installed; }
     /// Turns dark mode on or off while the program runs: the display values, the palette and the

@@ -1,5 +1,6 @@
 #include "theme/bitmapdialog.h"
 #include "theme/buttonst.h"
+#include "theme/darkmode.h"
 #include "theme/dialogdarkmode.h"
 #include "theme/statusbarskin.h"
 
@@ -113,9 +114,18 @@ TEST_F(ThemeTest, SwitchingDarkModeRepaintsOpenWindowsAndBack)
     EXPECT_EQ(Picture(open.window), light);
 }
 
-TEST_F(ThemeTest, HighContrastKeepsTheLightTheme)
+TEST_F(ThemeTest, HighContrastKeepsTheLightThemeWithTheDesktopsOwnColours)
 {
+    const QPalette desktop = CThemeManager::Instance().DesktopPalette();
+    const QPalette blackOnWhite(QColor(Qt::black), QColor(Qt::black));
+    CThemeManager::Instance().SetDesktopPalette(blackOnWhite);
+    // An ordinary light theme replaces a dark desktop palette by a light one ...
+    EXPECT_FALSE(IsPaletteDark(QApplication::palette()));
+    // ... high contrast keeps it as it is.
     g_HighContrast = true;
+    CThemeManager::Instance().Install();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
+    CThemeManager::Instance().SetDesktopPalette(desktop);
     QSignalSpy switched(&CThemeManager::Instance(), &CThemeManager::ThemeChanged);
     CThemeManager::Instance().SetDarkMode(true);
     EXPECT_FALSE(g_DarkMode);
