@@ -158,6 +158,8 @@ int CStartupServices::RunMainDialog()
     const int result = dlg.exec();
     if (m_instance)
         m_instance->StopReceiving();
+    // No desktop signal may reach the theme once the application objects go.
+    theme.FollowDesktop(false);
     return result;
 }
 
