@@ -1,5 +1,10 @@
 #include "theme/bcmenu.h"
 
+#include "theme/themecolours.h"
+
+#include <QBitmap>
+#include <QImage>
+
 namespace
 {
 
@@ -86,6 +91,13 @@ bool BCMenu::ModifyODMenu(int id, const QIcon& icon)
         found = true;
     }
     return found;
+}
+
+bool BCMenu::ModifyODMenu(int id, const QImage& bitmap, ColorRef transparent)
+{
+    QPixmap pixmap = QPixmap::fromImage(bitmap);
+    pixmap.setMask(QBitmap::fromImage(bitmap.createMaskFromColor(ColorFromRef(transparent).rgb(), Qt::MaskInColor)));
+    return ModifyODMenu(id, QIcon(pixmap));
 }
 
 QAction* BCMenu::FindCommandItem(int id) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/processglobals.h"
+
 #include <QMenu>
 
 /// The program's menu: a QMenu whose items carry their command id as the action's objectName and
@@ -33,6 +35,9 @@ public:
     bool RemoveItemData(int position);
     /// Gives every item of `id`, in any nested menu, the image `icon`; false when none exists.
     bool ModifyODMenu(int id, const QIcon& icon);
+    /// The same with a bitmap whose pixels of `transparent` (0x00BBGGRR) are left out, as the
+    /// program's menu bitmaps are drawn (button face, black or magenta as the see-through colour).
+    bool ModifyODMenu(int id, const QImage& bitmap, ColorRef transparent);
     /// The first item of command `id`, depth-first through the nested menus, or null.
     QAction* FindCommandItem(int id) const;
     /// Shows the menu at `globalPos` and returns the chosen command's id (0: none); the chosen

@@ -72,6 +72,15 @@ TEST_F(ThemeTest, MenuItemsAreInsertedFoundGivenImagesAndRemovedByCommandId)
     EXPECT_FALSE(recent->actions().at(2)->icon().isNull());
     EXPECT_FALSE(menu.ModifyODMenu(12345, QIcon(pixmap)));
 
+    // A bitmap with a see-through colour: magenta pixels become transparent.
+    QImage bitmap(16, 16, QImage::Format_RGB32);
+    bitmap.fill(QColor(255, 0, 255));
+    bitmap.setPixelColor(8, 8, Qt::blue);
+    ASSERT_TRUE(menu.ModifyODMenu(57600, bitmap, 0xFF00FF));
+    const QImage shown = menu.actions().at(0)->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::blue));
+
     EXPECT_TRUE(menu.RemoveItemData(2));
     EXPECT_TRUE(menu.RemoveItemData(3));
     EXPECT_EQ(menu.FindCommandItem(33001), nullptr);
