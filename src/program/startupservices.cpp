@@ -6,6 +6,7 @@
 #include "app/ui/customoccmanager.h"
 #include "app/ui/desktopstate.h"
 #include "app/ui/windowfunctions.h"
+#include "dialogs/dialogservices.h"
 #include "filelist/filemetadatasource.h"
 #include "mainwnd/korvanedlg.h"
 #include "script/scriptengine.h"
@@ -140,6 +141,7 @@ int CStartupServices::RunMainDialog()
     const QString crash = TakeCrashReportMessage();
     if (!crash.isEmpty())
         ShowAppMessageBox(crash);
+    InstallDialogServices();
     CKorvaneDlg dlg;
     if (m_instance) {
         if (const Result<> receiving = m_instance->StartReceiving(); !receiving) {
