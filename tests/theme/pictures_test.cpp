@@ -4,6 +4,9 @@
 #include "app/ui/griddialogquestions.h"
 #include "controls/htmlescape.h"
 #include "controls/programmessagebox.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/changeattributes.h"
+#include "dialogs/changetimestamp.h"
 #include "script/ui/javascriptdialog.h"
 #include "theme/bcmenu.h"
 #include "theme/bitmapdialog.h"
@@ -326,6 +329,17 @@ TEST_F(ThemeTest, PicturesOfTheThemedWindows)
         QApplication::processEvents();
         sheet.Add(QStringLiteral("menu"), menu->grab().toImage());
         menu->hide();
+
+        // The program's dialogs as they are made in the theme in use.
+        CChangeTimestamp timestamps;
+        sheet.Add(timestamps, QStringLiteral("dialog-timestamps"));
+        timestamps.hide();
+        CChangeAttributes attributes;
+        sheet.Add(attributes, QStringLiteral("dialog-attributes"));
+        attributes.hide();
+        CAboutDlg programAbout;
+        sheet.Add(programAbout, QStringLiteral("dialog-about"));
+        programAbout.hide();
 
         // The preferences dialog takes the theme's colours when it is made.
         CGridDialogQuestions preferences;
