@@ -3,6 +3,7 @@
 #include "app/processglobals.h"
 #include "controls/programmessagebox.h"
 #include "controls/xhtmlstatickvn.h"
+#include "theme/separator.h"
 #include "toolkit/pathfunctions.h"
 
 #include <QBoxLayout>
@@ -68,16 +69,9 @@ void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** okOut, QPushBut
 
 QLabel* MakeCaption(QWidget* parent, const QString& text)
 {
-    auto* caption = new QLabel(text, parent);
+    // The theme's caption band, which follows a switch of dark mode by itself.
+    auto* caption = new CSYGradientStatic(text, parent);
     caption->setObjectName(QStringLiteral("1267"));
-    QFont font = caption->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    caption->setFont(font);
-    caption->setContentsMargins(10, 8, 10, 8);
-    caption->setAutoFillBackground(true);
-    caption->setBackgroundRole(QPalette::Base);
-    caption->setForegroundRole(QPalette::Text);
     return caption;
 }
 

@@ -28,7 +28,7 @@ void AddHelpKey(QWidget* parent, const QString& topic);
 /// accept() and reject(), appended to `row` after a stretch.
 void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** ok = nullptr, QPushButton** cancel = nullptr);
 
-/// The caption at the top of an option dialog (id "1267"): bold, larger text on a light band.
+/// The caption at the top of an option dialog (id "1267"): the theme's coloured caption band.
 QLabel* MakeCaption(QWidget* parent, const QString& text);
 
 /// The HTML line at the bottom of an option dialog (id "1272").
