@@ -12,6 +12,7 @@
 #include "dialogs/dialoglist.h"
 #include "dialogs/jumptopath.h"
 #include "dialogs/modalguard.h"
+#include "dialogs/pictureviewer.h"
 #include "dialogs/zoom.h"
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
@@ -226,8 +227,18 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_selectionTimer = new QTimer(this);
     m_selectionTimer->setSingleShot(true);
     m_selectionTimer->setInterval(100);
+    m_viewer = new CPictureViewer(this);
+    connect(m_viewer, &CPictureViewer::Closed, this, [this] { m_options.displayPictureViewer = 0; });
+    AddCommand(m_viewMenu, 32846, Tr("显示图片查看器(&V)\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
+        m_options.displayPictureViewer = m_options.displayPictureViewer != 0 ? 0 : 1;
+        m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
+    });
     connect(m_selectionTimer, &QTimer::timeout, this, [this] {
         UpdateItemCounts();
+        // The viewer shows the one selected item; with none or several it shows nothing.
+        const QItemSelection selection = m_list->selectionModel()->selection();
+        const bool one = selection.size() == 1 && selection.first().height() == 1;
+        m_viewer->ShowPicture(one ? m_model->GetItemPath(selection.first().top()) : QString());
         m_engine.criteriaChanged = true;
         m_engine.autoRefreshWarned = false;
     });
@@ -399,6 +410,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(edit, 32845, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
+    m_viewMenu = view;
     AddCommand(view, 32774, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
     AddCommand(view, 32867, Tr("显示/隐藏目录\tF11"), QKeySequence(Qt::Key_F11), [this] { OnToggleFolderTree(); });
     AddCommand(view, 32909, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
@@ -596,6 +608,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     }
 
     m_ready = true;
+    QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     if (!folder.isEmpty())
         m_tree->SelectPath(folder); // lists it through the tree's selection
     else

@@ -20,6 +20,7 @@ class CFileListModel;
 class CFileMetadataSource;
 class CFolderTreeView;
 class CKvnStatusBar;
+class CPictureViewer;
 class CRecomputeScheduler;
 class CSYRecentFileList;
 class CScriptHost;
@@ -228,6 +229,8 @@ private:
     CKvnStatusBar* m_statusBar = nullptr;
     CriteriaBand m_band;
     QTimer* m_selectionTimer = nullptr;
+    CPictureViewer* m_viewer = nullptr;
+    QMenu* m_viewMenu = nullptr;
     QHash<int, QAction*> m_commands;
 
     MessageBoxHook m_messageBox;

@@ -4,6 +4,7 @@
 #include "dialogs/changeattributes.h"
 #include "dialogs/charactertranslations.h"
 #include "dialogs/dialoglist.h"
+#include "dialogs/pictureviewer.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/criteriabinding.h"
@@ -529,6 +530,19 @@ TEST_F(KorvaneDlgTest, FontCommandsStoreTheNextRunsStepFromThisRunsStep)
     EXPECT_FALSE(dlg->Command(32926)->isEnabled()) << "this run's step is already 0";
     EXPECT_EQ(messages.size(), 4);
     EXPECT_EQ(messages.last(), QStringLiteral("请重新启动 Korvane 以应用新的字体大小。"));
+}
+
+TEST_F(KorvaneDlgTest, ThePictureViewerIsGivenTheOneSelectedItem)
+{
+    const QString a = WriteFile(QStringLiteral("files/a.jpg"));
+    WriteFile(QStringLiteral("files/b.jpg"));
+    StartOn({m_folder});
+    auto* viewer = dlg->findChild<CPictureViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    dlg->List()->selectRow(RowOf(QStringLiteral("a.jpg")));
+    QTRY_COMPARE(viewer->Path(), QFileInfo(a).absoluteFilePath());
+    dlg->SelectAll();
+    QTRY_COMPARE(viewer->Path(), QString());
 }
 
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
