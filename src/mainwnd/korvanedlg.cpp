@@ -596,8 +596,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     RenumberCriteriaTitles();
     UpdatePanelHighlights();
     RestoreLayout();
-    static_cast<QPushButton*>(findChild<QPushButton*>(Id(1350)))
-        ->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+    findChild<QPushButton*>(Id(1350))->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
         if (auto* hint = findChild<QLabel*>(Id(1332))) {
@@ -744,12 +743,6 @@ void CKorvaneDlg::RestoreLayout()
         m_listMaximised = false;
     if (ReadProfileInt("Main Window", "Splitter Hidden", 0) == 1)
         OnToggleFolderTree();
-}
-
-void CKorvaneDlg::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    QDialog::closeEvent(event);
 }
 
 void CKorvaneDlg::done(int result)
