@@ -1110,13 +1110,11 @@ void CKorvaneDlg::LaunchSpecial(int command)
     }
     case 32861: {
         CCharacterTranslations dialog(this);
-        QString text;
-        for (const TRANSLATIONPAIR& pair : criteria.translations)
-            text += pair.from + u'=' + pair.to + QStringLiteral("\r\n");
-        dialog.SetText(text);
+        dialog.SetText(TranslationsToText(criteria.translations));
         if (RunDialog(dialog) != QDialog::Accepted)
             break;
-        criteria.translations = ParseTranslationLines(dialog.Text());
+        criteria.translations = TranslationsFromText(dialog.Text());
+        PrepareCharacterTranslations(criteria.translations);
         StoreSpecial(1296, criteria, Tr("Character Translations settings stored"));
         break;
     }
@@ -1210,28 +1208,6 @@ void CKorvaneDlg::OnZoom()
     dialog.SetRecentId(unsigned(id == 1077 || id == 1040 ? 1039 : id));
     if (RunDialog(dialog) == QDialog::Accepted)
         edit->setText(dialog.Text()); // the edit's change reaches the criteria as typing does
-}
-
-QList<TRANSLATIONPAIR> CKorvaneDlg::ParseTranslationLines(const QString& text)
-{
-    // One pair per line, "from=to" split at the first "="; lines shorter than two characters and
-    // lines without "=" are dropped.
-    QList<TRANSLATIONPAIR> pairs;
-    for (QString line : text.split(u'\n')) {
-        if (line.size() <= 1)
-            continue;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        TRANSLATIONPAIR pair;
-        pair.from = line.left(equals);
-        pair.to = line.mid(equals + 1);
-        pairs.append(pair);
-    }
-    PrepareCharacterTranslations(pairs);
-    return pairs;
 }
 
 void CKorvaneDlg::NotAvailableYet(int command)

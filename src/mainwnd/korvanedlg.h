@@ -191,7 +191,6 @@ private:
     void StoreSpecial(int boxId, const KorvaneCriteria& criteria, const QString& status);
     static bool IsSpecialFeatureSet(const KorvaneCriteria& criteria, int boxId);
     void OnZoom();
-    static QList<TRANSLATIONPAIR> ParseTranslationLines(const QString& text);
     void ComputeAllNewNames();
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void OnScanProgress();
