@@ -589,3 +589,78 @@ TEST(CriteriaTest, ExtensionsOfFoldersAndIgnoredExtensions)
     f.engine.ComputeAllNewNames();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("RELEASE.2"), QStringLiteral("PHOTO.JPG")}));
 }
+
+TEST(CriteriaTest, PanelsAreActiveWhenTickedAndTheirContentsHaveAnEffect)
+{
+    // The File New defaults: every box ticked, nothing that changes a name.
+    const KorvaneCriteria defaults;
+    for (const int panel :
+         {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
+          PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
+          PanelId::NewLocation, PanelId::Special, PanelId::NameSegment, PanelId::Filters}) {
+        SCOPED_TRACE(panel);
+        EXPECT_FALSE(IsCriteriaActiveByDefault(defaults, panel));
+    }
+
+    const struct
+    {
+        const char* label;
+        int panel;
+        std::function<void(KorvaneCriteria&)> set;
+        bool active;
+    } rows[] = {
+        {"regex match", PanelId::RegEx, [](KorvaneCriteria& c) { c.regexMatch = QStringLiteral("a"); }, true},
+        {"regex unticked", PanelId::RegEx,
+         [](KorvaneCriteria& c) {
+             c.regexMatch = QStringLiteral("a");
+             c.regexEnabled = 0;
+         },
+         false},
+        {"name mode", PanelId::Name, [](KorvaneCriteria& c) { c.nameMode = 4; }, true},
+        {"remove first 0 is no effect", PanelId::Remove,
+         [](KorvaneCriteria& c) { c.removeFirstN = QStringLiteral("00"); }, false},
+        {"remove first 2", PanelId::Remove, [](KorvaneCriteria& c) { c.removeFirstN = QStringLiteral(" 2x"); }, true},
+        {"remove trim", PanelId::Remove, [](KorvaneCriteria& c) { c.removeTrim = 1; }, true},
+        {"move/copy without a count", PanelId::MoveCopy,
+         [](KorvaneCriteria& c) {
+             c.moveCopySource = 1;
+             c.moveCopyNumber = QStringLiteral("0");
+         },
+         false},
+        {"move/copy", PanelId::MoveCopy, [](KorvaneCriteria& c) { c.moveCopySource = 1; }, true},
+        {"add position", PanelId::Add, [](KorvaneCriteria& c) { c.addInsertPos = QStringLiteral("-1"); }, true},
+        {"numbering folder box", PanelId::Numbering, [](KorvaneCriteria& c) { c.numberingBreakFolder = 1; }, true},
+        {"extension text", PanelId::Extension, [](KorvaneCriteria& c) { c.extensionFixed = QStringLiteral("x"); },
+         true},
+        {"segment -0 and 000", PanelId::NameSegment,
+         [](KorvaneCriteria& c) {
+             c.segmentFrom = QStringLiteral("-0");
+             c.segmentTo = QStringLiteral("000");
+         },
+         false},
+        {"segment empty", PanelId::NameSegment,
+         [](KorvaneCriteria& c) {
+             c.segmentFrom.clear();
+             c.segmentTo.clear();
+         },
+         false},
+        {"segment 5", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentTo = QStringLiteral("5"); }, true},
+        {"segment text", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentFrom = QStringLiteral("abc"); }, true},
+        {"segment lone minus", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentFrom = QStringLiteral("-"); },
+         true},
+        {"segment blank then 0", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentTo = QStringLiteral(" 0"); },
+         true},
+        {"segment unticked", PanelId::NameSegment,
+         [](KorvaneCriteria& c) {
+             c.segmentTo = QStringLiteral("5");
+             c.nameSegmentEnabled = 0;
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        KorvaneCriteria c;
+        row.set(c);
+        EXPECT_EQ(IsCriteriaActiveByDefault(c, row.panel), row.active);
+    }
+}
