@@ -140,6 +140,9 @@ QByteArray Encode(const IniDocument& doc, bool& ok)
         return bytes;
     }
     case IniEncoding::Utf8WithMark:
+        // UTF-8 has no form for a lone surrogate: the conversion would store "?" in its place, and
+        // a key so written would never be found again.
+        ok = text.isValidUtf16();
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case IniEncoding::Gb18030: {
         QStringEncoder encoder("GB18030");
@@ -150,6 +153,7 @@ QByteArray Encode(const IniDocument& doc, bool& ok)
     case IniEncoding::Ansi:
         break;
     }
+    ok = text.isValidUtf16();
     return Platform::EncodeAnsi(text);
 }
 
@@ -437,7 +441,8 @@ IniResult CINIFile::WriteValue(const QString& paddedSection, const QString& key,
     const QByteArray bytes = Encode(doc, encoded);
     if (!encoded)
         return Fail(
-            QStringLiteral("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.")
+            QStringLiteral("The section, key or value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing "
+                           "was written.")
                 .arg(key, m_path));
     QSaveFile file(m_path);
     // In a folder that cannot take a temporary file the file is rewritten in place instead.

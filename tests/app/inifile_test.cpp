@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
+
 namespace
 {
 
@@ -22,8 +24,7 @@ QByteArray Utf16File(const QString& text)
 /// A golden file of tests/data/app, written by hand in the Windows private-profile format.
 QByteArray Golden(const char* name)
 {
-    QFile file(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/app/") + QLatin1String(name)));
+    QFile file(QStringLiteral(KORVANE_TEST_DATA_DIR "/app/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
@@ -301,6 +302,33 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     WriteFile(QStringLiteral("test.ini"), mixed);
     EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 1));
     EXPECT_EQ(Bytes(), mixed + "n=1\r\n");
+}
+
+TEST_F(INIFileTest, AUtf8FileRefusesALoneSurrogateAndKeepsItsBytes)
+{
+    const QString lone(QChar(0xDC00));
+    const struct
+    {
+        const char* label;
+        QByteArray bytes;
+    } files[] = {{"with mark", QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE4\xB8\xAD\r\n")},
+                 {"without mark", QByteArray("[S]\r\nk=\xE4\xB8\xAD\r\n")}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.label);
+        for (const auto& [section, key, value] :
+             {std::tuple{QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("a") + lone},
+              std::tuple{QStringLiteral("S"), QStringLiteral("new") + lone, QStringLiteral("v")},
+              std::tuple{lone, QStringLiteral("k"), QStringLiteral("v")}}) {
+            WriteFile(QStringLiteral("test.ini"), file.bytes);
+            const IniResult result = m_ini.WriteString(section, key, value);
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.message.contains(m_ini.GetPath()));
+            EXPECT_EQ(Bytes(), file.bytes);
+        }
+        // A whole pair is text like any other.
+        EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("\U0001F600")));
+        EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("\U0001F600"));
+    }
 }
 
 TEST_F(INIFileTest, TheMarkIsWrittenOncePerPathAndObject)
