@@ -100,6 +100,15 @@ RenamePairsReadResult CRenamePairs::ReadRenamePairsFile(const QString& path)
                          file.errorString().left(1023);
         return result;
     }
+    // Outside UTF-16 a NUL byte never belongs to text: such a file (a picture, an archive chosen by
+    // mistake) would give pairs made of noise and take a long time doing it.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains('\0')) {
+        result.message =
+            QCoreApplication::translate("CRenamePairs", "File %1 is not a text file; no rename pairs were read.")
+                .arg(path);
+        return result;
+    }
     ReadRenamePairsBytes(bytes);
     if (renamePairs.isEmpty()) {
         result.message = QCoreApplication::translate("CRenamePairs", "File ") + path +
