@@ -106,8 +106,7 @@ void BM_ListIntoModel(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<CFileListModel>();
-        model->SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, false,
-                               false, false, false, false);
+        model->SetFillParams({.listFiles = true, .listFolders = true});
         // Column 15 (status) of empty texts is the cheapest order: it leaves the listing alone.
         model->SetSortColumn(sortAtEnd ? kColumnName : kColumnStatus, true, false, false);
         model->SetLogicalSort(true);
@@ -144,8 +143,7 @@ BENCHMARK(BM_ListIntoModel)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::
 void BM_SortByNameNatural(benchmark::State& state)
 {
     CFileListModel model;
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, false, false,
-                          false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true});
     model.SetSortColumn(kColumnStatus, true, false, false);
     {
         QEventLoop loop;

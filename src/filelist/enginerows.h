@@ -48,6 +48,13 @@ public:
     void SetItemTimeTakenSource(int row, int source, qint64 time) override;
     void SetItemNewLocation(int row, const QString& location) override;
 
+    /// The selected rows, read from the selection's ranges (not row by row).
+    std::vector<int> GetSelectedItems() const override;
+    void GetItemValues(int row, EngineRowValues& values) const override;
+    bool SetItemResults(int row, const EngineRowResults& results) override;
+    void BeginRowUpdates() override;
+    void EndRowUpdates() override;
+
 private:
     CFileListModel& m_model;
     QPointer<QItemSelectionModel> m_selection;

@@ -94,37 +94,15 @@ CFileListModel::CFileListModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_random(std::random_device{}())
 {
-    qRegisterMetaType<ListItemBatch>();
-    m_worker = new CFolderListWorker;
-    m_worker->moveToThread(&m_thread);
-    connect(m_worker, &CFolderListWorker::RowsListed, this, &CFileListModel::OnRowsListed);
-    connect(m_worker, &CFolderListWorker::ListingProgress, this, &CFileListModel::OnListingProgress);
-    connect(m_worker, &CFolderListWorker::ListingFinished, this, &CFileListModel::OnListingFinished);
-    connect(m_worker, &CFolderListWorker::ConditionFailed, this, [this](quint64 id, const QString& message) {
-        if (id == m_requestId)
-            emit ConditionError(message);
-    });
-    connect(m_worker, &CFolderListWorker::MaskFailed, this, [this](quint64 id, const QString& message) {
-        if (id == m_requestId)
-            emit MaskError(message);
-    });
-    connect(m_worker, &CFolderListWorker::StartFolderFailed, this, [this](quint64 id, const QString& message) {
-        if (id == m_requestId)
-            emit ListingError(message);
-    });
-    m_thread.setObjectName(QStringLiteral("folder lister"));
-    m_thread.start();
+    connect(&m_lister, &CFolderListController::RowsListed, this, &CFileListModel::OnRowsListed);
+    connect(&m_lister, &CFolderListController::Progress, this, &CFileListModel::OnListingProgress);
+    connect(&m_lister, &CFolderListController::Finished, this, &CFileListModel::OnListingFinished);
+    connect(&m_lister, &CFolderListController::ConditionFailed, this, &CFileListModel::ConditionError);
+    connect(&m_lister, &CFolderListController::MaskFailed, this, &CFileListModel::MaskError);
+    connect(&m_lister, &CFolderListController::StartFolderFailed, this, &CFileListModel::ListingError);
 }
 
-CFileListModel::~CFileListModel()
-{
-    // The worker ends its listing at the next item once cancelled; the thread's loop then quits.
-    if (m_cancel)
-        m_cancel->store(true);
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
-}
+CFileListModel::~CFileListModel() = default;
 
 int CFileListModel::rowCount(const QModelIndex& parent) const
 {
@@ -164,36 +142,21 @@ QVariant CFileListModel::headerData(int section, Qt::Orientation orientation, in
 
 // ---- listing parameters --------------------------------------------------------------------------
 
-bool CFileListModel::SetFilterParams(const QString& mask, bool caseSensitive, bool useRegex, bool listFiles,
-                                     bool listFolders, bool includeSubFolders, int subFolderDepth, bool includeHidden,
-                                     const QString& minNameLength, const QString& minPathLength,
-                                     const QString& maxNameLength, const QString& maxPathLength,
-                                     const QString& condition, bool showIcons, bool readExif, bool readId3,
-                                     bool readWindowsProperties, bool includeSugarJs, bool includeDateJs)
+void CFileListModel::SetFillParams(const FillParams& params)
 {
-    FillParams& p = m_fillParams;
-    p.mask = mask;
-    p.caseSensitive = caseSensitive;
-    p.useRegex = useRegex;
-    p.listFiles = listFiles;
-    p.listFolders = listFolders;
-    p.includeSubFolders = includeSubFolders;
-    p.subFolderDepth = subFolderDepth;
-    p.includeHidden = includeHidden;
-    p.minNameLength = ParseLengthText(minNameLength);
-    p.minPathLength = ParseLengthText(minPathLength);
-    p.maxNameLength = ParseLengthText(maxNameLength);
-    p.maxPathLength = ParseLengthText(maxPathLength);
-    p.condition = condition.trimmed();
-    p.hasCondition = !p.condition.isEmpty();
-    p.conditionError.clear();
-    p.showIcons = showIcons;
-    p.readExif = readExif;
-    p.readId3 = readId3;
-    p.readWindowsProperties = readWindowsProperties;
-    p.includeSugarJs = includeSugarJs;
-    p.includeDateJs = includeDateJs;
-    return true;
+    // The folder and the positions belong to the listing that runs with these parameters.
+    const QString startFolder = m_fillParams.startFolder;
+    const qsizetype startPathLength = m_fillParams.startPathLength;
+    const int rowIndex = m_fillParams.rowIndex;
+    m_fillParams = params;
+    m_fillParams.startFolder = startFolder;
+    m_fillParams.startPathLength = startPathLength;
+    m_fillParams.rowIndex = rowIndex;
+    m_fillParams.singleItemMode = false;
+    m_fillParams.singleItemPath.clear();
+    m_fillParams.condition = params.condition.trimmed();
+    m_fillParams.hasCondition = !m_fillParams.condition.isEmpty();
+    m_fillParams.conditionError.clear();
 }
 
 void CFileListModel::SetMetadataSource(std::shared_ptr<const CListingMetadataSource> source)
@@ -224,25 +187,12 @@ bool CFileListModel::StartFillList(const QString& folder)
     m_fillParams.startPathLength = m_fillParams.startFolder.size();
     m_currentFolder = m_fillParams.startFolder;
 
-    ListingRequest request;
-    request.requestId = ++m_requestId;
-    request.params = m_fillParams;
-    request.params.singleItemMode = false;
-    request.params.singleItemPath.clear();
-    // Every listing gets its own cancel flag, so a stop of an earlier listing can never cut this one
-    // short.
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    request.cancel = m_cancel;
-    request.metadata = m_metadata;
-    request.conditions = m_conditionFactory;
     m_listingRunning = true;
     // While the worker walks the folder the UI thread sorts every batch as it comes, so that the
     // end of the listing only merges sorted runs.
     m_sortedRuns.clear();
     m_runsSort = m_sort;
-    CFolderListWorker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        m_worker, [worker, request] { worker->Run(request); }, Qt::QueuedConnection);
+    m_lister.Start(m_fillParams, m_metadata, m_conditionFactory);
     return true;
 }
 
@@ -262,7 +212,7 @@ void CFileListModel::WaitForListingEnd()
 {
     if (!m_listingRunning)
         return;
-    m_cancel->store(true);
+    m_lister.Cancel();
     // Wait with the event loop running: the window stays usable and the batches the worker sent
     // before it stopped are still taken in, then sorted, as at the end of any listing.
     QEventLoop loop;
@@ -324,10 +274,9 @@ bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const Q
     return true;
 }
 
-void CFileListModel::OnRowsListed(quint64 requestId, const ListItemBatch& batch)
+void CFileListModel::OnRowsListed(const ListItemBatch& batch)
 {
-    // Rows of an older request arrive after the list was emptied for a newer one: drop them.
-    if (requestId != m_requestId || !batch.rows)
+    if (!batch.rows)
         return;
     const size_t first = m_rows.size();
     const bool runsHold =
@@ -342,17 +291,15 @@ void CFileListModel::OnRowsListed(quint64 requestId, const ListItemBatch& batch)
     }
 }
 
-void CFileListModel::OnListingProgress(quint64 requestId, const QString& folder, int)
+void CFileListModel::OnListingProgress(const QString& folder)
 {
-    if (requestId != m_requestId)
-        return;
     m_currentFolder = folder;
     emit ScanProgress();
 }
 
-void CFileListModel::OnListingFinished(quint64 requestId, bool)
+void CFileListModel::OnListingFinished()
 {
-    if (requestId != m_requestId || !m_listingRunning)
+    if (!m_listingRunning)
         return;
     if (!m_sortedRuns.empty() && SameSort(m_sort, m_runsSort) && CanSortInRuns(m_sort)) {
         const std::vector<size_t> runs = std::move(m_sortedRuns);
@@ -372,9 +319,9 @@ void CFileListModel::AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows
         return;
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
-    for (auto& row : rows)
-        m_rows.push_back(std::move(row));
+    // insert, not reserve + push_back: a reserve of exactly size + batch for every batch would defeat
+    // the vector's doubling and copy the whole list once per batch.
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
     rows.clear();
 }
@@ -812,166 +759,108 @@ QString CFileListModel::InvalidItemText(int row)
     return QStringLiteral("WARNING: Invalid Item in List, Item #") + QString::number(row);
 }
 
-ListItemData* CFileListModel::RowForSetter(int row)
-{
-    ListItemData* item = ValidRow(row);
-    if (!item)
-        emit InvalidItemWarning(InvalidItemText(row));
-    return item;
-}
-
 void CFileListModel::RowChanged(int row, int firstColumn, int lastColumn)
 {
     // A row that changes while a listing runs may no longer stand where the sort of its batch put it;
     // the end of the listing then sorts the whole list instead of merging the batches.
     if (m_listingRunning)
         InvalidateSortedRuns();
+    if (m_updateDepth > 0) {
+        m_updatedFirst = m_updatedFirst < 0 ? row : std::min(m_updatedFirst, row);
+        m_updatedLast = std::max(m_updatedLast, row);
+        return;
+    }
     emit dataChanged(index(row, firstColumn), index(row, lastColumn), {Qt::DisplayRole});
+}
+
+void CFileListModel::BeginItemUpdates()
+{
+    ++m_updateDepth;
+}
+
+void CFileListModel::EndItemUpdates()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    const int first = m_updatedFirst;
+    const int last = std::min(m_updatedLast, rowCount() - 1);
+    m_updatedFirst = m_updatedLast = -1;
+    if (first >= 0 && first <= last)
+        emit dataChanged(index(first, 0), index(last, kFileListColumnCount - 1), {Qt::DisplayRole});
 }
 
 void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation, bool& invalid, bool& hasSeparator)
 {
     // The nine characters a portable name may not hold. With folder creation allowed, "/" asks for
     // sub-folders and only the other eight are refused ("\" among them: it is no separator here).
-    static const QString refused = QStringLiteral("\\/:*?\"<>|");
-    static const QString refusedWithFolders = QStringLiteral("\\:*?\"<>|");
-    const QString& set = allowFolderCreation ? refusedWithFolders : refused;
-    invalid = std::any_of(name.cbegin(), name.cend(), [&set](QChar c) { return set.contains(c); });
-    hasSeparator = allowFolderCreation && !invalid && !name.isEmpty() && name.contains(u'/');
-    if (invalid)
-        return;
-    // A new name must keep the item in its folder (or below it): "..", "." and empty path pieces (a
-    // leading, doubled or trailing separator) would move it elsewhere, e.g. from a rename-pairs file.
-    const QStringList pieces = name.split(u'/');
-    for (const QString& piece : pieces) {
-        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String("..")) {
-            invalid = !name.isEmpty();
-            hasSeparator = false;
+    // A new name must also keep the item in its folder (or below it): "..", "." and empty path
+    // pieces (a leading, doubled or trailing separator) would move it elsewhere, e.g. from a
+    // rename-pairs file. One pass over the name checks both.
+    invalid = false;
+    hasSeparator = false;
+    bool separator = false;
+    bool leavesFolder = false;
+    qsizetype pieceStart = 0;
+    const qsizetype size = name.size();
+    const QChar* text = name.constData();
+    const auto pieceEnds = [&](qsizetype end) {
+        const qsizetype length = end - pieceStart;
+        if (length == 0 || (length == 1 && text[pieceStart] == u'.') ||
+            (length == 2 && text[pieceStart] == u'.' && text[pieceStart + 1] == u'.'))
+            leavesFolder = true;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > u'|')
+            continue;
+        switch (c) {
+        case u'\\':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+            invalid = true;
             return;
+        case u'/':
+            if (!allowFolderCreation) {
+                invalid = true;
+                return;
+            }
+            separator = true;
+            pieceEnds(i);
+            pieceStart = i + 1;
+            break;
+        default:
+            break;
         }
     }
-}
-
-bool CFileListModel::SetItemNewName(int row, const QString& text)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newName = text.isEmpty() ? item->name : text;
-    item->newNameLength = static_cast<qint32>(item->newName.size());
-    item->nameChanged = item->newName != item->name;
-    if (item->nameChanged) {
-        CheckNewName(item->newName, m_allowFolderCreation, item->newNameInvalid, item->newNameHasBackslash);
-    } else {
-        // The name the item already has is never refused, even where it holds a character that a
-        // new name may not (names with ":" are common here).
-        item->newNameInvalid = false;
-        item->newNameHasBackslash = false;
+    pieceEnds(size);
+    if (leavesFolder) {
+        invalid = !name.isEmpty();
+        return;
     }
-    item->diffCache.reset();
-    RowChanged(row, kColumnName, kColumnNewLength);
-    return true;
+    hasSeparator = separator;
 }
 
-bool CFileListModel::ResetItemChanges(int row)
+namespace
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    SetItemNewName(row, item->name);
-    SetItemNewCreated(row, 0);
-    SetItemNewModified(row, 0);
-    SetItemNewAccessed(row, 0);
-    SetItemTimeTakenSource(row, 0, 0);
-    SetItemNewAttributes(row, item->attributes);
-    SetItemNewLocation(row, QString());
-    return true;
+/// The attribute bits that show as a letter in the Attributes column; other bits are no visible change.
+quint32 LetteredAttributes(quint32 attributes)
+{
+    if (attributes == kAttributesNone)
+        return 0;
+    return attributes & (kAttributeReadOnly | kAttributeArchive | kAttributeSystem | kAttributeHidden);
 }
 
-bool CFileListModel::SetItemNewCreated(int row, qint64 time)
+/// A copy/move target as it is stored: one trailing "/", runs of separators made one.
+QString CleanLocation(const QString& folder)
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newCreated = time;
-    item->createdChanged = time != 0;
-    RowChanged(row, kColumnCreated, kColumnCreated);
-    return true;
-}
-
-bool CFileListModel::SetItemNewModified(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newModified = time;
-    item->modifiedChanged = time != 0;
-    RowChanged(row, kColumnModified, kColumnModified);
-    return true;
-}
-
-bool CFileListModel::SetItemNewAccessed(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newAccessed = time;
-    item->accessedChanged = time != 0;
-    RowChanged(row, kColumnAccessed, kColumnAccessed);
-    return true;
-}
-
-bool CFileListModel::SetItemNewAttributes(int row, quint32 attributes)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newAttributes = attributes;
-    // Bits without a letter are no visible change.
-    item->attributesChanged = FormatAttributes(item->attributes) != FormatAttributes(attributes);
-    RowChanged(row, kColumnAttributes, kColumnAttributes);
-    return true;
-}
-
-bool CFileListModel::SetItemTimeTakenSource(int row, int source, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    if (item->timeTaken == 0)
-        return true;
-    if (item->timeTakenSource == 0 && source > 0) {
-        item->timeTakenSource = source;
-        item->Cells().savedTimeTakenText = std::make_shared<QString>(item->timeTakenText);
-    } else {
-        item->timeTakenSource = source;
-        if (source <= 0) {
-            if (time > 0)
-                item->timeTakenText = CTimeUtilities::FormatFileTime(time);
-            else if (item->CellsOrEmpty().savedTimeTakenText)
-                item->timeTakenText = *item->cells->savedTimeTakenText;
-            if (item->cells)
-                item->cells->savedTimeTakenText.reset();
-            RowChanged(row, kColumnTimeTaken, kColumnTimeTaken);
-            return true;
-        }
-    }
-    const qint64 shown = source == 1 ? (item->createdChanged ? item->newCreated : item->created)
-                                     : (item->modifiedChanged ? item->newModified : item->modified);
-    item->timeTakenText = CTimeUtilities::FormatFileTime(shown);
-    RowChanged(row, kColumnTimeTaken, kColumnTimeTaken);
-    return true;
-}
-
-bool CFileListModel::SetItemNewLocation(int row, const QString& folder)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
     QString location = folder;
     if (!location.isEmpty() && !location.endsWith(u'/'))
         location += u'/';
-    // Runs of separators (typed, or from joining texts) become one.
     qsizetype out = 0;
     for (qsizetype i = 0; i < location.size(); ++i) {
         if (location[i] == u'/' && out > 0 && location[out - 1] == u'/')
@@ -979,78 +868,148 @@ bool CFileListModel::SetItemNewLocation(int row, const QString& folder)
         location[out++] = location[i];
     }
     location.truncate(out);
-    item->newLocation = location;
-    RowChanged(row, kColumnLocation, kColumnLocation);
-    return true;
+    return location;
+}
+} // namespace
+
+void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
+{
+    item.newName = text.isEmpty() ? item.name : text;
+    item.newNameLength = static_cast<qint32>(item.newName.size());
+    item.nameChanged = item.newName != item.name;
+    if (item.nameChanged) {
+        CheckNewName(item.newName, m_allowFolderCreation, item.newNameInvalid, item.newNameHasBackslash);
+    } else {
+        // The name the item already has is never refused, even where it holds a character that a
+        // new name may not (names with ":" are common here), and shares that name's text.
+        item.newName = item.name;
+        item.newNameInvalid = false;
+        item.newNameHasBackslash = false;
+    }
+    item.diffCache.reset();
 }
 
-bool CFileListModel::SetItemName(int row, const QString& text)
+void CFileListModel::ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change)
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->name = text;
-    item->diffCache.reset();
-    RowChanged(row, kColumnName, kColumnName);
-    return true;
+    if (item.timeTaken == 0)
+        return;
+    const int source = change.source;
+    if (item.timeTakenSource == 0 && source > 0) {
+        item.timeTakenSource = source;
+        item.Cells().savedTimeTakenText = std::make_shared<QString>(item.timeTakenText);
+    } else {
+        item.timeTakenSource = source;
+        if (source <= 0) {
+            if (change.time > 0)
+                item.timeTakenText = CTimeUtilities::FormatFileTime(change.time);
+            else if (item.CellsOrEmpty().savedTimeTakenText)
+                item.timeTakenText = *item.cells->savedTimeTakenText;
+            if (item.cells)
+                item.cells->savedTimeTakenText.reset();
+            return;
+        }
+    }
+    const qint64 shown = source == 1 ? (item.createdChanged ? item.newCreated : item.created)
+                                     : (item.modifiedChanged ? item.newModified : item.modified);
+    item.timeTakenText = CTimeUtilities::FormatFileTime(shown);
 }
 
-bool CFileListModel::SetItemStatus(int row, quint32 bits, const QString& text)
+bool CFileListModel::UpdateItem(int row, const ItemUpdate& update)
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
+    ListItemData* item = ValidRow(row);
+    if (!item) {
+        emit InvalidItemWarning(InvalidItemText(row));
         return false;
-    item->status |= bits;
-    item->Cells().statusText = text;
-    RowChanged(row, kColumnStatus, kColumnStatus);
-    return true;
-}
-
-bool CFileListModel::SetItemCreated(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->created = time;
-    item->newCreated = 0;
-    item->createdChanged = false;
-    RowChanged(row, kColumnCreated, kColumnCreated);
-    return true;
-}
-
-bool CFileListModel::SetItemModified(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->modified = time;
-    item->newModified = 0;
-    item->modifiedChanged = false;
-    RowChanged(row, kColumnModified, kColumnModified);
-    return true;
-}
-
-bool CFileListModel::SetItemAccessed(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->accessed = time;
-    item->newAccessed = 0;
-    item->accessedChanged = false;
-    RowChanged(row, kColumnAccessed, kColumnAccessed);
-    return true;
-}
-
-bool CFileListModel::SetItemAttributes(int row, quint32 attributes)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->attributes = attributes;
-    item->newAttributes = attributes;
-    item->attributesChanged = false;
-    RowChanged(row, kColumnAttributes, kColumnAttributes);
+    }
+    int firstColumn = kFileListColumnCount;
+    int lastColumn = -1;
+    const auto touch = [&](int first, int last) {
+        firstColumn = std::min(firstColumn, first);
+        lastColumn = std::max(lastColumn, last);
+    };
+    if (update.resetChanges) {
+        ItemUpdate reset;
+        reset.newName = item->name;
+        reset.newCreated = reset.newModified = reset.newAccessed = 0;
+        reset.timeTakenSource = ItemUpdate::TimeTakenSource{};
+        reset.newAttributes = item->attributes;
+        reset.newLocation = QString();
+        UpdateItem(row, reset);
+    }
+    if (update.name) {
+        item->name = *update.name;
+        item->diffCache.reset();
+        touch(kColumnName, kColumnName);
+    }
+    if (update.created) {
+        item->created = *update.created;
+        item->newCreated = 0;
+        item->createdChanged = false;
+        touch(kColumnCreated, kColumnCreated);
+    }
+    if (update.modified) {
+        item->modified = *update.modified;
+        item->newModified = 0;
+        item->modifiedChanged = false;
+        touch(kColumnModified, kColumnModified);
+    }
+    if (update.accessed) {
+        item->accessed = *update.accessed;
+        item->newAccessed = 0;
+        item->accessedChanged = false;
+        touch(kColumnAccessed, kColumnAccessed);
+    }
+    if (update.attributes) {
+        item->attributes = *update.attributes;
+        item->newAttributes = *update.attributes;
+        item->attributesChanged = false;
+        touch(kColumnAttributes, kColumnAttributes);
+    }
+    if (update.newName) {
+        ApplyNewName(*item, *update.newName);
+        touch(kColumnName, kColumnNewLength);
+    }
+    if (update.newCreated) {
+        item->newCreated = *update.newCreated;
+        item->createdChanged = *update.newCreated != 0;
+        touch(kColumnCreated, kColumnCreated);
+    }
+    if (update.newModified) {
+        item->newModified = *update.newModified;
+        item->modifiedChanged = *update.newModified != 0;
+        touch(kColumnModified, kColumnModified);
+    }
+    if (update.newAccessed) {
+        item->newAccessed = *update.newAccessed;
+        item->accessedChanged = *update.newAccessed != 0;
+        touch(kColumnAccessed, kColumnAccessed);
+    }
+    if (update.newAttributes) {
+        item->newAttributes = *update.newAttributes;
+        item->attributesChanged = LetteredAttributes(item->attributes) != LetteredAttributes(*update.newAttributes);
+        touch(kColumnAttributes, kColumnAttributes);
+    }
+    if (update.timeTakenSource && item->timeTaken != 0) {
+        ApplyTimeTakenSource(*item, *update.timeTakenSource);
+        touch(kColumnTimeTaken, kColumnTimeTaken);
+    }
+    if (update.newLocation) {
+        // Nearly every row has none, and most of the others share the panel's one path.
+        if (update.newLocation->isEmpty())
+            item->newLocation.clear();
+        else if (update.newLocation->endsWith(u'/') && !update.newLocation->contains(QLatin1String("//")))
+            item->newLocation = *update.newLocation;
+        else
+            item->newLocation = CleanLocation(*update.newLocation);
+        touch(kColumnLocation, kColumnLocation);
+    }
+    if (update.status) {
+        item->status |= update.status->bits;
+        item->Cells().statusText = update.status->text;
+        touch(kColumnStatus, kColumnStatus);
+    }
+    if (lastColumn >= 0)
+        RowChanged(row, firstColumn, lastColumn);
     return true;
 }
 
@@ -1169,9 +1128,12 @@ qint64 CFileListModel::GetItemDateTaken(int row)
     if (item->MetadataOrEmpty().exifDateTimeOriginal != 0)
         return item->MetadataOrEmpty().exifDateTimeOriginal;
     LoadItemDateProperty(*item);
-    if (item->MetadataOrEmpty().itemDateInvalid)
+    const ListItemMetadata& metadata = item->MetadataOrEmpty();
+    // Days before 1970-01-01 (day 25569) or from 3001-01-01 (day 402134) on give no date; most rows have none at all
+    // (0.0), and those must not pay for a local-time conversion.
+    if (metadata.itemDateInvalid || !(metadata.itemDate >= 25569.0 && metadata.itemDate < 402134.0))
         return 0;
-    const QDateTime local = AutomationDateToLocal(item->MetadataOrEmpty().itemDate);
+    const QDateTime local = AutomationDateToLocal(metadata.itemDate);
     if (!local.isValid() || local.date().year() < 1970 || local.date().year() > 3000)
         return 0;
     return local.toSecsSinceEpoch();

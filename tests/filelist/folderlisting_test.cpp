@@ -62,10 +62,18 @@ protected:
 
     static void SetFilters(CFileListModel& model, const FilterCase& c, bool subFolders = false, int depth = 0)
     {
-        model.SetFilterParams(QString::fromUtf8(c.mask), c.caseSensitive, c.useRegex, c.listFiles, c.listFolders,
-                              subFolders, depth, c.includeHidden, QString::fromUtf8(c.minName),
-                              QString::fromUtf8(c.minPath), QString::fromUtf8(c.maxName), QString::fromUtf8(c.maxPath),
-                              QString(), false, false, false, false, false, false);
+        model.SetFillParams({.caseSensitive = c.caseSensitive,
+                             .useRegex = c.useRegex,
+                             .listFiles = c.listFiles,
+                             .listFolders = c.listFolders,
+                             .includeSubFolders = subFolders,
+                             .subFolderDepth = depth,
+                             .includeHidden = c.includeHidden,
+                             .mask = QString::fromUtf8(c.mask),
+                             .minNameLength = ParseLengthText(QString::fromUtf8(c.minName)),
+                             .minPathLength = ParseLengthText(QString::fromUtf8(c.minPath)),
+                             .maxNameLength = ParseLengthText(QString::fromUtf8(c.maxName)),
+                             .maxPathLength = ParseLengthText(QString::fromUtf8(c.maxPath))});
     }
 };
 
@@ -312,8 +320,7 @@ TEST_F(FolderListingTest, MetadataAndTheTimeTakenCell)
     for (const bool readExif : {true, false}) {
         CFileListModel model;
         model.SetMetadataSource(std::make_shared<CFakeMetadata>());
-        model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, readExif,
-                              true, false, false, false);
+        model.SetFillParams({.listFiles = true, .listFolders = true, .readExif = readExif, .readId3 = true});
         ASSERT_TRUE(ListAndWait(model, m_dir.path()));
         for (const auto& c : cases) {
             if (c.readExif != readExif)
@@ -455,8 +462,7 @@ TEST_F(FolderListingTest, ConditionIsGivenTheIndexTheRowGets)
     CFileListModel model;
     auto recorder = std::make_shared<CIndexRecorder>();
     model.SetConditionFactory(recorder);
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("d"))));
     EXPECT_EQ(*recorder->indexes, (std::vector<int>{0, 1}));
     // Items added to the list go after the rows it has.
@@ -480,8 +486,7 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
     std::atomic<bool> reached{false};
     constexpr int kGate = CFolderListWorker::kMaxBatchRows + 1000;
     model.SetConditionFactory(std::make_shared<CGateFactory>(kGate, gate, reached));
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     model.SetSortColumn(kColumnName, true, false, false);
     model.SetLogicalSort(true);
     int finished = 0;
@@ -542,8 +547,7 @@ TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
     QSemaphore gate;
     std::atomic<bool> reached{false};
     model.SetConditionFactory(std::make_shared<CGateFactory>(3, gate, reached));
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     int finished = 0;
     QObject::connect(&model, &CFileListModel::ScanFinished, [&finished] { ++finished; });
     ASSERT_TRUE(model.StartFillList(PathOf(QStringLiteral("big"))));
@@ -573,8 +577,7 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     QSemaphore gate;
     std::atomic<bool> reached{false};
     model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     model.SetSortColumn(kColumnNewName, true, false, false);
 
     QEventLoop firstRows;
@@ -587,7 +590,7 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     QCoreApplication::processEvents();
     ASSERT_GT(model.rowCount(), 0);
     // A row whose sort value changes while the listing runs is no longer where its sorted batch put it.
-    model.SetItemNewName(0, QStringLiteral("zzz.dat"));
+    model.UpdateItem(0, {.newName = QStringLiteral("zzz.dat")});
 
     QEventLoop done;
     QObject::connect(&model, &CFileListModel::ScanFinished, &done, &QEventLoop::quit);
@@ -627,8 +630,7 @@ TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
     WriteFile(QStringLiteral("b.txt"));
     CFileListModel model;
     model.SetConditionFactory(std::make_shared<CFailingFactory>());
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {},
-                          QStringLiteral("  size > (  "), false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("  size > (  ")});
     EXPECT_EQ(model.GetFillParams().condition, QStringLiteral("size > ("));
     QStringList messages;
     QObject::connect(&model, &CFileListModel::ConditionError, [&messages](const QString& m) { messages << m; });
@@ -639,8 +641,7 @@ TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\r\n\r\nSyntaxError: missing ) at 1:4")));
 
     // A condition of blanks is no condition.
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("   "),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("   ")});
     EXPECT_FALSE(model.GetFillParams().hasCondition);
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     EXPECT_EQ(model.rowCount(), 2);
