@@ -1,0 +1,501 @@
+// The live preview through the real path: the file list model with its selection model and the
+// engine's row adapter, every row selected, as the main window drives it. Each figure is printed
+// beside its baseline, measured in the same run:
+//
+//   recompute (Replace + Case + Numbering)  beside the same engine over a plain vector of rows
+//   RegEx step                              beside a bare PCRE2-JIT substitute loop over the names
+//   listing into the model (sorted or not)  beside a bare readdir + statx loop over the folder
+//   memory per row after listing / recompute beside a plain record of a name and five numbers
+//   natural sort by name                    beside std::sort with strcmp over the same names
+//
+//   preview_bench [--rows=100000,1000000] [--runs=5] [--only=recompute,regex,listing,sort]
+//
+// The folders to list are made in the temporary folder and removed at the end, unless
+// KORVANE_BENCH_DIR names a folder to keep them in between runs.
+
+#include "engine/nameengine.h"
+#include "filelist/enginerows.h"
+#include "filelist/filelistmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int g_runs = 5;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// The median wall time of `runs` calls of `run`, each after a call of `prepare` that is not timed.
+double MedianMs(const std::function<void()>& prepare, const std::function<void()>& run, int runs = g_runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    return Median(times);
+}
+
+size_t HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double PeakRssMb()
+{
+    struct rusage usage
+    {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+QString Count(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+void PrintHeader()
+{
+    std::printf("%-46s %12s   %12s  %-34s %6s  %s\n", "figure", "measured", "baseline", "(baseline is)", "ratio",
+                "target");
+}
+
+void PrintRow(const QString& figure, double measured, const char* unit, double baseline, const char* baselineIs,
+              const QString& target)
+{
+    std::printf("%-46s %9.1f %-2s   %9.1f %-2s  %-34s %6.2f  %s\n", qPrintable(figure), measured, unit, baseline, unit,
+                baselineIs, baseline > 0 ? measured / baseline : 0.0, qPrintable(target));
+    std::fflush(stdout);
+}
+
+QString BenchName(int i)
+{
+    return QStringLiteral("IMG_%1 Holiday at the sea.JPG").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+/// Rows as a listing makes them, appended to the model in batches.
+void FillModel(CFileListModel& model, int count)
+{
+    const QString folder = QStringLiteral("/home/user/Pictures/2021");
+    const QString type = QStringLiteral("JPG File");
+    for (int first = 0; first < count; first += 4096) {
+        std::vector<std::unique_ptr<ListItemData>> rows;
+        for (int i = first; i < std::min(count, first + 4096); ++i) {
+            auto row = std::make_unique<ListItemData>();
+            row->name = row->newName = BenchName(i);
+            row->newNameLength = static_cast<qint32>(row->name.size());
+            row->folderPath = folder;
+            row->folderName = QStringLiteral("2021");
+            row->typeName = type;
+            row->created = row->modified = row->accessed = 1614852672;
+            rows.push_back(std::move(row));
+        }
+        model.AddRows(rows);
+    }
+}
+
+/// The whole list selected, as Ctrl+A selects it in the window.
+void SelectAll(CFileListModel& model, QItemSelectionModel& selection)
+{
+    selection.select(QItemSelection(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1)),
+                     QItemSelectionModel::Select);
+}
+
+void SetReplaceCaseNumbering(KorvaneCriteria& c)
+{
+    c.replaceText = QStringLiteral("IMG_");
+    c.replaceWith = QStringLiteral("Photo ");
+    c.caseMode = 3;
+    c.numberingMode = 2;
+    c.numberingSeparator = QStringLiteral(" - ");
+    c.numberingPad = QStringLiteral("6");
+}
+
+void SetRegEx(KorvaneCriteria& c)
+{
+    c.regexV2 = 0;
+    c.regexMatch = QStringLiteral("IMG_(\\d+) (.*)");
+    c.regexReplace = QStringLiteral("\\2 \\1");
+}
+
+/// The same file list as a plain vector of rows, every row selected: the engine alone.
+class CVectorRows final : public IEngineRows
+{
+public:
+    explicit CVectorRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_names.push_back(BenchName(i));
+        m_newNames.resize(m_names.size());
+    }
+    int GetItemCount() const override { return static_cast<int>(m_names.size()); }
+    int GetNextSelectedItem(int after) const override { return after + 1 < GetItemCount() ? after + 1 : -1; }
+    QString GetItemName(int row) const override { return m_names[static_cast<size_t>(row)]; }
+    QString GetItemFolderPath(int) const override { return m_folder; }
+    QString GetItemSubFolder(int) const override { return {}; }
+    QString GetItemPath(int row) const override { return m_folder + u'/' + GetItemName(row); }
+    QString GetItemSizeText(int) const override { return {}; }
+    bool IsItemFolder(int) const override { return false; }
+    quint32 GetItemAttributes(int) const override { return 0; }
+    qint64 GetItemCreated(int) const override { return 1614852672; }
+    qint64 GetItemModified(int) const override { return 1614852672; }
+    qint64 GetItemAccessed(int) const override { return 1614852672; }
+    qint64 GetItemExifDateOriginal(int) const override { return 0; }
+    qint64 GetItemExifDateDigitized(int) const override { return 0; }
+    qint64 GetItemExifDateTime(int) const override { return 0; }
+    qint64 GetItemTimeTaken(int) const override { return 0; }
+    qint64 GetItemDateTaken(int) const override { return 0; }
+    void GetItemDateValue(int, double& date, int& invalid) const override
+    {
+        date = 0.0;
+        invalid = 0;
+    }
+    bool HasItemChanges(int row) const override
+    {
+        return m_newNames[static_cast<size_t>(row)] != m_names[static_cast<size_t>(row)];
+    }
+    ItemTagFields GetItemTagFields(int) const override { return {}; }
+    const ListItemData* GetItemRecord(int) const override { return nullptr; }
+    bool GetReadExif() const override { return false; }
+    void SetItemNewName(int row, const QString& newName) override { m_newNames[static_cast<size_t>(row)] = newName; }
+    void SetItemNewAttributes(int, quint32) override {}
+    void SetItemNewCreated(int, qint64) override {}
+    void SetItemNewModified(int, qint64) override {}
+    void SetItemNewAccessed(int, qint64) override {}
+    void SetItemTimeTakenSource(int, int, qint64) override {}
+    void SetItemNewLocation(int, const QString&) override {}
+    const QString& NewName(int row) const { return m_newNames[static_cast<size_t>(row)]; }
+
+private:
+    std::vector<QString> m_names;
+    std::vector<QString> m_newNames;
+    QString m_folder = QStringLiteral("/home/user/Pictures/2021");
+};
+
+/// Recompute through the model beside the engine over vector rows, for one criteria set.
+void BenchRecompute(const QString& label, int count, const std::function<void(KorvaneCriteria&)>& set, double targetMs)
+{
+    CFileListModel model;
+    FillModel(model, count);
+    QItemSelectionModel selection(&model);
+    SelectAll(model, selection);
+    CFileListEngineRows rows(model, &selection);
+    CNameEngine engine;
+    engine.SetRows(&rows);
+    set(engine.criteria);
+    const double measured = MedianMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
+    if (model.GetItemNewName(count - 1) == model.GetItemName(count - 1))
+        std::printf("  (the criteria changed nothing: check the bench)\n");
+
+    CVectorRows vectorRows(count);
+    CNameEngine vectorEngine;
+    vectorEngine.SetRows(&vectorRows);
+    set(vectorEngine.criteria);
+    const double baseline = MedianMs([] {}, [&vectorEngine] { vectorEngine.ComputeAllNewNames(); });
+    if (vectorRows.NewName(count - 1) != model.GetItemNewName(count - 1))
+        std::printf("  (model and vector rows disagree: %s / %s)\n", qPrintable(model.GetItemNewName(count - 1)),
+                    qPrintable(vectorRows.NewName(count - 1)));
+    PrintRow(label + QStringLiteral(", ") + Count(count) + QStringLiteral(" rows"), measured, "ms", baseline,
+             "engine over vector rows", targetMs > 0 ? QStringLiteral("<= %1 ms").arg(targetMs) : QString());
+}
+
+/// The RegEx replacement done directly with PCRE2's JIT over the same names: UTF-8 conversion of
+/// the name without its extension, one substitution, conversion back with the extension.
+double BarePcre2JitMs(int count)
+{
+    std::vector<QString> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(BenchName(i));
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    const char pattern[] = "IMG_(\\d+) (.*)";
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF, &error,
+                                     &offset, nullptr);
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    pcre2_match_data* data = pcre2_match_data_create(10, nullptr);
+    const char replacement[] = "$2 $1";
+    std::vector<QString> results(names.size());
+    const double ms = MedianMs(
+        [] {},
+        [&] {
+            for (size_t i = 0; i < names.size(); ++i) {
+                const QString& name = names[i];
+                const qsizetype dot = name.lastIndexOf(u'.');
+                const QByteArray subject = QStringView(name).left(dot).toUtf8();
+                char buffer[1024];
+                PCRE2_SIZE length = sizeof buffer;
+                const int rc = pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
+                                                PCRE2_SIZE(subject.size()), 0, 0, data, nullptr,
+                                                reinterpret_cast<PCRE2_SPTR>(replacement), PCRE2_ZERO_TERMINATED,
+                                                reinterpret_cast<PCRE2_UCHAR*>(buffer), &length);
+                results[i] =
+                    rc > 0
+                        ? QString::fromUtf8(buffer, static_cast<qsizetype>(length)).append(QStringView(name).mid(dot))
+                        : name;
+            }
+        });
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    return ms;
+}
+
+void BenchRegEx(int count)
+{
+    CFileListModel model;
+    FillModel(model, count);
+    QItemSelectionModel selection(&model);
+    SelectAll(model, selection);
+    CFileListEngineRows rows(model, &selection);
+    CNameEngine engine;
+    engine.SetRows(&rows);
+    SetRegEx(engine.criteria);
+    const double measured = MedianMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
+    const double baseline = BarePcre2JitMs(count);
+    PrintRow(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows"), measured, "ms", baseline,
+             "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.5x"));
+}
+
+// ---- listing --------------------------------------------------------------------------------------------
+
+QString FolderOf(const QString& root, int count)
+{
+    return root + QStringLiteral("/listing-") + QString::number(count);
+}
+
+/// A folder of `count` empty files with camera-like names of varying number widths, so natural
+/// order has work to do. Kept when it is there already with the right number of files.
+void MakeFolder(const QString& folder, int count)
+{
+    QFile marker(folder + QStringLiteral("/.complete"));
+    if (marker.exists())
+        return;
+    QDir().mkpath(folder);
+    std::mt19937 random(42);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("IMG_%1 (%2).jpg").arg(random() % 100000).arg(i);
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        const int fd = open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            close(fd);
+    }
+    marker.open(QIODevice::WriteOnly);
+}
+
+/// The floor: reading the folder without building a single row.
+double ReaddirStatxMs(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return MedianMs([] {},
+                    [&path] {
+                        DIR* dir = opendir(path.constData());
+                        int items = 0;
+                        while (const dirent* entry = readdir(dir)) {
+                            if (entry->d_name[0] == '.')
+                                continue;
+                            struct statx st;
+                            if (statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
+                                      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME,
+                                      &st) == 0)
+                                ++items;
+                        }
+                        closedir(dir);
+                        if (items == 0)
+                            std::printf("  (nothing listed)\n");
+                    });
+}
+
+void ListAndWait(CFileListModel& model, const QString& folder)
+{
+    QEventLoop loop;
+    QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+    model.StartFillList(folder);
+    loop.exec();
+}
+
+void ConfigureListing(CFileListModel& model, bool sorted)
+{
+    model.SetFillParams({.listFiles = true, .listFolders = true});
+    // The Status column, empty everywhere, leaves the listed order alone.
+    model.SetSortColumn(sorted ? kColumnName : kColumnStatus, true, false, false);
+    model.SetLogicalSort(true);
+}
+
+struct PlainRecord
+{
+    QString name;
+    qint64 numbers[5] = {};
+};
+
+void BenchListing(const QString& root, int count)
+{
+    const QString folder = FolderOf(root, count);
+    MakeFolder(folder, count);
+    const double bare = ReaddirStatxMs(folder);
+    for (const bool sorted : {false, true}) {
+        std::unique_ptr<CFileListModel> model;
+        const int runs = count >= 1000000 ? std::min(g_runs, 3) : g_runs;
+        const double ms = MedianMs(
+            [&] {
+                model.reset();
+                model = std::make_unique<CFileListModel>();
+                ConfigureListing(*model, sorted);
+            },
+            [&] { ListAndWait(*model, folder); }, runs);
+        if (model->rowCount() != count)
+            std::printf("  (listed %d rows of %d)\n", model->rowCount(), count);
+        PrintRow(QStringLiteral("listing into the model, %1, ").arg(sorted ? QStringLiteral("sorted") : "unsorted") +
+                     Count(count) + QStringLiteral(" files"),
+                 ms, "ms", bare, "bare readdir + statx loop", QStringLiteral("<= 1.5x"));
+    }
+}
+
+/// Bytes per row of the model after a listing and after a recompute of every row, beside a plain
+/// vector of records of a name and five numbers holding the same names.
+void BenchMemory(const QString& root, int count)
+{
+    const QString folder = FolderOf(root, count);
+    MakeFolder(folder, count);
+    malloc_trim(0);
+    const size_t before = HeapBytes();
+    auto model = std::make_unique<CFileListModel>();
+    ConfigureListing(*model, true);
+    ListAndWait(*model, folder);
+    malloc_trim(0);
+    const double listed = double(HeapBytes() - before) / model->rowCount();
+
+    QItemSelectionModel selection(model.get());
+    SelectAll(*model, selection);
+    CFileListEngineRows rows(*model, &selection);
+    CNameEngine engine;
+    engine.SetRows(&rows);
+    SetReplaceCaseNumbering(engine.criteria);
+    engine.ComputeAllNewNames();
+    malloc_trim(0);
+    const double recomputed = double(HeapBytes() - before) / model->rowCount();
+
+    const size_t plainBefore = HeapBytes();
+    {
+        std::vector<PlainRecord> plain(static_cast<size_t>(model->rowCount()));
+        for (int i = 0; i < model->rowCount(); ++i)
+            plain[static_cast<size_t>(i)].name =
+                QString(model->GetItemName(i).constData(), model->GetItemName(i).size());
+        const double plainBytes = double(HeapBytes() - plainBefore) / model->rowCount();
+        PrintRow(QStringLiteral("memory per row after listing, ") + Count(count) + QStringLiteral(" rows"), listed, "B",
+                 plainBytes, "vector of {name, five numbers}", QStringLiteral("<= 250 B"));
+        PrintRow(QStringLiteral("memory per row after a recompute, ") + Count(count) + QStringLiteral(" rows"),
+                 recomputed, "B", plainBytes, "vector of {name, five numbers}", QStringLiteral("<= 250 B"));
+    }
+    std::printf("%-46s %9.1f MB\n", "peak resident set size so far", PeakRssMb());
+}
+
+/// Natural order by name from a shuffled list, beside std::sort with strcmp over the same names in
+/// the same shuffled order.
+void BenchSort(const QString& root, int count)
+{
+    const QString folder = FolderOf(root, count);
+    MakeFolder(folder, count);
+    CFileListModel model;
+    ConfigureListing(model, false);
+    ListAndWait(model, folder);
+    model.SeedRandomOrder(1);
+    const double measured = MedianMs(
+        [&model] {
+            model.SetRandomOrder(true);
+            model.SortItems();
+            model.SetSortColumn(kColumnName, true, false, false);
+            model.SetLogicalSort(true);
+        },
+        [&model] { model.SortItems(); });
+
+    std::vector<std::string> names;
+    for (int i = 0; i < model.rowCount(); ++i)
+        names.push_back(model.GetItemName(i).toStdString());
+    std::vector<const char*> order;
+    std::mt19937 random(1);
+    const double baseline = MedianMs(
+        [&] {
+            order.clear();
+            for (const std::string& name : names)
+                order.push_back(name.c_str());
+            std::shuffle(order.begin(), order.end(), random);
+        },
+        [&order] {
+            std::sort(order.begin(), order.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+        });
+    PrintRow(QStringLiteral("natural sort by name, ") + Count(count) + QStringLiteral(" rows"), measured, "ms",
+             baseline, "std::sort with strcmp", QStringLiteral("<= 2x"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> counts{100000, 1000000};
+    QStringList only;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--rows="))) {
+            counts.clear();
+            for (const QString& n : arg.mid(7).split(u','))
+                counts.push_back(n.toInt());
+        } else if (arg.startsWith(QLatin1String("--runs="))) {
+            g_runs = std::max(1, arg.mid(7).toInt());
+        } else if (arg.startsWith(QLatin1String("--only="))) {
+            only = arg.mid(7).split(u',');
+        }
+    }
+    QCoreApplication application(argc, argv);
+    const auto wanted = [&only](const char* part) { return only.isEmpty() || only.contains(QLatin1String(part)); };
+    const QString keep = qEnvironmentVariable("KORVANE_BENCH_DIR");
+    QTemporaryDir temporary;
+    const QString root = keep.isEmpty() ? temporary.path() : keep;
+
+    PrintHeader();
+    if (wanted("recompute"))
+        for (const int count : counts)
+            BenchRecompute(QStringLiteral("recompute Replace+Case+Numbering"), count, SetReplaceCaseNumbering,
+                           count <= 100000 ? 50.0 : 500.0 * count / 1000000);
+    if (wanted("regex"))
+        BenchRegEx(counts.front());
+    if (wanted("listing"))
+        for (const int count : counts)
+            BenchListing(root, count);
+    if (wanted("sort"))
+        for (const int count : counts)
+            BenchSort(root, count);
+    if (wanted("memory"))
+        BenchMemory(root, counts.back());
+    std::printf("%-46s %9.1f MB\n", "peak resident set size", PeakRssMb());
+    return 0;
+}
