@@ -16,20 +16,6 @@ IRecomputeHooks& DefaultHooks()
     return hooks;
 }
 
-// The panel (group box) of each criteria group 1 to 11.
-constexpr int kGroupPanels[12] = {0,
-                                  PanelId::RegEx,
-                                  PanelId::Name,
-                                  PanelId::Replace,
-                                  PanelId::Case,
-                                  PanelId::Remove,
-                                  PanelId::MoveCopy,
-                                  PanelId::Add,
-                                  PanelId::AutoDate,
-                                  PanelId::FolderName,
-                                  PanelId::Numbering,
-                                  PanelId::Extension};
-
 QString NameAndExtension(const QString& name, const QString& extension)
 {
     return QStringLiteral("Name=") + name + QStringLiteral(", Extension=") + extension;
@@ -115,7 +101,7 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         const quint32 group = order[j];
         if (group < 1 || group > 11)
             continue;
-        const bool active = context.IsActive(kGroupPanels[group]);
+        const bool active = context.IsGroupActive(group);
         int pcreResult = 0;
         if (active) {
             switch (group) {

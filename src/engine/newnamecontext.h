@@ -109,6 +109,10 @@ struct NewNameContext
             m_activeSlots[static_cast<size_t>(slot)] = active;
     }
 
+    /// Whether criteria group 1 (RegEx) to 11 (Extension) is active: the per-row test of the
+    /// criteria loop, one table read.
+    bool IsGroupActive(quint32 group) const { return group >= 1 && group <= 11 && m_activeSlots[group - 1]; }
+
     bool IsActive(int panelId) const
     {
         const int slot = SlotOf(panelId);
@@ -120,7 +124,8 @@ struct NewNameContext
 
 private:
     // The panels asked about for every row get a slot of their own: a map lookup per criterion and
-    // row costs more than the criterion itself when it does nothing.
+    // row costs more than the criterion itself when it does nothing. Slots 0 to 10 are the criteria
+    // groups 1 to 11 in their order.
     static int SlotOf(int panelId)
     {
         switch (panelId) {

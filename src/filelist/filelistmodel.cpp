@@ -13,7 +13,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 #include <unordered_map>
 
 namespace
@@ -433,8 +437,127 @@ void CFileListModel::SortItems()
     }
 }
 
+namespace
+{
+/// A row in the natural-order sort of a text column: its place in the byte keys, which order as
+/// the natural comparison does.
+struct KeyEntry
+{
+    quint64 prefix = 0; ///< the key's first eight bytes, big-endian, zero-padded: most comparisons end here
+    quint32 keyOffset = 0;
+    quint32 keyLength = 0;
+    quint32 row = 0;
+    quint8 changeGroup = 1;
+    quint8 folderGroup = 1;
+};
+
+/// Merges the sorted runs that start at `bounds` (the last bound is the end) pairwise until one is left.
+template <typename Entry, typename Less>
+void MergeRuns(std::vector<Entry>& entries, std::vector<size_t> bounds, Less less)
+{
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged;
+        size_t i = 0;
+        for (; i + 2 < bounds.size(); i += 2) {
+            std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                               entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
+                               entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 2]), less);
+            merged.push_back(bounds[i]);
+        }
+        if (i + 1 < bounds.size())
+            merged.push_back(bounds[i]);
+        merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+}
+} // namespace
+
+bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* runs)
+{
+    const int column = m_sort.sortColumn;
+    const SortState sort = m_sort;
+    const bool grouped = column >= kColumnName && column <= kColumnType;
+    if (!sort.logicalSort || !(grouped || column == kColumnLocation))
+        return false;
+    const size_t count = m_rows.size() - first;
+    std::vector<KeyEntry> entries(count);
+    std::string keys;
+    keys.reserve(count * 40);
+    const auto textOf = [column](const ListItemData& item) -> const QString& {
+        return column == kColumnName        ? item.name
+               : column == kColumnNewName   ? item.newName
+               : column == kColumnSubFolder ? item.subFolder
+               : column == kColumnType      ? item.typeName
+                                            : item.newLocation;
+    };
+    // The records lie anywhere in memory (after a shuffle, in no order at all): each is fetched
+    // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(m_rows[first + i + 2 * kAhead].get());
+        if (i + kAhead < count)
+            __builtin_prefetch(textOf(*m_rows[first + i + kAhead]).constData());
+        const ListItemData& item = *m_rows[first + i];
+        KeyEntry& e = entries[i];
+        e.row = static_cast<quint32>(first + i);
+        if (grouped) {
+            e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
+            e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
+        }
+        const QString& text = textOf(item);
+        const size_t start = keys.size();
+        // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
+        if (!AppendNaturalSortKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max())
+            return false;
+        e.keyOffset = static_cast<quint32>(start);
+        e.keyLength = static_cast<quint32>(keys.size() - start);
+        for (size_t k = 0; k < 8; ++k)
+            e.prefix = (e.prefix << 8) | (start + k < keys.size() ? static_cast<quint8>(keys[start + k]) : 0u);
+    }
+    const char* base = keys.data();
+    const bool ascending = sort.sortAscending;
+    // Ties go by row, which makes the unstable sort give the stable order.
+    auto less = [base, grouped, ascending](const KeyEntry& a, const KeyEntry& b) {
+        int result = 0;
+        if (grouped && a.changeGroup != b.changeGroup)
+            result = a.changeGroup < b.changeGroup ? -1 : 1;
+        else if (grouped && a.folderGroup != b.folderGroup)
+            result = a.folderGroup < b.folderGroup ? -1 : 1;
+        if (result == 0 && a.prefix != b.prefix)
+            result = a.prefix < b.prefix ? -1 : 1;
+        if (result == 0) {
+            result = std::memcmp(base + a.keyOffset, base + b.keyOffset, std::min(a.keyLength, b.keyLength));
+            if (result == 0 && a.keyLength != b.keyLength)
+                result = a.keyLength < b.keyLength ? -1 : 1;
+        }
+        if (result != 0)
+            return ascending ? result < 0 : result > 0;
+        return a.row < b.row;
+    };
+    if (runs && !runs->empty()) {
+        std::vector<size_t> bounds;
+        for (size_t start : *runs)
+            bounds.push_back(start - first);
+        bounds.push_back(count);
+        MergeRuns(entries, std::move(bounds), less);
+    } else {
+        std::sort(entries.begin(), entries.end(), less);
+    }
+    ReorderRows([&entries, first](auto& rows) {
+        std::vector<std::unique_ptr<ListItemData>> sorted;
+        sorted.reserve(entries.size());
+        for (const KeyEntry& e : entries)
+            sorted.push_back(std::move(rows[e.row]));
+        std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
+    });
+    return true;
+}
+
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
 {
+    if (SortRowsByKeys(first, runs))
+        return;
     // Until a column is chosen every row compares equal, so the rows keep the order they were listed in.
     const int column = m_sort.sortColumn;
     const SortState sort = m_sort;
@@ -579,20 +702,7 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
         for (size_t start : *runs)
             bounds.push_back(start - first);
         bounds.push_back(count);
-        while (bounds.size() > 2) {
-            std::vector<size_t> merged;
-            size_t i = 0;
-            for (; i + 2 < bounds.size(); i += 2) {
-                std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
-                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
-                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 2]), less);
-                merged.push_back(bounds[i]);
-            }
-            if (i + 1 < bounds.size())
-                merged.push_back(bounds[i]);
-            merged.push_back(count);
-            bounds.swap(merged);
-        }
+        MergeRuns(entries, std::move(bounds), less);
     } else {
         std::stable_sort(entries.begin(), entries.end(), less);
     }
@@ -809,9 +919,17 @@ void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation,
             (length == 2 && text[pieceStart] == u'.' && text[pieceStart + 1] == u'.'))
             leavesFolder = true;
     };
+    // The characters that need a closer look, as a bit set over the ASCII range.
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 128> special{};
+        for (const char16_t c : u"\\:*?\"<>|/")
+            if (c != 0)
+                special[c] = true;
+        return special;
+    }();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i].unicode();
-        if (c > u'|')
+        if (c >= 128 || !kSpecial[c])
             continue;
         switch (c) {
         case u'\\':

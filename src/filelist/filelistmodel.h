@@ -285,6 +285,9 @@ private:
     /// Sorts the rows from `first` to the end; with `runs` (starts of sorted runs, the first at
     /// `first`) it merges those runs instead.
     void SortRows(size_t first, const std::vector<size_t>* runs);
+    /// SortRows for natural order over a text column whose texts are all ASCII; false (nothing
+    /// changed) for any other sort.
+    bool SortRowsByKeys(size_t first, const std::vector<size_t>* runs);
     void InvalidateSortedRuns();
     static bool CanSortInRuns(const SortState& sort);
     static bool SameSort(const SortState& a, const SortState& b);
