@@ -346,8 +346,9 @@ void ListAndWait(CFileListModel& model, const QString& folder)
 void ConfigureListing(CFileListModel& model, bool sorted)
 {
     model.SetFillParams({.listFiles = true, .listFolders = true});
-    // The Status column, empty everywhere, leaves the listed order alone.
-    model.SetSortColumn(sorted ? kColumnName : kColumnStatus, true, false, false);
+    // Unsorted: no column chosen yet, the rows stay in the order they were listed in.
+    if (sorted)
+        model.SetSortColumn(kColumnName, true, false, false);
     model.SetLogicalSort(true);
 }
 

@@ -313,6 +313,7 @@ void CFileListModel::OnListingFinished()
         SortItems();
     }
     m_sortedRuns.clear();
+    DropKeyStash();
     m_listingRunning = false;
     emit ScanFinished();
 }
@@ -418,6 +419,7 @@ void CFileListModel::SortItems()
         // read outside the array.
         ReorderRows([this](auto& rows) { std::shuffle(rows.begin(), rows.end(), m_random); });
         m_sortedRuns.clear();
+        DropKeyStash();
         return;
     }
     const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
@@ -439,18 +441,6 @@ void CFileListModel::SortItems()
 
 namespace
 {
-/// A row in the natural-order sort of a text column: its place in the byte keys, which order as
-/// the natural comparison does.
-struct KeyEntry
-{
-    quint64 prefix = 0; ///< the key's first eight bytes, big-endian, zero-padded: most comparisons end here
-    quint32 keyOffset = 0;
-    quint32 keyLength = 0;
-    quint32 row = 0;
-    quint8 changeGroup = 1;
-    quint8 folderGroup = 1;
-};
-
 /// Merges the sorted runs that start at `bounds` (the last bound is the end) pairwise until one is left.
 template <typename Entry, typename Less>
 void MergeRuns(std::vector<Entry>& entries, std::vector<size_t> bounds, Less less)
@@ -480,9 +470,19 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     if (!sort.logicalSort || !(grouped || column == kColumnLocation))
         return false;
     const size_t count = m_rows.size() - first;
-    std::vector<KeyEntry> entries(count);
+    // While a listing runs, the keys of the sorted batches are kept: the merge at its end then
+    // reads no record again.
+    const bool stashed =
+        runs && !runs->empty() && first == 0 && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == count;
+    std::vector<SortKeyEntry> entries;
     std::string keys;
-    keys.reserve(count * 40);
+    if (stashed) {
+        entries = std::move(m_keyStashEntries);
+        keys = std::move(m_keyStashKeys);
+    } else {
+        entries.resize(count);
+        keys.reserve(count * 40);
+    }
     const auto textOf = [column](const ListItemData& item) -> const QString& {
         return column == kColumnName        ? item.name
                : column == kColumnNewName   ? item.newName
@@ -493,13 +493,13 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     // The records lie anywhere in memory (after a shuffle, in no order at all): each is fetched
     // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !stashed; ++i) {
         if (i + 2 * kAhead < count)
             __builtin_prefetch(m_rows[first + i + 2 * kAhead].get());
         if (i + kAhead < count)
             __builtin_prefetch(textOf(*m_rows[first + i + kAhead]).constData());
         const ListItemData& item = *m_rows[first + i];
-        KeyEntry& e = entries[i];
+        SortKeyEntry& e = entries[i];
         e.row = static_cast<quint32>(first + i);
         if (grouped) {
             e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
@@ -508,8 +508,10 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         const QString& text = textOf(item);
         const size_t start = keys.size();
         // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
-        if (!AppendNaturalSortKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max())
+        if (!AppendNaturalSortKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
+            DropKeyStash();
             return false;
+        }
         e.keyOffset = static_cast<quint32>(start);
         e.keyLength = static_cast<quint32>(keys.size() - start);
         for (size_t k = 0; k < 8; ++k)
@@ -518,7 +520,7 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     const char* base = keys.data();
     const bool ascending = sort.sortAscending;
     // Ties go by row, which makes the unstable sort give the stable order.
-    auto less = [base, grouped, ascending](const KeyEntry& a, const KeyEntry& b) {
+    auto less = [base, grouped, ascending](const SortKeyEntry& a, const SortKeyEntry& b) {
         int result = 0;
         if (grouped && a.changeGroup != b.changeGroup)
             result = a.changeGroup < b.changeGroup ? -1 : 1;
@@ -547,18 +549,45 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     ReorderRows([&entries, first](auto& rows) {
         std::vector<std::unique_ptr<ListItemData>> sorted;
         sorted.reserve(entries.size());
-        for (const KeyEntry& e : entries)
+        for (const SortKeyEntry& e : entries)
             sorted.push_back(std::move(rows[e.row]));
         std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
     });
+    // Keep the keys of a listing's sorted batches, in their new row order, for the merge at its end.
+    if (m_listingRunning && (first == 0 || (SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == first))) {
+        if (first == 0)
+            DropKeyStash();
+        const quint32 keyBase = static_cast<quint32>(m_keyStashKeys.size());
+        if (m_keyStashKeys.size() + keys.size() <= std::numeric_limits<quint32>::max()) {
+            m_keyStashSort = sort;
+            m_keyStashKeys += keys;
+            for (size_t k = 0; k < entries.size(); ++k) {
+                SortKeyEntry e = entries[k];
+                e.row = static_cast<quint32>(first + k);
+                e.keyOffset += keyBase;
+                m_keyStashEntries.push_back(e);
+            }
+            return true;
+        }
+    }
+    DropKeyStash();
     return true;
+}
+
+void CFileListModel::DropKeyStash()
+{
+    m_keyStashEntries = {};
+    m_keyStashKeys = {};
+    m_keyStashSort.sortColumn = -2;
 }
 
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
 {
+    // Until a column is chosen every row compares equal: the rows keep the order they were listed in.
+    if (m_sort.sortColumn < 0 || first >= m_rows.size())
+        return;
     if (SortRowsByKeys(first, runs))
         return;
-    // Until a column is chosen every row compares equal, so the rows keep the order they were listed in.
     const int column = m_sort.sortColumn;
     const SortState sort = m_sort;
     const size_t count = m_rows.size() - first;
@@ -1345,6 +1374,7 @@ void CFileListModel::InvalidateSortedRuns()
 {
     m_sortedRuns.clear();
     m_runsSort.sortColumn = -2;
+    DropKeyStash();
 }
 
 std::shared_ptr<const MyersDiff> CFileListModel::GetItemDiff(int row)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 class MyersDiff;
@@ -288,6 +289,7 @@ private:
     /// SortRows for natural order over a text column whose texts are all ASCII; false (nothing
     /// changed) for any other sort.
     bool SortRowsByKeys(size_t first, const std::vector<size_t>* runs);
+    void DropKeyStash();
     void InvalidateSortedRuns();
     static bool CanSortInRuns(const SortState& sort);
     static bool SameSort(const SortState& a, const SortState& b);
@@ -306,6 +308,21 @@ private:
     std::mt19937 m_random;
     std::vector<size_t> m_sortedRuns; ///< starts of the sorted runs of a running listing
     SortState m_runsSort;             ///< the order those runs are sorted in
+    /// A row in the natural-order sort of a text column: its place in the byte keys, which order as
+    /// the natural comparison does.
+    struct SortKeyEntry
+    {
+        quint64 prefix = 0; ///< the key's first eight bytes, big-endian, zero-padded: most comparisons end here
+        quint32 keyOffset = 0;
+        quint32 keyLength = 0;
+        quint32 row = 0;
+        quint8 changeGroup = 1;
+        quint8 folderGroup = 1;
+    };
+    /// The sort keys of the rows a running listing has sorted so far, one per row in row order.
+    std::vector<SortKeyEntry> m_keyStashEntries;
+    std::string m_keyStashKeys;
+    SortState m_keyStashSort{.sortColumn = -2};
 
     CFolderListController m_lister;
     bool m_listingRunning = false;
