@@ -34,6 +34,17 @@ struct Pcre2MatchContextDeleter
 {
     void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
 };
+struct Pcre2JitStackDeleter
+{
+    void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
+};
+
+/// One piece of the plain RegEx replacement: literal text (UTF-8) or a reference \1 to \9.
+struct RegexReplacementPiece
+{
+    std::string literal;
+    int group = 0; ///< 1 to 9 for a reference, 0 for literal text
+};
 
 /// The record of one recompute run: the criteria compiled once for the run, and the values of the
 /// row being computed, which the recompute sets before each row. Built empty at the start of a run
@@ -53,7 +64,16 @@ struct NewNameContext
     std::unique_ptr<pcre2_match_data, Pcre2MatchDataDeleter> regexMatchData;
     /// Limits of one match, so that a pattern that backtracks without end fails fast for each name.
     std::unique_ptr<pcre2_match_context, Pcre2MatchContextDeleter> regexMatchContext;
+    /// The stack of the compiled (JIT) matcher, larger than its default so that it gives up no
+    /// sooner than the interpreter would.
+    std::unique_ptr<pcre2_jit_stack, Pcre2JitStackDeleter> regexJitStack;
     QString regexReplacement; ///< replacement text after "<clip>" expansion
+    /// The replacement split into literal text and references, when no reference follows a backslash
+    /// (then the references can be filled in one pass; see ApplyRegEx). Empty otherwise.
+    std::vector<RegexReplacementPiece> regexPieces;
+    /// Working buffers of the plain RegEx step, kept for the run so each name needs no allocation.
+    mutable std::string regexSubject;
+    mutable std::string regexResult;
     /// The "simple" and "v2" patterns, over the name's code points: over UTF-8 bytes "." or a group
     /// boundary could fall inside a character and leave the new name with broken characters.
     std::vector<std::pair<boost::wregex, boost::regex_constants::match_flag_type>> regexPatterns;

@@ -664,3 +664,33 @@ TEST(CriteriaTest, PanelsAreActiveWhenTickedAndTheirContentsHaveAnEffect)
         EXPECT_EQ(IsCriteriaActiveByDefault(c, row.panel), row.active);
     }
 }
+
+TEST(CriteriaTest, PlainRegExFillsReferencesNumberByNumber)
+{
+    // References are filled for \1, then \2, ...: a group's text or the text before a reference can
+    // make a new reference, which a later number then fills.
+    const auto regex = [](const char* match, const char* with) {
+        return [match, with](KorvaneCriteria& c, EngineOptions&) {
+            c.regexEnabled = 1;
+            c.regexV2 = 0;
+            c.regexMatch = QString::fromUtf8(match);
+            c.regexReplace = QString::fromUtf8(with);
+        };
+    };
+    RunCases({
+        {"swap", regex("(\\d+)-(\\w+)", "\\2_\\1"), QStringLiteral("12-ab.txt"), QStringLiteral("ab_12.txt")},
+        {"a backslash before a reference stays", regex("(a)", "x\\\\1"), QStringLiteral("a.txt"),
+         QStringLiteral("x\\a.txt")},
+        {"a group holding a reference", regex("(a\\\\2)(b)", "\\1-\\2"), QStringLiteral("a\\2b.txt"),
+         QStringLiteral("ab-b.txt")},
+        {"a digit after a reference", regex("(a)", "\\12"), QStringLiteral("a.txt"), QStringLiteral("a2.txt")},
+        {"\\0 is no reference", regex("(a)", "\\0-\\1"), QStringLiteral("a.txt"), QStringLiteral("\\0-a.txt")},
+        {"an empty group", regex("(x?)(a)", "[\\1]\\2"), QStringLiteral("a.txt"), QStringLiteral("[]a.txt")},
+        {"a group that did not take part", regex("(x)?(a)", "[\\1]\\2"), QStringLiteral("a.txt"),
+         QStringLiteral("[]a.txt")},
+        {"characters beyond ASCII", regex("(é+)(.*)", "\\2\\1"), QStringLiteral("ééx€.txt"),
+         QStringLiteral("x€éé.txt")},
+        {"a long name", regex("^(a*)(b)$", "\\2\\1"), QString(5000, u'a') + QStringLiteral("b.txt"),
+         QStringLiteral("b") + QString(5000, u'a') + QStringLiteral(".txt")},
+    });
+}
