@@ -8,7 +8,10 @@
 //   memory per row after listing / recompute beside a plain record of a name and five numbers
 //   natural sort by name                    beside std::sort with strcmp over the same names
 //
-//   preview_bench [--rows=100000,1000000] [--runs=5] [--only=recompute,regex,listing,sort]
+//   preview_bench [--rows=100000,1000000] [--runs=5] [--only=recompute,regex,listing,sort,memory]
+//                 [--no-baselines (recompute alone, for a profiler)]
+//
+// Times are the best of the runs.
 //
 // The folders to list are made in the temporary folder and removed at the end, unless
 // KORVANE_BENCH_DIR names a folder to keep them in between runs.
@@ -45,15 +48,11 @@ namespace
 {
 
 int g_runs = 5;
+bool g_baselines = true; ///< off (--no-baselines) to profile the measured path alone
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-/// The median wall time of `runs` calls of `run`, each after a call of `prepare` that is not timed.
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& run, int runs = g_runs)
+/// The best wall time of `runs` calls of `run`, each after a call of `prepare` that is not timed.
+/// The best, not the median: on a machine shared with other work the slower runs measure the others.
+double BestMs(const std::function<void()>& prepare, const std::function<void()>& run, int runs = g_runs)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -63,7 +62,7 @@ double MedianMs(const std::function<void()>& prepare, const std::function<void()
         run();
         times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
-    return Median(times);
+    return *std::min_element(times.begin(), times.end());
 }
 
 size_t HeapBytes()
@@ -214,15 +213,17 @@ void BenchRecompute(const QString& label, int count, const std::function<void(Ko
     CNameEngine engine;
     engine.SetRows(&rows);
     set(engine.criteria);
-    const double measured = MedianMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
+    const double measured = BestMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
     if (model.GetItemNewName(count - 1) == model.GetItemName(count - 1))
         std::printf("  (the criteria changed nothing: check the bench)\n");
 
+    if (!g_baselines)
+        return;
     CVectorRows vectorRows(count);
     CNameEngine vectorEngine;
     vectorEngine.SetRows(&vectorRows);
     set(vectorEngine.criteria);
-    const double baseline = MedianMs([] {}, [&vectorEngine] { vectorEngine.ComputeAllNewNames(); });
+    const double baseline = BestMs([] {}, [&vectorEngine] { vectorEngine.ComputeAllNewNames(); });
     if (vectorRows.NewName(count - 1) != model.GetItemNewName(count - 1))
         std::printf("  (model and vector rows disagree: %s / %s)\n", qPrintable(model.GetItemNewName(count - 1)),
                     qPrintable(vectorRows.NewName(count - 1)));
@@ -246,7 +247,7 @@ double BarePcre2JitMs(int count)
     pcre2_match_data* data = pcre2_match_data_create(10, nullptr);
     const char replacement[] = "$2 $1";
     std::vector<QString> results(names.size());
-    const double ms = MedianMs(
+    const double ms = BestMs(
         [] {},
         [&] {
             for (size_t i = 0; i < names.size(); ++i) {
@@ -280,7 +281,7 @@ void BenchRegEx(int count)
     CNameEngine engine;
     engine.SetRows(&rows);
     SetRegEx(engine.criteria);
-    const double measured = MedianMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
+    const double measured = BestMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
     const double baseline = BarePcre2JitMs(count);
     PrintRow(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows"), measured, "ms", baseline,
              "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.5x"));
@@ -316,23 +317,23 @@ void MakeFolder(const QString& folder, int count)
 double ReaddirStatxMs(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);
-    return MedianMs([] {},
-                    [&path] {
-                        DIR* dir = opendir(path.constData());
-                        int items = 0;
-                        while (const dirent* entry = readdir(dir)) {
-                            if (entry->d_name[0] == '.')
-                                continue;
-                            struct statx st;
-                            if (statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
-                                      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME,
-                                      &st) == 0)
-                                ++items;
-                        }
-                        closedir(dir);
-                        if (items == 0)
-                            std::printf("  (nothing listed)\n");
-                    });
+    return BestMs([] {},
+                  [&path] {
+                      DIR* dir = opendir(path.constData());
+                      int items = 0;
+                      while (const dirent* entry = readdir(dir)) {
+                          if (entry->d_name[0] == '.')
+                              continue;
+                          struct statx st;
+                          if (statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
+                                    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME,
+                                    &st) == 0)
+                              ++items;
+                      }
+                      closedir(dir);
+                      if (items == 0)
+                          std::printf("  (nothing listed)\n");
+                  });
 }
 
 void ListAndWait(CFileListModel& model, const QString& folder)
@@ -366,7 +367,7 @@ void BenchListing(const QString& root, int count)
     for (const bool sorted : {false, true}) {
         std::unique_ptr<CFileListModel> model;
         const int runs = count >= 1000000 ? std::min(g_runs, 3) : g_runs;
-        const double ms = MedianMs(
+        const double ms = BestMs(
             [&] {
                 model.reset();
                 model = std::make_unique<CFileListModel>();
@@ -430,7 +431,7 @@ void BenchSort(const QString& root, int count)
     ConfigureListing(model, false);
     ListAndWait(model, folder);
     model.SeedRandomOrder(1);
-    const double measured = MedianMs(
+    const double measured = BestMs(
         [&model] {
             model.SetRandomOrder(true);
             model.SortItems();
@@ -444,7 +445,7 @@ void BenchSort(const QString& root, int count)
         names.push_back(model.GetItemName(i).toStdString());
     std::vector<const char*> order;
     std::mt19937 random(1);
-    const double baseline = MedianMs(
+    const double baseline = BestMs(
         [&] {
             order.clear();
             for (const std::string& name : names)
@@ -472,6 +473,8 @@ int main(int argc, char** argv)
                 counts.push_back(n.toInt());
         } else if (arg.startsWith(QLatin1String("--runs="))) {
             g_runs = std::max(1, arg.mid(7).toInt());
+        } else if (arg == QLatin1String("--no-baselines")) {
+            g_baselines = false;
         } else if (arg.startsWith(QLatin1String("--only="))) {
             only = arg.mid(7).split(u',');
         }

@@ -75,13 +75,22 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         // The same split as GetExtension and StripExtension, with one search for the dot.
         const qsizetype dot = name.lastIndexOf(u'.');
         if (dot >= 0) {
-            extension = name.sliced(dot);
-            name = name.first(dot);
+            if (name.constData() == context.itemName.constData()) {
+                // Both parts borrow the row's name, which stays untouched until this call returns:
+                // most criteria make a new text anyway, and the first change of a part copies it.
+                // Neither part leaves this call borrowed (the script step gets copies).
+                extension = QString::fromRawData(context.itemName.constData() + dot, name.size() - dot);
+                name = QString::fromRawData(context.itemName.constData(), dot);
+            } else {
+                extension = name.sliced(dot);
+                name = name.first(dot);
+            }
         }
     }
     if (tracing)
         trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
 
+    context.extensionSize = extension.size();
     const std::vector<quint32>& order = context.criteriaOrder.empty() ? g_CriteriaOrder : context.criteriaOrder;
     NameSegment segment;
     bool segmentApplied = false;
@@ -183,6 +192,8 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
     const QString& current = context.itemName;
     if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension))
         name = current;
+    else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size())
+        name.append(extension); // room left for it by the last criterion (see ApplyNumbering)
     else if (!extension.isEmpty())
         name = QStringView(name) % QStringView(extension);
     if (tracing) {
@@ -199,10 +210,11 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
                                 int* scriptError, int* scriptCancel)
 {
     ScriptFileInfo info;
-    info.name = name;
+    // Copies of their own: the parts may still borrow the row's name, and the host may keep them.
+    info.name = QString(name.constData(), name.size());
     info.origName = listedName;
     info.folder = context.folderPath;
-    info.ext = extension;
+    info.ext = QString(extension.constData(), extension.size());
     info.origExt = listedExtension;
     info.numberText = context.numberText;
     info.location = criteria.newLocationPath;

@@ -63,10 +63,20 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
     const QString& number = wraps ? wrapped : context.numberText;
     const QStringView separator = wraps ? QStringView() : QStringView(separatorText);
     const int mode = criteria.numberingMode;
+    const auto build = [&context](std::initializer_list<QStringView> parts) {
+        qsizetype size = 0;
+        for (const QStringView part : parts)
+            size += part.size();
+        QString text;
+        text.reserve(size + context.extensionSize);
+        for (const QStringView part : parts)
+            text.append(part);
+        return text;
+    };
     if (mode == 1)
-        name = number % separator % name;
+        name = build({number, separator, name});
     else if (mode == 2)
-        name = name % separator % number;
+        name = build({name, separator, number});
     else if (mode == 3)
         name = number % separator % name % separator % number;
     if (mode == 4) {

@@ -98,6 +98,9 @@ struct NewNameContext
 
     QString folderPath;
     int isFolder = 0; ///< 16 for a folder, 0 for a file
+    /// Length of the extension the name is computed without: a criterion that makes a new text
+    /// leaves room for it, so the extension goes on without another allocation.
+    qsizetype extensionSize = 0;
 
     // Remove (5) and Case (4).
     QStringList removeWords;

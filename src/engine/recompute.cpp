@@ -7,6 +7,7 @@
 #include "engine/newtimestamp.h"
 #include "engine/renameguard.h"
 #include "engine/toolkitcalls.h"
+#include "toolkit/numbering.h"
 
 #include <QCoreApplication>
 
@@ -273,7 +274,7 @@ void CNameEngine::ComputeAllNewNames()
             continue;
 
         if (numberTextNeeded)
-            context.numberText = Tk::NumberToText(current, numberType, digits, criteria.numberingCase);
+            ::NumberToText(current, numberType, digits, criteria.numberingCase, context.numberText);
 
         const qint64 created = values.created;
         const qint64 modified = values.modified;
@@ -336,9 +337,12 @@ void CNameEngine::ComputeAllNewNames()
             context.autoDateTime = Tk::UnixTimeToLocalTime(dateSeconds);
 
         context.itemName.swap(values.name);
-        context.folderPath.swap(values.folderPath);
+        // Rows of one folder share its texts: a copy only when the row's folder is another one.
+        if (!context.folderPath.isSharedWith(values.folderPath))
+            context.folderPath = values.folderPath;
         context.isFolder = isFolder ? 16 : 0;
-        context.subFolder.swap(values.subFolder);
+        if (!context.subFolder.isSharedWith(values.subFolder))
+            context.subFolder = values.subFolder;
 
         QString& newName = results.newName;
         QString newLocation;

@@ -221,8 +221,11 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
         return;
     }
     values.name = item->name;
-    values.folderPath = item->folderPath;
-    values.subFolder = item->subFolder;
+    // Rows of one folder share its texts: a copy only when the folder is another one than before.
+    if (!values.folderPath.isSharedWith(item->folderPath))
+        values.folderPath = item->folderPath;
+    if (!values.subFolder.isSharedWith(item->subFolder))
+        values.subFolder = item->subFolder;
     values.isFolder = item->isFolder;
     values.attributes = item->attributes;
     values.created = item->created;

@@ -16,9 +16,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -928,6 +933,43 @@ void CFileListModel::EndItemUpdates()
         emit dataChanged(index(first, 0), index(last, kFileListColumnCount - 1), {Qt::DisplayRole});
 }
 
+namespace
+{
+/// Whether `name` holds one of \\ / : * ? " < > |, eight characters at a time where the processor
+/// allows: this runs for every changed row of a recompute.
+bool HasSpecialNameCharacter(const QString& name)
+{
+    static constexpr char16_t kSpecial[] = {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'};
+    const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype size = name.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    __m128i special[std::size(kSpecial)];
+    for (size_t k = 0; k < std::size(kSpecial); ++k)
+        special[k] = _mm_set1_epi16(static_cast<short>(kSpecial[k]));
+    const auto blockHasSpecial = [&special](const char16_t* at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i found = _mm_setzero_si128();
+        for (const __m128i& c : special)
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(block, c));
+        return _mm_movemask_epi8(found) != 0;
+    };
+    if (size >= 8) {
+        for (; i + 8 <= size; i += 8)
+            if (blockHasSpecial(units + i))
+                return true;
+        // The last characters in a block of eight that overlaps the one before.
+        return i < size && blockHasSpecial(units + size - 8);
+    }
+#endif
+    for (; i < size; ++i)
+        for (const char16_t c : kSpecial)
+            if (units[i] == c)
+                return true;
+    return false;
+}
+} // namespace
+
 void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation, bool& invalid, bool& hasSeparator)
 {
     // The nine characters a portable name may not hold. With folder creation allowed, "/" asks for
@@ -937,6 +979,11 @@ void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation,
     // rename-pairs file. One pass over the name checks both.
     invalid = false;
     hasSeparator = false;
+    // Most names hold none of the ten characters that need a closer look: a quick pass tells.
+    if (!HasSpecialNameCharacter(name)) {
+        invalid = name == QLatin1String(".") || name == QLatin1String("..");
+        return;
+    }
     bool separator = false;
     bool leavesFolder = false;
     qsizetype pieceStart = 0;
