@@ -581,8 +581,9 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
 
 void CFileListModel::DropKeyStash()
 {
-    m_keyStashEntries = {};
-    m_keyStashKeys = {};
+    // Swapped with empty ones, which gives the memory back (an assignment of {} would keep it).
+    std::vector<SortKeyEntry>().swap(m_keyStashEntries);
+    std::string().swap(m_keyStashKeys);
     m_keyStashSort.sortColumn = -2;
 }
 
