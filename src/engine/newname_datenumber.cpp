@@ -67,10 +67,12 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
         qsizetype size = 0;
         for (const QStringView part : parts)
             size += part.size();
-        QString text;
-        text.reserve(size + context.extensionSize);
+        // One allocation with room for the extension; cut back to the name, which keeps the room.
+        QString text(size + context.extensionSize, Qt::Uninitialized);
+        QChar* out = text.data();
         for (const QStringView part : parts)
-            text.append(part);
+            out = std::copy(part.begin(), part.end(), out);
+        text.truncate(size);
         return text;
     };
     if (mode == 1)

@@ -244,7 +244,7 @@ bool CFileListEngineRows::SetItemResults(int row, const EngineRowResults& result
     update.newAccessed = results.newAccessed;
     update.timeTakenSource = ItemUpdate::TimeTakenSource{results.timeTakenSource, 0};
     update.newLocation = results.newLocation;
-    m_model.UpdateItem(row, update);
+    m_model.UpdateItem(row, std::move(update));
     return m_model.HasItemChanges(row);
 }
 

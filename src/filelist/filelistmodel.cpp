@@ -1067,9 +1067,12 @@ QString CleanLocation(const QString& folder)
 }
 } // namespace
 
-void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
+void CFileListModel::ApplyNewName(ListItemData& item, QString&& text) const
 {
-    item.newName = text.isEmpty() ? item.name : text;
+    if (text.isEmpty())
+        item.newName = item.name;
+    else
+        item.newName = std::move(text);
     item.newNameLength = static_cast<qint32>(item.newName.size());
     item.nameChanged = item.newName != item.name;
     if (item.nameChanged) {
@@ -1109,7 +1112,7 @@ void CFileListModel::ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::
     item.timeTakenText = CTimeUtilities::FormatFileTime(shown);
 }
 
-bool CFileListModel::UpdateItem(int row, const ItemUpdate& update)
+bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
 {
     ListItemData* item = ValidRow(row);
     if (!item) {
@@ -1129,10 +1132,10 @@ bool CFileListModel::UpdateItem(int row, const ItemUpdate& update)
         reset.timeTakenSource = ItemUpdate::TimeTakenSource{};
         reset.newAttributes = item->attributes;
         reset.newLocation = QString();
-        UpdateItem(row, reset);
+        UpdateItem(row, std::move(reset));
     }
     if (update.name) {
-        item->name = *update.name;
+        item->name = std::move(*update.name);
         item->diffCache.reset();
         touch(kColumnName, kColumnName);
     }
@@ -1161,7 +1164,7 @@ bool CFileListModel::UpdateItem(int row, const ItemUpdate& update)
         touch(kColumnAttributes, kColumnAttributes);
     }
     if (update.newName) {
-        ApplyNewName(*item, *update.newName);
+        ApplyNewName(*item, std::move(*update.newName));
         touch(kColumnName, kColumnNewLength);
     }
     if (update.newCreated) {

@@ -187,7 +187,8 @@ public:
     // ---- row updates ----
     /// Applies every field of `update` that is set to row `row` and tells the views once. An invalid
     /// row emits InvalidItemWarning, changes nothing and gives false. See ItemUpdate for each field.
-    bool UpdateItem(int row, const ItemUpdate& update);
+    bool UpdateItem(int row, ItemUpdate&& update);
+    bool UpdateItem(int row, const ItemUpdate& update) { return UpdateItem(row, ItemUpdate(update)); }
     /// Brackets a run of updates: while open, the views hear nothing, and the closing call tells
     /// them once about the rows updated meanwhile (one dataChanged over their span). Calls nest.
     void BeginItemUpdates();
@@ -275,7 +276,7 @@ private:
     void WaitForListingEnd();
 
     ListItemData* ValidRow(int row) const;
-    void ApplyNewName(ListItemData& item, const QString& text) const;
+    void ApplyNewName(ListItemData& item, QString&& text) const;
     static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
     QString CellText(const ListItemData& item, int row, int column) const;

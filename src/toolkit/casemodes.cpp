@@ -190,7 +190,9 @@ QString TitleCase(QString text)
         else
             mapped = atBreak ? UpperFull(c) : LowerFull(c);
         p[i] = mapped;
-        atBreak = mapped < 0x80 && kTables.isBreak[mapped];
+        // Case mapping leaves the breaking characters as they are, so an ASCII character answers by
+        // itself, without waiting for its mapping.
+        atBreak = c < 0x80 ? kTables.isBreak[c] : (mapped < 0x80 && kTables.isBreak[mapped]);
     }
     return text;
 }
