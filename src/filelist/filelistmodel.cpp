@@ -519,8 +519,10 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         }
         e.keyOffset = static_cast<quint32>(start);
         e.keyLength = static_cast<quint32>(keys.size() - start);
-        for (size_t k = 0; k < 8; ++k)
-            e.prefix = (e.prefix << 8) | (start + k < keys.size() ? static_cast<quint8>(keys[start + k]) : 0u);
+        for (size_t k = 0; k < 16; ++k) {
+            quint64& word = k < 8 ? e.prefix : e.prefix2;
+            word = (word << 8) | (start + k < keys.size() ? static_cast<quint8>(keys[start + k]) : 0u);
+        }
     }
     const char* base = keys.data();
     const bool ascending = sort.sortAscending;
@@ -533,6 +535,8 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
             result = a.folderGroup < b.folderGroup ? -1 : 1;
         if (result == 0 && a.prefix != b.prefix)
             result = a.prefix < b.prefix ? -1 : 1;
+        if (result == 0 && a.prefix2 != b.prefix2)
+            result = a.prefix2 < b.prefix2 ? -1 : 1;
         if (result == 0) {
             result = std::memcmp(base + a.keyOffset, base + b.keyOffset, std::min(a.keyLength, b.keyLength));
             if (result == 0 && a.keyLength != b.keyLength)
@@ -558,8 +562,10 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
             sorted.push_back(std::move(rows[e.row]));
         std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
     });
-    // Keep the keys of a listing's sorted batches, in their new row order, for the merge at its end.
-    if (m_listingRunning && (first == 0 || (SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == first))) {
+    // Keep the keys of a listing's sorted batches, in their new row order, for the merge at its end
+    // (not after that merge: nothing follows it).
+    if (m_listingRunning && !(runs && !runs->empty()) &&
+        (first == 0 || (SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == first))) {
         if (first == 0)
             DropKeyStash();
         const quint32 keyBase = static_cast<quint32>(m_keyStashKeys.size());

@@ -313,7 +313,9 @@ private:
     /// the natural comparison does.
     struct SortKeyEntry
     {
-        quint64 prefix = 0; ///< the key's first eight bytes, big-endian, zero-padded: most comparisons end here
+        /// The key's first sixteen bytes, big-endian, zero-padded: most comparisons end here.
+        quint64 prefix = 0;
+        quint64 prefix2 = 0;
         quint32 keyOffset = 0;
         quint32 keyLength = 0;
         quint32 row = 0;
