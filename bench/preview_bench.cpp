@@ -135,8 +135,8 @@ void SetReplaceCaseNumbering(KorvaneCriteria& c)
 {
     c.replaceText = QStringLiteral("IMG_");
     c.replaceWith = QStringLiteral("Photo ");
-    c.caseMode = 3;
-    c.numberingMode = 2;
+    c.caseMode = CaseMode::Title;
+    c.numberingMode = NumberingMode::Suffix;
     c.numberingSeparator = QStringLiteral(" - ");
     c.numberingPad = QStringLiteral("6");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ansicodec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,6 +14,11 @@
 
 namespace
 {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CINIFile", text);
+}
 
 /// One line of an INI file with its own line end ("" for a last line without one), so that
 /// untouched lines are written back exactly as they were.
@@ -32,6 +38,8 @@ enum class IniEncoding
     Gb18030,
 };
 
+} // namespace
+
 /// The whole file as lines. `error` is set when the file cannot be used; `writable` is false when
 /// writing it back would change or lose bytes that are not understood.
 struct IniDocument
@@ -42,6 +50,9 @@ struct IniDocument
     QString error;
     bool writable = true;
 };
+
+namespace
+{
 
 void SplitLines(const QString& text, std::vector<IniLine>& lines)
 {
@@ -69,7 +80,7 @@ IniDocument Load(const QString& path)
     doc.exists = true;
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        doc.error = QStringLiteral("The INI file \"%1\" cannot be read.").arg(path);
+        doc.error = Tr("The INI file \"%1\" cannot be read.").arg(path);
         doc.writable = false;
         return doc;
     }
@@ -83,23 +94,22 @@ IniDocument Load(const QString& path)
             text[i] = QChar(char16_t(quint8(bytes[2 + 2 * i]) | (quint8(bytes[3 + 2 * i]) << 8)));
         if (bytes.size() % 2 != 0) {
             // Half a character at the end: read what is there, but never write back over it.
-            doc.error = QStringLiteral("The INI file \"%1\" is truncated: it ends in the middle of a UTF-16 character.")
-                            .arg(path);
+            doc.error = Tr("The INI file \"%1\" is truncated: it ends in the middle of a UTF-16 character.").arg(path);
             doc.writable = false;
         }
     } else if (bytes.startsWith("\xFE\xFF")) {
-        doc.error = QStringLiteral("The INI file \"%1\" is UTF-16 big-endian, which is not supported.").arg(path);
+        doc.error = Tr("The INI file \"%1\" is UTF-16 big-endian, which is not supported.").arg(path);
         doc.writable = false;
         return doc;
     } else if (bytes.contains('\0')) {
-        doc.error = QStringLiteral("The INI file \"%1\" is not a text file in a known encoding.").arg(path);
+        doc.error = Tr("The INI file \"%1\" is not a text file in a known encoding.").arg(path);
         doc.writable = false;
         return doc;
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         doc.encoding = IniEncoding::Utf8WithMark;
         const QByteArray body = bytes.mid(3);
         if (!Platform::IsValidUtf8(body)) {
-            doc.error = QStringLiteral("The INI file \"%1\" is not valid UTF-8.").arg(path);
+            doc.error = Tr("The INI file \"%1\" is not valid UTF-8.").arg(path);
             doc.writable = false;
         }
         text = QString::fromUtf8(body);
@@ -112,8 +122,7 @@ IniDocument Load(const QString& path)
             QStringEncoder encoder("GB18030");
             const QByteArray again = encoder.encode(text);
             if (encoder.hasError() || again != bytes) {
-                doc.error =
-                    QStringLiteral("The INI file \"%1\" holds bytes that are not text in a known encoding.").arg(path);
+                doc.error = Tr("The INI file \"%1\" holds bytes that are not text in a known encoding.").arg(path);
                 doc.writable = false;
             }
         }
@@ -281,17 +290,63 @@ QString LineEndOf(const IniDocument& doc)
     return QStringLiteral("\r\n");
 }
 
-IniResult Fail(const QString& message)
+/// Writes the whole document to `path` in one step; `key` names the value that was changed last
+/// (empty after an update of many).
+Result<> Store(const IniDocument& doc, const QString& path, const QString& key)
 {
-    return {false, message};
+    bool encoded = false;
+    const QByteArray bytes = Encode(doc, encoded);
+    if (!encoded && key.isEmpty())
+        return Result<>::Fail(Tr("A value cannot be stored in the encoding of \"%1\". Nothing was written.").arg(path),
+                              path);
+    if (!encoded)
+        return Result<>::Fail(
+            Tr("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.").arg(key, path),
+            path);
+    QSaveFile file(path);
+    // In a folder that cannot take a temporary file the file is rewritten in place instead.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        return Result<>::Fail(Tr("The INI file \"%1\" cannot be written: %2").arg(path, file.errorString()), path);
+    return {};
 }
 
 } // namespace
+
+CINIFile::CINIFile() = default;
+
+CINIFile::~CINIFile() = default;
 
 void CINIFile::SetPath(const QString& path)
 {
     m_path = path;
     m_unicodeEnsured = false;
+    CancelUpdate();
+}
+
+void CINIFile::BeginUpdate()
+{
+    m_update = std::make_unique<IniDocument>(Load(m_path));
+    m_updateChanged = false;
+    if (!m_update->exists)
+        m_update->encoding = IniEncoding::Utf16Le;
+}
+
+Result<> CINIFile::EndUpdate()
+{
+    if (!m_update)
+        return {};
+    const std::unique_ptr<IniDocument> doc = std::move(m_update);
+    if (!m_updateChanged || m_path.isEmpty())
+        return {};
+    m_updateChanged = false;
+    return Store(*doc, m_path, QString());
+}
+
+void CINIFile::CancelUpdate()
+{
+    m_update.reset();
+    m_updateChanged = false;
 }
 
 bool CINIFile::ReadRaw(const QString& section, const QString& key, QString& value) const
@@ -299,7 +354,10 @@ bool CINIFile::ReadRaw(const QString& section, const QString& key, QString& valu
     m_lastError.clear();
     if (m_path.isEmpty())
         return false;
-    const IniDocument doc = Load(m_path);
+    IniDocument loaded;
+    if (!m_update)
+        loaded = Load(m_path);
+    const IniDocument& doc = m_update ? *m_update : loaded;
     m_lastError = doc.error;
     // Names are looked up without their surrounding blanks, as they are stored and written.
     const qsizetype header = FindSection(doc, TrimBlanks(section));
@@ -340,25 +398,34 @@ qint64 CINIFile::ReadUInt(const QString& section, const QString& key) const
                         std::numeric_limits<qint64>::max());
 }
 
-IniResult CINIFile::WriteString(const QString& section, const QString& key, const QString& value)
+bool CINIFile::ReadValue(const QString& section, const QString& key, QString& value) const
+{
+    QString read;
+    if (!ReadRaw(section, key, read))
+        return false;
+    value = read;
+    return true;
+}
+
+Result<> CINIFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     const QString quoted = u'"' + value + u'"';
     return WriteValue(section, key, &quoted);
 }
 
-IniResult CINIFile::WriteInt(const QString& section, const QString& key, int value)
+Result<> CINIFile::WriteInt(const QString& section, const QString& key, int value)
 {
     const QString text = QString::number(value);
     return WriteValue(section, key, &text);
 }
 
-IniResult CINIFile::WriteUInt(const QString& section, const QString& key, qint64 value)
+Result<> CINIFile::WriteUInt(const QString& section, const QString& key, qint64 value)
 {
     const QString text = QString::number(value);
     return WriteValue(section, key, &text);
 }
 
-IniResult CINIFile::DeleteKey(const QString& section, const QString& key)
+Result<> CINIFile::DeleteKey(const QString& section, const QString& key)
 {
     return WriteValue(section, key, nullptr);
 }
@@ -376,31 +443,36 @@ void CINIFile::CreateUnicodeFile()
         file.write("\xFF\xFE", 2);
 }
 
-IniResult CINIFile::WriteValue(const QString& paddedSection, const QString& key, const QString* value)
+Result<> CINIFile::WriteValue(const QString& paddedSection, const QString& key, const QString* value)
 {
     // The section line holds the name without blanks around it, and reads find it that way; a
     // padded name kept as given would never match its own line and add the section again.
     const QString section = TrimBlanks(paddedSection);
     if (m_path.isEmpty())
-        return Fail(QStringLiteral("No INI file has been named."));
+        return Result<>::Fail(Tr("No INI file has been named."), m_path);
     const auto hasBreak = [](const QString& text) {
         return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
     };
     // A line break would end the line early and let the rest of the text stand as further keys or
     // sections of its own; such texts are refused instead of being written.
     if (hasBreak(section) || section.contains(u']'))
-        return Fail(QStringLiteral("The INI section name \"%1\" cannot be stored in \"%2\".").arg(section, m_path));
+        return Result<>::Fail(Tr("The INI section name \"%1\" cannot be stored in \"%2\".").arg(section, m_path),
+                              m_path);
     const QString name = TrimBlanks(key);
     if (name.isEmpty() || hasBreak(name) || name.contains(u'=') || name.startsWith(u'['))
-        return Fail(QStringLiteral("The INI key name \"%1\" cannot be stored in \"%2\".").arg(key, m_path));
+        return Result<>::Fail(Tr("The INI key name \"%1\" cannot be stored in \"%2\".").arg(key, m_path), m_path);
     if (value && hasBreak(*value))
-        return Fail(
-            QStringLiteral("The value of \"%1\" holds a line break and cannot be stored in \"%2\".").arg(key, m_path));
+        return Result<>::Fail(
+            Tr("The value of \"%1\" holds a line break and cannot be stored in \"%2\".").arg(key, m_path), m_path);
 
-    CreateUnicodeFile();
-    IniDocument doc = Load(m_path);
+    IniDocument loaded;
+    if (!m_update) {
+        CreateUnicodeFile();
+        loaded = Load(m_path);
+    }
+    IniDocument& doc = m_update ? *m_update : loaded;
     if (!doc.writable)
-        return Fail(doc.error + QStringLiteral(" Nothing was written."));
+        return Result<>::Fail(Tr("%1 Nothing was written.").arg(doc.error), m_path);
 
     const QString entry = value ? name + u'=' + *value : QString();
     const QString lineEnd = LineEndOf(doc);
@@ -437,17 +509,9 @@ IniResult CINIFile::WriteValue(const QString& paddedSection, const QString& key,
         return {};
     }
 
-    bool encoded = false;
-    const QByteArray bytes = Encode(doc, encoded);
-    if (!encoded)
-        return Fail(
-            QStringLiteral("The section, key or value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing "
-                           "was written.")
-                .arg(key, m_path));
-    QSaveFile file(m_path);
-    // In a folder that cannot take a temporary file the file is rewritten in place instead.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        return Fail(QStringLiteral("The INI file \"%1\" cannot be written: %2").arg(m_path, file.errorString()));
-    return {};
+    if (m_update) {
+        m_updateChanged = true;
+        return {};
+    }
+    return Store(doc, m_path, key);
 }

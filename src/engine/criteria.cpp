@@ -34,30 +34,31 @@ bool IsCriteriaActiveByDefault(const KorvaneCriteria& c, int panelId)
     case PanelId::RegEx:
         return c.regexEnabled != 0 && (!c.regexMatch.isEmpty() || !c.regexReplace.isEmpty());
     case PanelId::Name:
-        return c.nameEnabled != 0 && (c.nameMode != 0 || !c.nameFixed.isEmpty());
+        return c.nameEnabled != 0 && (c.nameMode != NameMode::Keep || !c.nameFixed.isEmpty());
     case PanelId::Replace:
         return c.replaceEnabled != 0 && (!c.replaceText.isEmpty() || !c.replaceWith.isEmpty());
     case PanelId::Case:
-        return c.caseEnabled != 0 && (c.caseMode != 0 || !c.caseExceptions.isEmpty());
+        return c.caseEnabled != 0 && (c.caseMode != CaseMode::Same || !c.caseExceptions.isEmpty());
     case PanelId::Remove:
         return c.removeEnabled != 0 &&
                (NonZero(c.removeFirstN) || NonZero(c.removeLastN) || NonZero(c.removeFrom) || NonZero(c.removeTo) ||
                 !c.removeChars.isEmpty() || !c.removeWords.isEmpty() || !c.removeCropText.isEmpty() ||
                 c.removeDigits != 0 || c.removeLetters != 0 || c.removeSymbols != 0 || c.removeHigh != 0 ||
-                c.removeTrim != 0 || c.removeDoubleSpace != 0 || c.removeAccents != 0 || c.removeLeadDots != 0);
+                c.removeTrim != 0 || c.removeDoubleSpace != 0 || c.removeAccents != 0 ||
+                c.removeLeadDots != LeadingDots::None);
     case PanelId::MoveCopy:
-        return c.moveCopyEnabled != 0 && c.moveCopySource != 0 && NonZero(c.moveCopyNumber);
+        return c.moveCopyEnabled != 0 && c.moveCopySource != MoveCopySource::None && NonZero(c.moveCopyNumber);
     case PanelId::Add:
         return c.addEnabled != 0 && (!c.addPrefix.isEmpty() || !c.addInsert.isEmpty() || !c.addSuffix.isEmpty() ||
                                      NonZero(c.addInsertPos) || c.addWordSpace != 0);
     case PanelId::AutoDate:
-        return c.autoDateEnabled != 0 && c.autoDateMode != 0;
+        return c.autoDateEnabled != 0 && c.autoDateMode != AffixMode::None;
     case PanelId::FolderName:
-        return c.folderNameEnabled != 0 && c.folderNameMode != 0;
+        return c.folderNameEnabled != 0 && c.folderNameMode != AffixMode::None;
     case PanelId::Numbering:
-        return c.numberingEnabled != 0 && (c.numberingMode != 0 || c.numberingBreakFolder != 0);
+        return c.numberingEnabled != 0 && (c.numberingMode != NumberingMode::None || c.numberingBreakFolder != 0);
     case PanelId::Extension:
-        return c.extensionEnabled != 0 && (c.extensionMode != 0 || !c.extensionFixed.isEmpty());
+        return c.extensionEnabled != 0 && (c.extensionMode != ExtensionMode::Same || !c.extensionFixed.isEmpty());
     case PanelId::NameSegment:
         return c.nameSegmentEnabled != 0 && (SegmentTextCounts(c.segmentFrom) || SegmentTextCounts(c.segmentTo));
     case PanelId::NewLocation:

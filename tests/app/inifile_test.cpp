@@ -2,7 +2,6 @@
 
 #include "support/tempdirtest.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -171,7 +170,7 @@ TEST_F(INIFileTest, StringsReadBackExactly)
     }
     EXPECT_TRUE(Bytes().contains(Utf16File(QStringLiteral("k0=\"\"\r\n")).mid(2)));
 
-    m_ini.WriteString(QStringLiteral("S"), QStringLiteral("long"), QString(6000, u'x'));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("long"), QString(6000, u'x')));
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("long")).size(), CINIFile::kMaxStringChars);
 }
 
@@ -212,13 +211,13 @@ TEST_F(INIFileTest, TimesAfter2038AndNegativeOffsetsRoundTrip)
         ASSERT_TRUE(m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), value));
         EXPECT_EQ(m_ini.ReadUInt(QStringLiteral("T"), QStringLiteral("t")), value);
     }
-    m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), 1700000000);
+    EXPECT_TRUE(m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), 1700000000));
     EXPECT_TRUE(Bytes().contains(Utf16File(QStringLiteral("t=1700000000\r\n")).mid(2)));
 }
 
 TEST_F(INIFileTest, ALineBreakCannotPlantOtherKeys)
 {
-    m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("safe"));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("safe")));
     const QByteArray before = Bytes();
     const struct
     {
@@ -236,9 +235,9 @@ TEST_F(INIFileTest, ALineBreakCannotPlantOtherKeys)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value.toStdString());
-        const IniResult result = m_ini.WriteString(row.section, row.key, row.value);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.message.contains(m_ini.GetPath())) << result.message.toStdString();
+        const Result<> result = m_ini.WriteString(row.section, row.key, row.value);
+        EXPECT_FALSE(result.Ok());
+        EXPECT_TRUE(result.Message().contains(m_ini.GetPath())) << result.Message().toStdString();
     }
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("Evil"), QStringLiteral("planted"), QStringLiteral("none")),
@@ -265,16 +264,16 @@ TEST_F(INIFileTest, FilesThatCannotBeWrittenBackAreReadButNeverOverwritten)
         EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("(default)")),
                   row.readable);
         EXPECT_FALSE(m_ini.LastError().isEmpty());
-        const IniResult result = m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.message.contains(m_ini.GetPath()));
+        const Result<> result = m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+        EXPECT_FALSE(result.Ok());
+        EXPECT_TRUE(result.Message().contains(m_ini.GetPath()));
         EXPECT_EQ(Bytes(), row.bytes);
     }
     MakeDir(QStringLiteral("folder.ini"));
     CINIFile folder;
     folder.SetPath(PathOf(QStringLiteral("folder.ini")));
     EXPECT_EQ(folder.ReadInt(QStringLiteral("S"), QStringLiteral("k"), 3), 3);
-    EXPECT_FALSE(folder.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1).ok);
+    EXPECT_FALSE(folder.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
 }
 
 TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
@@ -293,7 +292,7 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main"), QStringLiteral("Name")), QStringLiteral("中文"));
     // Half a surrogate pair has no GB18030 form: refused rather than stored as something else.
-    EXPECT_FALSE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QString(QChar(0xD800))).ok);
+    EXPECT_FALSE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QString(QChar(0xD800))));
     EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
 
     // Lines this class does not touch keep their bytes even when they are not what the file's
@@ -320,9 +319,10 @@ TEST_F(INIFileTest, AUtf8FileRefusesALoneSurrogateAndKeepsItsBytes)
               std::tuple{QStringLiteral("S"), QStringLiteral("new") + lone, QStringLiteral("v")},
               std::tuple{lone, QStringLiteral("k"), QStringLiteral("v")}}) {
             WriteFile(QStringLiteral("test.ini"), file.bytes);
-            const IniResult result = m_ini.WriteString(section, key, value);
-            EXPECT_FALSE(result.ok);
-            EXPECT_TRUE(result.message.contains(m_ini.GetPath()));
+            const Result<> result = m_ini.WriteString(section, key, value);
+            EXPECT_FALSE(result.Ok());
+            EXPECT_TRUE(result.Message().contains(m_ini.GetPath()));
+            EXPECT_EQ(result.Path(), m_ini.GetPath());
             EXPECT_EQ(Bytes(), file.bytes);
         }
         // A whole pair is text like any other.
@@ -335,17 +335,17 @@ TEST_F(INIFileTest, TheMarkIsWrittenOncePerPathAndObject)
 {
     EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("S"), QStringLiteral("k")));
     EXPECT_EQ(Bytes(), QByteArray("\xFF\xFE"));
-    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
     const QByteArray withKey = Bytes();
     EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("S"), QStringLiteral("other")));
     EXPECT_EQ(Bytes(), withKey);
 
     QFile::remove(m_ini.GetPath());
-    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
     EXPECT_EQ(Bytes(), QByteArray("[S]\r\nk=1\r\n"));
     m_ini.SetPath(m_ini.GetPath());
     QFile::remove(m_ini.GetPath());
-    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
     EXPECT_TRUE(Bytes().startsWith("\xFF\xFE"));
 }
 
@@ -355,15 +355,67 @@ TEST(INIFileEmptyPathTest, ReadsGiveDefaultsAndWritesAreRefused)
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_EQ(ini.ReadInt(QStringLiteral("S"), QStringLiteral("k"), 9), 9);
     EXPECT_EQ(ini.ReadUInt(QStringLiteral("S"), QStringLiteral("k")), 0);
-    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")).ok);
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
 }
 
 TEST_F(INIFileTest, AWriteIntoAMissingFolderIsReported)
 {
     CINIFile ini;
     ini.SetPath(PathOf(QStringLiteral("no/such/folder/x.ini")));
-    const IniResult result = ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.contains(ini.GetPath()));
+    const Result<> result = ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_TRUE(result.Message().contains(ini.GetPath()));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("no"))));
+}
+
+TEST_F(INIFileTest, AnUpdateWritesAllChangesAtOnceOrNone)
+{
+    const QByteArray windows = Golden("inifile_windows.ini");
+    WriteFile(QStringLiteral("test.ini"), windows);
+    m_ini.BeginUpdate();
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Main Window"), QStringLiteral("Left"), 20));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("main window"), QStringLiteral("New"), QStringLiteral("v")));
+    EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("Main Window"), QStringLiteral("Single")));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("StartUp"), QStringLiteral("Tip"), QStringLiteral("1")));
+    // Reads see the pending changes; the file does not yet.
+    EXPECT_EQ(m_ini.ReadInt(QStringLiteral("Main Window"), QStringLiteral("Left"), 0), 20);
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main Window"), QStringLiteral("Single"), QStringLiteral("-")),
+              QStringLiteral("-"));
+    EXPECT_EQ(Bytes(), windows);
+    EXPECT_TRUE(m_ini.EndUpdate());
+    EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
+
+    // Dropped changes never reach the file, and an update without changes writes nothing.
+    m_ini.BeginUpdate();
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Main Window"), QStringLiteral("Left"), 30));
+    m_ini.CancelUpdate();
+    EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
+    CINIFile fresh;
+    fresh.SetPath(PathOf(QStringLiteral("new.ini")));
+    fresh.BeginUpdate();
+    EXPECT_TRUE(fresh.EndUpdate());
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("new.ini"))));
+
+    // A new file made by an update is UTF-16 with the mark, as one made key by key.
+    fresh.BeginUpdate();
+    EXPECT_TRUE(fresh.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("Ann")));
+    EXPECT_TRUE(fresh.WriteInt(QStringLiteral("Main"), QStringLiteral("Count"), -3));
+    EXPECT_TRUE(fresh.WriteUInt(QStringLiteral("Times"), QStringLiteral("Saved"), 4102444800));
+    EXPECT_TRUE(fresh.EndUpdate());
+    EXPECT_EQ(ReadFile(QStringLiteral("new.ini")), Golden("inifile_created.ini"));
+}
+
+TEST_F(INIFileTest, ReadValueTellsAMissingKeyAndKeepsLongValuesWhole)
+{
+    const QString longText(6000, u'x');
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("Long"), longText));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("Empty"), QString()));
+    QString value = QStringLiteral("untouched");
+    EXPECT_FALSE(m_ini.ReadValue(QStringLiteral("S"), QStringLiteral("Missing"), value));
+    EXPECT_EQ(value, QStringLiteral("untouched"));
+    EXPECT_TRUE(m_ini.ReadValue(QStringLiteral("S"), QStringLiteral("Empty"), value));
+    EXPECT_EQ(value, QString());
+    EXPECT_TRUE(m_ini.ReadValue(QStringLiteral("S"), QStringLiteral("Long"), value));
+    EXPECT_EQ(value, longText);
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("Long")).size(), CINIFile::kMaxStringChars);
 }

@@ -101,7 +101,7 @@ TEST(FileListEngineRowsTest, ARecomputeTellsTheViewsOnceWithTheSpanOfItsRows)
     CFileListEngineRows engineRows(model, &selection);
     CNameEngine engine;
     engine.SetRows(&engineRows);
-    engine.criteria.caseMode = 2;
+    engine.criteria.caseMode = CaseMode::Upper;
 
     std::vector<std::pair<QModelIndex, QModelIndex>> changes;
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
@@ -113,7 +113,7 @@ TEST(FileListEngineRowsTest, ARecomputeTellsTheViewsOnceWithTheSpanOfItsRows)
     EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("IMG_0.jpg")) << "not selected, not visited";
     EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("IMG_1.jpg")) << "the extension keeps its case";
     EXPECT_EQ(engine.changedItemCount, 0);
-    engine.criteria.caseMode = 1;
+    engine.criteria.caseMode = CaseMode::Lower;
     engine.ComputeAllNewNames();
     EXPECT_EQ(model.GetItemNewName(4), QStringLiteral("img_4.jpg"));
     EXPECT_EQ(engine.changedItemCount, 4);

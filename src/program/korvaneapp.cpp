@@ -1,0 +1,265 @@
+#include "program/korvaneapp.h"
+
+#include "app/counters.h"
+#include "app/displayhelpers.h"
+#include "app/preferences.h"
+#include "app/processglobals.h"
+#include "app/syregkey.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace
+{
+
+QString ProfileSectionPath(const char* section)
+{
+    return GetSettingsKeyPath() + u'\\' + QLatin1String(section);
+}
+
+int ReadProfileInt(CSYRegKey& key, const char* name, int defaultValue)
+{
+    int value = defaultValue;
+    key.ReadDword(QLatin1String(name), value);
+    return value;
+}
+
+} // namespace
+
+DialogFontChoice ChooseDialogFont(const QString& storedFace, int storedUseFont, int storedSize, int storedZoom,
+                                  const MessageFontInfo& messageFont,
+                                  const std::function<bool(const QString&)>& isInstalled)
+{
+    DialogFontChoice choice;
+    QString face = storedFace;
+    if (!face.isEmpty() && !isInstalled(face))
+        face.clear();
+    if (face.isEmpty()) {
+        face = messageFont.face;
+        if (!face.isEmpty() && !isInstalled(face))
+            face.clear();
+    }
+    choice.useFont = storedUseFont != 0;
+    if (choice.useFont && !face.isEmpty())
+        choice.face = face;
+
+    const int taken = storedSize > 5 ? storedSize : messageFont.pointSize;
+    if (taken != 0)
+        choice.size = std::clamp(int(quint16(taken)), 5, 20);
+    if (storedZoom != 0)
+        choice.zoom = std::clamp(storedZoom, -3, 5);
+    return choice;
+}
+
+int MenuIconSizeForScale(double scale)
+{
+    if (scale < 1.5)
+        return 16;
+    return scale < 2.0 ? 24 : 32;
+}
+
+CKorvaneApp::CKorvaneApp(CStartupServices* services)
+    : m_services(services)
+    , m_recentFiles(QStringLiteral("Recent File List"), QStringLiteral("File%d"), 8)
+{
+    if (!m_services) {
+        m_ownServices = std::make_unique<CStartupServices>();
+        m_services = m_ownServices.get();
+    }
+}
+
+CKorvaneApp::~CKorvaneApp() = default;
+
+void CKorvaneApp::Step(const char* name)
+{
+    if (m_trace)
+        m_trace->append(QLatin1String(name));
+}
+
+bool CKorvaneApp::InitInstance()
+{
+    // Widgets need no registration of control classes here; the step keeps its place in the order.
+    Step("InitCommonControls");
+
+    Step("SetApplicationName");
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+
+    Step("ForwardToRunningInstance");
+    if (m_services->ForwardToRunningInstance() == 0) {
+        m_nExitCode = 1;
+        if (ReadPreference(QStringLiteral("kvn.allow_multi_instance")) == 0)
+            return false;
+    }
+
+    Step("CountLaunch");
+    WriteCounter(QStringLiteral("kvn.num"), int(GetLaunchCount() + 1));
+
+    // The two named markers exist only so that an installer can see that the program runs; no
+    // installer looks for them here.
+    Step("CreateInstallerMutexes");
+
+    Step("CheckHighContrast");
+    if (m_services->IsHighContrast())
+        g_HighContrast = true;
+
+    // Images need no library start here.
+    Step("StartGraphicsLibrary");
+
+    DecideTheme();
+
+    // Nothing on this desktop replaces a window that stops answering.
+    Step("DisableWindowGhosting");
+    // Shell items are plain paths here.
+    Step("CreateShellManager");
+
+    ReadScreenDpi();
+
+    Step("StartScriptEngine");
+    m_services->StartScriptEngine();
+
+    Step("RegisterEditorComponent");
+    m_services->RegisterEditorComponent();
+
+    Step("InstallFontManager");
+
+    Step("LoadProfileSettings");
+    QCoreApplication::setOrganizationName(QStringLiteral("Ostrel Software"));
+    {
+        // A damaged or unreadable settings file is never rewritten; the run goes on with the
+        // defaults, and the user is told why the settings do not stick.
+        CSYRegKey key;
+        if (key.Create(RegRoot::CurrentUser, GetSettingsKeyPath()) != kRegSuccess)
+            m_services->ReportSettingsProblem(key.ErrorMessage());
+    }
+    m_recentFiles.ReadList();
+
+    ChooseFont();
+    SetColourPalette();
+
+    Step("RunMainDialog");
+    m_services->RunMainDialog();
+
+    Step("StopScriptEngine");
+    m_services->StopScriptEngine();
+    return false;
+}
+
+void CKorvaneApp::DecideTheme()
+{
+    Step("DecideDarkMode");
+    const quint32 darkPreference = ReadPreference(QStringLiteral("kvn.darkmode"));
+    bool dark = false;
+    if (darkPreference == 1)
+        dark = true;
+    else if (m_services->IsWindowsAppsDark())
+        dark = darkPreference == 0;
+
+    Step("ReadThemesPreference");
+    const quint32 themes = ReadPreference(QStringLiteral("kvn.themes"));
+
+    Step("ApplyTheme");
+    if (!g_HighContrast && dark) {
+        m_services->InitDarkModeApi(true);
+        g_UseDarkExplorerTheme = true;
+        g_DarkMode = true;
+        g_DarkTone = kCustomDarkTone;
+    } else if (!g_DarkMode && themes == 0) {
+        m_services->DisableVisualStyles();
+    }
+}
+
+void CKorvaneApp::ReadScreenDpi()
+{
+    Step("ReadScreenDpi");
+    InitDpi(m_services->ScreenDpi());
+    g_MenuIconWidth = g_MenuIconHeight = MenuIconSizeForScale(g_DpiScaleX);
+}
+
+void CKorvaneApp::ChooseFont()
+{
+    Step("ChooseDialogFont");
+    CSYRegKey key;
+    key.Create(RegRoot::CurrentUser, ProfileSectionPath("Settings"));
+    QString face;
+    key.ReadText(QStringLiteral("font_f"), face, 0xFFFFFFFFu);
+    m_dialogFont = ChooseDialogFont(face, ReadProfileInt(key, "font_default", 1), ReadProfileInt(key, "font_s", 0),
+                                    ReadProfileInt(key, "font_z", 0), m_services->MessageFont(),
+                                    [this](const QString& name) { return m_services->IsFontInstalled(name); });
+    m_services->ApplyDialogFont(m_dialogFont);
+}
+
+void CKorvaneApp::SetColourPalette()
+{
+    Step("SetColourPalette");
+    if (g_HighContrast) {
+        const ColorRef face = m_services->ButtonFaceColour();
+        for (const char* name :
+             {"aboutdlg.BackgroundColor1", "aboutdlg.BackgroundColor2", "aboutdlg.BackgroundColorStatic"})
+            m_services->RegisterSkinDefault(QLatin1String(name), face);
+        return;
+    }
+    g_MenuIconColumnColour = 0xFEF4F2;
+    g_MenuBackColour = 0xFFF0EA;
+    g_CaptionBarBackColour = 0xE5D6CF;
+    g_CaptionBarTextColour = 0x000000;
+    g_ListFolderBackColour = 0xF0F8FF;
+    g_ListSelectedFocusBackColour = 0xFFE0C1;
+    g_ListSelectedTextColour = 0x000000;
+    g_ListSelectedBackColour = 0xFFF0EA;
+    if (!g_DarkMode)
+        return;
+    const DarkColourPreset& set = DarkPresetColours(g_DarkTone);
+    const ColorRef background = set[std::size_t(DarkColour::Background)];
+    const ColorRef text = set[std::size_t(DarkColour::Text)];
+    g_MenuIconColumnColour = 0x413D3A;
+    g_MenuBackColour = 0x313030;
+    g_MenuTextColour = 0xCCCCCC;
+    g_MenuHighlightColour = 0x413D3A;
+    g_MenuSelectionColour = 0x32201A;
+    g_MenuFlat = true;
+    g_MenuDarkFrame = true;
+    g_MenuBorderColour = 0x32201A;
+    m_services->RegisterDarkMenuClass();
+    g_MenuOwnArrows = true;
+    g_CaptionBarBackColour = background;
+    g_CaptionBarTextColour = text;
+    g_ListTextColour = text;
+    g_ListBackColour = background;
+    g_ListFolderBackColour = 0x32201F;
+    g_ListSelectedFocusBackColour = 0x342C28;
+    g_ListSelectedTextColour = text;
+    g_ListSelectedBackColour = 0x342C28;
+    g_CheckboxDarkDefault = true;
+    g_GridDarkMode = true;
+}
+
+int CKorvaneApp::ExitInstance()
+{
+    Step("SaveProfileSettings");
+    // A settings file that cannot take the list was reported at the start; on the way out there
+    // is nobody left to tell.
+    static_cast<void>(m_recentFiles.WriteList());
+    Step("CloseInstallerMutexes");
+    Step("ReleaseEditorComponent");
+    m_services->ReleaseEditorComponent();
+    Step("StopGraphicsLibrary");
+    return m_nExitCode;
+}
+
+bool CKorvaneApp::OpenDocumentFile(const QString& path)
+{
+    if (QFileInfo(path).isFile()) {
+        m_services->LoadFavourite(path);
+        return true;
+    }
+    m_services->ShowAppMessageBox(QStringLiteral("打开最近使用过的收藏有一个错误"));
+    for (int i = 0; i < m_recentFiles.GetSize(); ++i) {
+        if (m_recentFiles.GetEntry(i) == path) {
+            m_recentFiles.Remove(i);
+            break;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,18 @@
+#include "app/ui/keystatetracker.h"
+#include "program/processobjects.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    // Key state is read from the application's own key events: track them from the first one.
+    InstallInputStateTracker();
+    int exitCode = 0;
+    {
+        CProcessObjects objects;
+        objects.App().InitInstance();
+        exitCode = objects.App().ExitInstance();
+    }
+    return exitCode;
+}
