@@ -16,7 +16,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -951,14 +950,19 @@ bool HasSpecialNameCharacter(const QString& name)
     const qsizetype size = name.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    __m128i special[std::size(kSpecial)];
-    for (size_t k = 0; k < std::size(kSpecial); ++k)
-        special[k] = _mm_set1_epi16(static_cast<short>(kSpecial[k]));
-    const auto blockHasSpecial = [&special](const char16_t* at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        __m128i found = _mm_setzero_si128();
-        for (const __m128i& c : special)
-            found = _mm_or_si128(found, _mm_cmpeq_epi16(block, c));
+    const auto set = [](char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); };
+    const __m128i s0 = set(kSpecial[0]), s1 = set(kSpecial[1]), s2 = set(kSpecial[2]), s3 = set(kSpecial[3]),
+                  s4 = set(kSpecial[4]), s5 = set(kSpecial[5]), s6 = set(kSpecial[6]), s7 = set(kSpecial[7]),
+                  s8 = set(kSpecial[8]);
+    // Nine independent comparisons joined in a tree, so they run side by side.
+    const auto blockHasSpecial = [&](const char16_t* at) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i a01 = _mm_or_si128(_mm_cmpeq_epi16(b, s0), _mm_cmpeq_epi16(b, s1));
+        const __m128i a23 = _mm_or_si128(_mm_cmpeq_epi16(b, s2), _mm_cmpeq_epi16(b, s3));
+        const __m128i a45 = _mm_or_si128(_mm_cmpeq_epi16(b, s4), _mm_cmpeq_epi16(b, s5));
+        const __m128i a67 = _mm_or_si128(_mm_cmpeq_epi16(b, s6), _mm_cmpeq_epi16(b, s7));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(a01, a23), _mm_or_si128(_mm_or_si128(a45, a67), _mm_cmpeq_epi16(b, s8)));
         return _mm_movemask_epi8(found) != 0;
     };
     if (size >= 8) {
