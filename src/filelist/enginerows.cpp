@@ -236,7 +236,8 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
 
 bool CFileListEngineRows::SetItemResults(int row, const EngineRowResults& results)
 {
-    ItemUpdate update;
+    // One update record for every row of a run: only its values change from row to row.
+    ItemUpdate& update = m_resultsUpdate;
     update.newName = results.newName;
     update.newAttributes = results.newAttributes;
     update.newCreated = results.newCreated;

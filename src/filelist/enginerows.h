@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/engineinterfaces.h"
+#include "filelist/filelistmodel.h"
 
 #include <QPointer>
 
-class CFileListModel;
 class QItemSelectionModel;
 
 /// The file list's rows as the renaming engine reads and writes them: the model's row accessors,
@@ -58,4 +58,5 @@ public:
 private:
     CFileListModel& m_model;
     QPointer<QItemSelectionModel> m_selection;
+    ItemUpdate m_resultsUpdate; ///< reused by SetItemResults
 };
