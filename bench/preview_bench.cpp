@@ -16,6 +16,8 @@
 // The folders to list are made in the temporary folder and removed at the end, unless
 // KORVANE_BENCH_DIR names a folder to keep them in between runs.
 
+#include "benchsupport.h"
+
 #include "engine/nameengine.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
@@ -98,11 +100,6 @@ void PrintRow(const QString& figure, double measured, const char* unit, double b
     std::fflush(stdout);
 }
 
-QString BenchName(int i)
-{
-    return QStringLiteral("IMG_%1 Holiday at the sea.JPG").arg(i, 6, 10, QLatin1Char('0'));
-}
-
 /// Rows as a listing makes them, appended to the model in batches.
 void FillModel(CFileListModel& model, int count)
 {
@@ -148,62 +145,9 @@ void SetRegEx(KorvaneCriteria& c)
     c.regexReplace = QStringLiteral("\\2 \\1");
 }
 
-/// The same file list as a plain vector of rows, every row selected: the engine alone.
-class CVectorRows final : public IEngineRows
-{
-public:
-    explicit CVectorRows(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            m_names.push_back(BenchName(i));
-        m_newNames.resize(m_names.size());
-    }
-    int GetItemCount() const override { return static_cast<int>(m_names.size()); }
-    int GetNextSelectedItem(int after) const override { return after + 1 < GetItemCount() ? after + 1 : -1; }
-    QString GetItemName(int row) const override { return m_names[static_cast<size_t>(row)]; }
-    QString GetItemFolderPath(int) const override { return m_folder; }
-    QString GetItemSubFolder(int) const override { return {}; }
-    QString GetItemPath(int row) const override { return m_folder + u'/' + GetItemName(row); }
-    QString GetItemSizeText(int) const override { return {}; }
-    bool IsItemFolder(int) const override { return false; }
-    quint32 GetItemAttributes(int) const override { return 0; }
-    qint64 GetItemCreated(int) const override { return 1614852672; }
-    qint64 GetItemModified(int) const override { return 1614852672; }
-    qint64 GetItemAccessed(int) const override { return 1614852672; }
-    qint64 GetItemExifDateOriginal(int) const override { return 0; }
-    qint64 GetItemExifDateDigitized(int) const override { return 0; }
-    qint64 GetItemExifDateTime(int) const override { return 0; }
-    qint64 GetItemTimeTaken(int) const override { return 0; }
-    qint64 GetItemDateTaken(int) const override { return 0; }
-    void GetItemDateValue(int, double& date, int& invalid) const override
-    {
-        date = 0.0;
-        invalid = 0;
-    }
-    bool HasItemChanges(int row) const override
-    {
-        return m_newNames[static_cast<size_t>(row)] != m_names[static_cast<size_t>(row)];
-    }
-    ItemTagFields GetItemTagFields(int) const override { return {}; }
-    const ListItemData* GetItemRecord(int) const override { return nullptr; }
-    bool GetReadExif() const override { return false; }
-    void SetItemNewName(int row, const QString& newName) override { m_newNames[static_cast<size_t>(row)] = newName; }
-    void SetItemNewAttributes(int, quint32) override {}
-    void SetItemNewCreated(int, qint64) override {}
-    void SetItemNewModified(int, qint64) override {}
-    void SetItemNewAccessed(int, qint64) override {}
-    void SetItemTimeTakenSource(int, int, qint64) override {}
-    void SetItemNewLocation(int, const QString&) override {}
-    const QString& NewName(int row) const { return m_newNames[static_cast<size_t>(row)]; }
-
-private:
-    std::vector<QString> m_names;
-    std::vector<QString> m_newNames;
-    QString m_folder = QStringLiteral("/home/user/Pictures/2021");
-};
-
-/// Recompute through the model beside the engine over vector rows, for one criteria set.
-void BenchRecompute(const QString& label, int count, const std::function<void(KorvaneCriteria&)>& set, double targetMs)
+/// The best time of a recompute through the model, its selection (every row) and the engine rows;
+/// `lastNewName` receives the new name of the last row.
+double RecomputeThroughModelMs(int count, const std::function<void(KorvaneCriteria&)>& set, QString& lastNewName)
 {
     CFileListModel model;
     FillModel(model, count);
@@ -213,19 +157,28 @@ void BenchRecompute(const QString& label, int count, const std::function<void(Ko
     CNameEngine engine;
     engine.SetRows(&rows);
     set(engine.criteria);
-    const double measured = BestMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
-    if (model.GetItemNewName(count - 1) == model.GetItemName(count - 1))
+    const double ms = BestMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
+    lastNewName = model.GetItemNewName(count - 1);
+    if (lastNewName == model.GetItemName(count - 1))
         std::printf("  (the criteria changed nothing: check the bench)\n");
+    return ms;
+}
+
+/// Recompute through the model beside the engine over vector rows, for one criteria set.
+void BenchRecompute(const QString& label, int count, const std::function<void(KorvaneCriteria&)>& set, double targetMs)
+{
+    QString lastNewName;
+    const double measured = RecomputeThroughModelMs(count, set, lastNewName);
 
     if (!g_baselines)
         return;
-    CVectorRows vectorRows(count);
+    CBenchVectorRows vectorRows(count);
     CNameEngine vectorEngine;
     vectorEngine.SetRows(&vectorRows);
     set(vectorEngine.criteria);
     const double baseline = BestMs([] {}, [&vectorEngine] { vectorEngine.ComputeAllNewNames(); });
-    if (vectorRows.NewName(count - 1) != model.GetItemNewName(count - 1))
-        std::printf("  (model and vector rows disagree: %s / %s)\n", qPrintable(model.GetItemNewName(count - 1)),
+    if (vectorRows.NewName(count - 1) != lastNewName)
+        std::printf("  (model and vector rows disagree: %s / %s)\n", qPrintable(lastNewName),
                     qPrintable(vectorRows.NewName(count - 1)));
     PrintRow(label + QStringLiteral(", ") + Count(count) + QStringLiteral(" rows"), measured, "ms", baseline,
              "engine over vector rows", targetMs > 0 ? QStringLiteral("<= %1 ms").arg(targetMs) : QString());
@@ -273,15 +226,8 @@ double BarePcre2JitMs(int count)
 
 void BenchRegEx(int count)
 {
-    CFileListModel model;
-    FillModel(model, count);
-    QItemSelectionModel selection(&model);
-    SelectAll(model, selection);
-    CFileListEngineRows rows(model, &selection);
-    CNameEngine engine;
-    engine.SetRows(&rows);
-    SetRegEx(engine.criteria);
-    const double measured = BestMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
+    QString lastNewName;
+    const double measured = RecomputeThroughModelMs(count, SetRegEx, lastNewName);
     const double baseline = BarePcre2JitMs(count);
     PrintRow(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows"), measured, "ms", baseline,
              "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.5x"));
@@ -294,43 +240,13 @@ QString FolderOf(const QString& root, int count)
     return root + QStringLiteral("/listing-") + QString::number(count);
 }
 
-/// A folder of `count` empty files with camera-like names of varying number widths, so natural
-/// order has work to do. Kept when it is there already with the right number of files.
-void MakeFolder(const QString& folder, int count)
-{
-    QFile marker(folder + QStringLiteral("/.complete"));
-    if (marker.exists())
-        return;
-    QDir().mkpath(folder);
-    std::mt19937 random(42);
-    for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("IMG_%1 (%2).jpg").arg(random() % 100000).arg(i);
-        const QByteArray path = QFile::encodeName(folder + u'/' + name);
-        const int fd = open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            close(fd);
-    }
-    marker.open(QIODevice::WriteOnly);
-}
-
 /// The floor: reading the folder without building a single row.
 double ReaddirStatxMs(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);
     return BestMs([] {},
                   [&path] {
-                      DIR* dir = opendir(path.constData());
-                      int items = 0;
-                      while (const dirent* entry = readdir(dir)) {
-                          if (entry->d_name[0] == '.')
-                              continue;
-                          struct statx st;
-                          if (statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
-                                    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME,
-                                    &st) == 0)
-                              ++items;
-                      }
-                      closedir(dir);
+                      const int items = ReaddirStatx(path);
                       if (items == 0)
                           std::printf("  (nothing listed)\n");
                   });
@@ -362,7 +278,7 @@ struct PlainRecord
 void BenchListing(const QString& root, int count)
 {
     const QString folder = FolderOf(root, count);
-    MakeFolder(folder, count);
+    MakeBenchFolder(folder, count);
     const double bare = ReaddirStatxMs(folder);
     for (const bool sorted : {false, true}) {
         std::unique_ptr<CFileListModel> model;
@@ -387,7 +303,7 @@ void BenchListing(const QString& root, int count)
 void BenchMemory(const QString& root, int count)
 {
     const QString folder = FolderOf(root, count);
-    MakeFolder(folder, count);
+    MakeBenchFolder(folder, count);
     malloc_trim(0);
     const size_t before = HeapBytes();
     auto model = std::make_unique<CFileListModel>();
@@ -426,7 +342,7 @@ void BenchMemory(const QString& root, int count)
 void BenchSort(const QString& root, int count)
 {
     const QString folder = FolderOf(root, count);
-    MakeFolder(folder, count);
+    MakeBenchFolder(folder, count);
     CFileListModel model;
     ConfigureListing(model, false);
     ListAndWait(model, folder);

@@ -464,6 +464,24 @@ void MergeRuns(std::vector<Entry>& entries, std::vector<size_t> bounds, Less les
         bounds.swap(merged);
     }
 }
+/// Puts the entries of the rows from `first` on in order: with `runs` (starts of runs that are
+/// each sorted already, in the order they arrived) by merging them pairwise, which gives the stable
+/// sort of the whole at a fraction of its comparisons; else by sorting them all.
+template <typename Entry, typename Less>
+void OrderEntries(std::vector<Entry>& entries, size_t first, const std::vector<size_t>* runs, Less less, bool stable)
+{
+    if (runs && !runs->empty()) {
+        std::vector<size_t> bounds;
+        for (size_t start : *runs)
+            bounds.push_back(start - first);
+        bounds.push_back(entries.size());
+        MergeRuns(entries, std::move(bounds), less);
+    } else if (stable) {
+        std::stable_sort(entries.begin(), entries.end(), less);
+    } else {
+        std::sort(entries.begin(), entries.end(), less);
+    }
+}
 } // namespace
 
 bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* runs)
@@ -545,22 +563,9 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
             return ascending ? result < 0 : result > 0;
         return a.row < b.row;
     };
-    if (runs && !runs->empty()) {
-        std::vector<size_t> bounds;
-        for (size_t start : *runs)
-            bounds.push_back(start - first);
-        bounds.push_back(count);
-        MergeRuns(entries, std::move(bounds), less);
-    } else {
-        std::sort(entries.begin(), entries.end(), less);
-    }
-    ReorderRows([&entries, first](auto& rows) {
-        std::vector<std::unique_ptr<ListItemData>> sorted;
-        sorted.reserve(entries.size());
-        for (const SortKeyEntry& e : entries)
-            sorted.push_back(std::move(rows[e.row]));
-        std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
-    });
+    // Ties go by row already, so the faster unstable sort gives the stable order.
+    OrderEntries(entries, first, runs, less, false);
+    ApplyEntryOrder(entries, first);
     // Keep the keys of a listing's sorted batches, in their new row order, for the merge at its end
     // (not after that merge: nothing follows it).
     if (m_listingRunning && !(runs && !runs->empty()) &&
@@ -735,21 +740,17 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
         const int result = compare(a, b);
         return ascending ? result < 0 : result > 0;
     };
-    if (runs && !runs->empty()) {
-        // Runs that are each sorted already, in the order they arrived: merging them pairwise gives
-        // the stable sort of the whole at a fraction of its comparisons.
-        std::vector<size_t> bounds;
-        for (size_t start : *runs)
-            bounds.push_back(start - first);
-        bounds.push_back(count);
-        MergeRuns(entries, std::move(bounds), less);
-    } else {
-        std::stable_sort(entries.begin(), entries.end(), less);
-    }
+    OrderEntries(entries, first, runs, less, true);
+    ApplyEntryOrder(entries, first);
+}
+
+template <typename Entry>
+void CFileListModel::ApplyEntryOrder(const std::vector<Entry>& entries, size_t first)
+{
     ReorderRows([&entries, first](auto& rows) {
         std::vector<std::unique_ptr<ListItemData>> sorted;
         sorted.reserve(entries.size());
-        for (const SortEntry& e : entries)
+        for (const Entry& e : entries)
             sorted.push_back(std::move(rows[e.row]));
         std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
     });

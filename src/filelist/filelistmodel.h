@@ -270,6 +270,9 @@ private:
     /// changed) for any other sort.
     bool SortRowsByKeys(size_t first, const std::vector<size_t>* runs);
     void DropKeyStash();
+    /// Reorders the rows from `first` on as the sorted entries (each naming its row) say.
+    template <typename Entry>
+    void ApplyEntryOrder(const std::vector<Entry>& entries, size_t first);
     void InvalidateSortedRuns();
     static bool CanSortInRuns(const SortState& sort);
     static bool SameSort(const SortState& a, const SortState& b);
