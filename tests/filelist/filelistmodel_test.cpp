@@ -432,6 +432,14 @@ TEST(FileListAccessorTest, DateTakenFromExifOrItemDate)
     EXPECT_TRUE(model.GetItemDateValue(2).invalid);
     EXPECT_EQ(model.data(model.index(0, kColumnItemDate)).toString(), QStringLiteral("d25569"));
 
+    // The last day of 3000 still gives a date, 3001 none; a row without an item date none.
+    CFileListModel late;
+    ReadItemDates(late);
+    Fill(late, {{.name = "d402133.5"}, {.name = "d402134"}, {.name = "none"}});
+    EXPECT_EQ(late.GetItemDateTaken(0), QDateTime(QDate(3000, 12, 31), QTime(12, 0)).toSecsSinceEpoch());
+    EXPECT_EQ(late.GetItemDateTaken(1), 0) << "after 3000";
+    EXPECT_EQ(late.GetItemDateTaken(2), 0) << "no item date";
+
     CFileListModel unread;
     Fill(unread, {{.name = "d25569"}});
     EXPECT_EQ(unread.data(unread.index(0, kColumnItemDate)).toString(),
