@@ -1,7 +1,9 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/listingservices.h"
+#include "toolkit/duplicatetags.h"
 
 #include "support/tempdirtest.h"
+#include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
@@ -645,4 +647,27 @@ TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
     EXPECT_FALSE(model.GetFillParams().hasCondition);
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST_F(FolderListingTest, SortedListingMixesAsciiAndOtherNamesInNaturalOrder)
+{
+    // Batches of plain ASCII names are ordered by byte keys; a batch with other characters takes the
+    // general comparison. The merged list must be one natural order either way.
+    constexpr int kFiles = CFolderListWorker::kMaxBatchRows * 2 + 300;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(i % 997 == 0 ? QStringLiteral("é%1.dat").arg(i) : QStringLiteral("F%1.dat").arg(i));
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true});
+    model.SetSortColumn(kColumnName, false, false, false);
+    model.SetLogicalSort(true);
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    ASSERT_EQ(model.rowCount(), kFiles);
+    std::vector<QString> listed;
+    for (int row = 0; row < model.rowCount(); ++row)
+        listed.push_back(model.GetItemName(row));
+    for (size_t row = 1; row < listed.size(); ++row)
+        ASSERT_GT(NaturalCompare(listed[row - 1], listed[row]), 0) << "descending at row " << row;
+    model.SortItems();
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_EQ(model.GetItemName(row), listed[static_cast<size_t>(row)]) << "row " << row;
 }
