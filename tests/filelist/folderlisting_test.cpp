@@ -1,6 +1,5 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/listingservices.h"
-#include "toolkit/duplicatetags.h"
 
 #include "support/tempdirtest.h"
 #include "toolkit/duplicatetags.h"
