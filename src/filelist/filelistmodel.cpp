@@ -293,6 +293,18 @@ void CFileListModel::OnRowsListed(const ListItemBatch& batch)
     if (runsHold && m_rows.size() > first) {
         SortRows(first, nullptr);
         m_sortedRuns.push_back(first);
+        // The last two runs are merged while the last is at least as long as the one before: the
+        // runs stay few and their lengths fall geometrically, so most of the merging is done while
+        // the worker still lists, and the end of the listing merges a handful of runs.
+        while (m_sortedRuns.size() >= 2) {
+            const size_t previous = m_sortedRuns[m_sortedRuns.size() - 2];
+            const size_t last = m_sortedRuns.back();
+            if (m_rows.size() - last < last - previous)
+                break;
+            const std::vector<size_t> pair{previous, last};
+            SortRows(previous, &pair);
+            m_sortedRuns.pop_back();
+        }
     } else {
         m_sortedRuns.clear();
         m_runsSort.sortColumn = -2; // no runs until the next full sort
@@ -312,7 +324,9 @@ void CFileListModel::OnListingFinished()
     if (!m_sortedRuns.empty() && SameSort(m_sort, m_runsSort) && CanSortInRuns(m_sort)) {
         const std::vector<size_t> runs = std::move(m_sortedRuns);
         m_sortedRuns.clear();
-        SortRows(0, &runs);
+        // One run left is the whole list in order already.
+        if (runs.size() > 1)
+            SortRows(0, &runs);
     } else {
         SortItems();
     }
@@ -495,12 +509,11 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     // While a listing runs, the keys of the sorted batches are kept: the merge at its end then
     // reads no record again.
     const bool stashed =
-        runs && !runs->empty() && first == 0 && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == count;
+        runs && !runs->empty() && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == m_rows.size();
     std::vector<SortKeyEntry> entries;
     std::string keys;
     if (stashed) {
-        entries = std::move(m_keyStashEntries);
-        keys = std::move(m_keyStashKeys);
+        entries.assign(m_keyStashEntries.begin() + static_cast<std::ptrdiff_t>(first), m_keyStashEntries.end());
     } else {
         entries.resize(count);
         keys.reserve(count * 40);
@@ -541,7 +554,7 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
             word = (word << 8) | (start + k < keys.size() ? static_cast<quint8>(keys[start + k]) : 0u);
         }
     }
-    const char* base = keys.data();
+    const char* base = stashed ? m_keyStashKeys.data() : keys.data();
     const bool ascending = sort.sortAscending;
     // Ties go by row, which makes the unstable sort give the stable order.
     auto less = [base, grouped, ascending](const SortKeyEntry& a, const SortKeyEntry& b) {
@@ -566,8 +579,15 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     // Ties go by row already, so the faster unstable sort gives the stable order.
     OrderEntries(entries, first, runs, less, false);
     ApplyEntryOrder(entries, first);
-    // Keep the keys of a listing's sorted batches, in their new row order, for the merge at its end
-    // (not after that merge: nothing follows it).
+    // Keep the keys of a listing's sorted batches, in their new row order, for the merges to come.
+    if (stashed) {
+        for (size_t k = 0; k < entries.size(); ++k) {
+            SortKeyEntry& e = m_keyStashEntries[first + k];
+            e = entries[k];
+            e.row = static_cast<quint32>(first + k);
+        }
+        return true;
+    }
     if (m_listingRunning && !(runs && !runs->empty()) &&
         (first == 0 || (SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == first))) {
         if (first == 0)
