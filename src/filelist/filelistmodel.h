@@ -73,11 +73,13 @@ struct SortState
 };
 
 /// The rows of the file list and everything headless about them: the records (one ListItemData per
-/// row, owned here), the listing on a worker thread, sorting, and the row accessors through which the
-/// renaming engine and the main window read and write rows by index (0-based, in display order).
+/// row, owned here), sorting, and the row accessors through which the renaming engine and the main
+/// window read and write rows by index (0-based, in display order). Rows change through UpdateItem
+/// only; a run of updates bracketed by BeginItemUpdates/EndItemUpdates tells the views once.
 ///
-/// Lives on the UI thread; every public function must be called there. The listing worker never
-/// touches the rows: its records arrive in queued batches tagged with a request id.
+/// Lives on the UI thread; every public function must be called there. Listing runs on the worker
+/// thread of a CFolderListController, which never touches the rows: its records arrive in queued
+/// batches, those of a superseded listing dropped.
 class CFileListModel : public QAbstractTableModel
 {
     Q_OBJECT
