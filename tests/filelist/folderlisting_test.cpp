@@ -1,4 +1,5 @@
 #include "filelist/filelistmodel.h"
+#include "filelist/folderlistcontroller.h"
 #include "filelist/listingservices.h"
 
 #include "support/tempdirtest.h"
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -669,4 +671,34 @@ TEST_F(FolderListingTest, SortedListingMixesAsciiAndOtherNamesInNaturalOrder)
     model.SortItems();
     for (int row = 0; row < model.rowCount(); ++row)
         ASSERT_EQ(model.GetItemName(row), listed[static_cast<size_t>(row)]) << "row " << row;
+}
+
+TEST_F(FolderListingTest, TheControllerPassesOnTheLatestListingOnly)
+{
+    MakeDir(QStringLiteral("a"));
+    WriteFile(QStringLiteral("a/a1.txt"));
+    WriteFile(QStringLiteral("a/a2.txt"));
+    MakeDir(QStringLiteral("b"));
+    WriteFile(QStringLiteral("b/b1.txt"));
+    CFolderListController lister;
+    QStringList names;
+    QObject::connect(&lister, &CFolderListController::RowsListed, [&names](const ListItemBatch& batch) {
+        for (const auto& row : *batch.rows)
+            names << row->name;
+    });
+    QSignalSpy finished(&lister, &CFolderListController::Finished);
+    const auto params = [this](const char* folder) {
+        FillParams p{.listFiles = true};
+        p.startFolder = PathOf(QString::fromLatin1(folder));
+        p.startPathLength = p.startFolder.size();
+        return p;
+    };
+    // The worker lists "a" whole before it starts on "b"; all that "a" sends comes after "b" was
+    // asked for, and is dropped.
+    lister.Start(params("a"), nullptr, nullptr);
+    lister.Start(params("b"), nullptr, nullptr);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(names, QStringList{QStringLiteral("b1.txt")});
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.wait(200)) << "no second end";
 }
