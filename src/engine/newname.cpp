@@ -47,45 +47,45 @@ bool CNameEngine::IsCriteriaActive(int panelId) const
     return IsCriteriaActiveByDefault(criteria, panelId);
 }
 
-QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation, int& debugShown,
-                                    int* scriptError, int* scriptCancel)
+const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation,
+                                           int& debugShown, int* scriptError, int* scriptCancel)
 {
     const bool tracing = context.itemIndex == debugItemIndex;
     QString trace;
     QString* traceOut = tracing ? &trace : nullptr;
 
-    QString name = context.itemName;
+    // The row's name, or the imported pair's new name for it.
+    QString name;
+    bool paired = false;
     if (tracing)
         trace += QStringLiteral("Original name: ") + context.itemName + u'\n';
 
     if (!renamePairs.IsEmpty()) {
         QString value;
-        const bool found = renamePairs.Lookup(context.itemName, context.folderPath, value);
-        if (found)
+        paired = renamePairs.Lookup(context.itemName, context.folderPath, value);
+        if (paired)
             name = value;
         if (tracing)
-            trace += found ? QStringLiteral("Imported New Name=") + value + u'\n'
-                           : QStringLiteral("Name not found in Imported Rename Pairs\n");
+            trace += paired ? QStringLiteral("Imported New Name=") + value + u'\n'
+                            : QStringLiteral("Name not found in Imported Rename Pairs\n");
     }
 
     const bool ignoreExtension =
         context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
     QString extension;
-    if (!ignoreExtension) {
-        // The same split as GetExtension and StripExtension, with one search for the dot.
-        const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot >= 0) {
-            if (name.constData() == context.itemName.constData()) {
-                // Both parts borrow the row's name, which stays untouched until this call returns:
-                // most criteria make a new text anyway, and the first change of a part copies it.
-                // Neither part leaves this call borrowed (the script step gets copies).
-                extension = QString::fromRawData(context.itemName.constData() + dot, name.size() - dot);
-                name = QString::fromRawData(context.itemName.constData(), dot);
-            } else {
-                extension = name.sliced(dot);
-                name = name.first(dot);
-            }
-        }
+    // The same split as GetExtension and StripExtension, with one search for the dot.
+    const qsizetype dot = ignoreExtension ? -1 : (paired ? name : context.itemName).lastIndexOf(u'.');
+    if (dot >= 0 && !paired) {
+        // Both parts borrow the row's name, which stays untouched until this call returns: most
+        // criteria make a new text anyway, and the first change of a part copies it. Neither part
+        // leaves this call borrowed (the script step gets copies).
+        extension = QString::fromRawData(context.itemName.constData() + dot, context.itemName.size() - dot);
+        name = QString::fromRawData(context.itemName.constData(), dot);
+    } else if (dot >= 0) {
+        extension = name.sliced(dot);
+        name = name.first(dot);
+    } else if (!paired) {
+        name = context.itemName;
     }
     if (tracing)
         trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
@@ -201,8 +201,8 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);
         debugShown = 1;
     }
-    newName = name;
-    return name;
+    newName = std::move(name);
+    return newName;
 }
 
 void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedName, const QString& listedExtension,
