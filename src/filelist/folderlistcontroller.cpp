@@ -48,6 +48,9 @@ CFolderListController::~CFolderListController()
 void CFolderListController::Start(const FillParams& params, std::shared_ptr<const CListingMetadataSource> metadata,
                                   std::shared_ptr<const CListingConditionFactory> conditions)
 {
+    // An earlier listing still running is of no use any more: it stops at its next item.
+    if (m_cancel)
+        m_cancel->store(true);
     ListingRequest request;
     request.requestId = ++m_requestId;
     request.params = params;

@@ -21,8 +21,8 @@ public:
     explicit CFolderListController(QObject* parent = nullptr);
     ~CFolderListController() override;
 
-    /// Lists on the worker thread with `params` (copied); returns at once. Whatever an earlier
-    /// request still sends is dropped from now on.
+    /// Lists on the worker thread with `params` (copied); returns at once. An earlier listing still
+    /// running is asked to stop, and whatever it still sends is dropped from now on.
     void Start(const FillParams& params, std::shared_ptr<const CListingMetadataSource> metadata,
                std::shared_ptr<const CListingConditionFactory> conditions);
     /// Asks the latest listing to stop at its next item; Finished follows as after a full listing.
