@@ -503,8 +503,26 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     const int column = m_sort.sortColumn;
     const SortState sort = m_sort;
     const bool grouped = column >= kColumnName && column <= kColumnType;
-    if (!sort.logicalSort || !(grouped || column == kColumnLocation))
+    if (!(grouped || column == kColumnLocation))
         return false;
+    // Natural order, or the plain comparison without regard to case, whose key is the text in
+    // small letters (for ASCII the case-folded comparison is the byte order of that).
+    const auto appendKey = [logical = sort.logicalSort](QStringView text, std::string& keys) {
+        if (logical)
+            return AppendNaturalSortKey(text, keys);
+        const size_t start = keys.size();
+        keys.resize(start + static_cast<size_t>(text.size()));
+        char* out = keys.data() + start;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                keys.resize(start);
+                return false;
+            }
+            *out++ = static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+        }
+        return true;
+    };
     const size_t count = m_rows.size() - first;
     // While a listing runs, the keys of the sorted batches are kept: the merge at its end then
     // reads no record again.
@@ -543,7 +561,7 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         const QString& text = textOf(item);
         const size_t start = keys.size();
         // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
-        if (!AppendNaturalSortKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
+        if (!appendKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
             DropKeyStash();
             return false;
         }
