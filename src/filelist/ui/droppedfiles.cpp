@@ -1,0 +1,77 @@
+#include "filelist/ui/droppedfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+QStringList DroppedPaths(const QMimeData& data)
+{
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+QString ExpandShortcut(const QString& path)
+{
+    if (path.isEmpty() || !path.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive))
+        return {};
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    // A desktop entry is an INI-like text; only its main group counts.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inMainGroup = false;
+    QString type;
+    QString url;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup || line.startsWith(u'#'))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QStringLiteral("Type"))
+            type = value;
+        else if (key == QStringLiteral("URL"))
+            url = value;
+    }
+    if (type != QStringLiteral("Link") || url.isEmpty())
+        return {};
+    const QUrl target = url.startsWith(u'/') ? QUrl::fromLocalFile(url) : QUrl(url);
+    if (!target.isLocalFile())
+        return {};
+    return target.toLocalFile();
+}
+
+bool ValidateDroppedPath(const DropMode& mode, const QString& path, int& kind)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return false;
+    if ((mode.mask & DropMode::kFolders) && info.isDir()) {
+        kind = kDropKindFolder;
+        return true;
+    }
+    if ((mode.mask & DropMode::kFiles) && info.isFile()) {
+        kind = kDropKindFile;
+        if (!(mode.mask & DropMode::kExtension))
+            return true;
+        const QString name = info.fileName();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString extension = dot < 0 ? QString() : name.mid(dot);
+        return extension.compare(mode.extension, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
