@@ -131,7 +131,7 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         rowColour = palette.color(focused ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
     } else {
         background = item->isFolder && m_options.folderBackground.isValid() ? m_options.folderBackground
-                                                                           : palette.color(QPalette::Base);
+                                                                            : palette.color(QPalette::Base);
         rowColour = palette.color(QPalette::Text);
     }
     painter->save();
@@ -155,8 +155,7 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         std::shared_ptr<const MyersDiff> diff;
         if (column == kColumnName || column == kColumnNewName)
             diff = const_cast<CFileListModel&>(m_model).GetItemDiff(index.row());
-        if (diff && diff->SegmentCount() > 0 &&
-            (column == kColumnNewName || !m_model.GetShowChangesInNewNameOnly())) {
+        if (diff && diff->SegmentCount() > 0 && (column == kColumnNewName || !m_model.GetShowChangesInNewNameOnly())) {
             DrawDiff(painter, option, rect, column, *item, cellColour, rowColour);
         } else {
             const Qt::Alignment alignment =

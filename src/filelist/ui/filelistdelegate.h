@@ -57,8 +57,8 @@ public:
     int CellTextWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
-    void DrawDiff(QPainter* painter, const QStyleOptionViewItem& option, QRect rect, int column, const ListItemData& item,
-                  const QColor& cellColour, const QColor& rowColour) const;
+    void DrawDiff(QPainter* painter, const QStyleOptionViewItem& option, QRect rect, int column,
+                  const ListItemData& item, const QColor& cellColour, const QColor& rowColour) const;
     int IconIndex(const ListItemData& item) const;
     void ForgetIcons() { m_iconIndexes.clear(); }
 

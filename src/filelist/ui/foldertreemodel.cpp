@@ -43,8 +43,8 @@ struct CFolderTreeModel::Relay
     {
         const std::lock_guard<std::mutex> lock(mutex);
         if (target)
-            QMetaObject::invokeMethod(target, [model = target, call = std::move(call)] { call(*model); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target, [model = target, call = std::move(call)] { call(*model); }, Qt::QueuedConnection);
     }
 };
 
@@ -79,8 +79,7 @@ FolderListing ListSubFolders(const QString& path, const QStringList& ancestors)
         else if (clock.elapsed() > 1000)
             entry.hasSubFolders = true; // a slow folder: no more looking inside every entry
         else
-            entry.hasSubFolders =
-                QDirIterator(entry.path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).hasNext();
+            entry.hasSubFolders = QDirIterator(entry.path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).hasNext();
         listing.entries.push_back(std::move(entry));
     }
     return listing;

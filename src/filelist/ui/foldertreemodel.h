@@ -13,10 +13,10 @@ struct FolderEntry
 {
     QString name;
     QString path;
-    QString canonicalPath;       ///< symbolic links resolved ("" when they cannot be)
-    bool hidden = false;         ///< the name starts with "."
-    bool loop = false;           ///< a link back to the folder itself or a folder above it: never opened
-    bool hasSubFolders = false;  ///< whether the entry gets an expand button
+    QString canonicalPath;      ///< symbolic links resolved ("" when they cannot be)
+    bool hidden = false;        ///< the name starts with "."
+    bool loop = false;          ///< a link back to the folder itself or a folder above it: never opened
+    bool hasSubFolders = false; ///< whether the entry gets an expand button
 };
 
 /// The sub-folders of one folder, or why there are none.

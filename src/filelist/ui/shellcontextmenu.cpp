@@ -167,10 +167,14 @@ void CShellContextMenu::ShowProperties()
         lines << tr("Modified: %1").arg(locale.toString(info.lastModified(), QLocale::LongFormat));
         QString permissions;
         const QFile::Permissions p = info.permissions();
-        for (const auto& [flag, letter] : {std::pair{QFile::ReadOwner, u'r'}, {QFile::WriteOwner, u'w'},
-                                           {QFile::ExeOwner, u'x'}, {QFile::ReadGroup, u'r'},
-                                           {QFile::WriteGroup, u'w'}, {QFile::ExeGroup, u'x'},
-                                           {QFile::ReadOther, u'r'}, {QFile::WriteOther, u'w'},
+        for (const auto& [flag, letter] : {std::pair{QFile::ReadOwner, u'r'},
+                                           {QFile::WriteOwner, u'w'},
+                                           {QFile::ExeOwner, u'x'},
+                                           {QFile::ReadGroup, u'r'},
+                                           {QFile::WriteGroup, u'w'},
+                                           {QFile::ExeGroup, u'x'},
+                                           {QFile::ReadOther, u'r'},
+                                           {QFile::WriteOther, u'w'},
                                            {QFile::ExeOther, u'x'}})
             permissions += (p & flag) ? QChar(letter) : QChar(u'-');
         lines << tr("Permissions: %1 (%2)").arg(permissions, info.owner());

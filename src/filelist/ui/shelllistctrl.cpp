@@ -36,22 +36,14 @@ struct ColumnInfo
 };
 
 constexpr ColumnInfo kColumns[kFileListColumnCount] = {
-    {"Col Name", 250, true, false, 250},
-    {"Col NewName", 200, true, false, 200},
-    {"Col SubDir", 0, false, true, 80},
-    {"Col Type", 0, false, true, 50},
-    {"Col Size", 80, true, true, 80},
-    {"Col Created", 0, false, true, 150},
-    {"Col Modified", 150, true, true, 150},
-    {"Col Accessed", 0, false, true, 150},
-    {"Col New Length", 0, false, true, 50},
-    {"Col Time Taken", 0, false, true, 150},
-    {"Col Item Date", 0, false, true, 150},
-    {"Col Attributes", 0, false, true, 50},
-    {"Col MP3 Track", 0, false, true, 50},
-    {"Col Location", 0, false, true, 100},
-    {"Col Custom", 50, false, true, 100},
-    {"Col Status", 50, true, true, 50},
+    {"Col Name", 250, true, false, 250},    {"Col NewName", 200, true, false, 200},
+    {"Col SubDir", 0, false, true, 80},     {"Col Type", 0, false, true, 50},
+    {"Col Size", 80, true, true, 80},       {"Col Created", 0, false, true, 150},
+    {"Col Modified", 150, true, true, 150}, {"Col Accessed", 0, false, true, 150},
+    {"Col New Length", 0, false, true, 50}, {"Col Time Taken", 0, false, true, 150},
+    {"Col Item Date", 0, false, true, 150}, {"Col Attributes", 0, false, true, 50},
+    {"Col MP3 Track", 0, false, true, 50},  {"Col Location", 0, false, true, 100},
+    {"Col Custom", 50, false, true, 100},   {"Col Status", 50, true, true, 50},
 };
 
 int Scaled(int width)
@@ -180,14 +172,17 @@ void CShellListCtrl::RegisterColumnState(int column, bool visible, bool defaultV
     m_defaultColumns.push_back(defaults);
     if (!visible || horizontalHeader()->sectionSize(column) < 1) {
         m_columns.back().visible = true; // counts as shown until ShowColumn hides it
+        m_registering = true;
         if (!ShowColumn(column, false))
             m_columns.back().visible = visible;
+        m_registering = false;
     }
 }
 
 bool CShellListCtrl::IsColumnVisible(int column) const
 {
-    return column >= 0 && static_cast<size_t>(column) < m_columns.size() && m_columns[static_cast<size_t>(column)].visible;
+    return column >= 0 && static_cast<size_t>(column) < m_columns.size() &&
+           m_columns[static_cast<size_t>(column)].visible;
 }
 
 bool CShellListCtrl::IsColumnHideable(int column) const
@@ -213,6 +208,7 @@ bool CShellListCtrl::ShowColumn(int column, bool show)
     if (show && state.visible)
         return true;
     QHeaderView* header = horizontalHeader();
+    const bool wasMoving = m_movingSections;
     m_movingSections = true;
     if (show) {
         // Back after the Name column, before the first shown column with a greater number.
@@ -237,14 +233,15 @@ bool CShellListCtrl::ShowColumn(int column, bool show)
         header->resizeSection(column, std::max(5, state.savedWidth));
     } else {
         header->moveSection(header->visualIndex(column), 0);
-        int width = header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+        // A column being registered has no width of its own yet: it takes its default one.
+        int width = (m_registering || header->isSectionHidden(column)) ? 0 : header->sectionSize(column);
         if (width == 0)
             width = m_defaultColumns[static_cast<size_t>(column)].savedWidth;
         header->hideSection(column);
         state.visible = false;
         state.savedWidth = std::max(10, width);
     }
-    m_movingSections = false;
+    m_movingSections = wasMoving;
     viewport()->update();
     return true;
 }
@@ -359,15 +356,13 @@ void CShellListCtrl::OnSectionMoved(int logical, int /*oldVisual*/, int newVisua
         return;
     // A dragged column never lands in front of the hidden ones.
     QHeaderView* header = horizontalHeader();
-    int firstShown = 0;
-    while (firstShown < header->count() && !IsColumnVisible(header->logicalIndex(firstShown)))
-        ++firstShown;
-    if (newVisual < firstShown) {
+    const auto hidden =
+        std::count_if(m_columns.begin(), m_columns.end(), [](const ColumnState& c) { return !c.visible; });
+    if (IsColumnVisible(logical) && newVisual < hidden) {
         m_movingSections = true;
-        header->moveSection(newVisual, firstShown);
+        header->moveSection(newVisual, static_cast<int>(hidden));
         m_movingSections = false;
     }
-    Q_UNUSED(logical);
 }
 
 void CShellListCtrl::keyPressEvent(QKeyEvent* event)

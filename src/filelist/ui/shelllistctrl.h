@@ -116,5 +116,6 @@ private:
     bool m_pickerEnabled = true;
     bool m_layoutRestored = false;
     bool m_movingSections = false;
+    bool m_registering = false;
     DropMode m_dropMode;
 };

@@ -110,13 +110,12 @@ bool CShellTreeCtrl::EnsureLoaded(const QModelIndex& index)
     QEventLoop loop;
     bool loaded = false;
     const QPersistentModelIndex target(index);
-    const auto done = connect(m_model, &CFolderTreeModel::FolderLoaded, &loop,
-                              [&](const QModelIndex& parent, bool) {
-                                  if (parent == target) {
-                                      loaded = true;
-                                      loop.quit();
-                                  }
-                              });
+    const auto done = connect(m_model, &CFolderTreeModel::FolderLoaded, &loop, [&](const QModelIndex& parent, bool) {
+        if (parent == target) {
+            loaded = true;
+            loop.quit();
+        }
+    });
     const auto gaveUp = connect(m_model, &CFolderTreeModel::FolderTimedOut, &loop, [&](const QModelIndex& parent) {
         if (parent == target)
             loop.quit();
