@@ -93,10 +93,10 @@ Figures Measure(QTableView& view, const std::function<void()>& renameAll)
     });
     for (int i = 0; i < 10; ++i) {
         figures.scroll = std::max(figures.scroll, TimeMs([&] {
-            QScrollBar* bar = view.verticalScrollBar();
-            bar->setValue(bar->value() + bar->pageStep());
-            Paint(view);
-        }));
+                                      QScrollBar* bar = view.verticalScrollBar();
+                                      bar->setValue(bar->value() + bar->pageStep());
+                                      Paint(view);
+                                  }));
     }
     figures.repaint = TimeMs([&] {
         renameAll();

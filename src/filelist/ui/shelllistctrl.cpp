@@ -85,12 +85,27 @@ CShellListCtrl::~CShellListCtrl()
         SaveColumnLayout();
 }
 
+void CShellListCtrl::setModel(QAbstractItemModel* model)
+{
+    if (auto* rows = qobject_cast<CFileListModel*>(model)) {
+        SetFileListModel(rows);
+        return;
+    }
+    m_model = nullptr;
+    QTableView::setModel(model);
+}
+
 void CShellListCtrl::SetFileListModel(CFileListModel* model)
 {
+    if (m_model && m_layoutRestored)
+        SaveColumnLayout();
     m_model = model;
-    setModel(model);
+    QTableView::setModel(model);
     if (!model)
         return;
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &CShellListCtrl::ShowSortIndicator,
+            Qt::UniqueConnection);
+    ShowSortIndicator();
     if (m_delegate)
         m_delegate->deleteLater();
     m_delegate = new CFileListDelegate(*model, this);
@@ -110,6 +125,17 @@ void CShellListCtrl::SetDrawOptions(const FileListDrawOptions& options)
 const FileListDrawOptions& CShellListCtrl::DrawOptions() const
 {
     return m_drawOptions;
+}
+
+void CShellListCtrl::ShowSortIndicator()
+{
+    if (!m_model)
+        return;
+    const int column = m_model->GetSortColumn();
+    horizontalHeader()->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        horizontalHeader()->setSortIndicator(column,
+                                             m_model->IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 // ---- column layout -------------------------------------------------------------------------------

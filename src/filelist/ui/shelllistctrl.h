@@ -30,6 +30,8 @@ public:
 
     /// Shows `model` (which must outlive the control), restoring the stored column layout.
     void SetFileListModel(CFileListModel* model);
+    /// A CFileListModel is taken as SetFileListModel takes it; any other model is shown plainly.
+    void setModel(QAbstractItemModel* model) override;
     CFileListModel* FileListModel() const { return m_model; }
     CFileListDelegate* Delegate() const { return m_delegate; }
 
@@ -106,6 +108,8 @@ private:
     void RegisterColumnState(int column, bool visible, bool defaultVisible, bool hideable, int width);
     void OnHeaderMenu(const QPoint& pos);
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
+    /// The header's arrow follows the model's sort column and direction.
+    void ShowSortIndicator();
 
     CFileListModel* m_model = nullptr;
     CFileListDelegate* m_delegate = nullptr;

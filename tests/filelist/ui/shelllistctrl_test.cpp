@@ -217,6 +217,24 @@ TEST_F(ShellListCtrlTest, CellToolTipsOnlyForTextsThatDoNotFit)
     EXPECT_TRUE(QApplication::sendEvent(m_list->viewport(), &help));
 }
 
+TEST_F(ShellListCtrlTest, TakesTheRowsModelThroughThePlainViewCallAndShowsTheSortArrow)
+{
+    CFileListModel other;
+    QTableView* view = m_list.get();
+    view->setModel(&other);
+    EXPECT_EQ(m_list->FileListModel(), &other);
+    ASSERT_NE(m_list->Delegate(), nullptr);
+    EXPECT_EQ(m_list->itemDelegate(), m_list->Delegate());
+
+    other.SetSortColumn(kColumnSize, false, false, true);
+    EXPECT_TRUE(m_list->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(m_list->horizontalHeader()->sortIndicatorSection(), kColumnSize);
+    EXPECT_EQ(m_list->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    other.SetSortColumn(kColumnSize, true, true, true);
+    EXPECT_EQ(m_list->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder) << "toggled";
+    m_list.reset();
+}
+
 TEST(FileListCellColourTest, ChangedValuesAndStatusGetTheirColours)
 {
     const FileListDrawOptions light;
