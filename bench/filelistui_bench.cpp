@@ -1,7 +1,8 @@
 // The file list view with 1,000,000 rows, offscreen: showing it, scrolling a page, and repainting
 // after every new name changed, each beside a bare QTableView over a trivial model of the same size,
 // measured in the same run. Only the view's work is timed: the rows are made and the new names
-// computed before each clock starts.
+// computed before each clock starts, and a one-row list is shown first so that loading fonts, the
+// icon theme and the MIME database (once per process) is not counted as the big list's work.
 //
 //   filelistui_bench [--rows=1000000]
 
@@ -91,6 +92,7 @@ Figures Measure(QTableView& view, const std::function<void()>& renameAll)
         view.show();
         Paint(view);
     });
+
     for (int i = 0; i < 10; ++i) {
         figures.scroll = std::max(figures.scroll, TimeMs([&] {
                                       QScrollBar* bar = view.verticalScrollBar();
@@ -151,6 +153,24 @@ int main(int argc, char* argv[])
         }
     };
 
+    // Loading the fonts, the icon theme and the MIME database happens once per process, whatever the
+    // size of the list: a one-row list shown first takes that out of the figures.
+    double warmUp = 0;
+    {
+        CFileListModel small;
+        std::vector<std::unique_ptr<ListItemData>> one;
+        one.push_back(std::make_unique<ListItemData>());
+        one.back()->name = BenchName(0);
+        small.AddRows(one);
+        small.SetFillParams(params);
+        CShellListCtrl warm(nullptr, std::make_unique<CNoStore>());
+        warm.SetFileListModel(&small);
+        warmUp = TimeMs([&] {
+            warm.show();
+            Paint(warm);
+        });
+    }
+
     CTrivialModel trivial(rows);
     QTableView bare;
     bare.setModel(&trivial);
@@ -163,5 +183,6 @@ int main(int argc, char* argv[])
     std::printf("  show                                    %9.2f   %9.2f\n", listFigures.show, bareFigures.show);
     std::printf("  scroll a page (slowest of ten)          %9.2f   %9.2f\n", listFigures.scroll, bareFigures.scroll);
     std::printf("  repaint after every new name changed    %9.2f   %9.2f\n", listFigures.repaint, bareFigures.repaint);
+    std::printf("  (first one-row list of the process: %.2f ms, not counted above)\n", warmUp);
     return 0;
 }
