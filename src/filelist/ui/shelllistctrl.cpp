@@ -1,6 +1,7 @@
 #include "filelist/ui/shelllistctrl.h"
 
 #include "app/displayhelpers.h"
+#include "app/processglobals.h"
 #include "engine/filelistcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/columnlayoutstore.h"
@@ -55,6 +56,7 @@ int Scaled(int width)
 
 CShellListCtrl::CShellListCtrl(QWidget* parent, std::unique_ptr<IColumnLayoutStore> store)
     : QTableView(parent)
+    , m_drawOptions(g_DarkMode ? FileListDrawOptions::Dark() : FileListDrawOptions())
     , m_store(store ? std::move(store) : std::make_unique<CProfileColumnLayoutStore>())
 {
     setObjectName(QStringLiteral("1001"));
