@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,6 +104,22 @@ TEST_F(ShellTreeCtrlTest, SelectPathExpandsDownToTheNearestExistingFolder)
 
     EXPECT_EQ(m_tree.SelectPath(PathOf(QStringLiteral("a/b/gone/deeper"))), PathOf(QStringLiteral("a/b")));
     EXPECT_EQ(m_tree.SelectPath(PathOf(QStringLiteral("a/file.txt"))), PathOf(QStringLiteral("a")));
+}
+
+TEST_F(ShellTreeCtrlTest, ARightClickAsksForTheFoldersMenuAndKeepsTheSelection)
+{
+    m_tree.resize(300, 300);
+    m_tree.show();
+    ASSERT_EQ(m_tree.SelectPath(PathOf(QStringLiteral("a/b"))), PathOf(QStringLiteral("a/b")));
+    const QPoint point = m_tree.visualRect(m_root).center();
+    QSignalSpy menu(&m_tree, &CShellTreeCtrl::FolderContextMenuRequested);
+    QTest::mousePress(m_tree.viewport(), Qt::RightButton, {}, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_tree.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(m_tree.viewport(), &event);
+    QTest::mouseRelease(m_tree.viewport(), Qt::RightButton, {}, point);
+    ASSERT_EQ(menu.count(), 1);
+    EXPECT_EQ(menu[0][0].toString(), m_dir.path());
+    EXPECT_EQ(m_tree.SelectedFolder(), PathOf(QStringLiteral("a/b")));
 }
 
 TEST_F(ShellTreeCtrlTest, ExpandingAgainReadsTheFolderAgain)
