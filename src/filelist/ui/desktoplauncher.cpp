@@ -20,25 +20,6 @@ bool CDesktopLauncher::StartDetached(const QString& program, const QStringList& 
 namespace
 {
 
-/// The value of `key` in the main group of a desktop entry; "" when absent.
-QString DesktopEntryValue(const QString& file, const QString& key)
-{
-    QFile entry(file);
-    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    bool inMainGroup = false;
-    while (!entry.atEnd()) {
-        const QString line = QString::fromUtf8(entry.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == QStringLiteral("[Desktop Entry]");
-            continue;
-        }
-        if (inMainGroup && line.startsWith(key) && line.mid(key.size()).trimmed().startsWith(u'='))
-            return line.mid(line.indexOf(u'=') + 1).trimmed();
-    }
-    return {};
-}
-
 /// Splits a command line as desktop entries quote it: blanks separate, double quotes group, and a
 /// backslash inside quotes escapes the next character.
 QStringList SplitExecLine(const QString& exec)
@@ -74,6 +55,24 @@ QStringList SplitExecLine(const QString& exec)
 }
 
 } // namespace
+
+QString DesktopEntryValue(const QString& file, const QString& key)
+{
+    QFile entry(file);
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inMainGroup = false;
+    while (!entry.atEnd()) {
+        const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        if (inMainGroup && line.startsWith(key) && line.mid(key.size()).trimmed().startsWith(u'='))
+            return line.mid(line.indexOf(u'=') + 1).trimmed();
+    }
+    return {};
+}
 
 std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType)
 {

@@ -32,6 +32,10 @@ public:
     bool StartDetached(const QString& program, const QStringList& arguments) override;
 };
 
+/// The value of `key` in the main group ("[Desktop Entry]") of a desktop entry file; "" when absent
+/// or unreadable. Localised keys ("Name[de]") are not `key`.
+QString DesktopEntryValue(const QString& file, const QString& key);
+
 /// The programs that the desktop's MIME caches (applications/mimeinfo.cache under the XDG data
 /// folders) name for `mimeType`, without repeats and in the order found.
 std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType);

@@ -1,6 +1,7 @@
 #include "filelist/ui/droppedfiles.h"
 
-#include <QFile>
+#include "filelist/ui/desktoplauncher.h"
+
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -22,31 +23,8 @@ QString ExpandShortcut(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
-    // A desktop entry is an INI-like text; only its main group counts.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    bool inMainGroup = false;
-    QString type;
-    QString url;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == QStringLiteral("[Desktop Entry]");
-            continue;
-        }
-        if (!inMainGroup || line.startsWith(u'#'))
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QStringLiteral("Type"))
-            type = value;
-        else if (key == QStringLiteral("URL"))
-            url = value;
-    }
+    const QString type = DesktopEntryValue(path, QStringLiteral("Type"));
+    const QString url = DesktopEntryValue(path, QStringLiteral("URL"));
     if (type != QStringLiteral("Link") || url.isEmpty())
         return {};
     const QUrl target = url.startsWith(u'/') ? QUrl::fromLocalFile(url) : QUrl(url);

@@ -3,9 +3,9 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/columnlayoutstore.h"
 
-#include <QDir>
+#include "controls/grabpicture.h"
+
 #include <QHash>
-#include <QWidget>
 
 #include <memory>
 
@@ -44,14 +44,4 @@ inline void AddListRows(CFileListModel& model, const QStringList& names)
     for (const QString& name : names)
         rows.push_back(MakeListRow(name));
     model.AddRows(rows);
-}
-
-/// Saves a picture of `widget` as NAME.png into the folder named by KORVANE_GRAB_DIR, when that is set.
-inline void GrabPicture(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }

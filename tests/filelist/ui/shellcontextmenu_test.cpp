@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
@@ -113,6 +115,38 @@ TEST_F(ShellContextMenuTest, MoveToTrashTakesTheItemsToTheTrashAndNeverDeletes)
     EXPECT_EQ(trashed[0][0].toStringList(), (QStringList{m_a, m_b}));
     ASSERT_EQ(m_reports.size(), 1) << "the item the trash did not take is reported";
     EXPECT_TRUE(m_reports[0].contains(gone));
+}
+
+TEST_F(ShellContextMenuTest, OpenWithOffersTheProgramsTheDesktopNamesForTheType)
+{
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    ASSERT_TRUE(QDir().mkpath(applications));
+    QFile cache(applications + QStringLiteral("/mimeinfo.cache"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write("[MIME Cache]\ntext/plain=korvane-test-viewer.desktop;korvane-test-missing.desktop;\n");
+    cache.close();
+    QFile entry(applications + QStringLiteral("/korvane-test-viewer.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName[de]=Betrachter\nName=Test Viewer\nExec=tviewer %f\n"
+                "[Desktop Action New]\nExec=other\n");
+    entry.close();
+
+    const std::vector<DesktopApplication> found = ApplicationsForMimeType(QStringLiteral("text/plain"));
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].name, QStringLiteral("Test Viewer"));
+    EXPECT_EQ(found[0].exec, QStringLiteral("tviewer %f"));
+    for (const DesktopApplication& application : found)
+        EXPECT_NE(application.id, QStringLiteral("korvane-test-missing.desktop")) << "no entry file, not offered";
+
+    // Through the menu: the sub-menu fills when it opens, and its entry starts the program.
+    m_menu.SetObjects(m_a);
+    QMenu* openWith = Entry("openWith")->menu();
+    ASSERT_NE(openWith, nullptr);
+    emit openWith->aboutToShow();
+    ASSERT_FALSE(openWith->actions().isEmpty());
+    EXPECT_EQ(openWith->actions().first()->text(), QStringLiteral("Test Viewer"));
+    openWith->actions().first()->trigger();
+    EXPECT_EQ(m_launcher->commands, (QList<QStringList>{{QStringLiteral("tviewer"), m_a}}));
 }
 
 TEST(ExpandExecLineTest, FieldCodesTakeThePaths)
