@@ -53,6 +53,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    /// How many rows' icons have been looked up (rows drawn since rows were last removed).
+    int CachedIconCount() const { return static_cast<int>(m_iconIndexes.size()); }
+
     /// The width the text of a cell needs, its spaces (and, in the Name column, its icon) included.
     int CellTextWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 

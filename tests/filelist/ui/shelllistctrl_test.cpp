@@ -235,6 +235,24 @@ TEST_F(ShellListCtrlTest, TakesTheRowsModelThroughThePlainViewCallAndShowsTheSor
     m_list.reset();
 }
 
+TEST_F(ShellListCtrlTest, IconsAreLookedUpForTheRowsThatAreDrawnOnly)
+{
+    QStringList names;
+    for (int i = 0; i < 2000; ++i)
+        names << QStringLiteral("photo %1.jpg").arg(i);
+    names[1] = QStringLiteral("notes.txt");
+    AddListRows(m_model, names);
+    FillParams params = m_model.GetFillParams();
+    params.showIcons = true;
+    m_model.SetFillParams(params);
+    m_list->show();
+    m_list->viewport()->grab();
+    GrabPicture(*m_list, QStringLiteral("filelist-icons"));
+    const int drawn = m_list->Delegate()->CachedIconCount();
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, 100);
+}
+
 TEST(FileListCellColourTest, ChangedValuesAndStatusGetTheirColours)
 {
     const FileListDrawOptions light;
