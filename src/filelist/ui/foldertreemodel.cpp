@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPalette>
@@ -48,7 +49,42 @@ struct CFolderTreeModel::Relay
     }
 };
 
+QSet<QString> NetworkMountPoints()
+{
+    static const QStringList networkTypes = {
+        QStringLiteral("nfs"),       QStringLiteral("nfs4"),        QStringLiteral("cifs"),
+        QStringLiteral("smb3"),      QStringLiteral("smbfs"),       QStringLiteral("fuse.sshfs"),
+        QStringLiteral("sshfs"),     QStringLiteral("afs"),         QStringLiteral("ceph"),
+        QStringLiteral("glusterfs"), QStringLiteral("9p"),          QStringLiteral("fuse.davfs2"),
+        QStringLiteral("davfs"),     QStringLiteral("fuse.rclone"), QStringLiteral("fuse.gvfsd-fuse")};
+    QSet<QString> mounts;
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return mounts;
+    // "36 35 98:0 /root /mnt/point rw,noatime master:1 - nfs4 server:/x rw": the mount point is the
+    // fifth field, the type the first after the " - " separator; blanks in paths come as \040.
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype separator = line.indexOf(" - ");
+        if (separator < 0)
+            continue;
+        const QList<QByteArray> fields = line.left(separator).split(' ');
+        const QList<QByteArray> tail = line.mid(separator + 3).split(' ');
+        if (fields.size() < 5 || tail.isEmpty() || !networkTypes.contains(QString::fromLatin1(tail[0])))
+            continue;
+        QByteArray point = fields[4];
+        for (qsizetype i = point.indexOf('\\'); i >= 0 && i + 3 < point.size(); i = point.indexOf('\\', i + 1))
+            point.replace(i, 4, QByteArray(1, static_cast<char>(point.mid(i + 1, 3).toInt(nullptr, 8))));
+        mounts.insert(QString::fromLocal8Bit(point));
+    }
+    return mounts;
+}
+
 FolderListing ListSubFolders(const QString& path, const QStringList& ancestors)
+{
+    return ListSubFolders(path, ancestors, NetworkMountPoints());
+}
+
+FolderListing ListSubFolders(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts)
 {
     FolderListing listing;
     const QDir dir(path);
@@ -72,6 +108,12 @@ FolderListing ListSubFolders(const QString& path, const QStringList& ancestors)
         entry.name = info.fileName();
         entry.path = info.absoluteFilePath();
         entry.hidden = entry.name.startsWith(u'.');
+        if (networkMounts.contains(entry.path)) {
+            entry.canonicalPath = entry.path;
+            entry.hasSubFolders = true;
+            listing.entries.push_back(std::move(entry));
+            continue;
+        }
         entry.canonicalPath = info.canonicalFilePath();
         entry.loop = entry.canonicalPath.isEmpty() || ancestors.contains(entry.canonicalPath);
         if (entry.loop)
@@ -87,7 +129,7 @@ FolderListing ListSubFolders(const QString& path, const QStringList& ancestors)
 
 CFolderTreeModel::CFolderTreeModel(QObject* parent)
     : QAbstractItemModel(parent)
-    , m_lister(&ListSubFolders)
+    , m_lister([](const QString& path, const QStringList& ancestors) { return ListSubFolders(path, ancestors); })
     , m_relay(std::make_shared<Relay>())
 {
     m_relay->target = this;

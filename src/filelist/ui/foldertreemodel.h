@@ -31,7 +31,17 @@ struct FolderListing
 /// resolved paths of the folder and of every folder above it; an entry that resolves to one of them
 /// is marked as a loop. Once listing has taken longer than a second the remaining entries are given
 /// an expand button without looking inside them. Blocking; runs on a worker thread.
+///
+/// Entries in `networkMounts` (mount points of network file systems) are not looked into at all: a
+/// dead server would hang every question about them. They get an expand button, and their own
+/// listing, with its time-out, finds out whether they answer.
+FolderListing ListSubFolders(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts);
+/// ListSubFolders with the network mounts that /proc/self/mountinfo names.
 FolderListing ListSubFolders(const QString& path, const QStringList& ancestors);
+
+/// The mount points of network file systems (NFS, SMB/CIFS, SSHFS, ...) as the kernel lists them;
+/// reading the list asks no file system anything.
+QSet<QString> NetworkMountPoints();
 
 /// The folder tree's own model: top-level folders (the root "/", the home folder, mounted volumes),
 /// below them folders only, each folder's children read when it is first expanded and read again

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -149,6 +150,20 @@ TEST_F(ShellTreeCtrlTest, AVanishedFolderGetsNoChildrenAndNoHang)
     EXPECT_EQ(m_model->rowCount(b), 0);
     EXPECT_FALSE(m_model->hasChildren(b));
     EXPECT_EQ(m_tree.SelectPath(PathOf(QStringLiteral("a/b/c"))), PathOf(QStringLiteral("a")));
+}
+
+TEST_F(ShellTreeCtrlTest, NetworkMountPointsAreNotLookedInto)
+{
+    const QString empty = PathOf(QStringLiteral("a/empty"));
+    const FolderListing listing = ListSubFolders(PathOf(QStringLiteral("a")),
+                                                 {QFileInfo(PathOf(QStringLiteral("a"))).canonicalFilePath()}, {empty});
+    ASSERT_TRUE(listing.ok);
+    ASSERT_EQ(listing.entries.size(), 3u);
+    const FolderEntry& mount = listing.entries[2];
+    EXPECT_EQ(mount.path, empty);
+    EXPECT_TRUE(mount.hasSubFolders) << "a button, without asking the server";
+    EXPECT_EQ(mount.canonicalPath, empty);
+    EXPECT_FALSE(listing.entries[1].loop);
 }
 
 TEST(FolderTreeModelTest, AListingThatHangsIsGivenUpAndNotStartedAgainMeanwhile)
