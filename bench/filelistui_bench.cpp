@@ -12,7 +12,6 @@
 #include "filelist/ui/shelllistctrl.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
@@ -20,6 +19,7 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace
@@ -58,12 +58,18 @@ public:
     void WriteInt(const QString&, int) override {}
 };
 
+/// The UI thread's processor time for `work`, in ms: the machine may be busy with other programs,
+/// whose share of the clock is not the view's work.
 double TimeMs(const std::function<void()>& work)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const auto now = [] {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+    };
+    const double start = now();
     work();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return now() - start;
 }
 
 /// Paints the view's visible rows for real: the offscreen platform exposes no window, so the viewport
@@ -179,7 +185,7 @@ int main(int argc, char* argv[])
     prepareRename();
     const Figures listFigures = Measure(list, renameList);
 
-    std::printf("%d rows, view work in ms (one run)        file list   bare QTableView\n", rows);
+    std::printf("%d rows, UI thread CPU ms (one run)        file list   bare QTableView\n", rows);
     std::printf("  show                                    %9.2f   %9.2f\n", listFigures.show, bareFigures.show);
     std::printf("  scroll a page (slowest of ten)          %9.2f   %9.2f\n", listFigures.scroll, bareFigures.scroll);
     std::printf("  repaint after every new name changed    %9.2f   %9.2f\n", listFigures.repaint, bareFigures.repaint);
