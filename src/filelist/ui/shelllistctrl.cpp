@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -393,8 +394,64 @@ void CShellListCtrl::OnSectionMoved(int logical, int /*oldVisual*/, int newVisua
     }
 }
 
+bool CShellListCtrl::EditLabel(int row)
+{
+    if (!m_model || !m_model->ItemData(row))
+        return false;
+    EndLabelEdit(false);
+    const QModelIndex index = m_model->index(row, kColumnName);
+    scrollTo(index);
+    m_labelIndex = index;
+    m_labelEditor = new QLineEdit(viewport());
+    m_labelEditor->setObjectName(QStringLiteral("labelEditor"));
+    const QString name = m_model->GetItemName(row);
+    m_labelEditor->setText(name);
+    // The name part is selected, as file managers do: a new name usually keeps its extension.
+    const qsizetype dot = m_model->IsItemFolder(row) ? -1 : name.lastIndexOf(u'.');
+    m_labelEditor->setSelection(0, static_cast<int>(dot > 0 ? dot : name.size()));
+    m_labelEditor->setGeometry(visualRect(index));
+    m_labelEditor->installEventFilter(this);
+    connect(m_labelEditor, &QLineEdit::returnPressed, this, [this] { EndLabelEdit(true); });
+    connect(m_labelEditor, &QLineEdit::editingFinished, this, [this] { EndLabelEdit(true); });
+    m_labelEditor->show();
+    m_labelEditor->setFocus();
+    return true;
+}
+
+void CShellListCtrl::EndLabelEdit(bool accept)
+{
+    if (!m_labelEditor)
+        return;
+    QLineEdit* editor = m_labelEditor;
+    m_labelEditor = nullptr;
+    const QString text = editor->text();
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    const int row = m_labelIndex.isValid() ? m_labelIndex.row() : -1;
+    m_labelIndex = QPersistentModelIndex();
+    setFocus();
+    if (accept && row >= 0 && !text.isEmpty() && text != m_model->GetItemName(row))
+        emit LabelEdited(row, text);
+}
+
+bool CShellListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_labelEditor && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        EndLabelEdit(false);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void CShellListCtrl::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
+        EditLabel(currentIndex().row());
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->key() == Qt::Key_Plus && (modifiers & Qt::KeypadModifier) && (modifiers & Qt::ControlModifier)) {
         if (modifiers & Qt::ShiftModifier)

@@ -11,6 +11,7 @@
 
 class CFileListModel;
 
+class QLineEdit;
 class QMenu;
 
 /// The file list of the main window (control 1001): a table over the rows model with the program's
@@ -81,17 +82,27 @@ public:
     /// the mode); -1 when nothing was added, else the row.
     virtual int AddDroppedItem(const QString& path);
 
+    // ---- in-place renaming ----
+    /// Opens an editor over the Name cell of `row` (F2 does it for the current row), its name part
+    /// selected; Enter ends the edit with LabelEdited, Escape or leaving it unchanged ends it quietly.
+    bool EditLabel(int row);
+    /// The open editor; null when none.
+    QLineEdit* LabelEditor() const { return m_labelEditor; }
+
     /// Full paths of the selected rows in row order.
     QStringList SelectedPaths() const;
 
 signals:
     /// The picker's Reset ran: the owner recomputes the new names.
     void ColumnsReset();
+    /// An in-place edit of `row`'s name ended with a text other than the name.
+    void LabelEdited(int row, const QString& text);
     /// The items were right-clicked (`paths`: the selected rows that still exist) at `globalPos`.
     void ItemContextMenuRequested(const QStringList& paths, const QPoint& globalPos);
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -107,6 +118,7 @@ private:
     };
     void RegisterColumnState(int column, bool visible, bool defaultVisible, bool hideable, int width);
     void OnHeaderMenu(const QPoint& pos);
+    void EndLabelEdit(bool accept);
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
     /// The header's arrow follows the model's sort column and direction.
     void ShowSortIndicator();
@@ -122,4 +134,6 @@ private:
     bool m_movingSections = false;
     bool m_registering = false;
     DropMode m_dropMode;
+    QLineEdit* m_labelEditor = nullptr;
+    QPersistentModelIndex m_labelIndex;
 };

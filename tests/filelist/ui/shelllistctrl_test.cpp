@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -251,6 +252,36 @@ TEST_F(ShellListCtrlTest, IconsAreLookedUpForTheRowsThatAreDrawnOnly)
     const int drawn = m_list->Delegate()->CachedIconCount();
     EXPECT_GT(drawn, 0);
     EXPECT_LT(drawn, 100);
+}
+
+TEST_F(ShellListCtrlTest, InPlaceRenamingOfTheNameCell)
+{
+    AddListRows(m_model, {QStringLiteral("holiday.photo.JPG"), QStringLiteral("b.txt")});
+    m_list->show();
+    QSignalSpy edited(m_list.get(), &CShellListCtrl::LabelEdited);
+
+    m_list->setCurrentIndex(m_model.index(0, kColumnName));
+    QTest::keyClick(m_list.get(), Qt::Key_F2);
+    QLineEdit* editor = m_list->LabelEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("holiday.photo.JPG"));
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("holiday.photo")) << "the extension stays unselected";
+    QTest::keyClicks(editor, QStringLiteral("sea"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited[0][0].toInt(), 0);
+    EXPECT_EQ(edited[0][1].toString(), QStringLiteral("sea.JPG"));
+    EXPECT_EQ(m_list->LabelEditor(), nullptr);
+
+    // Escape, or the name left as it was, ends the edit without a rename.
+    ASSERT_TRUE(m_list->EditLabel(1));
+    QTest::keyClicks(m_list->LabelEditor(), QStringLiteral("x"));
+    QTest::keyClick(m_list->LabelEditor(), Qt::Key_Escape);
+    EXPECT_EQ(m_list->LabelEditor(), nullptr);
+    ASSERT_TRUE(m_list->EditLabel(1));
+    QTest::keyClick(m_list->LabelEditor(), Qt::Key_Return);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_FALSE(m_list->EditLabel(7));
 }
 
 TEST(FileListCellColourTest, ChangedValuesAndStatusGetTheirColours)
