@@ -1,6 +1,7 @@
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelltreectrl.h"
 
+#include "controls/grabpicture.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,9 @@ TEST_F(ShellTreeCtrlTest, LinksBackUpTheTreeAreNeverOpened)
     }
     // The walk of a path through the loop stops where the loop starts.
     EXPECT_EQ(m_tree.SelectPath(PathOf(QStringLiteral("a/b/up/a/b/up/a"))), PathOf(QStringLiteral("a/b/up")));
+    m_tree.resize(300, 200);
+    m_tree.show();
+    GrabPicture(m_tree, QStringLiteral("foldertree-loops"));
 }
 
 TEST_F(ShellTreeCtrlTest, SelectPathExpandsDownToTheNearestExistingFolder)
