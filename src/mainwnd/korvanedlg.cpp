@@ -1283,7 +1283,9 @@ void CKorvaneDlg::ComputeAllNewNames()
 
 void CKorvaneDlg::ResetRowChanges(int row)
 {
-    m_model->ResetItemChanges(row);
+    ItemUpdate update;
+    update.resetChanges = true;
+    m_model->UpdateItem(row, std::move(update));
 }
 
 void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -1317,12 +1319,27 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     m_pathBox->setText(path);
 
     const KorvaneCriteria& c = m_engine.criteria;
-    m_model->SetFilterParams(
-        c.filterMask, c.filterMatchCase != 0, c.filterUseRegex != 0, c.filterFiles != 0, c.filterFolders != 0,
-        c.filterSubfolders != 0, int(c.filterSubfolderLevel), c.filterHidden != 0, c.filterMinNameLength,
-        c.filterMinPathLength, c.filterMaxNameLength, c.filterMaxPathLength, c.filterCondition,
-        m_options.displayIcons != 0, m_options.extractExifData != 0, m_options.extractId3Data != 0,
-        m_options.extractWindowsProperties != 0, m_options.includeSugarJs != 0, m_options.includeDateJs != 0);
+    FillParams params;
+    params.mask = c.filterMask;
+    params.caseSensitive = c.filterMatchCase != 0;
+    params.useRegex = c.filterUseRegex != 0;
+    params.listFiles = c.filterFiles != 0;
+    params.listFolders = c.filterFolders != 0;
+    params.includeSubFolders = c.filterSubfolders != 0;
+    params.subFolderDepth = int(c.filterSubfolderLevel);
+    params.includeHidden = c.filterHidden != 0;
+    params.minNameLength = ParseLengthText(c.filterMinNameLength);
+    params.minPathLength = ParseLengthText(c.filterMinPathLength);
+    params.maxNameLength = ParseLengthText(c.filterMaxNameLength);
+    params.maxPathLength = ParseLengthText(c.filterMaxPathLength);
+    params.condition = c.filterCondition;
+    params.showIcons = m_options.displayIcons != 0;
+    params.readExif = m_options.extractExifData != 0;
+    params.readId3 = m_options.extractId3Data != 0;
+    params.readWindowsProperties = m_options.extractWindowsProperties != 0;
+    params.includeSugarJs = m_options.includeSugarJs != 0;
+    params.includeDateJs = m_options.includeDateJs != 0;
+    m_model->SetFillParams(params);
     m_listing = true;
     m_engine.listingRunning = true;
     m_listingClock.start();
