@@ -99,6 +99,7 @@ CDialogTwoLists::CDialogTwoLists(QWidget* parent)
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setTabKeyNavigation(false);
@@ -126,10 +127,11 @@ CDialogTwoLists::CDialogTwoLists(QWidget* parent)
 
     m_count = new CXHTMLStaticKVNBottom(this);
     m_count->setObjectName(QStringLiteral("1395"));
-    m_count->setFixedHeight(m_count->fontMetrics().height() + 10);
+    m_count->setFixedHeight(m_count->fontMetrics().height() + 14);
     m_hint = new CXHTMLStaticKVNBottom(this);
     m_hint->setObjectName(QStringLiteral("1399"));
-    m_hint->setFixedHeight(m_hint->fontMetrics().height() + 10);
+    // The HTML label drops the runs after the first unless a whole line is left below them.
+    m_hint->setFixedHeight(m_hint->fontMetrics().height() + 14);
     m_hint->SetWindowText(tr("支持 <b>Ctrl+C </b>、<b>Ctrl+V </b> 复制和粘贴值"));
 
     m_ok = new QPushButton(tr("确定"), this);
@@ -247,6 +249,7 @@ QString CDialogTwoLists::CountText() const
 void CDialogTwoLists::UpdateCount()
 {
     m_count->SetWindowText(CountText());
+    m_count->updateGeometry();
 }
 
 void CDialogTwoLists::OnAddRow()

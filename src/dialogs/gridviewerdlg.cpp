@@ -356,6 +356,8 @@ Qt::CaseSensitivity CGridViewerDlg::SortCase() const
 
 void CGridViewerDlg::AddInfoLine(QWidget* line)
 {
+    // The HTML label drops the runs after the first unless a whole line is left below them.
+    line->setMinimumHeight(line->fontMetrics().height() + 14);
     m_infoLines->addWidget(line);
 }
 

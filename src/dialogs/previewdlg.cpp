@@ -102,7 +102,9 @@ void CPreviewDlg::InitViewer()
         m_status->setFont(font());
         if (!g_DarkMode)
             m_status->SetBkColor(FromQColor(palette().color(QPalette::Button)));
+        // The layout sizes the line anew for its text.
         m_status->SetWindowText(status);
+        m_status->updateGeometry();
         m_status->show();
     }
 }

@@ -68,6 +68,8 @@ void CRenamePairsDlg::InitViewer()
     m_fileLine->setFont(font());
     if (!g_DarkMode)
         m_fileLine->SetBkColor(FromQColor(palette().color(QPalette::Button)));
+    // The layout sizes the line anew for its text.
     m_fileLine->SetWindowText(FileLineText());
+    m_fileLine->updateGeometry();
     m_fileLine->show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/processglobals.h"
 #include "app/settingsfixture.h"
 #include "controls/grabpicture.h"
 
@@ -14,6 +15,14 @@
 class DialogTest : public SettingsTest
 {
 protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        // The bottom caption's colours as the start-up sets them in the light theme.
+        g_CaptionBarBackColour = 0xE5D6CF;
+        g_CaptionBarTextColour = 0x000000;
+    }
+
     /// Calls `act` with the next modal dialog of type D as soon as it shows (polling the event
     /// loop), so that a test can answer a dialog that its code runs with exec().
     template <typename D>

@@ -145,6 +145,11 @@ TEST_F(PreviewDlgTest, FolderRowsAreTintedAndSortingIgnoresCase)
     EXPECT_EQ(tinted.color(), QColor(0xFF, 0xF8, 0xF0));
     EXPECT_EQ(dialog->TotalLabel()->text(), QStringLiteral("总数：5"));
     GrabPicture(*dialog, QStringLiteral("previewdlg"));
+    // Every piece of the line is drawn, the bold one in bold.
+    QStringList drawn;
+    for (const CXHTMLStaticKVN::DrawnLine& line : dialog->StatusLine()->DrawnLines())
+        drawn.append(line.text.trimmed() + (line.bold ? QStringLiteral("*") : QString()));
+    EXPECT_EQ(drawn, QStringList({"Prevent Duplicates is", "Active*", ". [2 duplicate names found and adjusted]"}));
 
     dialog->Model()->sort(0, Qt::AscendingOrder);
     QStringList names;
