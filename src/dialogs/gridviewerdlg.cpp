@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace
@@ -184,34 +185,67 @@ QVariant CGridViewerModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
+namespace
+{
+
+/// One row while sorting: the first code units of its text packed so that comparing the numbers
+/// compares the texts' starts, its place in the grid before the sort, and its data row.
+struct SortRecord
+{
+    std::array<quint64, 3> start;
+    int position;
+    int dataRow;
+};
+
+std::array<quint64, 3> PackStart(const QString& text)
+{
+    std::array<quint64, 3> packed{};
+    const qsizetype n = std::min<qsizetype>(text.size(), 12);
+    for (qsizetype i = 0; i < n; ++i)
+        packed[static_cast<size_t>(i / 4)] |= quint64(text[i].unicode()) << (48 - 16 * (i % 4));
+    return packed;
+}
+
+} // namespace
+
 void CGridViewerModel::sort(int column, Qt::SortOrder order)
 {
     const int rows = rowCount();
+    if ((column < 0 || column >= columnCount()) && m_order.empty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> before = m_order;
     if (column < 0 || column >= columnCount()) {
         m_order.clear();
     } else {
-        // Each text is asked once; comparing then costs no calls into the viewer.
+        // Each text is asked once. The rows are then sorted as small records, so that most
+        // comparisons read the packed starts in place; only rows whose starts are equal compare
+        // their whole texts, and rows with equal texts keep their order.
         std::vector<QString> keys(static_cast<size_t>(rows));
+        std::vector<SortRecord> records(static_cast<size_t>(rows));
         const bool lower = m_owner.SortCase() == Qt::CaseInsensitive;
         for (int r = 0; r < rows; ++r) {
-            QString text = m_owner.CellText(r, column);
-            keys[static_cast<size_t>(r)] = lower ? std::move(text).toLower() : std::move(text);
+            const int data = DataRow(r);
+            QString text = m_owner.CellText(data, column);
+            QString& key = keys[static_cast<size_t>(data)];
+            key = lower ? std::move(text).toLower() : std::move(text);
+            records[static_cast<size_t>(r)] = {PackStart(key), r, data};
         }
-        if (static_cast<int>(m_order.size()) != rows) {
-            m_order.resize(static_cast<size_t>(rows));
-            std::iota(m_order.begin(), m_order.end(), 0);
-        }
-        // QString's operator< compares code unit by code unit.
-        if (order == Qt::AscendingOrder)
-            std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) {
-                return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-            });
-        else
-            std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) {
-                return keys[static_cast<size_t>(b)] < keys[static_cast<size_t>(a)];
-            });
+        const bool ascending = order == Qt::AscendingOrder;
+        std::sort(records.begin(), records.end(), [&keys, ascending](const SortRecord& a, const SortRecord& b) {
+            if (a.start != b.start)
+                return ascending ? a.start < b.start : b.start < a.start;
+            // QStringView's compare goes code unit by code unit.
+            const int c = QStringView(keys[static_cast<size_t>(a.dataRow)])
+                              .compare(QStringView(keys[static_cast<size_t>(b.dataRow)]));
+            if (c != 0)
+                return ascending ? c < 0 : c > 0;
+            return a.position < b.position;
+        });
+        m_order.resize(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            m_order[static_cast<size_t>(r)] = records[static_cast<size_t>(r)].dataRow;
     }
     // Selections and the current cell follow their rows.
     const QModelIndexList from = persistentIndexList();
@@ -230,6 +264,7 @@ void CGridViewerModel::sort(int column, Qt::SortOrder order)
         changePersistentIndexList(from, to);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    QApplication::restoreOverrideCursor();
 }
 
 void CGridViewerModel::Reload()
@@ -373,14 +408,18 @@ void CGridViewerDlg::InitDialog()
         return;
     m_initialised = true;
     RestorePlacement();
-    m_grid->setModel(m_model);
-    // Every row is as high as the header.
-    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_grid->setSortingEnabled(true);
-    const int rowHeight = std::max(m_grid->horizontalHeader()->sizeHint().height(), m_grid->fontMetrics().height() + 4);
+    // Every row is as high as the header. Set before the grid has rows: changing the size of a
+    // million rows afterwards costs a visit of each.
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    const int rowHeight = std::max(QFontMetrics(bold).height(), m_grid->fontMetrics().height()) + 8;
     m_grid->verticalHeader()->setMinimumSectionSize(1);
     m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
+    // The viewer's data is complete before the grid first counts its rows.
     InitViewer();
+    m_grid->setModel(m_model);
     m_total->setText(tr("总数：%1").arg(DataRowCount()));
     RestoreColumnWidths();
 }

@@ -121,8 +121,8 @@ public:
     static bool ReadIntList(const QString& text, int count, std::vector<int>& values);
 
 protected:
-    /// The extra steps of a viewer in InitDialog, run after the frame is set up and before the
-    /// column widths are restored.
+    /// The extra steps of a viewer in InitDialog, run before the grid first reads the data (its
+    /// columns and rows are then final) and before the column widths are restored.
     virtual void InitViewer() {}
     /// The row of buttons at the bottom, for the preview's rename button (placed before close).
     QHBoxLayout* BottomRow() const { return m_bottomRow; }
