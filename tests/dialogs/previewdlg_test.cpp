@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -196,4 +197,18 @@ TEST_F(PreviewDlgTest, OpeningAMillionRowsAsksOnlyForWhatIsShown)
     EXPECT_EQ(dialog->Model()->rowCount(), 1'000'000);
     // The first fitting of the columns reads 50 rows; painting reads the visible ones.
     EXPECT_LT(calls, 5000);
+}
+
+TEST_F(PreviewDlgTest, TheDarkThemeColoursTheGridHeaderAndFolderRows)
+{
+    g_DarkMode = true;
+    const auto light = qScopeGuard([] { g_DarkMode = false; });
+    Open({{"a.txt", "b.txt"}, {"Docs", "Docs2", true}});
+    Show();
+    GrabPicture(*dialog, QStringLiteral("previewdlg-dark"));
+    EXPECT_EQ(dialog->Model()->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(0x30, 0x36, 0x46)); // 0x32201A lightened by a tenth
+    EXPECT_EQ(dialog->Model()->data(dialog->Model()->index(1, 0), Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(0x1F, 0x20, 0x32));
+    EXPECT_EQ(dialog->Grid()->palette().color(QPalette::Highlight), QColor(0x1A, 0x20, 0x32));
 }
