@@ -138,9 +138,8 @@ CDialogTwoLists::CDialogTwoLists(QWidget* parent)
     m_ok->setObjectName(QStringLiteral("1"));
     m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setObjectName(QStringLiteral("2"));
-    // Enter in the grid edits; OK is pressed by its own button or by Enter outside the grid.
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter ends an open cell edit; otherwise it presses OK.
+    m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &CDialogTwoLists::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

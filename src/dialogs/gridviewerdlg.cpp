@@ -52,7 +52,7 @@ QColor Dark(DarkColour role)
 /// between them (size the columns to their texts).
 QIcon WidthIcon(bool fit)
 {
-    const int size = DpiScaleIconSize();
+    const int size = DpiScaleSize(16);
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -318,7 +318,7 @@ CGridViewerDlg::CGridViewerDlg(const GridViewerSetup& setup, QWidget* parent)
     m_fit->setIcon(WidthIcon(true));
     for (QToolButton* button : {m_reset, m_fit}) {
         button->setAutoRaise(true);
-        button->setIconSize(QSize(DpiScaleIconSize(), DpiScaleIconSize()));
+        button->setIconSize(QSize(DpiScaleSize(16), DpiScaleSize(16)));
     }
     connect(m_fit, &QToolButton::clicked, this, &CGridViewerDlg::OnFitColumns);
     connect(m_reset, &QToolButton::clicked, this, &CGridViewerDlg::OnResetColumns);

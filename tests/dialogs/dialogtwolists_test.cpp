@@ -165,3 +165,28 @@ TEST_F(DialogTwoListsTest, PasteFillsCellsFromTheCurrentOneAndCountsThem)
     EXPECT_EQ(Rows(*dialog, 1).mid(8), QStringList({"1", "2", "3"}));
     EXPECT_EQ(dialog->CountLine()->WindowText(), QStringLiteral("Items: 3"));
 }
+
+TEST_F(DialogTwoListsTest, EnterEndsAnOpenEditFirstThenPressesOk)
+{
+    auto dialog = Filters();
+    dialog->firstInput = QStringLiteral("a");
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QTableWidget* grid = dialog->Grid();
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("b c"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(50); // the edit is taken over by a queued call
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Rows(*dialog, 0), QStringList({"b c"}));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->firstOutput, QStringLiteral("\"b c\""));
+}
