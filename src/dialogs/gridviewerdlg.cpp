@@ -225,17 +225,21 @@ void CGridViewerModel::sort(int column, Qt::SortOrder order)
         std::vector<QString> keys(static_cast<size_t>(rows));
         std::vector<SortRecord> records(static_cast<size_t>(rows));
         const bool lower = m_owner.SortCase() == Qt::CaseInsensitive;
-        for (int r = 0; r < rows; ++r) {
-            const int data = DataRow(r);
+        // The texts are read in the viewer's own order, which is the order its data lies in.
+        std::vector<int> position(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            position[static_cast<size_t>(DataRow(r))] = r;
+        for (int data = 0; data < rows; ++data) {
             QString text = m_owner.CellText(data, column);
             QString& key = keys[static_cast<size_t>(data)];
             key = lower ? std::move(text).toLower() : std::move(text);
-            records[static_cast<size_t>(r)] = {PackStart(key), r, data};
+            records[static_cast<size_t>(data)] = {PackStart(key), position[static_cast<size_t>(data)], data};
         }
         const bool ascending = order == Qt::AscendingOrder;
         std::sort(records.begin(), records.end(), [&keys, ascending](const SortRecord& a, const SortRecord& b) {
-            if (a.start != b.start)
-                return ascending ? a.start < b.start : b.start < a.start;
+            for (size_t i = 0; i < a.start.size(); ++i)
+                if (a.start[i] != b.start[i])
+                    return ascending ? a.start[i] < b.start[i] : a.start[i] > b.start[i];
             // QStringView's compare goes code unit by code unit.
             const int c = QStringView(keys[static_cast<size_t>(a.dataRow)])
                               .compare(QStringView(keys[static_cast<size_t>(b.dataRow)]));
