@@ -2,11 +2,10 @@
 
 #include "app/displayhelpers.h"
 #include "app/processglobals.h"
-#include "app/syregkey.h"
-#include "app/ui/windowfunctions.h"
 #include "controls/htmlcolors.h"
 #include "controls/xhtmlstatickvn.h"
 #include "dialogs/gridviewerdlg.h"
+#include "dialogs/windowplacement.h"
 #include "toolkit/textpositions.h"
 
 #include <QApplication>
@@ -25,7 +24,6 @@ namespace
 
 constexpr int kInitialRows = 10;
 constexpr char kPlacementSection[] = "Two-List Window";
-constexpr char kPlacementValue[] = "WindowPlacement";
 
 QToolButton* MakeButton(const QString& id, const QString& glyph, const QString& tip, QWidget* parent)
 {
@@ -233,7 +231,7 @@ void CDialogTwoLists::InitDialog()
     m_count->SetBkColor(g_DarkMode ? DarkPresetColours(g_DarkTone)[size_t(DarkColour::Background)] : 0xFFFFFF);
     UpdateCount();
     setMinimumSize(size());
-    RestorePlacement();
+    RestoreWindowPlacement(this, QString::fromLatin1(kPlacementSection));
 }
 
 QString CDialogTwoLists::CountText() const
@@ -393,38 +391,6 @@ bool CDialogTwoLists::eventFilter(QObject* watched, QEvent* event)
 void CDialogTwoLists::done(int result)
 {
     if (m_initialised)
-        SavePlacement();
+        SaveWindowPlacement(this, QString::fromLatin1(kPlacementSection));
     QDialog::done(result);
-}
-
-void CDialogTwoLists::SavePlacement()
-{
-    const QRect normal = isMaximized() ? normalGeometry() : geometry();
-    const QString text = QStringLiteral("%1,%2,%3,%4,%5,0")
-                             .arg(normal.left())
-                             .arg(normal.top())
-                             .arg(normal.right() + 1)
-                             .arg(normal.bottom() + 1)
-                             .arg(isMaximized() ? 3 : 1);
-    CSYRegKey key;
-    if (key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + u'\\' + QString::fromLatin1(kPlacementSection)) ==
-        kRegSuccess)
-        key.WriteString(QString::fromLatin1(kPlacementValue), text);
-}
-
-void CDialogTwoLists::RestorePlacement()
-{
-    const QString path = GetSettingsKeyPath() + u'\\' + QString::fromLatin1(kPlacementSection);
-    if (!CSYRegKey::KeyExists(RegRoot::CurrentUser, path))
-        return;
-    CSYRegKey key;
-    QString text;
-    if (key.Create(RegRoot::CurrentUser, path) != kRegSuccess ||
-        key.ReadText(QString::fromLatin1(kPlacementValue), text, 1000) != kRegSuccess)
-        return;
-    std::vector<int> v;
-    if (!CGridViewerDlg::ReadIntList(text, 6, v) || v[2] <= v[0] || v[3] <= v[1])
-        return;
-    setGeometry(QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1)));
-    KeepWindowOnScreen(this);
 }

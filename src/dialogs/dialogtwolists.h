@@ -70,8 +70,6 @@ private:
     void SetCellText(int row, int column, const QString& text);
     void UpdateCount();
     QStringList SplitInput(const QString& input) const;
-    void SavePlacement();
-    void RestorePlacement();
 
     QLabel* m_caption;
     QTableWidget* m_grid;

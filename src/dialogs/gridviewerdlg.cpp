@@ -4,9 +4,9 @@
 #include "app/filehelpers.h"
 #include "app/processglobals.h"
 #include "app/syregkey.h"
-#include "app/ui/windowfunctions.h"
 #include "controls/gridcellfilename.h"
 #include "controls/htmlcolors.h"
+#include "dialogs/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +36,6 @@ namespace
 
 constexpr int kMinColumnWidth = 20;
 constexpr int kFirstFitRows = 50;
-constexpr char kPlacementValue[] = "WindowPlacement";
 constexpr ColorRef kLightHeaderBack = 0xDEE6DB;
 constexpr ColorRef kDarkSelectionBack = 0x32201A;
 constexpr ColorRef kDarkSelectionText = 0xF3F3F3;
@@ -411,7 +410,7 @@ void CGridViewerDlg::InitDialog()
     if (m_initialised)
         return;
     m_initialised = true;
-    RestorePlacement();
+    RestoreWindowPlacement(this, m_setup.placementSection);
     // Every row is as high as the header. Set before the grid has rows: changing the size of a
     // million rows afterwards costs a visit of each.
     QFont bold = m_grid->font();
@@ -514,46 +513,13 @@ void CGridViewerDlg::SaveColumnWidths()
     key.WriteString(m_setup.widthsValue, texts.join(u','));
 }
 
-void CGridViewerDlg::RestorePlacement()
-{
-    if (!CSYRegKey::KeyExists(RegRoot::CurrentUser, SettingsPath(m_setup.placementSection)))
-        return;
-    CSYRegKey key;
-    QString text;
-    if (key.Create(RegRoot::CurrentUser, SettingsPath(m_setup.placementSection)) != kRegSuccess ||
-        key.ReadText(QString::fromLatin1(kPlacementValue), text, 1000) != kRegSuccess)
-        return;
-    std::vector<int> v;
-    if (!ReadIntList(text, 6, v) || v[2] <= v[0] || v[3] <= v[1])
-        return;
-    setGeometry(QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1)));
-    KeepWindowOnScreen(this);
-    if (v[4] == 3)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void CGridViewerDlg::SavePlacement()
-{
-    const QRect normal = isMaximized() ? normalGeometry() : geometry();
-    // left, top, right, bottom, show command (1 normal, 3 maximised), flags
-    const QString text = QStringLiteral("%1,%2,%3,%4,%5,0")
-                             .arg(normal.left())
-                             .arg(normal.top())
-                             .arg(normal.right() + 1)
-                             .arg(normal.bottom() + 1)
-                             .arg(isMaximized() ? 3 : 1);
-    CSYRegKey key;
-    if (key.Create(RegRoot::CurrentUser, SettingsPath(m_setup.placementSection)) == kRegSuccess)
-        key.WriteString(QString::fromLatin1(kPlacementValue), text);
-}
-
 void CGridViewerDlg::SaveState()
 {
     if (!m_initialised || m_saved)
         return;
     m_saved = true;
     SaveColumnWidths();
-    SavePlacement();
+    SaveWindowPlacement(this, m_setup.placementSection);
 }
 
 void CGridViewerDlg::done(int result)

@@ -136,8 +136,6 @@ protected:
 private:
     void RestoreColumnWidths();
     void SaveColumnWidths();
-    void RestorePlacement();
-    void SavePlacement();
     void SaveState();
     bool FindFrom(int row, int column, const QString& text);
     QString SettingsPath(const QString& section) const;

@@ -18,10 +18,7 @@ CRenameComplete::CRenameComplete(QWidget* parent)
     setWindowTitle(tr("重命名操作完成！"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("1075"));
-    const int iconSize = DpiScaleSize(32);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize, iconSize));
+    QLabel* icon = MakeDialogIcon(this, QStyle::SP_MessageBoxInformation, QStringLiteral("1075"));
 
     m_message = new QLabel(tr("完成信息"), this);
     m_message->setObjectName(QStringLiteral("1102"));

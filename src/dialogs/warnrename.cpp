@@ -19,11 +19,7 @@ CWarnRename::CWarnRename(QWidget* parent)
     setWindowTitle(tr("警告: 文件将被重新命名"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("178"));
-    const int iconSize = DpiScaleSize(32);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(iconSize, iconSize));
-    icon->setAlignment(Qt::AlignTop);
+    QLabel* icon = MakeDialogIcon(this, QStyle::SP_MessageBoxWarning, QStringLiteral("178"));
 
     m_message = new QLabel(tr("警告信息(&W)"), this);
     m_message->setObjectName(QStringLiteral("1083"));
