@@ -58,8 +58,9 @@ public:
 } // namespace
 
 CDialogTwoLists::CDialogTwoLists(QWidget* parent)
-    : QDialog(parent)
+    : CBitmapDialog(parent)
 {
+    SetSkinSection(QStringLiteral("aboutdlg"));
     setObjectName(QStringLiteral("241"));
     setWindowTitle(QStringLiteral("Dialog"));
     setSizeGripEnabled(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "theme/bitmapdialog.h"
 
 class CXHTMLStaticKVNBottom;
 class QLabel;
@@ -16,7 +16,7 @@ class QToolButton;
 /// that holds the separator or the quote is written in quotes (quotes inside doubled) when a quote
 /// is set, so it loads back as one value. The opener fills the public members before exec() and
 /// reads the outputs after Accepted. The placement is kept under "Two-List Window". UI thread.
-class CDialogTwoLists : public QDialog
+class CDialogTwoLists : public CBitmapDialog
 {
     Q_OBJECT
 

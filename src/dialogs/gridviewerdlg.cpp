@@ -280,10 +280,9 @@ void CGridViewerModel::Reload()
 // ---- the dialog ----
 
 CGridViewerDlg::CGridViewerDlg(const GridViewerSetup& setup, QWidget* parent)
-    : QDialog(parent)
+    : CDialogDarkModeResizable(parent)
     , m_setup(setup)
 {
-    setSizeGripEnabled(true);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     m_model = new CGridViewerModel(*this);
@@ -358,20 +357,14 @@ CGridViewerDlg::CGridViewerDlg(const GridViewerSetup& setup, QWidget* parent)
     layout->addLayout(m_infoLines);
     layout->addLayout(m_bottomRow);
 
-    if (!g_HighContrast) {
+    if (!g_HighContrast && !g_DarkMode) {
         QPalette palette = m_close->palette();
         palette.setColor(QPalette::Button, ToQColor(kCloseFace));
         m_close->setPalette(palette);
     }
-    if (g_DarkMode) {
-        for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{m_close, m_findButton, m_fit, m_reset}) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::Button, Dark(DarkColour::SofterBackground));
-            palette.setColor(QPalette::ButtonText, Dark(DarkColour::DarkerText));
-            button->setPalette(palette);
-        }
+    // The dialog base gives the buttons their dark look; the grid's colours are its own.
+    if (g_DarkMode)
         ApplyDarkModeToGrid(m_grid);
-    }
     resize(700, 420);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/dialogdarkmode.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QString>
@@ -67,7 +69,7 @@ private:
 /// derives from it, answers the data questions below and calls nothing per row: the grid asks for
 /// the cells it paints, sorts, searches or copies. The close button and Esc end the dialog with
 /// Rejected. UI thread.
-class CGridViewerDlg : public QDialog
+class CGridViewerDlg : public CDialogDarkModeResizable
 {
     Q_OBJECT
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 CRenameComplete::CRenameComplete(QWidget* parent)
-    : QDialog(parent)
+    : CDialogDarkMode(parent)
 {
     setObjectName(QStringLiteral("148"));
     setWindowTitle(tr("重命名操作完成！"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "theme/dialogdarkmode.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,7 +10,7 @@ class QPushButton;
 /// "下次显示此消息" (2023). OK "确定" (1) reads the box back and ends with Accepted; Esc and the close
 /// box end without reading it, so the message stays on. F1 shows the help text of the focused
 /// control. The opener sets and reads the public members. UI thread.
-class CRenameComplete : public QDialog
+class CRenameComplete : public CDialogDarkMode
 {
     Q_OBJECT
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 CWarnRename::CWarnRename(QWidget* parent)
-    : QDialog(parent)
+    : CDialogDarkMode(parent)
 {
     setObjectName(QStringLiteral("146"));
     setWindowTitle(tr("警告: 文件将被重新命名"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "theme/dialogdarkmode.h"
 
 class QCheckBox;
 class QLabel;
@@ -12,7 +12,7 @@ class QPushButton;
 /// back and ends with Accepted; Preview reads them back, sets previewRequested and ends with
 /// Rejected; Cancel, Esc and the close box end with Rejected without reading them. F1 shows the
 /// help text of the focused control. The opener sets and reads the public members. UI thread.
-class CWarnRename : public QDialog
+class CWarnRename : public CDialogDarkMode
 {
     Q_OBJECT
 

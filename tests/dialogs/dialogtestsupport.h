@@ -3,6 +3,8 @@
 #include "app/processglobals.h"
 #include "app/settingsfixture.h"
 #include "controls/grabpicture.h"
+#include "theme/skin.h"
+#include "theme/thememanager.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,9 +20,16 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        // The bottom caption's colours as the start-up sets them in the light theme.
-        g_CaptionBarBackColour = 0xE5D6CF;
-        g_CaptionBarTextColour = 0x000000;
+        // The skin, the light theme and the program's style as the start-up installs them.
+        GetSkin().Clear();
+        GetSkin().LoadDefaults();
+        ApplyThemeGlobals(false);
+        CThemeManager::Instance().Install();
+    }
+    void TearDown() override
+    {
+        CThemeManager::Instance().SetDarkMode(false);
+        SettingsTest::TearDown();
     }
 
     /// Calls `act` with the next modal dialog of type D as soon as it shows (polling the event

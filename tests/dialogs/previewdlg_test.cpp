@@ -5,11 +5,11 @@
 #include "dialogtestsupport.h"
 
 #include "controls/xhtmlstatickvn.h"
+#include "theme/thememanager.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -201,8 +201,7 @@ TEST_F(PreviewDlgTest, OpeningAMillionRowsAsksOnlyForWhatIsShown)
 
 TEST_F(PreviewDlgTest, TheDarkThemeColoursTheGridHeaderAndFolderRows)
 {
-    g_DarkMode = true;
-    const auto light = qScopeGuard([] { g_DarkMode = false; });
+    CThemeManager::Instance().SetDarkMode(true);
     Open({{"a.txt", "b.txt"}, {"Docs", "Docs2", true}});
     Show();
     GrabPicture(*dialog, QStringLiteral("previewdlg-dark"));
