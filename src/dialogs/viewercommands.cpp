@@ -1,5 +1,6 @@
 #include "dialogs/viewercommands.h"
 
+#include "dialogs/modalguard.h"
 #include "dialogs/propertiesdlg.h"
 #include "dialogs/renamepairsdlg.h"
 #include "dialogs/showexifdlg.h"
@@ -15,14 +16,14 @@ void ShowFileProperties(QWidget* parent, const QString& path)
     std::map<QString, int> byName;
     EnumerateFileProperties(path, properties, byLabel, byName);
     CPropertiesDlg dialog(&properties, parent);
-    dialog.exec();
+    RunGuardedModal(dialog);
 }
 
 void ShowExifProperties(QWidget* parent, const QString& path)
 {
     CShowExifDlg dialog(parent);
     if (dialog.LoadExifRows(path))
-        dialog.exec();
+        RunGuardedModal(dialog);
 }
 
 void ViewRenamePairs(QWidget* parent, const CRenamePairs& pairs)
@@ -31,5 +32,5 @@ void ViewRenamePairs(QWidget* parent, const CRenamePairs& pairs)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     dialog.SetPairs(pairs.renamePairs, pairs.renamePairsPath, pairs.renamePairsEncoding);
     QApplication::restoreOverrideCursor();
-    dialog.exec();
+    RunGuardedModal(dialog);
 }

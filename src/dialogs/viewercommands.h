@@ -6,8 +6,8 @@ class CRenamePairs;
 class QWidget;
 
 // What the main window calls to open the viewers of one file and of the imported pairs. Each runs
-// its dialog modally over `parent` and returns when it is closed; the caller holds its modal-dialog
-// guard around the call. UI thread.
+// its dialog modally over `parent`, under the modal-dialog guard, and returns when it is closed.
+// UI thread.
 
 /// The properties command: the properties of whatever is at `path` (no rows when nothing is).
 void ShowFileProperties(QWidget* parent, const QString& path);

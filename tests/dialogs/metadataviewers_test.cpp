@@ -1,5 +1,6 @@
 // The properties and EXIF viewers over a JPEG built in the test, and over files that have neither.
 
+#include "dialogs/modalguard.h"
 #include "dialogs/propertiesdlg.h"
 #include "dialogs/showexifdlg.h"
 #include "dialogs/viewercommands.h"
@@ -140,12 +141,16 @@ TEST_F(MetadataViewersTest, TheCommandsOpenTheViewersModally)
 {
     const QString path = WritePhoto(QStringLiteral("c.jpg"));
     QString seen;
-    WhenShown<CPropertiesDlg>([&seen](CPropertiesDlg& dialog) {
+    int guarded = 0;
+    WhenShown<CPropertiesDlg>([&seen, &guarded](CPropertiesDlg& dialog) {
         seen = dialog.Model()->Text(0, 1);
+        guarded = CModalDialogGuard::Count();
         dialog.CloseButton()->click();
     });
     ShowFileProperties(nullptr, path);
     EXPECT_FALSE(seen.isEmpty());
+    EXPECT_EQ(guarded, 1); // the detached window and the picture viewer wait meanwhile
+    EXPECT_EQ(CModalDialogGuard::Count(), 0);
 
     int rows = -1;
     WhenShown<CShowExifDlg>([&rows](CShowExifDlg& dialog) {
