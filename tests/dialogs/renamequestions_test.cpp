@@ -1,10 +1,15 @@
 // The warning before a rename and the message after it: what each button gives back.
 
+#include "dialogs/modalguard.h"
+#include "dialogs/previewdlg.h"
 #include "dialogs/renamecomplete.h"
+#include "dialogs/renamequestions.h"
 #include "dialogs/warnrename.h"
 #include "dialogtestsupport.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -139,4 +144,88 @@ TEST_F(RenameQuestionsTest, CompletionKeepsTheMessageUnlessOkReadsTheBox)
     dialog.ShowNextTimeBox()->setFocus();
     QTest::keyClick(dialog.ShowNextTimeBox(), Qt::Key_F1);
     EXPECT_EQ(dialog.LastHelpText(), QStringLiteral("勾选此框，则不能再接收确认消息"));
+}
+
+TEST_F(RenameQuestionsTest, TheRunsQuestionsComeBackAsAnswers)
+{
+    int guarded = 0;
+    WhenShown<CWarnRename>([&guarded](CWarnRename& dialog) {
+        guarded = CModalDialogGuard::Count();
+        dialog.ShowNextTimeBox()->click();
+        dialog.OkButton()->click();
+    });
+    RenameWarningAnswer warning =
+        AskRenameWarning(nullptr, QStringLiteral("1 文件和/或文件夹即将被处理。"), 1, 0, true);
+    EXPECT_TRUE(warning.confirmed);
+    EXPECT_FALSE(warning.preview);
+    EXPECT_EQ(warning.showAgain, 0);
+    EXPECT_EQ(guarded, 1);
+
+    WhenShown<CWarnRename>([](CWarnRename& dialog) {
+        dialog.ConfirmEachBox()->click();
+        dialog.PreviewButton()->click();
+    });
+    warning = AskRenameWarning(nullptr, QString(), 1, 0, true);
+    EXPECT_FALSE(warning.confirmed);
+    EXPECT_TRUE(warning.preview);
+    EXPECT_EQ(warning.confirmEach, 1);
+
+    WhenShown<CRenameComplete>([](CRenameComplete& dialog) {
+        dialog.ShowNextTimeBox()->click();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowRenameCompletion(nullptr, QStringLiteral("1 个项目成功处理。"), 1), 1);
+    EXPECT_EQ(CModalDialogGuard::Count(), 0);
+
+    EXPECT_EQ(PlainTextToHtml(QStringLiteral("Item '/t/a<b>&c.txt' could not be renamed.\nError: x")),
+              QStringLiteral("Item '/t/a&lt;b&gt;&amp;c.txt' could not be renamed.<br>Error: x"));
+}
+
+TEST_F(RenameQuestionsTest, ThePreviewOfTheFilesOfAFolderAsksForTheRename)
+{
+    // The files of a folder as a run would preview them: each to get a "new-" prefix.
+    WriteFile(QStringLiteral("b.txt"));
+    WriteFile(QStringLiteral("a.txt"));
+    MakeDir(QStringLiteral("Sub"));
+    const QFileInfoList items =
+        QDir(m_dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name);
+    RenamePreviewSetup setup;
+    setup.rows = static_cast<int>(items.size());
+    setup.subfolders = true;
+    const PreviewCellCallback cells = [&items](int row, int column, int mode, int& flag) -> QString {
+        const QFileInfo& item = items[row];
+        if (mode == 1) {
+            flag = item.isDir() ? 1 : 0;
+            return {};
+        }
+        const QStringList texts{item.fileName(), QStringLiteral("new-") + item.fileName(), QStringLiteral("名称更改"),
+                                item.absolutePath() + u'/', QStringLiteral("Same")};
+        return texts.value(column);
+    };
+    QStringList shown;
+    WhenShown<CPreviewDlg>([&shown](CPreviewDlg& dialog) {
+        for (int r = 0; r < dialog.Model()->rowCount(); ++r)
+            shown.append(dialog.Model()->Text(r, 0) + u'>' + dialog.Model()->Text(r, 1) + u'@' +
+                         dialog.Model()->Text(r, 3) + (dialog.IsRowTinted(r) ? QStringLiteral("*") : QString()));
+        dialog.RenameButton()->click();
+    });
+    EXPECT_TRUE(ShowRenamePreview(nullptr, setup, cells));
+    const QString at = m_dir.path() + u'/';
+    EXPECT_EQ(shown, QStringList({"Sub>new-Sub@" + at + "*", "a.txt>new-a.txt@" + at, "b.txt>new-b.txt@" + at}));
+
+    WhenShown<CPreviewDlg>([](CPreviewDlg& dialog) { dialog.CloseButton()->click(); });
+    EXPECT_FALSE(ShowRenamePreview(nullptr, setup, cells));
+}
+
+TEST_F(RenameQuestionsTest, TheUndoScriptPathGetsItsSuffix)
+{
+    WhenShown<QFileDialog>([this](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.nameFilters(), QStringList({QStringLiteral("批处理文件 (*.sh)")}));
+        dialog.selectFile(PathOf(QStringLiteral("undo")));
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    EXPECT_EQ(AskSaveFilePath(nullptr, QStringLiteral("批处理文件 (*.sh)|*.sh||"), QStringLiteral("sh")),
+              PathOf(QStringLiteral("undo.sh")));
+    WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(AskSaveFilePath(nullptr, QStringLiteral("批处理文件 (*.sh)|*.sh||"), QStringLiteral("sh")), QString());
 }
