@@ -23,6 +23,10 @@ QString Tr(const char* text)
     return QCoreApplication::translate("Platform", text);
 }
 
+// What the test hook makes the file system refuse.
+bool g_refuseNoReplace = false;
+bool g_refuseLinks = false;
+
 QByteArray Native(const QString& path)
 {
     return QFile::encodeName(path);
@@ -94,16 +98,19 @@ bool LinkRefused(int error)
 // Gives `from` the name `to` unless `to` exists, whatever the file system offers. Sets `method`.
 int RenameNoReplace(const QByteArray& from, const QByteArray& to, bool folder, MoveMethod& method)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        method = MoveMethod::Rename;
-        return 0;
+    int error = EINVAL;
+    if (!g_refuseNoReplace) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            method = MoveMethod::Rename;
+            return 0;
+        }
+        error = errno;
     }
-    const int error = errno;
     if (!Unsupported(error))
         return error;
 
     if (!folder) {
-        if (::link(from.constData(), to.constData()) == 0) {
+        if (!g_refuseLinks && ::link(from.constData(), to.constData()) == 0) {
             if (::unlink(from.constData()) != 0) {
                 const int unlinkError = errno;
                 ::unlink(to.constData());
@@ -112,7 +119,7 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to, bool folder, M
             method = MoveMethod::LinkUnlink;
             return 0;
         }
-        const int linkError = errno;
+        const int linkError = g_refuseLinks ? EPERM : errno;
         if (!LinkRefused(linkError))
             return linkError;
     }
@@ -261,6 +268,13 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
         return FsResult::Failure(errno);
     const bool folder = S_ISDIR(info.st_mode);
 
+    // Replacing an item by itself (a change of letter case where the file system ignores case, or
+    // a second hard link) would succeed without doing anything; the no-replace path handles both.
+    if (replace && !folder) {
+        struct stat target = {};
+        if (::lstat(to.constData(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+            replace = false;
+    }
     int error = 0;
     if (replace && !folder) {
         if (::rename(from.constData(), to.constData()) == 0)
@@ -402,6 +416,12 @@ FsResult SetReadOnly(const QString& path, bool readOnly)
     if (::chmod(native.constData(), mode) != 0)
         return FsResult::Failure(errno);
     return FsResult::Success();
+}
+
+void Testing::SimulateFileSystemLimits(bool refuseNoReplace, bool refuseHardLinks)
+{
+    g_refuseNoReplace = refuseNoReplace;
+    g_refuseLinks = refuseHardLinks;
 }
 
 bool ItemExists(const QString& path)

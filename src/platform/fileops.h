@@ -104,4 +104,11 @@ bool ItemExists(const QString& path);
 /// True when `path` is a folder (a link to a folder counts).
 bool IsFolderPath(const QString& path);
 
+namespace Testing
+{
+/// Makes MoveItem behave as on a file system that refuses the no-replace flag (and hard links), so
+/// that tests reach the fallbacks. Process-wide; tests set it back to (false, false).
+void SimulateFileSystemLimits(bool refuseNoReplace, bool refuseHardLinks);
+} // namespace Testing
+
 } // namespace Platform

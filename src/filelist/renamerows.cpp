@@ -1,0 +1,91 @@
+#include "filelist/renamerows.h"
+
+#include "filelist/filelistmodel.h"
+
+#include <QItemSelectionModel>
+
+CFileListRenameRows::CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection)
+    : m_model(model)
+    , m_selection(selection)
+{}
+
+int CFileListRenameRows::GetNextSelectedItem(int after) const
+{
+    if (!m_selection || m_selection->model() != &m_model)
+        return -1;
+    for (int row = std::max(after + 1, 0); row < m_model.rowCount(); ++row)
+        if (m_selection->isRowSelected(row))
+            return row;
+    return -1;
+}
+
+bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)
+{
+    const ListItemData* item = m_model.ItemData(row);
+    if (!item)
+        return false;
+    info.name = item->name;
+    info.newName = item->newName;
+    info.folderPath = item->folderPath;
+    info.newLocation = item->newLocation;
+    info.isFolder = item->isFolder;
+    info.newNameInvalid = item->newNameInvalid;
+    info.newNameHasBackslash = item->newNameHasBackslash;
+    info.nameChanged = item->nameChanged;
+    info.createdChanged = item->createdChanged;
+    info.modifiedChanged = item->modifiedChanged;
+    info.accessedChanged = item->accessedChanged;
+    info.attributesChanged = item->attributesChanged;
+    info.timeTakenSource = item->timeTakenSource;
+    info.created = item->created;
+    info.modified = item->modified;
+    info.accessed = item->accessed;
+    info.attributes = item->attributes;
+    info.dateTaken = m_model.GetItemDateTaken(row);
+    return true;
+}
+
+void CFileListRenameRows::SetItemName(int row, const QString& name)
+{
+    m_model.SetItemName(row, name);
+}
+
+void CFileListRenameRows::SetItemNewName(int row, const QString& name)
+{
+    m_model.SetItemNewName(row, name);
+}
+
+void CFileListRenameRows::SetItemStatus(int row, quint32 bits, const QString& text)
+{
+    m_model.SetItemStatus(row, bits, text);
+}
+
+void CFileListRenameRows::SetItemCreated(int row, qint64 time)
+{
+    m_model.SetItemCreated(row, time);
+}
+
+void CFileListRenameRows::SetItemModified(int row, qint64 time)
+{
+    m_model.SetItemModified(row, time);
+}
+
+void CFileListRenameRows::SetItemAccessed(int row, qint64 time)
+{
+    m_model.SetItemAccessed(row, time);
+}
+
+void CFileListRenameRows::SetItemAttributes(int row, quint32 attributes)
+{
+    m_model.SetItemAttributes(row, attributes);
+}
+
+void CFileListRenameRows::SetItemTimeTakenSource(int row, int source, qint64 time)
+{
+    m_model.SetItemTimeTakenSource(row, source, time);
+}
+
+bool CFileListRenameRows::IsFilledDirectly() const
+{
+    return m_model.IsFilledDirectly();
+}
