@@ -43,6 +43,8 @@ public:
     virtual int GetNextSelectedItem(int after) const = 0;
     /// Fills `info`; false for a row without a record (the run treats it as invalid).
     virtual bool GetRenameRow(int row, RenameRowInfo& info) = 0;
+    /// The two checks of the new name, without copying the row: false for a row without a record.
+    virtual bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const = 0;
     virtual void SetItemName(int row, const QString& name) = 0;
     virtual void SetItemNewName(int row, const QString& name) = 0;
     /// Adds `bits` (1 done, 2 failed) to the row's status and shows `text` in its Status cell.

@@ -137,14 +137,15 @@ void CRenameRun::DoRename(bool preview, bool manual)
     bool invalid = false;
     bool anySeparator = false;
     bool anySelected = false;
-    RenameRowInfo info;
     for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
         anySelected = true;
-        if (!m_rows->GetRenameRow(row, info) || info.newNameInvalid) {
+        bool rowInvalid = false;
+        bool separator = false;
+        if (!m_rows->GetNewNameChecks(row, rowInvalid, separator) || rowInvalid) {
             invalid = true;
             break;
         }
-        anySeparator = anySeparator || info.newNameHasBackslash;
+        anySeparator = anySeparator || separator;
     }
     bool foldersCreated = false;
     if (invalid) {
@@ -344,6 +345,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     const bool timesOrAttributes = timeSettings.Any();
     const qint64 now = CTimeUtilities::GetCurrentUnixTime();
     const bool overwrite = options.overwriteTargetFiles != 0;
+    const QString doneText = Tr("完成");
 
     const qsizetype count = static_cast<qsizetype>(list.size());
     const bool reverse = options.reverseOrder != 0;
@@ -351,7 +353,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     RenameRowInfo info;
     for (qsizetype step = 0; step < count; ++step) {
         const qsizetype index = reverse ? count - 1 - step : step;
-        RENAMEPAIR entry = list[static_cast<size_t>(index)];
+        // Changes to the entry (a numbered new name, a new folder) stay in the work list.
+        RENAMEPAIR& entry = list[static_cast<size_t>(index)];
         const QString oldPath = entry.OldPath();
         QString newPath = entry.NewPath();
         bool haveInfo = false;
@@ -494,7 +497,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             }
             if (newLocation.isEmpty()) {
                 m_rows->SetItemName(entry.index, entry.newName);
-                m_rows->SetItemStatus(entry.index, 1, Tr("完成"));
+                m_rows->SetItemStatus(entry.index, 1, doneText);
                 if (numbered || namesChanged)
                     m_rows->SetItemNewName(entry.index, entry.newName);
             }
@@ -513,7 +516,6 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
                         later.targetFolder.replace(0, oldPrefix.size(), newPrefix);
                 }
             }
-            list[static_cast<size_t>(index)] = entry;
         }
 
         // Housekeeping after a success or an ignored error.

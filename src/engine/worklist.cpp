@@ -54,6 +54,9 @@ bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel,
     KeyReleaseWatch watch(cancel);
     int visited = 0;
     RenameRowInfo info;
+    // Rows of one folder share one folder text instead of a copy each.
+    QString lastFolderPath;
+    QString lastFolder;
     for (int row = rows.GetNextSelectedItem(-1); row >= 0; row = rows.GetNextSelectedItem(row)) {
         if (watch.IsDown())
             return false;
@@ -66,7 +69,11 @@ bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel,
             continue;
         RENAMEPAIR entry;
         entry.index = row;
-        entry.folder = WithSlash(info.folderPath);
+        if (info.folderPath != lastFolderPath || lastFolder.isNull()) {
+            lastFolderPath = info.folderPath;
+            lastFolder = WithSlash(info.folderPath);
+        }
+        entry.folder = lastFolder;
         entry.oldName = info.name;
         entry.targetFolder = newLocation.isEmpty() ? entry.folder : newLocation;
         if (!info.newLocation.isEmpty()) {

@@ -45,6 +45,16 @@ bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)
     return true;
 }
 
+bool CFileListRenameRows::GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const
+{
+    const ListItemData* item = m_model.ItemData(row);
+    if (!item)
+        return false;
+    invalid = item->newNameInvalid;
+    hasSeparator = item->newNameHasBackslash;
+    return true;
+}
+
 void CFileListRenameRows::SetItemName(int row, const QString& name)
 {
     m_model.SetItemName(row, name);

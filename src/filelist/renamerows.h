@@ -18,6 +18,7 @@ public:
 
     int GetNextSelectedItem(int after) const override;
     bool GetRenameRow(int row, RenameRowInfo& info) override;
+    bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const override;
     void SetItemName(int row, const QString& name) override;
     void SetItemNewName(int row, const QString& name) override;
     void SetItemStatus(int row, quint32 bits, const QString& text) override;

@@ -263,6 +263,13 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
         *method = used;
     const QByteArray from = Native(fromPath);
     const QByteArray to = Native(toPath);
+    // The usual case is one call; what the item is only matters when that call fails.
+    if (!replace && !g_refuseNoReplace &&
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        if (method != nullptr)
+            *method = MoveMethod::Rename;
+        return FsResult::Success();
+    }
     struct stat info = {};
     if (::lstat(from.constData(), &info) != 0)
         return FsResult::Failure(errno);

@@ -61,6 +61,14 @@ public:
         info = At(row).info;
         return true;
     }
+    bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const override
+    {
+        if (row < 0 || row >= static_cast<int>(rows.size()) || !rows[static_cast<size_t>(row)].hasRecord)
+            return false;
+        invalid = rows[static_cast<size_t>(row)].info.newNameInvalid;
+        hasSeparator = rows[static_cast<size_t>(row)].info.newNameHasBackslash;
+        return true;
+    }
     void SetItemName(int row, const QString& name) override
     {
         At(row).info.name = name;
