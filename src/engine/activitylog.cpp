@@ -35,9 +35,13 @@ void RenameLogFile::WriteLine(const QString& text)
 {
     if (!m_isOpen)
         return;
-    // The stamp and the text are two writes, so a new file gets its mark before the stamp.
-    (void)m_file.WriteString(FormatTime(QDateTime::currentDateTimeUtc()) + QStringLiteral(" - "));
-    (void)m_file.WriteString(text + QStringLiteral("\r\n"));
+    // One write per line, so the line reaches the file whole; the stamp is formatted once a second.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_stampSecond) {
+        m_stampSecond = second;
+        m_stamp = FormatTime(QDateTime::fromSecsSinceEpoch(second, Qt::UTC)) + QStringLiteral(" - ");
+    }
+    (void)m_file.WriteString(m_stamp + text + QStringLiteral("\r\n"));
 }
 
 void RenameLogFile::Close()

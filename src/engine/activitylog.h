@@ -33,6 +33,8 @@ public:
 private:
     CStdioFileEx m_file;
     bool m_isOpen = false;
+    qint64 m_stampSecond = -1;
+    QString m_stamp;
 };
 
 /// The log path: the one chosen or looked up before in this process, else the remembered choice

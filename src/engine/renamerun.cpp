@@ -1,5 +1,6 @@
 #include "engine/renamerun.h"
 
+#include "app/pathhelpers.h"
 #include "app/registryvalues.h"
 #include "app/syregkey.h"
 #include "engine/activitylog.h"
@@ -209,9 +210,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
         m_engine.ComputeAllNewNames();
     }
     SetStatus(Tr("正在生成要处理的文件列表...按 ESC 取消。"));
-    QString newLocation = c.newLocationPath;
-    if (!newLocation.isEmpty() && !newLocation.endsWith(u'/'))
-        newLocation += u'/';
+    const QString newLocation = AddTrailingSlash(c.newLocationPath);
 
     RenameWorkList list;
     bool hasTargetFolder = false;

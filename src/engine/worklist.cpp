@@ -1,5 +1,6 @@
 #include "engine/worklist.h"
 
+#include "app/pathhelpers.h"
 #include "engine/engineinterfaces.h"
 #include "engine/nameengine.h"
 #include "engine/renameinterfaces.h"
@@ -18,11 +19,6 @@ namespace
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("CKorvaneDlg", text);
-}
-
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 // Progress of a long loop: past 500 visits, once every 1000.
@@ -71,13 +67,13 @@ bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel,
         entry.index = row;
         if (info.folderPath != lastFolderPath || lastFolder.isNull()) {
             lastFolderPath = info.folderPath;
-            lastFolder = WithSlash(info.folderPath);
+            lastFolder = AddTrailingSlash(info.folderPath);
         }
         entry.folder = lastFolder;
         entry.oldName = info.name;
         entry.targetFolder = newLocation.isEmpty() ? entry.folder : newLocation;
         if (!info.newLocation.isEmpty()) {
-            entry.targetFolder = WithSlash(info.newLocation);
+            entry.targetFolder = AddTrailingSlash(info.newLocation);
             hasTargetFolder = true;
         }
         entry.newName = info.newName;

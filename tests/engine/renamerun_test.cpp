@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace
@@ -483,4 +485,90 @@ TEST_F(RenameRunTest, TheUndoScriptRunBySh_RestoresTheNamesAndNeverOverwrites)
     ui.Then(RenameAnswer{});
     run.CreateUndoBatchFile();
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("批处理文件创建被取消"));
+}
+
+TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CNameEngine&, RenameRunOptions&, FakeRenameRow&)> setUp;
+        QString question;
+        unsigned flags;
+        QString status; // empty: the run ends without a status text of its own
+    };
+    const QString canceled = QStringLiteral("Rename operation canceled.");
+    const unsigned yesNo = RenameBox::kYesNo | RenameBox::kIconWarning;
+    const Case cases[] = {
+        {"auto date: new creation time",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+             e.criteria.autoDateMode = 1;
+             e.criteria.autoDateType = 1;
+         },
+         QStringLiteral("警告：你已经使用了新的创建日期在你的文件名，但没有选择分配新创建日期。继续吗?"), yesNo,
+         canceled},
+        {"auto date: date taken without EXIF",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+             e.criteria.autoDateMode = 2;
+             e.criteria.autoDateType = 6;
+         },
+         QStringLiteral("警告：在文件名你已经使用日期拍摄日期，但没有选择提取 EXIF 数据。 继续吗?"), yesNo, canceled},
+        {"skip existing", [](CNameEngine&, RenameRunOptions& o, FakeRenameRow&) { o.skipIfExists = 1; },
+         QStringLiteral(
+             "选项‘如果文件名已经存在则跳过文件重命名’指示Korvane在同一文件夹中已经存在同名文件时跳过文件重命名。"
+             "\n\n您想继续吗？"),
+         yesNo, canceled},
+        {"folder creation",
+         [](CNameEngine&, RenameRunOptions& o, FakeRenameRow& row) {
+             o.allowFolderCreation = 1;
+             row.info.newNameHasBackslash = true;
+         },
+         QStringLiteral(
+             "新的文件夹将作为重命名操作的一部分创建，并且文件将重新组织，请参阅选项“允许在重命名标准中使用‘\\’"
+             "来创建新文件夹”。\n\n您想继续吗？"),
+         yesNo, canceled},
+        {"script error",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) { e.scriptErrorOccurred = 1; },
+         QStringLiteral("有一个或多个 Javascript 错误。在继续进行重命名之前，请修正错误。"),
+         RenameBox::kIconWarning,
+         {}},
+        {"nothing changed",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) { e.anyItemChanged = 0; },
+         QStringLiteral("没有选择的项目需要重新命名。"),
+         RenameBox::kIconWarning,
+         {}},
+        {"slow run",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+             e.changedItemCount = 1001;
+             e.options.extractId3Data = 1;
+         },
+         QStringLiteral(
+             "警告：使用以下选项重命名 1001 个文件时，重命名操作可能会变慢：\n\n提取 Windows 文件属性或提取 Exif "
+             "数据或提取 ID3 数据。"),
+         RenameBox::kOkCancel | RenameBox::kIconInformation,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNameEngine fresh;
+        fresh.anyItemChanged = 1;
+        fresh.changedItemCount = 1;
+        CRenameRun questioned(fresh);
+        questioned.SetRows(&rows);
+        questioned.SetUi(&ui);
+        questioned.options.displayWarningMessage = 0;
+        rows.rows.clear();
+        ui.asked.clear();
+        ui.statusTexts.clear();
+        FakeRenameRow& row = AddFile("a.txt", "b.txt");
+        c.setUp(fresh, questioned.options, row);
+        ui.Then(RenameBox::kIdNo);
+        questioned.DoRename(false, false);
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text, c.question);
+        EXPECT_EQ(ui.asked[0].flags, c.flags);
+        EXPECT_EQ(ui.statusTexts.isEmpty() ? QString() : ui.statusTexts.last(), c.status);
+        EXPECT_TRUE(QFile::exists(PathOf("a.txt")));
+        ui.answers.clear();
+    }
 }
