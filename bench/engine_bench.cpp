@@ -106,9 +106,9 @@ void BM_RecomputeReplaceCaseNumbering(benchmark::State& state)
         c.replaceText = QStringLiteral("IMG_");
         c.replaceWith = QStringLiteral("Photo ");
         c.caseEnabled = 1;
-        c.caseMode = 3;
+        c.caseMode = CaseMode::Title;
         c.numberingEnabled = 1;
-        c.numberingMode = 2;
+        c.numberingMode = NumberingMode::Suffix;
         c.numberingSeparator = QStringLiteral(" - ");
         c.numberingPad = QStringLiteral("6");
     });
@@ -133,11 +133,11 @@ void BM_RecomputeSome(benchmark::State& state)
         }
         if (which & 2) {
             c.caseEnabled = 1;
-            c.caseMode = 3;
+            c.caseMode = CaseMode::Title;
         }
         if (which & 4) {
             c.numberingEnabled = 1;
-            c.numberingMode = 2;
+            c.numberingMode = NumberingMode::Suffix;
             c.numberingSeparator = QStringLiteral(" - ");
             c.numberingPad = QStringLiteral("6");
         }
@@ -161,7 +161,7 @@ void BM_RecomputeNameDate(benchmark::State& state)
     const bool detect = state.range(1) != 0;
     RunRecompute(state, [detect](KorvaneCriteria& c) {
         c.nameEnabled = 1;
-        c.nameMode = 5;
+        c.nameMode = NameMode::ReformatDate;
         c.nameFixed = detect ? QStringLiteral("%Y-%m-%d") : QStringLiteral("%d.%m.%Y>%Y-%m-%d");
     });
 }

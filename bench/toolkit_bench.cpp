@@ -76,7 +76,7 @@ void BM_TitleCaseEnhanced(benchmark::State& state)
 void BM_CaseWithExceptions(benchmark::State& state)
 {
     PerName(state, [](const QString& name, int) {
-        return ReplaceAll(CaseRomanNumerals(TitleCase(name), 2), u"IMG"_qs, u"IMG"_qs, 0);
+        return ReplaceAll(CaseRomanNumerals(TitleCase(name), RomanCase::Upper), u"IMG"_qs, u"IMG"_qs, 0);
     });
 }
 
@@ -84,7 +84,7 @@ void BM_RemoveRangeAndCrop(benchmark::State& state)
 {
     PerName(state, [](const QString& name, int) {
         QString removed;
-        return CropText(RemoveRange(name, 2, 4, removed), u"(*)"_qs, kCropSpecial, removed);
+        return CropText(RemoveRange(name, 2, 4, removed), u"(*)"_qs, CropMode::Special, removed);
     });
 }
 
@@ -97,17 +97,22 @@ void BM_RemoveCharacterClasses(benchmark::State& state)
 
 void BM_NumberingDecimalPadded(benchmark::State& state)
 {
-    PerName(state, [](const QString&, int i) { return NumberToText(i, 10, 6, 0); });
+    PerName(state,
+            [](const QString&, int i) { return NumberToText(i, NumberingType::Decimal, 6, NumberingCase::Default); });
 }
 
 void BM_NumberingLetters(benchmark::State& state)
 {
-    PerName(state, [](const QString&, int i) { return NumberToText(i + 1, kNumberingCapitalLetters, 0, 0); });
+    PerName(state, [](const QString&, int i) {
+        return NumberToText(i + 1, NumberingType::CapitalLetters, 0, NumberingCase::Default);
+    });
 }
 
 void BM_NumberingRoman(benchmark::State& state)
 {
-    PerName(state, [](const QString&, int i) { return NumberToText(i % 5000 + 1, kNumberingRoman, 0, 1); });
+    PerName(state, [](const QString&, int i) {
+        return NumberToText(i % 5000 + 1, NumberingType::Roman, 0, NumberingCase::Lower);
+    });
 }
 
 // The file list's natural-order sort of all names; reported per sort.

@@ -27,10 +27,51 @@ if(KORVANE_SANITIZE)
   target_link_options(korvane_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# korvane_library(NAME SOURCES ... [LINKS ...]): one static library per source folder.
+# korvane_library(NAME [INTERFACE] SOURCES ... [LINKS ...]): one static library per source folder
+# (INTERFACE: a header-only library).
+#
+# Each library gets its own include root in the build tree that holds only its own headers, as
+# links under the folder's name (<root>/app/inifile.h -> src/app/inifile.h), and no src/ root is
+# on any path. Code includes "app/inifile.h" as before, but a library reaches only the headers of
+# itself and of what it links, so an include of a higher layer fails to compile. A sub-folder
+# with its own CMakeLists.txt (app/ui) is a library of its own and is left out of its parent's
+# root. The headers are globbed so that one added later is linked at the next build.
 function(korvane_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC korvane_options ${ARG_LINKS})
+  cmake_parse_arguments(ARG "INTERFACE" "" "SOURCES;LINKS" ${ARGN})
+  korvane_include_root(${name} root)
+  if(ARG_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${root}")
+    target_link_libraries(${name} INTERFACE korvane_options ${ARG_LINKS})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC "${root}")
+    target_link_libraries(${name} PUBLIC korvane_options ${ARG_LINKS})
+  endif()
+endfunction()
+
+# korvane_include_root(NAME OUT_VAR): builds the include root of the library NAME defined in the
+# current source folder and sets OUT_VAR to it.
+function(korvane_include_root name out_var)
+  set(src_root "${PROJECT_SOURCE_DIR}/src")
+  file(RELATIVE_PATH folder "${src_root}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(root "${PROJECT_BINARY_DIR}/include/${name}")
+
+  file(GLOB_RECURSE sub_libraries LIST_DIRECTORIES false RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+    CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  file(GLOB_RECURSE headers LIST_DIRECTORIES false RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+    CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(sub IN LISTS sub_libraries)
+    get_filename_component(sub_dir "${sub}" DIRECTORY)
+    list(FILTER headers EXCLUDE REGEX "^${sub_dir}/")
+  endforeach()
+
+  file(REMOVE_RECURSE "${root}")
+  foreach(header IN LISTS headers)
+    get_filename_component(header_dir "${root}/${folder}/${header}" DIRECTORY)
+    file(MAKE_DIRECTORY "${header_dir}")
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}" "${root}/${folder}/${header}" SYMBOLIC)
+  endforeach()
+  file(MAKE_DIRECTORY "${root}/${folder}")
+  set(${out_var} "${root}" PARENT_SCOPE)
 endfunction()

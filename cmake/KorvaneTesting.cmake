@@ -16,6 +16,9 @@ function(korvane_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE korvane_options korvane_testsupport GTest::gtest GTest::gmock ${ARG_LINKS})
   target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/printers.h")
+  # The sample files, by absolute path: a compiler cache may hand the compiler relative source
+  # paths, so __FILE__ cannot be relied on to find them.
+  target_compile_definitions(${name} PRIVATE KORVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

@@ -35,16 +35,17 @@ QString GetDocumentsFolder()
     const QString folder = Platform::UserDocumentsFolder() + u'/';
     if (CreateFolderTree(folder))
         return folder;
+    // The last resort is returned even when it cannot be made: the caller's write then says so.
     const QString fallback = QDir::homePath() + QStringLiteral("/Korvane/");
-    CreateFolderTree(fallback);
+    static_cast<void>(CreateFolderTree(fallback));
     return fallback;
 }
 
-FileResult CreateFolderTree(const QString& path)
+Result<> CreateFolderTree(const QString& path)
 {
     const qsizetype lastSlash = path.lastIndexOf(u'/');
     if (lastSlash < 0)
-        return FileResult::Failure(path, Tr("The path \"%1\" names no folder.").arg(path));
+        return Result<>::Fail(Tr("The path \"%1\" names no folder.").arg(path), path);
     // Directly below the root: the root always exists.
     const QString folder = lastSlash == 0 ? QStringLiteral("/") : path.left(lastSlash);
 
@@ -65,69 +66,68 @@ FileResult CreateFolderTree(const QString& path)
         if (::stat(native.constData(), &info) == 0) {
             if (S_ISDIR(info.st_mode))
                 continue;
-            return FileResult::Failure(step, Tr("\"%1\" exists and is not a folder.").arg(step));
+            return Result<>::Fail(Tr("\"%1\" exists and is not a folder.").arg(step), step);
         }
         if (errno != ENOENT)
-            return FileResult::Failure(step, Tr("Cannot use the folder \"%1\": %2").arg(step, ErrnoText(errno)));
+            return Result<>::Fail(Tr("Cannot use the folder \"%1\": %2").arg(step, ErrnoText(errno)), step);
         if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
-            return FileResult::Failure(step, Tr("Cannot create the folder \"%1\": %2").arg(step, ErrnoText(errno)));
+            return Result<>::Fail(Tr("Cannot create the folder \"%1\": %2").arg(step, ErrnoText(errno)), step);
     }
     if (!QFileInfo(folder).isDir())
-        return FileResult::Failure(folder, Tr("The folder \"%1\" could not be created.").arg(folder));
-    return FileResult::Success();
+        return Result<>::Fail(Tr("The folder \"%1\" could not be created.").arg(folder), folder);
+    return Result<>::Success();
 }
 
-FileResult CreateFolderPath(const QString& path)
+Result<> CreateFolderPath(const QString& path)
 {
     if (path.isEmpty())
-        return FileResult::Failure(path, Tr("The path \"%1\" names no folder.").arg(path));
+        return Result<>::Fail(Tr("The path \"%1\" names no folder.").arg(path), path);
     return CreateFolderTree(path.endsWith(u'/') ? path : path + u'/');
 }
 
-FileResult CopyFileCreatingFolders(const QString& source, const QString& target, bool overwrite)
+Result<> CopyFileCreatingFolders(const QString& source, const QString& target, bool overwrite)
 {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile())
-        return FileResult::Failure(source, Tr("\"%1\" is not an existing file.").arg(source));
-    if (const FileResult folder = CreateFolderTree(target); !folder)
+        return Result<>::Fail(Tr("\"%1\" is not an existing file.").arg(source), source);
+    if (const Result<> folder = CreateFolderTree(target); !folder)
         return folder;
 
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink()) {
         if (!overwrite || targetInfo.isDir())
-            return FileResult::Failure(target, Tr("\"%1\" already exists.").arg(target));
+            return Result<>::Fail(Tr("\"%1\" already exists.").arg(target), target);
         // Copy beside the target, then rename over it: the old target stays whole until the
         // new one is complete.
         const QString partial = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
         QFile copy(source);
         if (!copy.copy(partial)) {
             QFile::remove(partial);
-            return FileResult::Failure(target,
-                                       Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()));
+            return Result<>::Fail(Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()),
+                                  target);
         }
         if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
             const int error = errno;
             QFile::remove(partial);
-            return FileResult::Failure(target, Tr("Cannot replace \"%1\": %2").arg(target, ErrnoText(error)));
+            return Result<>::Fail(Tr("Cannot replace \"%1\": %2").arg(target, ErrnoText(error)), target);
         }
-        return FileResult::Success();
+        return Result<>::Success();
     }
     QFile copy(source);
     if (!copy.copy(target))
-        return FileResult::Failure(target,
-                                   Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()));
-    return FileResult::Success();
+        return Result<>::Fail(Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()), target);
+    return Result<>::Success();
 }
 
-FileResult TouchFile(const QString& path)
+Result<> TouchFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return FileResult::Failure(path, Tr("\"%1\" is not an existing file.").arg(path));
+        return Result<>::Fail(Tr("\"%1\" is not an existing file.").arg(path), path);
     const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
     if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
-        return FileResult::Failure(path, Tr("Cannot change the time of \"%1\": %2").arg(path, ErrnoText(errno)));
-    return FileResult::Success();
+        return Result<>::Fail(Tr("Cannot change the time of \"%1\": %2").arg(path, ErrnoText(errno)), path);
+    return Result<>::Success();
 }
 
 RecycleResult DeleteToRecycleBin(const QStringList& paths)
@@ -143,15 +143,15 @@ RecycleResult DeleteToRecycleBin(const QStringList& paths)
         // exists() follows links; a dangling link is still an item that can go to the trash.
         const QFileInfo info(path);
         if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
-            result.failures.append(FileResult::Failure(path, Tr("\"%1\" does not exist.").arg(path)));
+            result.failures.append(Failure{Tr("\"%1\" does not exist.").arg(path), path});
             continue;
         }
         QFile file(path);
         if (file.moveToTrash()) {
             result.trashed.append(path);
         } else {
-            result.failures.append(FileResult::Failure(
-                path, Tr("\"%1\" could not be moved to the trash: %2").arg(path, file.errorString())));
+            result.failures.append(
+                Failure{Tr("\"%1\" could not be moved to the trash: %2").arg(path, file.errorString()), path});
         }
     }
     result.code = result.failures.isEmpty() ? RecycleResult::kOk : RecycleResult::kFailed;
@@ -217,17 +217,17 @@ bool IsUncPath(const QString& path)
     return path.size() > 2 && path.startsWith(QStringLiteral("//")) && path.at(2) != u'/';
 }
 
-FileResult GetFileSizeByName(const QString& path, qint64& size)
+Result<> GetFileSizeByName(const QString& path, qint64& size)
 {
     size = 0;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return FileResult::Failure(path, Tr("\"%1\" does not exist.").arg(path));
+        return Result<>::Fail(Tr("\"%1\" does not exist.").arg(path), path);
     if (info.isDir())
-        return FileResult::Failure(path, Tr("\"%1\" is a folder, not a file.").arg(path));
+        return Result<>::Fail(Tr("\"%1\" is a folder, not a file.").arg(path), path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return FileResult::Failure(path, Tr("Cannot open \"%1\": %2").arg(path, file.errorString()));
+        return Result<>::Fail(Tr("Cannot open \"%1\": %2").arg(path, file.errorString()), path);
     size = file.size();
-    return FileResult::Success();
+    return Result<>::Success();
 }

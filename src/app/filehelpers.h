@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fileresult.h"
+#include "base/result.h"
 
 #include <QList>
 #include <QString>
@@ -18,20 +18,20 @@ QString GetDocumentsFolder();
 /// counts). Fails with a message and the offending path when `path` holds no '/', when a part of
 /// the chain is a file, when a link in the chain loops, or when the system refuses to create a
 /// folder; folders created before the failure stay.
-FileResult CreateFolderTree(const QString& path);
+Result<> CreateFolderTree(const QString& path);
 
 /// Creates the folder `path` and every missing folder above it; the same rules as CreateFolderTree.
-FileResult CreateFolderPath(const QString& path);
+Result<> CreateFolderPath(const QString& path);
 
 /// Copies the file `source` to `target`, creating the missing folders of `target` first. An
 /// existing target is kept (and the copy fails) unless `overwrite` is set; then the copy is made
 /// beside it and takes its place in one step, so the target is never left half written. A folder
 /// is never overwritten.
-FileResult CopyFileCreatingFolders(const QString& source, const QString& target, bool overwrite);
+Result<> CopyFileCreatingFolders(const QString& source, const QString& target, bool overwrite);
 
 /// Sets the last-modification time of the existing file `path` to now; fails for a missing file or
 /// a folder.
-FileResult TouchFile(const QString& path);
+Result<> TouchFile(const QString& path);
 
 /// Result of DeleteToRecycleBin: one outcome per item, and a summary code that the callers read.
 struct RecycleResult
@@ -41,8 +41,8 @@ struct RecycleResult
     static constexpr int kFailed = 1;       ///< at least one item is still where it was
 
     int code = kOk;
-    QStringList trashed;        ///< the paths that went to the trash, in the given order
-    QList<FileResult> failures; ///< one entry per path that did not, with the reason
+    QStringList trashed;     ///< the paths that went to the trash, in the given order
+    QList<Failure> failures; ///< one entry per path that did not, with the reason
 };
 
 /// Moves the given files and folders to the user's trash (the freedesktop trash), in order. Every
@@ -67,4 +67,4 @@ bool IsUncPath(const QString& path);
 
 /// The size in bytes of the file `path` into `size`; fails (size 0) when the path does not exist,
 /// names a folder or cannot be read.
-FileResult GetFileSizeByName(const QString& path, qint64& size);
+Result<> GetFileSizeByName(const QString& path, qint64& size);

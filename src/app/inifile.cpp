@@ -2,6 +2,7 @@
 
 #include "platform/ansicodec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,6 +14,11 @@
 
 namespace
 {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CINIFile", text);
+}
 
 /// One line of an INI file with its own line end ("" for a last line without one), so that
 /// untouched lines are written back exactly as they were.
@@ -69,7 +75,7 @@ IniDocument Load(const QString& path)
     doc.exists = true;
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        doc.error = QStringLiteral("The INI file \"%1\" cannot be read.").arg(path);
+        doc.error = Tr("The INI file \"%1\" cannot be read.").arg(path);
         doc.writable = false;
         return doc;
     }
@@ -83,23 +89,22 @@ IniDocument Load(const QString& path)
             text[i] = QChar(char16_t(quint8(bytes[2 + 2 * i]) | (quint8(bytes[3 + 2 * i]) << 8)));
         if (bytes.size() % 2 != 0) {
             // Half a character at the end: read what is there, but never write back over it.
-            doc.error = QStringLiteral("The INI file \"%1\" is truncated: it ends in the middle of a UTF-16 character.")
-                            .arg(path);
+            doc.error = Tr("The INI file \"%1\" is truncated: it ends in the middle of a UTF-16 character.").arg(path);
             doc.writable = false;
         }
     } else if (bytes.startsWith("\xFE\xFF")) {
-        doc.error = QStringLiteral("The INI file \"%1\" is UTF-16 big-endian, which is not supported.").arg(path);
+        doc.error = Tr("The INI file \"%1\" is UTF-16 big-endian, which is not supported.").arg(path);
         doc.writable = false;
         return doc;
     } else if (bytes.contains('\0')) {
-        doc.error = QStringLiteral("The INI file \"%1\" is not a text file in a known encoding.").arg(path);
+        doc.error = Tr("The INI file \"%1\" is not a text file in a known encoding.").arg(path);
         doc.writable = false;
         return doc;
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         doc.encoding = IniEncoding::Utf8WithMark;
         const QByteArray body = bytes.mid(3);
         if (!Platform::IsValidUtf8(body)) {
-            doc.error = QStringLiteral("The INI file \"%1\" is not valid UTF-8.").arg(path);
+            doc.error = Tr("The INI file \"%1\" is not valid UTF-8.").arg(path);
             doc.writable = false;
         }
         text = QString::fromUtf8(body);
@@ -112,8 +117,7 @@ IniDocument Load(const QString& path)
             QStringEncoder encoder("GB18030");
             const QByteArray again = encoder.encode(text);
             if (encoder.hasError() || again != bytes) {
-                doc.error =
-                    QStringLiteral("The INI file \"%1\" holds bytes that are not text in a known encoding.").arg(path);
+                doc.error = Tr("The INI file \"%1\" holds bytes that are not text in a known encoding.").arg(path);
                 doc.writable = false;
             }
         }
@@ -277,11 +281,6 @@ QString LineEndOf(const IniDocument& doc)
     return QStringLiteral("\r\n");
 }
 
-IniResult Fail(const QString& message)
-{
-    return {false, message};
-}
-
 } // namespace
 
 void CINIFile::SetPath(const QString& path)
@@ -336,25 +335,25 @@ qint64 CINIFile::ReadUInt(const QString& section, const QString& key) const
                         std::numeric_limits<qint64>::max());
 }
 
-IniResult CINIFile::WriteString(const QString& section, const QString& key, const QString& value)
+Result<> CINIFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     const QString quoted = u'"' + value + u'"';
     return WriteValue(section, key, &quoted);
 }
 
-IniResult CINIFile::WriteInt(const QString& section, const QString& key, int value)
+Result<> CINIFile::WriteInt(const QString& section, const QString& key, int value)
 {
     const QString text = QString::number(value);
     return WriteValue(section, key, &text);
 }
 
-IniResult CINIFile::WriteUInt(const QString& section, const QString& key, qint64 value)
+Result<> CINIFile::WriteUInt(const QString& section, const QString& key, qint64 value)
 {
     const QString text = QString::number(value);
     return WriteValue(section, key, &text);
 }
 
-IniResult CINIFile::DeleteKey(const QString& section, const QString& key)
+Result<> CINIFile::DeleteKey(const QString& section, const QString& key)
 {
     return WriteValue(section, key, nullptr);
 }
@@ -372,31 +371,32 @@ void CINIFile::CreateUnicodeFile()
         file.write("\xFF\xFE", 2);
 }
 
-IniResult CINIFile::WriteValue(const QString& paddedSection, const QString& key, const QString* value)
+Result<> CINIFile::WriteValue(const QString& paddedSection, const QString& key, const QString* value)
 {
     // The section line holds the name without blanks around it, and reads find it that way; a
     // padded name kept as given would never match its own line and add the section again.
     const QString section = TrimBlanks(paddedSection);
     if (m_path.isEmpty())
-        return Fail(QStringLiteral("No INI file has been named."));
+        return Result<>::Fail(Tr("No INI file has been named."), m_path);
     const auto hasBreak = [](const QString& text) {
         return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
     };
     // A line break would end the line early and let the rest of the text stand as further keys or
     // sections of its own; such texts are refused instead of being written.
     if (hasBreak(section) || section.contains(u']'))
-        return Fail(QStringLiteral("The INI section name \"%1\" cannot be stored in \"%2\".").arg(section, m_path));
+        return Result<>::Fail(Tr("The INI section name \"%1\" cannot be stored in \"%2\".").arg(section, m_path),
+                              m_path);
     const QString name = TrimBlanks(key);
     if (name.isEmpty() || hasBreak(name) || name.contains(u'=') || name.startsWith(u'['))
-        return Fail(QStringLiteral("The INI key name \"%1\" cannot be stored in \"%2\".").arg(key, m_path));
+        return Result<>::Fail(Tr("The INI key name \"%1\" cannot be stored in \"%2\".").arg(key, m_path), m_path);
     if (value && hasBreak(*value))
-        return Fail(
-            QStringLiteral("The value of \"%1\" holds a line break and cannot be stored in \"%2\".").arg(key, m_path));
+        return Result<>::Fail(
+            Tr("The value of \"%1\" holds a line break and cannot be stored in \"%2\".").arg(key, m_path), m_path);
 
     CreateUnicodeFile();
     IniDocument doc = Load(m_path);
     if (!doc.writable)
-        return Fail(doc.error + QStringLiteral(" Nothing was written."));
+        return Result<>::Fail(Tr("%1 Nothing was written.").arg(doc.error), m_path);
 
     const QString entry = value ? name + u'=' + *value : QString();
     const QString lineEnd = LineEndOf(doc);
@@ -436,13 +436,13 @@ IniResult CINIFile::WriteValue(const QString& paddedSection, const QString& key,
     bool encoded = false;
     const QByteArray bytes = Encode(doc, encoded);
     if (!encoded)
-        return Fail(
-            QStringLiteral("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.")
-                .arg(key, m_path));
+        return Result<>::Fail(
+            Tr("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.").arg(key, m_path),
+            m_path);
     QSaveFile file(m_path);
     // In a folder that cannot take a temporary file the file is rewritten in place instead.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        return Fail(QStringLiteral("The INI file \"%1\" cannot be written: %2").arg(m_path, file.errorString()));
+        return Result<>::Fail(Tr("The INI file \"%1\" cannot be written: %2").arg(m_path, file.errorString()), m_path);
     return {};
 }

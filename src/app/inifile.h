@@ -1,15 +1,8 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
-
-/// Outcome of a change to an INI file; `message` says what went wrong and names the file.
-struct IniResult
-{
-    bool ok = true;
-    QString message;
-
-    explicit operator bool() const { return ok; }
-};
 
 /// The program's access to INI files: the settings INI file, favourites files and the tips state.
 ///
@@ -50,14 +43,14 @@ public:
     qint64 ReadUInt(const QString& section, const QString& key) const;
 
     /// Writes `value` inside double quotes.
-    IniResult WriteString(const QString& section, const QString& key, const QString& value);
+    Result<> WriteString(const QString& section, const QString& key, const QString& value);
     /// Writes `value` in decimal.
-    IniResult WriteInt(const QString& section, const QString& key, int value);
+    Result<> WriteInt(const QString& section, const QString& key, int value);
     /// Writes the full 64-bit `value` in decimal; values from 0 to 2147483647 give the same text as
     /// ever.
-    IniResult WriteUInt(const QString& section, const QString& key, qint64 value);
+    Result<> WriteUInt(const QString& section, const QString& key, qint64 value);
     /// Removes `key` from `section`; a missing key or section changes nothing and is no error.
-    IniResult DeleteKey(const QString& section, const QString& key);
+    Result<> DeleteKey(const QString& section, const QString& key);
 
     /// Before the first change through this object (per path): when no file exists at the path,
     /// creates it holding only the UTF-16 LE byte-order mark, so the file keeps its text in UTF-16.
@@ -72,7 +65,7 @@ public:
     static constexpr int kMaxNumberChars = 2047;
 
 private:
-    IniResult WriteValue(const QString& section, const QString& key, const QString* value);
+    Result<> WriteValue(const QString& section, const QString& key, const QString* value);
     bool ReadRaw(const QString& section, const QString& key, QString& value) const;
 
     QString m_path;

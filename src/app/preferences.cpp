@@ -2,6 +2,9 @@
 
 #include "app/jsonvalue.h"
 #include "app/syregkey.h"
+#include "platform/settingsstore.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
@@ -145,26 +148,25 @@ quint32 ReadPreference(const QString& key)
     return quint32(PreferenceTable[std::size_t(row)].values.front());
 }
 
-bool WritePreference(const QString& key, int value, QString* error)
+Result<> WritePreference(const QString& key, int value)
 {
-    const auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
     const auto it = PreferenceIndex.constFind(key);
     if (it == PreferenceIndex.constEnd())
-        return fail(QStringLiteral("\"%1\" is not a preference.").arg(key));
+        return Result<>::Fail(QCoreApplication::translate("Preferences", "\"%1\" is not a preference.").arg(key));
     const CSYQuestion& question = PreferenceTable[std::size_t(it.value())];
-    if (value < 0 || std::size_t(value) >= question.values.size())
-        return fail(QStringLiteral("%1 is not a valid value of \"%2\".").arg(value).arg(key));
+    if (value < 0 || std::size_t(value) >= question.values.size()) {
+        return Result<>::Fail(
+            QCoreApplication::translate("Preferences", "%1 is not a valid value of \"%2\".").arg(value).arg(key));
+    }
     CSYRegKey regKey;
     long result = regKey.Create(RegRoot::CurrentUser, PreferencesKeyPath());
     if (result == kRegSuccess)
         result = regKey.WriteDword(key, value);
-    if (result != kRegSuccess)
-        return fail(regKey.ErrorMessage());
-    return true;
+    if (result != kRegSuccess) {
+        return Result<>::Fail(regKey.ErrorMessage(),
+                              Platform::SettingsFilePath(Platform::SettingsScope::User, PreferencesKeyPath()));
+    }
+    return {};
 }
 
 void VectorToStringArray(const QStringList& texts, QStringList& array)

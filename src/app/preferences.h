@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -39,9 +41,10 @@ CSYQuestion ParseQuestionDescriptor(const QString& text, const QString& key, con
 /// number comes back as it is. UI thread.
 quint32 ReadPreference(const QString& key);
 
-/// Stores `value` for the preference `key`. False (and nothing stored) for a key not in the
-/// table, a value outside 0 ... number of values - 1, or a store failure; `error` then says why.
-bool WritePreference(const QString& key, int value, QString* error = nullptr);
+/// Stores `value` for the preference `key`. Fails (and stores nothing) for a key not in the
+/// table, a value outside 0 ... number of values - 1, or a store failure (with the settings file's
+/// path).
+Result<> WritePreference(const QString& key, int value);
 
 /// Empties `array` and appends the texts.
 void VectorToStringArray(const QStringList& texts, QStringList& array);

@@ -149,18 +149,20 @@ CStdioFileEx::CStdioFileEx() = default;
 
 CStdioFileEx::~CStdioFileEx()
 {
-    Close();
+    // A writer that wants to know whether its text reached the disk calls Close() itself.
+    static_cast<void>(Close());
 }
 
-FileResult CStdioFileEx::Open(const QString& path, unsigned flags, int encoding, int codePage)
+Result<> CStdioFileEx::Open(const QString& path, unsigned flags, int encoding, int codePage)
 {
-    Close();
+    // A file still open from before is let go; its writer had the chance to call Close() itself.
+    static_cast<void>(Close());
     m_path = path;
     m_lastError = {};
     m_encoding = kDetect;
     m_codePage = -1;
     if (encoding < kDetect || encoding > kCodePage)
-        return FileResult::Failure(path, Tr("Unknown text encoding %1.").arg(encoding));
+        return Result<>::Fail(Tr("Unknown text encoding %1.").arg(encoding), path);
 
     // Every file is opened as bytes; write access comes with read access, as the mark must be
     // readable for detection. A file being replaced starts empty, so it is only written.
@@ -180,8 +182,7 @@ FileResult CStdioFileEx::Open(const QString& path, unsigned flags, int encoding,
     }
     m_replacing = replace;
     if (!m_file->open(mode)) {
-        const FileResult failure =
-            FileResult::Failure(path, Tr("Cannot open \"%1\": %2").arg(path, m_file->errorString()));
+        const Result<> failure = Result<>::Fail(Tr("Cannot open \"%1\": %2").arg(path, m_file->errorString()), path);
         m_file.reset();
         return failure;
     }
@@ -200,7 +201,7 @@ FileResult CStdioFileEx::Open(const QString& path, unsigned flags, int encoding,
             if (m_file->peek(kTextProbe).contains('\0')) {
                 m_file.reset();
                 m_encoding = kDetect;
-                return FileResult::Failure(path, Tr("\"%1\" is not a text file.").arg(path));
+                return Result<>::Fail(Tr("\"%1\" is not a text file.").arg(path), path);
             }
         }
     } else {
@@ -210,11 +211,11 @@ FileResult CStdioFileEx::Open(const QString& path, unsigned flags, int encoding,
     if (m_encoding == kCodePage && !IsKnownCodePage(codePage)) {
         m_file.reset();
         m_encoding = kDetect;
-        return FileResult::Failure(path, Tr("The code page %1 is not available.").arg(codePage));
+        return Result<>::Fail(Tr("The code page %1 is not available.").arg(codePage), path);
     }
     m_codePage = m_encoding == kUtf16Le ? -1 : m_encoding == kCodePage ? codePage : kUtf8CodePage;
     m_file->seek(0);
-    return FileResult::Success();
+    return Result<>::Success();
 }
 
 void CStdioFileEx::StepOverMark()
@@ -232,15 +233,15 @@ bool CStdioFileEx::ReadString(QString& line)
     line.clear();
     m_lastError = {};
     if (!IsOpen()) {
-        m_lastError = FileResult::Failure(m_path, Tr("The file is not open."));
+        m_lastError = Result<>::Fail(Tr("The file is not open."), m_path);
         return false;
     }
     StepOverMark();
     if (m_encoding == kUtf16Le) {
         const LineRead read = ReadWideLine(*m_file, line);
         if (read == LineRead::Truncated)
-            m_lastError = FileResult::Failure(
-                m_path, Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_path));
+            m_lastError = Result<>::Fail(
+                Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_path), m_path);
         if (read != LineRead::Line) {
             line.clear();
             return false;
@@ -258,10 +259,10 @@ bool CStdioFileEx::ReadString(QString& line)
     return true;
 }
 
-FileResult CStdioFileEx::WriteString(const QString& text)
+Result<> CStdioFileEx::WriteString(const QString& text)
 {
     if (!IsOpen())
-        return FileResult::Failure(m_path, Tr("The file is not open."));
+        return Result<>::Fail(Tr("The file is not open."), m_path);
     const qint64 start = m_file->pos();
     QByteArray bytes;
     if (start == 0) {
@@ -272,18 +273,18 @@ FileResult CStdioFileEx::WriteString(const QString& text)
     }
     bytes += m_encoding == kUtf16Le ? Utf16LeBytes(text) : EncodeText(text, m_codePage, m_defaultChar);
     if (bytes.isEmpty())
-        return FileResult::Success();
+        return Result<>::Success();
 
     const bool written = m_file->write(bytes) == bytes.size() && m_file->flush();
     if (written)
-        return FileResult::Success();
+        return Result<>::Success();
     const QString reason = m_file->errorString();
     if (!m_replacing) {
         // Take back the part of this line that reached the file, so the log holds whole lines.
         m_file->resize(start);
         m_file->seek(start);
     }
-    return FileResult::Failure(m_path, Tr("Cannot write to \"%1\": %2").arg(m_path, reason));
+    return Result<>::Fail(Tr("Cannot write to \"%1\": %2").arg(m_path, reason), m_path);
 }
 
 qint64 CStdioFileEx::Seek(qint64 offset, int origin)
@@ -308,16 +309,16 @@ qint64 CStdioFileEx::Length() const
     return IsOpen() ? m_file->size() : -1;
 }
 
-FileResult CStdioFileEx::Close()
+Result<> CStdioFileEx::Close()
 {
     if (!m_file)
-        return FileResult::Success();
-    FileResult result;
+        return Result<>::Success();
+    Result<> result;
     if (m_replacing) {
         auto* saveFile = static_cast<QSaveFile*>(m_file.get());
         if (!saveFile->commit())
-            result = FileResult::Failure(
-                m_path, Tr("\"%1\" was not written; it is unchanged: %2").arg(m_path, saveFile->errorString()));
+            result = Result<>::Fail(
+                Tr("\"%1\" was not written; it is unchanged: %2").arg(m_path, saveFile->errorString()), m_path);
     } else {
         m_file->close();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fileresult.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -78,7 +78,7 @@ public:
     /// system knows it. Fails when the file cannot be opened, for an unknown encoding or code page,
     /// and, when detecting, for a file without a mark that holds NUL bytes (not a text file: it is
     /// neither read nor appended to). The position is at the start afterwards.
-    FileResult Open(const QString& path, unsigned flags, int encoding = kDetect, int codePage = kAnsiCodePage);
+    Result<> Open(const QString& path, unsigned flags, int encoding = kDetect, int codePage = kAnsiCodePage);
 
     /// Reads the next line into `line` without its line end (LF, and one CR before it); the text
     /// is cut at a NUL character. The byte-order mark is stepped over at the start of the file
@@ -89,7 +89,7 @@ public:
     /// Writes `text` in the file's encoding (the caller adds its own CR LF); at position 0 the mark
     /// of the encoding goes first (FF FE for UTF-16 LE, EF BB BF for UTF-8 with mark). Characters a
     /// code page cannot hold are written as '#'. On failure nothing of this call stays in the file.
-    FileResult WriteString(const QString& text);
+    Result<> WriteString(const QString& text);
 
     /// Moves to `offset` from the start (origin 0), the current position (1) or the end (2);
     /// returns the new position, -1 when it cannot be reached. Afterwards a read at position 0
@@ -101,7 +101,7 @@ public:
 
     /// Closes the file; for a file opened to be replaced this is when the new contents take the
     /// old file's place, and a failure then leaves the old file as it was.
-    FileResult Close();
+    Result<> Close();
 
     bool IsOpen() const;
     /// The encoding in use (Encoding; kDetect before Open).
@@ -110,7 +110,7 @@ public:
     int GetCodePage() const { return m_codePage; }
     const QString& FilePath() const { return m_path; }
     /// Why the last ReadString returned false: Ok at the plain end of the file.
-    const FileResult& LastError() const { return m_lastError; }
+    const Result<>& LastError() const { return m_lastError; }
 
 private:
     void StepOverMark();
@@ -122,5 +122,5 @@ private:
     int m_codePage = -1;
     char m_defaultChar = '#';
     bool m_skipMark = true;
-    FileResult m_lastError;
+    Result<> m_lastError;
 };

@@ -1,6 +1,7 @@
 #include "app/syrecentfilelist.h"
 
 #include "app/syregkey.h"
+#include "platform/settingsstore.h"
 
 #include <QDir>
 
@@ -56,10 +57,10 @@ void CSYRecentFileList::ReadList()
     }
 }
 
-bool CSYRecentFileList::WriteList(QString* error)
+Result<> CSYRecentFileList::WriteList()
 {
     if (!m_read)
-        return true;
+        return {};
     // The section ends up holding exactly the non-empty entries. The entries are written before
     // the stale names are removed, so a failed write never leaves the list emptier than before.
     CSYRegKey key;
@@ -77,9 +78,10 @@ bool CSYRecentFileList::WriteList(QString* error)
         if (result == kRegSuccess)
             result = key.DeleteValue(name);
     }
-    if (result != kRegSuccess && error)
-        *error = key.ErrorMessage();
-    return result == kRegSuccess;
+    if (result != kRegSuccess)
+        return Result<>::Fail(key.ErrorMessage(),
+                              Platform::SettingsFilePath(Platform::SettingsScope::User, SectionKeyPath()));
+    return {};
 }
 
 QString CSYRecentFileList::GetDisplayName(int index) const

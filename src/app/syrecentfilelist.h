@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +24,8 @@ public:
     /// Reads the entries from the settings.
     virtual void ReadList();
     /// Replaces the settings section by the non-empty entries; does nothing before ReadList().
-    /// False when the settings could not be written (`error` then says why).
-    virtual bool WriteList(QString* error = nullptr);
+    /// Fails when the settings could not be written.
+    virtual Result<> WriteList();
     /// Removes entry `index`; the entries below move up.
     void Remove(int index);
     /// Empties the first size - 1 entries.

@@ -2,6 +2,7 @@
 
 #include "platform/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 using Platform::CSettingsKey;
@@ -11,6 +12,11 @@ using Platform::SettingsValueKind;
 
 namespace
 {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CSYRegKey", text);
+}
 
 Platform::SettingsScope ScopeOf(RegRoot root)
 {
@@ -88,7 +94,7 @@ long CSYRegKey::Fail(long code, const QString& message)
 long CSYRegKey::Create(RegRoot root, const QString& path)
 {
     if (m_key)
-        return Fail(kRegAccessDenied, QStringLiteral("The settings key \"%1\" is already open.").arg(m_path));
+        return Fail(kRegAccessDenied, Tr("The settings key \"%1\" is already open.").arg(m_path));
     m_root = root;
     m_path = path;
     SettingsStatus status;
@@ -105,7 +111,7 @@ void CSYRegKey::Close()
 long CSYRegKey::ReadRaw(const QString& name, QByteArray& data, unsigned& type)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, QStringLiteral("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
     SettingsStatus status;
     const auto value = m_key->Read(name, &status);
     if (!value)
@@ -138,8 +144,7 @@ long CSYRegKey::QueryValue(const QString& name, QByteArray& data, quint32& size)
         return result;
     if (quint32(raw.size()) > size) {
         size = quint32(raw.size());
-        return Fail(kRegMoreData,
-                    QStringLiteral("The settings value \"%1\" is larger than the space given.").arg(name));
+        return Fail(kRegMoreData, Tr("The settings value \"%1\" is larger than the space given.").arg(name));
     }
     data = raw;
     size = quint32(raw.size());
@@ -171,7 +176,7 @@ long CSYRegKey::ReadDword(const QString& name, int& value)
 long CSYRegKey::WriteDword(const QString& name, int value)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, QStringLiteral("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
     const SettingsStatus status = m_key->Write(name, SettingsValue::FromDword(quint32(value)));
     m_error = status.message;
     return CodeOf(status);
@@ -180,7 +185,7 @@ long CSYRegKey::WriteDword(const QString& name, int value)
 long CSYRegKey::DeleteValue(const QString& name)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, QStringLiteral("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
     const SettingsStatus status = m_key->Remove(name);
     m_error = status.message;
     return CodeOf(status);
@@ -199,7 +204,7 @@ long CSYRegKey::ReadText(const QString& name, QString& value, quint32 maxBytes)
     if (result != kRegSuccess)
         return result;
     if (quint32(data.size()) > maxBytes)
-        return Fail(kRegMoreData, QStringLiteral("The settings value \"%1\" is too long to be read.").arg(name));
+        return Fail(kRegMoreData, Tr("The settings value \"%1\" is too long to be read.").arg(name));
     value = type == kRegTypeDword ? QString::number(qFromLittleEndian<quint32>(data.constData())) : TextOfData(data);
     return kRegSuccess;
 }
@@ -207,7 +212,7 @@ long CSYRegKey::ReadText(const QString& name, QString& value, quint32 maxBytes)
 long CSYRegKey::WriteString(const QString& name, const QString& text)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, QStringLiteral("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
     const SettingsStatus status = m_key->Write(name, SettingsValue::FromString(text));
     m_error = status.message;
     return CodeOf(status);
@@ -216,7 +221,7 @@ long CSYRegKey::WriteString(const QString& name, const QString& text)
 long CSYRegKey::WriteBinary(const QString& name, const QByteArray& bytes)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, QStringLiteral("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
     const SettingsStatus status = m_key->Write(name, SettingsValue::FromBinary(bytes));
     m_error = status.message;
     return CodeOf(status);

@@ -24,13 +24,13 @@ bool IsLineEnd(char16_t unit)
 
 } // namespace
 
-FileResult CUTF16File::Open(const QString& path)
+Result<> CUTF16File::Open(const QString& path)
 {
     Close();
     m_lastError = {};
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
-        return FileResult::Failure(path, Tr("Cannot open \"%1\": %2").arg(path, m_file.errorString()));
+        return Result<>::Fail(Tr("Cannot open \"%1\": %2").arg(path, m_file.errorString()), path);
 
     m_isUtf16 = m_bigEndian = m_isUtf8 = false;
     const QByteArray head = m_file.peek(3);
@@ -45,9 +45,9 @@ FileResult CUTF16File::Open(const QString& path)
         m_file.seek(3);
     } else if (m_file.peek(kTextProbe).contains('\0')) {
         m_file.close();
-        return FileResult::Failure(path, Tr("\"%1\" is not a text file.").arg(path));
+        return Result<>::Fail(Tr("\"%1\" is not a text file.").arg(path), path);
     }
-    return FileResult::Success();
+    return Result<>::Success();
 }
 
 void CUTF16File::ClearQueue()
@@ -84,7 +84,7 @@ bool CUTF16File::ReadString(QString& line)
     line.clear();
     m_lastError = {};
     if (!IsOpen()) {
-        m_lastError = FileResult::Failure(m_file.fileName(), Tr("The file is not open."));
+        m_lastError = Result<>::Fail(Tr("The file is not open."), m_file.fileName());
         return false;
     }
     if (m_isUtf16)
@@ -108,9 +108,9 @@ bool CUTF16File::ReadUtf16Line(QString& line)
         FillBuffer();
     if (QueueEmpty()) {
         if (!m_oddByte.isEmpty())
-            m_lastError = FileResult::Failure(
-                m_file.fileName(),
-                Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_file.fileName()));
+            m_lastError = Result<>::Fail(
+                Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_file.fileName()),
+                m_file.fileName());
         return false;
     }
     for (;;) {

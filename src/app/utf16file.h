@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fileresult.h"
+#include "base/result.h"
 
 #include <QFile>
 #include <QString>
@@ -22,7 +22,7 @@ public:
 
     /// Opens `path` for reading and detects its kind from the mark. Fails with a message when the
     /// file cannot be opened, and for a file without a mark that holds NUL bytes (not a text file).
-    FileResult Open(const QString& path);
+    Result<> Open(const QString& path);
 
     /// The next line without its line end; false with an empty line at the end of the file or when
     /// the read failed (LastError() tells which: a UTF-16 file that ends in the middle of a
@@ -40,7 +40,7 @@ public:
     bool IsBigEndian() const { return m_bigEndian; }
     bool IsUtf8() const { return m_isUtf8; }
     /// Why the last ReadString returned false: Ok at the plain end of the file.
-    const FileResult& LastError() const { return m_lastError; }
+    const Result<>& LastError() const { return m_lastError; }
 
 private:
     /// Reads up to 4096 bytes and queues them as code units; true when nothing was read.
@@ -59,5 +59,5 @@ private:
     QString m_queue;          // code units read ahead; those before m_head are consumed
     qsizetype m_head = 0;
     QByteArray m_oddByte; // a byte of a code unit whose second byte is still to come
-    FileResult m_lastError;
+    Result<> m_lastError;
 };

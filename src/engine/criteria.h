@@ -1,5 +1,8 @@
 #pragma once
 
+#include "toolkit/numbering.h"
+#include "toolkit/textremove.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -29,6 +32,151 @@ constexpr int NameSegment = 1183;
 constexpr int Special = 1298;
 } // namespace PanelId
 
+// The panels' drop-down lists. Each value is the index of the list's item, which is also the
+// number favourites files store, so a value read from a file keeps its meaning (and a number no
+// item has is kept and does nothing). The numbering type and case and the crop mode are the
+// toolkit's (NumberingType, NumberingCase, CropMode).
+
+/// Name (2), combo 1015.
+enum class NameMode : int
+{
+    Keep = 0,        ///< "保留"
+    Remove = 1,      ///< "移除"
+    Fixed = 2,       ///< "固定"
+    Reverse = 3,     ///< "反向"
+    PadDigits = 4,   ///< "键盘数字": pads the first run of digits
+    ReformatDate = 5 ///< "重新格式化日期"
+};
+
+/// Case (4), combo 1023.
+enum class CaseMode : int
+{
+    Same = 0,         ///< "相同"
+    Lower = 1,        ///< "小写"
+    Upper = 2,        ///< "大写"
+    Title = 3,        ///< "标题"
+    Sentence = 4,     ///< "句子"
+    TitleEnhanced = 5 ///< "标题增强"
+};
+
+/// Remove (5), combo 1191 "前置圆点".
+enum class LeadingDots : int
+{
+    None = 0, ///< "无"
+    One = 1,  ///< "."
+    Two = 2,  ///< ".."
+    Both = 3  ///< "二者"
+};
+
+/// Move/Copy Parts (6), combo 1177: what is taken.
+enum class MoveCopySource : int
+{
+    None = 0,      ///< "无"
+    CopyFirst = 1, ///< "复制开始 n"
+    CopyLast = 2,  ///< "复制最后 n"
+    MoveFirst = 3, ///< "移动开始 n"
+    MoveLast = 4,  ///< "移动最后 n"
+    CopyRange = 5, ///< "复制范围"
+    MoveRange = 6  ///< "移动范围"
+};
+
+/// Move/Copy Parts (6), combo 1178: where it goes.
+enum class MoveCopyTarget : int
+{
+    None = 0,      ///< "无"
+    ToStart = 1,   ///< "到开头"
+    ToEnd = 2,     ///< "到结尾"
+    ToPosition = 3 ///< "到位置"
+};
+
+/// Where a text goes in the name: Auto Date (8) combo 1066 "模式" and Append Folder Name (9)
+/// combo 1220 "名称".
+enum class AffixMode : int
+{
+    None = 0,   ///< "无"
+    Prefix = 1, ///< "前缀"
+    Suffix = 2  ///< "后缀"
+};
+
+/// Auto Date (8), combo 1093 "类型": which date of the item.
+enum class AutoDateType : int
+{
+    CreatedCurrent = 0,  ///< "创建时间(当前)"
+    CreatedNew = 1,      ///< "创建时间(新建)"
+    ModifiedCurrent = 2, ///< "修改时间(当前)"
+    ModifiedNew = 3,     ///< "修改时间(新建)"
+    AccessedCurrent = 4, ///< "访问时间(当前)"
+    AccessedNew = 5,     ///< "访问时间(新建)"
+    TakenOriginal = 6,   ///< "拍摄(原始时间)"
+    TakenDigitized = 7,  ///< "拍摄(数字时间)"
+    TakenModified = 8,   ///< "拍摄(修改时间)"
+    TakenLatest = 9,     ///< "拍摄(最近时间)"
+    Now = 10,            ///< "当前"
+    ItemDate = 11        ///< "项目日期"
+};
+
+/// Auto Date (8), combo 1068 "格式". The toolkit's format number is the value + 1.
+enum class AutoDateFormat : int
+{
+    DayMonthYear = 0,
+    DayMonthYearHourMinute = 1,
+    DayMonthYearTime = 2,
+    MonthDayYear = 3,
+    MonthDayYearHourMinute = 4,
+    MonthDayYearTime = 5,
+    YearMonthDay = 6,
+    YearMonthDayHourMinute = 7,
+    YearMonthDayTime = 8,
+    Custom = 9 ///< "自定义"
+};
+
+/// The toolkit's Auto Date format number (1 to 10) of a format item.
+constexpr unsigned AutoDateFormatNumber(AutoDateFormat format)
+{
+    return static_cast<unsigned>(static_cast<int>(format) + 1);
+}
+
+/// Numbering (10), combo 1041 "模式".
+enum class NumberingMode : int
+{
+    None = 0,            ///< "无"
+    Prefix = 1,          ///< "前缀"
+    Suffix = 2,          ///< "后缀"
+    PrefixAndSuffix = 3, ///< "前缀+后缀"
+    Insert = 4           ///< "插入"
+};
+
+/// Extension (11), combo 1081.
+enum class ExtensionMode : int
+{
+    Same = 0,    ///< "相同"
+    Lower = 1,   ///< "小写"
+    Upper = 2,   ///< "大写"
+    Title = 3,   ///< "标题"
+    Fixed = 4,   ///< "固定"
+    Special = 5, ///< "特殊"
+    Remove = 6   ///< "移除"
+};
+
+/// Change Timestamps: how one file time changes.
+enum class TimestampMode : int
+{
+    NoChange = 0,
+    Now = 1,          ///< the current time
+    CopyOther = 2,    ///< a copy of the other time
+    DateTaken = 3,    ///< the picture's date taken
+    Fixed = 4,        ///< the fixed time
+    NowWithOffset = 5 ///< the current time moved by the offset
+};
+
+/// Change Timestamps: "DateTaken Change To".
+enum class DateTakenChange : int
+{
+    Unchanged = 0,
+    NewCreated = 1, ///< the new creation time
+    NewModified = 2 ///< the new modification time
+};
+
 /// One character translation: the texts as entered, the texts as matched (derived before a run
 /// by PrepareCharacterTranslations) and whether both derived texts are valid.
 struct TRANSLATIONPAIR
@@ -40,14 +188,13 @@ struct TRANSLATIONPAIR
     int usable = 0;
 };
 
-/// Change Timestamps settings of the Special panel. Modes: 0 no change, 1 the current time, 2 a copy
-/// of the other time, 3 the picture's date taken, 4 the fixed time, 5 the current time moved by the
-/// offset. Times are seconds since 1970 UTC, offsets seconds.
+/// Change Timestamps settings of the Special panel. Times are seconds since 1970 UTC, offsets
+/// seconds.
 struct TimestampChangeSettings
 {
     struct Time
     {
-        int mode = 0;
+        TimestampMode mode = TimestampMode::NoChange;
         qint64 fixedTime = 0;
         qint64 offset = 0;
         int negative = 0;
@@ -55,8 +202,7 @@ struct TimestampChangeSettings
     Time created;
     Time modified;
     Time accessed;
-    /// "DateTaken Change To": 0 unchanged, 1 the new creation time, 2 the new modification time.
-    int dateTakenChangeTo = 0;
+    DateTakenChange dateTakenChangeTo = DateTakenChange::Unchanged;
 };
 
 /// The whole criteria set of panels 1 to 14 and the name segment. Defaults are those of File New.
@@ -71,9 +217,9 @@ struct KorvaneCriteria
     int regexV2 = 1;               // check box 1185 "v2"
 
     // Name (2), group box 1009.
-    int nameEnabled = 1; // enable box 1145
-    int nameMode = 0;    // combo 1015: 0 保留, 1 移除, 2 固定, 3 反向, 4 键盘数字, 5 重新格式化日期
-    QString nameFixed;   // edit 1019
+    int nameEnabled = 1;                // enable box 1145
+    NameMode nameMode = NameMode::Keep; // combo 1015
+    QString nameFixed;                  // edit 1019
 
     // Replace (3), group box 1021.
     int replaceEnabled = 1;   // enable box 1144
@@ -83,37 +229,37 @@ struct KorvaneCriteria
     int replaceFirstOnly = 0; // check box 1187 "第一"
 
     // Case (4), group box 1022.
-    int caseEnabled = 1;    // enable box 1146
-    int caseMode = 0;       // combo 1023: 0 相同, 1 小写, 2 大写, 3 标题, 4 句子, 5 标题增强
-    QString caseExceptions; // edit 1163 "例外"
+    int caseEnabled = 1;                // enable box 1146
+    CaseMode caseMode = CaseMode::Same; // combo 1023
+    QString caseExceptions;             // edit 1163 "例外"
 
     // Remove (5), group box 1024.
-    int removeEnabled = 1;                      // enable box 1143
-    QString removeFirstN = QStringLiteral("0"); // edit 1035 "第一个"
-    QString removeLastN = QStringLiteral("0");  // edit 1036 "最后一个"
-    QString removeFrom = QStringLiteral("0");   // edit 1073 "从"
-    QString removeTo = QStringLiteral("0");     // edit 1072 "到"
-    QString removeChars;                        // edit 1064 "字符"
-    QString removeWords;                        // edit 1097 "字词"
-    int removeDigits = 0;                       // check box 1034 "数字"
-    int removeLetters = 0;                      // check box 1082 "字符" ("All Chars")
-    int removeSymbols = 0;                      // check box 1083 "符号"
-    int removeHigh = 0;                         // check box 1086 "高"
-    int removeTrim = 0;                         // check box 1148 "修剪"
-    int removeDoubleSpace = 0;                  // check box 1158 "删/跳"
-    int removeAccents = 0;                      // check box 1174 "重音符"
-    int removeCropMode = 0;                     // combo 1156: 0 之前, 1 之后, 2 特殊
-    QString removeCropText;                     // edit 1157 "裁剪"
-    int removeLeadDots = 0;                     // combo 1191 "前置圆点": 0 无, 1 ".", 2 "..", 3 二者
+    int removeEnabled = 1;                          // enable box 1143
+    QString removeFirstN = QStringLiteral("0");     // edit 1035 "第一个"
+    QString removeLastN = QStringLiteral("0");      // edit 1036 "最后一个"
+    QString removeFrom = QStringLiteral("0");       // edit 1073 "从"
+    QString removeTo = QStringLiteral("0");         // edit 1072 "到"
+    QString removeChars;                            // edit 1064 "字符"
+    QString removeWords;                            // edit 1097 "字词"
+    int removeDigits = 0;                           // check box 1034 "数字"
+    int removeLetters = 0;                          // check box 1082 "字符" ("All Chars")
+    int removeSymbols = 0;                          // check box 1083 "符号"
+    int removeHigh = 0;                             // check box 1086 "高"
+    int removeTrim = 0;                             // check box 1148 "修剪"
+    int removeDoubleSpace = 0;                      // check box 1158 "删/跳"
+    int removeAccents = 0;                          // check box 1174 "重音符"
+    CropMode removeCropMode = CropMode::Before;     // combo 1156: 之前, 之后, 特殊
+    QString removeCropText;                         // edit 1157 "裁剪"
+    LeadingDots removeLeadDots = LeadingDots::None; // combo 1191 "前置圆点"
 
     // Move/Copy Parts (6), group box 1176.
-    int moveCopyEnabled = 1;                         // enable box 1167
-    int moveCopySource = 0;                          // combo 1177: 0 无 ... 6 移动范围
-    QString moveCopyNumber = QStringLiteral("1");    // edit 1061
-    QString moveCopyRange = QStringLiteral("0");     // edit 1197
-    int moveCopyTarget = 0;                          // combo 1178: 0 无, 1 到开头, 2 到结尾, 3 到位置
-    QString moveCopyTargetPos = QStringLiteral("1"); // edit 1165
-    QString moveCopySeparator;                       // edit 1170 "分隔符"
+    int moveCopyEnabled = 1;                              // enable box 1167
+    MoveCopySource moveCopySource = MoveCopySource::None; // combo 1177
+    QString moveCopyNumber = QStringLiteral("1");         // edit 1061
+    QString moveCopyRange = QStringLiteral("0");          // edit 1197
+    MoveCopyTarget moveCopyTarget = MoveCopyTarget::None; // combo 1178
+    QString moveCopyTargetPos = QStringLiteral("1");      // edit 1165
+    QString moveCopySeparator;                            // edit 1170 "分隔符"
 
     // Add (7), group box 1025.
     int addEnabled = 1;                         // enable box 1142
@@ -124,39 +270,39 @@ struct KorvaneCriteria
     int addWordSpace = 0;                       // check box 1175 "字词间隔"
 
     // Auto Date (8), group box 1065.
-    int autoDateEnabled = 1;                      // enable box 1141
-    int autoDateMode = 0;                         // combo 1066 "模式": 0 无, 1 前缀, 2 后缀
-    int autoDateType = 0;                         // combo 1093 "类型": 0 created ... 11 item date
-    int autoDateFormat = 0;                       // combo 1068 "格式": format number = index + 1
-    QString autoDateSeparator;                    // edit 1071 "分隔符"
-    QString autoDateSegments;                     // edit 1085 "连接符"
-    QString autoDateCustom;                       // edit 1105 "自定义"
-    int autoDateCentury = 0;                      // check box 1098 (four-digit year)
-    QString autoDateOffset = QStringLiteral("0"); // edit 1057 "偏移" (hours)
+    int autoDateEnabled = 1;                                      // enable box 1141
+    AffixMode autoDateMode = AffixMode::None;                     // combo 1066 "模式"
+    AutoDateType autoDateType = AutoDateType::CreatedCurrent;     // combo 1093 "类型"
+    AutoDateFormat autoDateFormat = AutoDateFormat::DayMonthYear; // combo 1068 "格式"
+    QString autoDateSeparator;                                    // edit 1071 "分隔符"
+    QString autoDateSegments;                                     // edit 1085 "连接符"
+    QString autoDateCustom;                                       // edit 1105 "自定义"
+    int autoDateCentury = 0;                                      // check box 1098 (four-digit year)
+    QString autoDateOffset = QStringLiteral("0");                 // edit 1057 "偏移" (hours)
 
     // Append Folder Name (9), group box 1088.
     int folderNameEnabled = 1;                      // enable box 1140
-    int folderNameMode = 0;                         // combo 1220 "名称": 0 无, 1 前缀, 2 后缀
+    AffixMode folderNameMode = AffixMode::None;     // combo 1220 "名称"
     QString folderNameSeparator;                    // edit 1221 "分隔符"
     QString folderNameLevels = QStringLiteral("1"); // edit 1171 "层级"
 
     // Numbering (10), group box 1026.
-    int numberingEnabled = 1;                      // enable box 1138
-    int numberingMode = 0;                         // combo 1041: 0 无, 1 前缀, 2 后缀, 3 前缀+后缀, 4 插入
-    QString numberingStart = QStringLiteral("1");  // edit 1047 "开始"
-    QString numberingInsert = QStringLiteral("0"); // edit 1102 "在"
-    QString numberingIncrement = QStringLiteral("1"); // edit 1048 "递增"
-    QString numberingPad = QStringLiteral("0");       // edit 1049 "位数"
-    QString numberingBreak = QStringLiteral("0");     // edit 1136 "打断"
-    QString numberingSeparator;                       // edit 1050 "分隔符"
-    int numberingType = 8;                            // combo 1222: base = index + 2; 35 A-Z, 36 a-z, 37 Roman
-    int numberingCase = 0;                            // combo 1189 "大小写"
-    int numberingBreakFolder = 0;                     // check box 1087 "文件夹"
+    int numberingEnabled = 1;                             // enable box 1138
+    NumberingMode numberingMode = NumberingMode::None;    // combo 1041
+    QString numberingStart = QStringLiteral("1");         // edit 1047 "开始"
+    QString numberingInsert = QStringLiteral("0");        // edit 1102 "在"
+    QString numberingIncrement = QStringLiteral("1");     // edit 1048 "递增"
+    QString numberingPad = QStringLiteral("0");           // edit 1049 "位数"
+    QString numberingBreak = QStringLiteral("0");         // edit 1136 "打断"
+    QString numberingSeparator;                           // edit 1050 "分隔符"
+    NumberingType numberingType = NumberingType::Decimal; // combo 1222
+    NumberingCase numberingCase = NumberingCase::Default; // combo 1189 "大小写"
+    int numberingBreakFolder = 0;                         // check box 1087 "文件夹"
 
     // Extension (11), group box 1080.
-    int extensionEnabled = 1; // enable box 1139
-    int extensionMode = 0;    // combo 1081: 0 相同, 1 小写, 2 大写, 3 标题, 4 固定, 5 特殊, 6 移除
-    QString extensionFixed;   // edit 1020
+    int extensionEnabled = 1;                          // enable box 1139
+    ExtensionMode extensionMode = ExtensionMode::Same; // combo 1081
+    QString extensionFixed;                            // edit 1020
 
     // Filters (12), group box 1051 (read by the folder listing, not by the new-name computation).
     QString filterMask = QStringLiteral("*");          // edit 1052 "掩码"

@@ -1,7 +1,7 @@
 #include "engine/criteriaorder.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/textpositions.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -36,7 +36,7 @@ bool ParseCriteriaOrder(const QString& text, std::vector<quint32>& order)
 {
     order.clear();
     if (!text.isEmpty())
-        Tk::ParseNumberList(text, QStringLiteral(","), order);
+        ParseNumberList(text, QStringLiteral(","), order);
     if (order.size() != 11)
         return false;
     std::array<bool, 12> seen{};

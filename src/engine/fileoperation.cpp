@@ -17,11 +17,11 @@ QString Tr(const char* text)
     return QCoreApplication::translate("CKorvaneDlg", text);
 }
 
-Platform::FsResult FromFolderResult(const FileResult& result)
+Platform::FsResult FromFolderResult(const Result<>& result)
 {
     if (result.Ok())
         return Platform::FsResult::Success();
-    return Platform::FsResult::Failure(ENOENT, result.message);
+    return Platform::FsResult::Failure(ENOENT, result.Message());
 }
 
 // The time moved by the offset through local calendar arithmetic.
@@ -71,20 +71,23 @@ Platform::FsResult RenameOneFile(const QString& oldPath, const QString& newPath,
 bool TimeAttributeSettings::Any() const
 {
     const bool attributes = changeAttributes != 0 && attributeChangeFlags != 0;
-    const bool times = changeTimestamps != 0 && (timestamps.created.mode != 0 || timestamps.modified.mode != 0 ||
-                                                 timestamps.accessed.mode != 0 || timestamps.dateTakenChangeTo >= 1);
+    const bool times = changeTimestamps != 0 && (timestamps.created.mode != TimestampMode::NoChange ||
+                                                 timestamps.modified.mode != TimestampMode::NoChange ||
+                                                 timestamps.accessed.mode != TimestampMode::NoChange ||
+                                                 timestamps.dateTakenChangeTo != DateTakenChange::Unchanged);
     return attributes || times;
 }
 
 bool TimeAttributeSettings::DateTakenChange(qint64 dateTaken) const
 {
-    return timestamps.dateTakenChangeTo >= 1 && dateTaken >= 1 && extractExif != 0;
+    return timestamps.dateTakenChangeTo != DateTakenChange::Unchanged && dateTaken >= 1 && extractExif != 0;
 }
 
 bool TimeAttributeSettings::TimeChange(qint64 dateTaken) const
 {
-    return changeTimestamps != 0 && (timestamps.created.mode != 0 || timestamps.modified.mode != 0 ||
-                                     timestamps.accessed.mode != 0 || DateTakenChange(dateTaken));
+    return changeTimestamps != 0 &&
+           (timestamps.created.mode != TimestampMode::NoChange || timestamps.modified.mode != TimestampMode::NoChange ||
+            timestamps.accessed.mode != TimestampMode::NoChange || DateTakenChange(dateTaken));
 }
 
 TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, const QString& path, qint64 dateTaken,
@@ -134,30 +137,31 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
     const bool dateTakenChange = settings.DateTakenChange(dateTaken);
     const auto byMode = [&](const TimestampChangeSettings::Time& time, qint64 asRead, qint64 copied) -> qint64 {
         switch (time.mode) {
-        case 1:
+        case TimestampMode::Now:
             return now;
-        case 2:
+        case TimestampMode::CopyOther:
             return copied;
-        case 3:
+        case TimestampMode::DateTaken:
             return dateTaken;
-        case 4:
+        case TimestampMode::Fixed:
             return time.fixedTime;
-        case 5:
+        case TimestampMode::NowWithOffset:
             return Offset(asRead, time);
-        default:
-            return asRead;
+        case TimestampMode::NoChange:
+            break;
         }
+        return asRead;
     };
     const qint64 created = byMode(t.created, read.created, read.modified);
     const qint64 modified = byMode(t.modified, read.modified, created);
     const qint64 accessed = byMode(t.accessed, read.accessed, created);
 
-    if (t.created.mode != 0)
+    if (t.created.mode != TimestampMode::NoChange)
         outcome.notes.append(Tr("The creation time cannot be set on this system."));
     if (dateTakenChange)
         outcome.notes.append(Tr("The date taken of a picture cannot be written on this system."));
-    const bool writeModified = t.modified.mode != 0 || dateTakenChange;
-    const bool writeAccessed = t.accessed.mode != 0 || dateTakenChange;
+    const bool writeModified = t.modified.mode != TimestampMode::NoChange || dateTakenChange;
+    const bool writeAccessed = t.accessed.mode != TimestampMode::NoChange || dateTakenChange;
     if (writeModified || writeAccessed) {
         const Platform::FsResult written =
             Platform::WriteItemTimes(path, writeModified ? modified : -1, writeAccessed ? accessed : -1);

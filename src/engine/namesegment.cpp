@@ -1,6 +1,5 @@
 #include "engine/namesegment.h"
-
-#include "engine/toolkitcalls.h"
+#include "toolkit/textpositions.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,15 +18,15 @@ SegmentOutcome CutNameSegment(const QString& fromText, const QString& toText, QS
 {
     bool ok1 = true;
     bool ok2 = true;
-    const int from = Tk::ResolvePosition(fromText, name, ok1, false, 0);
+    const int from = ResolvePosition(fromText, name, ok1, false, 0);
     // The "to" text is searched after the "from" text, unless it names its own occurrence.
     int searchStart = 0;
-    if (Tk::PositionOccurrence(toText) <= 0) {
+    if (ParsePositionSpec(toText).occurrence <= 0) {
         // Positions typed as huge numbers must not overflow: the sum is formed in 64 bits.
-        const qint64 after = (qint64(from) - 1) + Tk::PositionTextLength(fromText);
+        const qint64 after = (qint64(from) - 1) + ParsePositionSpec(fromText).text.size();
         searchStart = static_cast<int>(std::clamp<qint64>(after, 0, std::numeric_limits<int>::max()));
     }
-    const int to = Tk::ResolvePosition(toText, name, ok2, true, searchStart);
+    const int to = ResolvePosition(toText, name, ok2, true, searchStart);
     if (!ok1 || !ok2) {
         if (trace != nullptr)
             *trace += QStringLiteral("Segment Not Found in name: ") + NameAndExtension(name, extension) + u'\n';

@@ -2,7 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/timeutilities.h"
 
 void ExpandRemovedTag(QString& text, const QString& removedText)
 {
@@ -195,10 +195,9 @@ QString CNameEngine::ExpandTag(const QString& text, int row, bool readWindowsPro
                     dateText[4] = u'/';
                     dateText[7] = u'/';
                 }
-                double oleDate = 0.0;
-                if (Tk::ParseLocaleDate(dateText, oleDate))
-                    value = Tk::BuildAutoDateTextFromSystemTime(
-                        oleDate, 0, criteria.autoDateFormat + 1, criteria.autoDateSegments,
+                if (const std::optional<double> oleDate = CTimeUtilities::ParseLocaleDate(dateText))
+                    value = CTimeUtilities::BuildAutoDateTextFromSystemTime(
+                        *oleDate, false, AutoDateFormatNumber(criteria.autoDateFormat), criteria.autoDateSegments,
                         criteria.autoDateCentury != 0, EngineUtil::ToInt(criteria.autoDateOffset),
                         criteria.autoDateCustom);
             }

@@ -3,7 +3,7 @@
 #include "engine/criteriaorder.h"
 #include "engine/namesegment.h"
 #include "engine/scriptfileinfo.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/pathfunctions.h"
 
 #include <QCoreApplication>
 #include <QStringBuilder>
@@ -179,8 +179,8 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         if (context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty() &&
             (scriptCancel == nullptr || *scriptCancel == 0)) {
             // The listed name's parts are only handed to the script, so they are split only here.
-            const QString listedName = ignoreExtension ? context.itemName : Tk::StripExtension(context.itemName);
-            const QString listedExtension = ignoreExtension ? QString() : Tk::GetExtension(context.itemName);
+            const QString listedName = ignoreExtension ? context.itemName : StripExtension(context.itemName);
+            const QString listedExtension = ignoreExtension ? QString() : GetExtension(context.itemName);
             RunScriptStep(context, listedName, listedExtension, name, extension, newLocation, trace, tracing,
                           scriptError, scriptCancel);
             if (tracing)
@@ -252,10 +252,9 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
         }
         if (scriptError != nullptr)
             *scriptError = 1;
-        const QString question = QCoreApplication::translate("CNameEngine", "Javascript 错误") +
-                                 QStringLiteral("\r\n\r\n") + QCoreApplication::translate("CNameEngine", "文件: ") +
-                                 listedName + QStringLiteral("\r\n\r\n") + error + QStringLiteral("\r\n\r\n") +
-                                 QCoreApplication::translate("CNameEngine", "你想重试吗?");
+        const QString question =
+            QCoreApplication::translate("CNameEngine", "Javascript 错误\r\n\r\n文件: %1\r\n\r\n%2\r\n\r\n你想重试吗?")
+                .arg(listedName, error);
         const int answer = m_hooks->ShowAppMessageBox(question, MessageBoxFlags::kYesNoCancel);
         // A compile error does not go away by trying again; only a run error is retried.
         if ((answer == MessageBoxFlags::kIdYes || answer == MessageBoxFlags::kIdOk) && context.scriptError.isEmpty())

@@ -2,7 +2,9 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/casemodes.h"
+#include "toolkit/pathfunctions.h"
+#include "toolkit/timeutilities.h"
 
 #include <QStringBuilder>
 
@@ -11,42 +13,43 @@
 
 void CNameEngine::ApplyAutoDate(const NewNameContext& context, QString& name) const
 {
-    if (criteria.autoDateMode == 0)
+    if (criteria.autoDateMode == AffixMode::None)
         return;
     const bool itemDateGiven = std::fabs(context.itemDate) > 0.5 / 86400.0 || context.itemDateInvalid != 0;
     if (context.autoDateTime == 0 && !itemDateGiven)
         return;
     const int offset = EngineUtil::ToInt(criteria.autoDateOffset);
-    const int format = criteria.autoDateFormat + 1;
-    QString date = itemDateGiven
-                       ? Tk::BuildAutoDateTextFromSystemTime(context.itemDate, context.itemDateInvalid, format,
-                                                             criteria.autoDateSegments, criteria.autoDateCentury != 0,
-                                                             offset, criteria.autoDateCustom)
-                       : Tk::BuildAutoDateText(context.autoDateTime, format, criteria.autoDateSegments,
-                                               criteria.autoDateCentury != 0, offset, criteria.autoDateCustom);
+    const unsigned format = AutoDateFormatNumber(criteria.autoDateFormat);
+    QString date =
+        itemDateGiven
+            ? CTimeUtilities::BuildAutoDateTextFromSystemTime(context.itemDate, context.itemDateInvalid != 0, format,
+                                                              criteria.autoDateSegments, criteria.autoDateCentury != 0,
+                                                              offset, criteria.autoDateCustom)
+            : CTimeUtilities::BuildAutoDateText(context.autoDateTime, format, criteria.autoDateSegments,
+                                                criteria.autoDateCentury != 0, offset, criteria.autoDateCustom);
     QString separator = criteria.autoDateSeparator;
-    if (format == 10) {
+    if (criteria.autoDateFormat == AutoDateFormat::Custom) {
         if (date.startsWith(u"|U"))
             date = date.mid(2).toUpper();
         else if (date.startsWith(u"|L"))
             date = date.mid(2).toLower();
         separator.clear();
     }
-    if (criteria.autoDateMode == 1)
+    if (criteria.autoDateMode == AffixMode::Prefix)
         name = date + separator + name;
-    else if (criteria.autoDateMode == 2)
+    else if (criteria.autoDateMode == AffixMode::Suffix)
         name = name + separator + date;
 }
 
 void CNameEngine::ApplyFolderName(const NewNameContext& context, QString& name) const
 {
-    if (criteria.folderNameMode == 0)
+    if (criteria.folderNameMode == AffixMode::None)
         return;
-    const QString text = Tk::GetFolderNames(context.folderPath, criteria.folderNameSeparator,
-                                            EngineUtil::ToInt(criteria.folderNameLevels));
-    if (criteria.folderNameMode == 1)
+    const QString text =
+        GetFolderNames(context.folderPath, criteria.folderNameSeparator, EngineUtil::ToInt(criteria.folderNameLevels));
+    if (criteria.folderNameMode == AffixMode::Prefix)
         name = text + criteria.folderNameSeparator + name;
-    else if (criteria.folderNameMode == 2)
+    else if (criteria.folderNameMode == AffixMode::Suffix)
         name = name + criteria.folderNameSeparator + text;
 }
 
@@ -62,14 +65,14 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
         wrapped = QString(separatorText).replace(u':', context.numberText);
     const QString& number = wraps ? wrapped : context.numberText;
     const QStringView separator = wraps ? QStringView() : QStringView(separatorText);
-    const int mode = criteria.numberingMode;
-    if (mode == 1)
+    const NumberingMode mode = criteria.numberingMode;
+    if (mode == NumberingMode::Prefix)
         name = number % separator % name;
-    else if (mode == 2)
+    else if (mode == NumberingMode::Suffix)
         name = name % separator % number;
-    else if (mode == 3)
+    else if (mode == NumberingMode::PrefixAndSuffix)
         name = number % separator % name % separator % number;
-    if (mode == 4) {
+    if (mode == NumberingMode::Insert) {
         const qint64 p = EngineUtil::ToInt(criteria.numberingInsert);
         if (p != 0) {
             const qint64 index = std::clamp<qint64>(p > 0 ? p : name.size() + p, 0, name.size());
@@ -82,22 +85,22 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
 void CNameEngine::ApplyExtension(QString& extension) const
 {
     switch (criteria.extensionMode) {
-    case 1:
-        extension = Tk::ToLowerFull(std::move(extension));
+    case ExtensionMode::Lower:
+        extension = ToLowerFull(std::move(extension));
         break;
-    case 2:
-        extension = Tk::ToUpperFull(std::move(extension));
+    case ExtensionMode::Upper:
+        extension = ToUpperFull(std::move(extension));
         break;
-    case 3:
-        extension = Tk::TitleCase(std::move(extension));
+    case ExtensionMode::Title:
+        extension = TitleCase(std::move(extension));
         break;
-    case 4:
+    case ExtensionMode::Fixed:
         extension = u'.' + criteria.extensionFixed;
         break;
-    case 5:
+    case ExtensionMode::Special:
         extension = extension + u'.' + criteria.extensionFixed;
         break;
-    case 6:
+    case ExtensionMode::Remove:
         extension.clear();
         break;
     default:

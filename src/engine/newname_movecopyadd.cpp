@@ -2,45 +2,45 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/textremove.h"
 
 void CNameEngine::ApplyMoveCopy(QString& name) const
 {
-    const int source = criteria.moveCopySource;
+    const MoveCopySource source = criteria.moveCopySource;
     const int n = EngineUtil::ToInt(criteria.moveCopyNumber);
-    if (source == 0 || n == 0)
+    if (source == MoveCopySource::None || n == 0)
         return;
     const int length = static_cast<int>(name.size());
     const bool fits = length >= n && n >= 1;
     QString part;
     switch (source) {
-    case 1:
+    case MoveCopySource::CopyFirst:
         if (fits)
             part = name.left(n);
         break;
-    case 2:
+    case MoveCopySource::CopyLast:
         if (fits)
             part = name.right(n);
         break;
-    case 3:
+    case MoveCopySource::MoveFirst:
         if (fits) {
             part = name.left(n);
             name.remove(0, n);
         }
         break;
-    case 4:
+    case MoveCopySource::MoveLast:
         if (fits) {
             part = name.right(n);
             name.chop(n);
         }
         break;
-    case 5:
-    case 6: {
+    case MoveCopySource::CopyRange:
+    case MoveCopySource::MoveRange: {
         int first = n;
         int last = EngineUtil::ToInt(criteria.moveCopyRange);
-        if (Tk::NormalizeRange(first, last, length)) {
+        if (NormalizeRange(first, last, length)) {
             part = name.mid(first, last - first + 1);
-            if (source == 6)
+            if (source == MoveCopySource::MoveRange)
                 name.remove(first, last - first + 1);
         }
         break;
@@ -51,13 +51,13 @@ void CNameEngine::ApplyMoveCopy(QString& name) const
 
     const QString& separator = criteria.moveCopySeparator;
     switch (criteria.moveCopyTarget) {
-    case 1:
+    case MoveCopyTarget::ToStart:
         name = part + separator + name;
         break;
-    case 2:
+    case MoveCopyTarget::ToEnd:
         name = name + separator + part;
         break;
-    case 3: {
+    case MoveCopyTarget::ToPosition: {
         qint64 p = EngineUtil::ToInt(criteria.moveCopyTargetPos);
         if (p < 0)
             p = p + name.size() + part.size() + 1;
@@ -87,5 +87,5 @@ void CNameEngine::ApplyAdd(const NewNameContext& context, QString& name, const Q
     if (!suffix.isEmpty())
         name += suffix;
     if (criteria.addWordSpace != 0)
-        name = Tk::InsertWordSpaces(name);
+        name = InsertWordSpaces(name);
 }

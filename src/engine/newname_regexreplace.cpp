@@ -2,7 +2,11 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/casemodes.h"
+#include "toolkit/numbering.h"
+#include "toolkit/pathfunctions.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/timeutilities.h"
 
 namespace
 {
@@ -68,7 +72,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
         if (criteria.regexIncludeExtension != 0 || ignoreExtension)
             subject = context.itemName;
         else
-            subject = Tk::StripExtension(context.itemName);
+            subject = StripExtension(context.itemName);
     }
 
     if (context.regexPcre) {
@@ -95,7 +99,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                     group = QString::fromUtf8(utf8.constData() + start, static_cast<qsizetype>(end - start));
                 // A reference holds no letter, so letter case cannot matter: the case-sensitive search
                 // finds the same occurrences without folding both texts first.
-                result = Tk::ReplaceAll(std::move(result), kGroupReferences[k], group, true);
+                result = ReplaceAll(std::move(result), kGroupReferences[k], group, 1);
             }
             name = result;
         }
@@ -128,39 +132,39 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
 void CNameEngine::ApplyName(QString& name)
 {
     switch (criteria.nameMode) {
-    case 1:
+    case NameMode::Remove:
         name.clear();
         break;
-    case 2:
+    case NameMode::Fixed:
         name = criteria.nameFixed;
         ExpandClipboardTag(name);
         break;
-    case 3:
+    case NameMode::Reverse:
         name = ReverseCharacters(name);
         break;
-    case 4: {
+    case NameMode::PadDigits: {
         int start = -1;
         int end = -1;
-        if (!Tk::FindDigitRun(name, start, end))
+        if (!FindDigitRun(name, start, end))
             break;
-        int width = EngineUtil::ToInt(Tk::TextBefore(criteria.nameFixed, QStringLiteral(">")));
+        int width = EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">")));
         if (width < 1)
             width = autoDigitWidth;
         width = std::min(width, 999);
-        QString fill = Tk::TextAfter(criteria.nameFixed, QStringLiteral(">"));
+        QString fill = TextAfter(criteria.nameFixed, QStringLiteral(">"));
         if (fill.isEmpty())
             fill = QStringLiteral("0");
-        name = name.left(start) + Tk::PadLeft(name.mid(start, end - start + 1), width, fill) + name.mid(end + 1);
+        name = name.left(start) + PadLeft(name.mid(start, end - start + 1), width, fill) + name.mid(end + 1);
         break;
     }
-    case 5: {
-        QString to = Tk::TextAfter(criteria.nameFixed, QStringLiteral(">"));
-        QString from = Tk::TextBefore(criteria.nameFixed, QStringLiteral(">"));
+    case NameMode::ReformatDate: {
+        QString to = TextAfter(criteria.nameFixed, QStringLiteral(">"));
+        QString from = TextBefore(criteria.nameFixed, QStringLiteral(">"));
         // A text without ">" is the output format; the input format is then detected.
         if (to.isEmpty() && !criteria.nameFixed.endsWith(u'>'))
             std::swap(from, to);
         QString converted = name;
-        if (Tk::ConvertDateInName(converted, from, to))
+        if (CTimeUtilities::ConvertDateInName(converted, from, to))
             name = converted;
         break;
     }
@@ -175,7 +179,8 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         return;
     if (!context.replacePatterns.empty()) {
         std::wstring text = name.toStdWString();
-        const rc::match_flag_type flags = context.replaceOccurrence == 1 ? rc::format_first_only : rc::format_default;
+        const rc::match_flag_type flags =
+            context.replaceOccurrence == Occurrence::First ? rc::format_first_only : rc::format_default;
         for (size_t k = 0; k < context.replacePatterns.size(); ++k) {
             const std::wstring emptyText;
             const std::wstring& with = k < context.replaceTexts.size() ? context.replaceTexts[k]
@@ -191,7 +196,7 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
     } else if (context.replaceAlternation) {
         try {
             rc::match_flag_type flags = rc::format_all;
-            if (context.replaceOccurrence == 1)
+            if (context.replaceOccurrence == Occurrence::First)
                 flags |= rc::format_first_only;
             const std::string result =
                 boost::regex_replace(name.toStdString(), *context.replaceAlternation, context.replaceFormat, flags);
@@ -206,26 +211,26 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (!search.isEmpty()) {
             switch (context.replaceOccurrence) {
-            case 0:
-                name = Tk::ReplaceAll(std::move(name), search, with, matchCase);
+            case Occurrence::Every:
+                name = ReplaceAll(std::move(name), search, with, matchCase ? 1 : 0);
                 break;
-            case 1:
+            case Occurrence::First:
                 name = ReplaceNth(name, search, with, cs, 0);
                 break;
-            case 2:
+            case Occurrence::Last:
                 name = ReplaceLast(name, search, with, cs);
                 break;
-            case 3:
+            case Occurrence::Start:
                 if (name.startsWith(search, cs))
                     name.replace(0, search.size(), with);
                 break;
-            case 4:
+            case Occurrence::End:
                 if (name.endsWith(search, cs))
                     name.replace(name.size() - search.size(), search.size(), with);
                 break;
             default:
-                if (context.replaceOccurrence >= 5 && context.replaceOccurrence <= 12)
-                    name = ReplaceNth(name, search, with, cs, context.replaceOccurrence - 4);
+                if (const int index = NthOccurrenceIndex(context.replaceOccurrence); index > 0)
+                    name = ReplaceNth(name, search, with, cs, index);
                 break;
             }
         }

@@ -7,6 +7,8 @@
 
 #include "engine/criteria.h"
 #include "engine/engineinterfaces.h"
+#include "engine/regexescape.h"
+#include "toolkit/casemodes.h"
 
 #include <QSet>
 #include <QString>
@@ -63,9 +65,9 @@ struct NewNameContext
     // Replace (3).
     std::optional<boost::regex> replaceAlternation; ///< list mode
     std::string replaceFormat;                      ///< UTF-8 format of the list mode
-    int replaceOccurrence = 0;                      ///< 0 every, 1 first, 2 last, 3 start, 4 end, 5-12 2nd-9th
-    QString replaceSearchText;                      ///< the Replace text without its selector word, "<clip>" expanded
-    QString replaceWithText;                        ///< the Replace With text, "<clip>" expanded
+    Occurrence replaceOccurrence = Occurrence::Every;
+    QString replaceSearchText; ///< the Replace text without its selector word, "<clip>" expanded
+    QString replaceWithText;   ///< the Replace With text, "<clip>" expanded
     /// Regular-expression and wildcard modes: ECMAScript patterns over the name's code points.
     std::vector<boost::wregex> replacePatterns;
     /// One ECMAScript replacement ("$1", "$&", "$$") per pattern, written as a Boost format.
@@ -97,7 +99,7 @@ struct NewNameContext
     QSet<QString> titleUpperWords;
     bool titleClearDefaults = false;
     bool titleIgnoreCase = false;
-    int romanCase = 0; ///< 1 lower ("<rnlo>"), 2 upper ("<rnup>"), else 0
+    RomanCase romanCase = RomanCase::None; ///< "<rnlo>" lower, "<rnup>" upper
 
     /// Records whether a panel is active for this run (in activePanels and in a flat table that the
     /// per-row lookups read).

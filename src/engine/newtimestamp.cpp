@@ -1,20 +1,19 @@
 #include "engine/newtimestamp.h"
+#include "toolkit/timeutilities.h"
 
-#include "engine/toolkitcalls.h"
-
-qint64 ComputeNewTimestamp(qint64 currentTime, int mode, qint64 fixedTime, qint64 otherTime, qint64 offset,
+qint64 ComputeNewTimestamp(qint64 currentTime, TimestampMode mode, qint64 fixedTime, qint64 otherTime, qint64 offset,
                            int negative, qint64 dateTaken)
 {
     switch (mode) {
-    case 1:
-        return Tk::GetCurrentUnixTime();
-    case 2:
+    case TimestampMode::Now:
+        return CTimeUtilities::GetCurrentUnixTime();
+    case TimestampMode::CopyOther:
         return otherTime;
-    case 3:
+    case TimestampMode::DateTaken:
         return dateTaken;
-    case 4:
+    case TimestampMode::Fixed:
         return fixedTime;
-    case 5:
+    case TimestampMode::NowWithOffset:
         return negative != 0 ? currentTime - offset : currentTime + offset;
     default:
         return 0;

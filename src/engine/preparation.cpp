@@ -1,7 +1,9 @@
 #include "engine/nameengine.h"
 
 #include "engine/regexescape.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/casemodes.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/wildcardmask.h"
 
 namespace
 {
@@ -51,7 +53,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
 
     if (simple || criteria.regexV2 != 0) {
         QStringList parts;
-        Tk::SplitToArray(context.regexReplacement, parts, kPartSeparator);
+        SplitToArray(context.regexReplacement, parts, kPartSeparator);
         for (QString part : parts) {
             if (simple) {
                 EscapeRegexChars(part);
@@ -62,7 +64,7 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
         }
         if (criteria.regexMatch.isEmpty())
             return;
-        Tk::SplitToArray(criteria.regexMatch, parts, kPartSeparator);
+        SplitToArray(criteria.regexMatch, parts, kPartSeparator);
         for (QString part : parts) {
             rc::match_flag_type matchFlags = rc::format_all | rc::format_first_only;
             if (simple)
@@ -153,7 +155,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     QString text = criteria.replaceText;
     context.replaceOccurrence = ParseOccurrencePrefix(text);
     if (criteria.replaceFirstOnly != 0)
-        context.replaceOccurrence = 1;
+        context.replaceOccurrence = Occurrence::First;
     // The plain mode's texts take the clipboard once per run rather than once per row: the
     // clipboard cannot change while the recompute holds the UI thread.
     context.replaceSearchText = text;
@@ -171,7 +173,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
         return;
     }
 
-    if (!text.contains(u'*') && !text.contains(u'?') && !Tk::IsQuoted(text)) {
+    if (!text.contains(u'*') && !text.contains(u'?') && !IsQuoted(text)) {
         if (!text.contains(u'|'))
             return; // plain text: replaced as it stands, per item
         QString search = text;
@@ -180,8 +182,8 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
         ExpandClipboardTag(with);
         QStringList searchParts;
         QStringList withParts;
-        Tk::SplitToArray(search, searchParts, QStringLiteral("|"));
-        Tk::SplitToArray(with, withParts, QStringLiteral("|"));
+        SplitToArray(search, searchParts, QStringLiteral("|"));
+        SplitToArray(with, withParts, QStringLiteral("|"));
         QString pattern;
         QString format;
         QString replacement;
@@ -194,12 +196,12 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
                 pattern += u'|';
             EscapeRegexChars(part);
             pattern += u'(';
-            if (context.replaceOccurrence == 3)
+            if (context.replaceOccurrence == Occurrence::Start)
                 pattern += u'^';
             pattern += part;
-            if (context.replaceOccurrence == 2)
+            if (context.replaceOccurrence == Occurrence::Last)
                 pattern += QStringLiteral("(?!.*") + part + u')';
-            if (context.replaceOccurrence == 4)
+            if (context.replaceOccurrence == Occurrence::End)
                 pattern += u'$';
             pattern += u')';
             if (i < withParts.size()) {
@@ -230,19 +232,19 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     // Wildcard mode: "*" and "?" in the search become groups that the replacement refers to.
     QStringList searchParts;
     QStringList withParts;
-    Tk::SplitToArray(text, searchParts, QStringLiteral("|"));
-    Tk::SplitToArray(criteria.replaceWith, withParts, QStringLiteral("|"));
+    SplitToArray(text, searchParts, QStringLiteral("|"));
+    SplitToArray(criteria.replaceWith, withParts, QStringLiteral("|"));
     for (int i = 0; i < searchParts.size(); ++i) {
         if (searchParts[i].isEmpty())
             continue;
         boost::wregex compiled;
-        if (!CompileWidePattern(Tk::MasksToRegex(searchParts[i]), matchCase, compiled)) {
+        if (!CompileWidePattern(MasksToRegex(searchParts[i]), matchCase, compiled)) {
             context.replacePatterns.clear();
             context.replaceTexts.clear();
             continue;
         }
         QString replacement = i < withParts.size() ? withParts[i] : withParts.isEmpty() ? QString() : withParts.last();
-        Tk::WildcardReplacementToRegex(replacement);
+        WildcardReplacementToRegex(replacement);
         context.replacePatterns.push_back(std::move(compiled));
         context.replaceTexts.push_back(EcmaReplacementAsFormat(replacement));
     }
@@ -250,20 +252,20 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
 
 void CNameEngine::PrepareCase(NewNameContext& context) const
 {
-    Tk::SplitList(criteria.caseExceptions, QStringLiteral(":"), context.caseExceptions);
+    SplitList(criteria.caseExceptions, QStringLiteral(":"), context.caseExceptions);
     for (qsizetype i = 0; i < context.caseExceptions.size();) {
         const QString& entry = context.caseExceptions[i];
         if (entry == u"<rnup>" || entry == u"<rnlo>") {
-            context.romanCase = entry == u"<rnup>" ? 2 : 1;
+            context.romanCase = entry == u"<rnup>" ? RomanCase::Upper : RomanCase::Lower;
             context.caseExceptions.removeAt(i);
         } else {
             ++i;
         }
     }
-    if (criteria.caseMode != 5)
+    if (criteria.caseMode != CaseMode::TitleEnhanced)
         return;
 
-    context.titleLowerWords = Tk::DefaultTitleCaseSmallWords();
+    context.titleLowerWords = DefaultTitleCaseSmallWords();
     while (!context.caseExceptions.isEmpty() &&
            (context.caseExceptions.first() == u"<clear>" || context.caseExceptions.first() == u"<ic>")) {
         if (context.caseExceptions.first() == u"<clear>")
@@ -302,7 +304,7 @@ void CNameEngine::PrepareRun(NewNameContext& context)
     PrepareRegEx(context);
     if (IsCriteriaActive(PanelId::Replace))
         PrepareReplace(context);
-    Tk::SplitList(criteria.removeWords, QStringLiteral(" "), context.removeWords);
+    SplitList(criteria.removeWords, QStringLiteral(" "), context.removeWords);
     context.removeWordCount = context.removeWords.size();
     PrepareCase(context);
 

@@ -3,10 +3,15 @@
 
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
+#include "engine/filelistcolumns.h"
 #include "engine/namesegment.h"
 #include "engine/newtimestamp.h"
 #include "engine/renameguard.h"
-#include "engine/toolkitcalls.h"
+#include "toolkit/duplicatetags.h"
+#include "toolkit/numbering.h"
+#include "toolkit/pathfunctions.h"
+#include "toolkit/textpositions.h"
+#include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
 
@@ -14,15 +19,6 @@
 
 namespace
 {
-// Columns of the file list that the recompute shows.
-constexpr int kColumnSubFolder = 2;
-constexpr int kColumnCreated = 5;
-constexpr int kColumnModified = 6;
-constexpr int kColumnAccessed = 7;
-constexpr int kColumnTimeTaken = 9;
-constexpr int kColumnItemDate = 10;
-constexpr int kColumnAttributes = 11;
-constexpr int kColumnNewLocation = 13;
 
 constexpr int kAutoRefreshButton = 1350;
 
@@ -58,9 +54,9 @@ qint64 SaturatingAdd(qint64 a, qint64 b)
 bool CNameEngine::ParseLinkedExtensions()
 {
     ClearLinkedExtensions();
-    const QString main = Tk::TextBefore(options.linkedExtensions, QStringLiteral(">")).trimmed();
+    const QString main = TextBefore(options.linkedExtensions, QStringLiteral(">")).trimmed();
     QStringList parts;
-    Tk::SplitList(Tk::TextAfter(options.linkedExtensions, QStringLiteral(">")), QStringLiteral(","), parts);
+    SplitList(TextAfter(options.linkedExtensions, QStringLiteral(">")), QStringLiteral(","), parts);
     for (const QString& part : parts) {
         QString extension = part.trimmed();
         if (extension.isEmpty())
@@ -94,7 +90,7 @@ int CNameEngine::ComputeAutoDigitWidth() const
         const bool ignoreExtension =
             m_rows->IsItemFolder(row) ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
         if (!ignoreExtension)
-            name = Tk::StripExtension(name);
+            name = StripExtension(name);
         if (segmentActive && !name.isEmpty()) {
             NameSegment segment;
             const SegmentOutcome outcome =
@@ -104,7 +100,7 @@ int CNameEngine::ComputeAutoDigitWidth() const
         }
         int start = -1;
         int end = -1;
-        if (Tk::FindDigitRun(name, start, end))
+        if (FindDigitRun(name, start, end))
             longest = std::max(longest, end - start + 1);
         // At most the first 251 selected rows are looked at.
         if (counter >= 500)
@@ -141,7 +137,7 @@ void CNameEngine::ComputeAllNewNames()
         m_hooks->ShowColumn(kColumnAttributes, true);
     m_hooks->ShowColumn(kColumnSubFolder, criteria.filterSubfolders != 0);
     if (IsCriteriaActive(PanelId::NewLocation))
-        m_hooks->ShowColumn(kColumnNewLocation, true);
+        m_hooks->ShowColumn(kColumnLocation, true);
 
     const int start = EngineUtil::ToInt(criteria.numberingStart);
     const int increment = EngineUtil::ToInt(criteria.numberingIncrement);
@@ -149,8 +145,8 @@ void CNameEngine::ComputeAllNewNames()
     const int digits = EngineUtil::ToInt(criteria.numberingPad);
     autoDigitWidth = 0;
 
-    if (IsCriteriaActive(PanelId::Name) && criteria.nameMode == 4 &&
-        EngineUtil::ToInt(Tk::TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
+    if (IsCriteriaActive(PanelId::Name) && criteria.nameMode == NameMode::PadDigits &&
+        EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
         const int width = ComputeAutoDigitWidth();
         if (width > 0)
             autoDigitWidth = width;
@@ -173,10 +169,11 @@ void CNameEngine::ComputeAllNewNames()
     KeyReleaseWatch escape(m_cancel);
 
     qint64 current = start;
-    if ((criteria.numberingType == 35 || criteria.numberingType == 36) && digits > 0)
+    if ((criteria.numberingType == NumberingType::CapitalLetters ||
+         criteria.numberingType == NumberingType::SmallLetters) &&
+        digits > 0)
         current = SaturatingAdd(static_cast<qint64>(start) - 1, LetterNumberingBase(digits));
     const qint64 restartValue = current;
-    const int autoDateType = criteria.autoDateType;
 
     NewNameContext context;
     PrepareRun(context);
@@ -193,10 +190,10 @@ void CNameEngine::ComputeAllNewNames()
             if (m_rows->IsItemFolder(row))
                 continue;
             const QString name = m_rows->GetItemName(row);
-            const QString extension = Tk::GetExtension(name);
+            const QString extension = GetExtension(name);
             if (!linkedExtensions.contains(extension.toLower()))
                 continue;
-            linkedFileRecords.emplace(m_rows->GetItemFolderPath(row) + u'>' + Tk::StripExtension(name),
+            linkedFileRecords.emplace(m_rows->GetItemFolderPath(row) + u'>' + StripExtension(name),
                                       std::make_pair(row, extension));
             // A linked file without its main file keeps its name.
             m_rows->SetItemNewName(row, name);
@@ -221,9 +218,9 @@ void CNameEngine::ComputeAllNewNames()
     const bool scriptActive =
         context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty();
     const bool numberTextNeeded = context.IsActive(PanelId::Numbering) || scriptActive;
-    const bool autoDateNeeded = (context.IsActive(PanelId::AutoDate) && criteria.autoDateMode != 0) || scriptActive;
+    const bool autoDateNeeded =
+        (context.IsActive(PanelId::AutoDate) && criteria.autoDateMode != AffixMode::None) || scriptActive;
     const TimestampChangeSettings& times = criteria.timestamps;
-    const int numberType = criteria.numberingType + 2;
     QString previousSubFolder;
     QString previousNewName;
     int visited = 0;
@@ -235,20 +232,21 @@ void CNameEngine::ComputeAllNewNames()
         ++context.itemCount;
 
         const bool isFolder = m_rows->IsItemFolder(row);
-        if (linkedMode && !isFolder && linkedExtensions.contains(Tk::GetExtension(m_rows->GetItemName(row)).toLower()))
+        if (linkedMode && !isFolder && linkedExtensions.contains(GetExtension(m_rows->GetItemName(row)).toLower()))
             continue;
 
         if (numberTextNeeded)
-            context.numberText = Tk::NumberToText(current, numberType, digits, criteria.numberingCase);
+            context.numberText = NumberToText(current, criteria.numberingType, digits, criteria.numberingCase);
 
         const qint64 created = m_rows->GetItemCreated(row);
         const qint64 modified = m_rows->GetItemModified(row);
         const qint64 accessed = m_rows->GetItemAccessed(row);
         const qint64 dateTaken = m_rows->GetItemDateTaken(row);
         const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
-            return time.mode == 0 ? 0
-                                  : ComputeNewTimestamp(currentTime, time.mode, time.fixedTime, otherTime, time.offset,
-                                                        time.negative, dateTaken);
+            return time.mode == TimestampMode::NoChange
+                       ? 0
+                       : ComputeNewTimestamp(currentTime, time.mode, time.fixedTime, otherTime, time.offset,
+                                             time.negative, dateTaken);
         };
         const qint64 newCreated = newTime(times.created, created, modified);
         const qint64 newModified = newTime(times.modified, modified, created);
@@ -258,48 +256,50 @@ void CNameEngine::ComputeAllNewNames()
         context.itemDateInvalid = 0;
         context.autoDateTime = 0;
         qint64 dateSeconds = 0;
-        switch (autoDateNeeded ? autoDateType : -1) {
-        case 0:
-            dateSeconds = created;
-            break;
-        case 1:
-            dateSeconds = newCreated;
-            break;
-        case 2:
-            dateSeconds = modified;
-            break;
-        case 3:
-            dateSeconds = newModified;
-            break;
-        case 4:
-            dateSeconds = accessed;
-            break;
-        case 5:
-            dateSeconds = newAccessed;
-            break;
-        case 6:
-            dateSeconds = m_rows->GetItemExifDateOriginal(row);
-            break;
-        case 7:
-            dateSeconds = m_rows->GetItemExifDateDigitized(row);
-            break;
-        case 8:
-            dateSeconds = m_rows->GetItemExifDateTime(row);
-            break;
-        case 9:
-            dateSeconds = m_rows->GetItemTimeTaken(row);
-            break;
-        case 10:
-            dateSeconds = Tk::GetCurrentUnixTime();
-            break;
-        case 11:
-            m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
-            break;
-        default:
-            break;
+        if (autoDateNeeded) {
+            switch (criteria.autoDateType) {
+            case AutoDateType::CreatedCurrent:
+                dateSeconds = created;
+                break;
+            case AutoDateType::CreatedNew:
+                dateSeconds = newCreated;
+                break;
+            case AutoDateType::ModifiedCurrent:
+                dateSeconds = modified;
+                break;
+            case AutoDateType::ModifiedNew:
+                dateSeconds = newModified;
+                break;
+            case AutoDateType::AccessedCurrent:
+                dateSeconds = accessed;
+                break;
+            case AutoDateType::AccessedNew:
+                dateSeconds = newAccessed;
+                break;
+            case AutoDateType::TakenOriginal:
+                dateSeconds = m_rows->GetItemExifDateOriginal(row);
+                break;
+            case AutoDateType::TakenDigitized:
+                dateSeconds = m_rows->GetItemExifDateDigitized(row);
+                break;
+            case AutoDateType::TakenModified:
+                dateSeconds = m_rows->GetItemExifDateTime(row);
+                break;
+            case AutoDateType::TakenLatest:
+                dateSeconds = m_rows->GetItemTimeTaken(row);
+                break;
+            case AutoDateType::Now:
+                dateSeconds = CTimeUtilities::GetCurrentUnixTime();
+                break;
+            case AutoDateType::ItemDate:
+                m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
+                break;
+            default:
+                break;
+            }
         }
         if (dateSeconds != 0)
-            context.autoDateTime = Tk::UnixTimeToLocalTime(dateSeconds);
+            context.autoDateTime = CTimeUtilities::UnixTimeToLocalTime(dateSeconds);
 
         context.itemName = m_rows->GetItemName(row);
         context.folderPath = m_rows->GetItemFolderPath(row);
@@ -320,7 +320,7 @@ void CNameEngine::ComputeAllNewNames()
         const bool folderRestart = criteria.numberingBreakFolder != 0 &&
                                    context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
         if (breakRestart || folderRestart) {
-            context.numberText = Tk::NumberToText(restartValue, numberType, digits, criteria.numberingCase);
+            context.numberText = NumberToText(restartValue, criteria.numberingType, digits, criteria.numberingCase);
             int secondTraceShown = 0;
             newLocation.clear();
             ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptErrorOccurred, &scriptCancelled);
@@ -338,15 +338,15 @@ void CNameEngine::ComputeAllNewNames()
 
         m_rows->SetItemNewName(row, newName);
         m_rows->SetItemNewAttributes(
-            row, Tk::ApplyAttributeChanges(m_rows->GetItemAttributes(row),
-                                           criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0));
+            row, ApplyAttributeChanges(m_rows->GetItemAttributes(row),
+                                       criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0));
         const bool changeTimes = criteria.changeTimestamps != 0;
         m_rows->SetItemNewCreated(row, changeTimes ? newCreated : 0);
         m_rows->SetItemNewModified(row, changeTimes ? newModified : 0);
         m_rows->SetItemNewAccessed(row, changeTimes ? newAccessed : 0);
-        const int source = times.dateTakenChangeTo > 0 && options.extractExifData != 0 && changeTimes &&
-                                   m_rows->GetItemTimeTaken(row) > 0
-                               ? times.dateTakenChangeTo
+        const int source = times.dateTakenChangeTo != DateTakenChange::Unchanged && options.extractExifData != 0 &&
+                                   changeTimes && m_rows->GetItemTimeTaken(row) > 0
+                               ? static_cast<int>(times.dateTakenChangeTo)
                                : 0;
         m_rows->SetItemTimeTakenSource(row, source, 0);
         m_rows->SetItemNewLocation(row, !newLocation.isEmpty() ? newLocation : criteria.newLocationPath);
@@ -362,10 +362,10 @@ void CNameEngine::ComputeAllNewNames()
         }
 
         if (linkedMode && !isFolder &&
-            Tk::GetExtension(context.itemName).compare(mainLinkedExtension, Qt::CaseInsensitive) == 0) {
-            const QString base = Tk::StripExtension(newName);
+            GetExtension(context.itemName).compare(mainLinkedExtension, Qt::CaseInsensitive) == 0) {
+            const QString base = StripExtension(newName);
             const auto range =
-                linkedFileRecords.equal_range(context.folderPath + u'>' + Tk::StripExtension(context.itemName));
+                linkedFileRecords.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
             for (auto it = range.first; it != range.second; ++it)
                 m_rows->SetItemNewName(it->second.first, base + it->second.second);
         }

@@ -56,21 +56,21 @@ QString SelectorWord(const QString& text, qsizetype& closing)
 }
 } // namespace
 
-int ParseOccurrencePrefix(QString& text)
+Occurrence ParseOccurrencePrefix(QString& text)
 {
     static const std::array<const char*, 12> kWords = {"first",  "last",  "start", "end",     "second", "third",
                                                        "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
     qsizetype closing = -1;
     const QString word = SelectorWord(text, closing);
     if (word.isEmpty())
-        return 0;
+        return Occurrence::Every;
     for (size_t i = 0; i < kWords.size(); ++i) {
         if (word == QLatin1String(kWords[i])) {
             text.remove(0, closing + 1);
-            return static_cast<int>(i) + 1;
+            return static_cast<Occurrence>(static_cast<int>(i) + 1);
         }
     }
-    return 0;
+    return Occurrence::Every;
 }
 
 bool HasRegexPrefix(QString& text)

@@ -16,10 +16,36 @@ void UnescapeCaseEscape(QString& text, const QString& escape);
 /// backslash.
 void ApplyCaseEscapes(QString& text);
 
+/// Which occurrences of a search text Replace changes: a selector word in front of the text.
+enum class Occurrence : int
+{
+    Every = 0,
+    First = 1,
+    Last = 2,
+    Start = 3, ///< only at the very beginning
+    End = 4,   ///< only at the very end
+    Second = 5,
+    Third,
+    Fourth,
+    Fifth,
+    Sixth,
+    Seventh,
+    Eighth,
+    Ninth = 12,
+};
+
+/// The 0-based index of the n-th occurrence that Second to Ninth select (1 to 8); -1 for the others.
+constexpr int NthOccurrenceIndex(Occurrence occurrence)
+{
+    return occurrence >= Occurrence::Second && occurrence <= Occurrence::Ninth
+               ? static_cast<int>(occurrence) - static_cast<int>(Occurrence::Second) + 1
+               : -1;
+}
+
 /// Reads a leading selector word between two backslashes ("\first\", "\last\", "\start\", "\end\",
-/// "\second\" ... "\ninth\"), removes it and returns its code (1 first, 2 last, 3 start, 4 end,
-/// 5 to 12 second to ninth); 0 and the text unchanged for anything else.
-int ParseOccurrencePrefix(QString& text);
+/// "\second\" ... "\ninth\"), removes it and returns what it selects; Every and the text unchanged
+/// for anything else.
+Occurrence ParseOccurrencePrefix(QString& text);
 
 /// True when the text begins with "\regex\", which is then removed.
 bool HasRegexPrefix(QString& text);

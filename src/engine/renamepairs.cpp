@@ -81,34 +81,27 @@ void CRenamePairs::ReadRenamePairsBytes(const QByteArray& bytes)
     }
 }
 
-RenamePairsReadResult CRenamePairs::ReadRenamePairsFile(const QString& path)
+Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
 {
-    RenamePairsReadResult result;
     renamePairsEncoding = 0;
     Clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.message = QCoreApplication::translate("CRenamePairs", "File ") + path +
-                         QCoreApplication::translate("CRenamePairs", " could not be opened. ") +
-                         file.errorString().left(1023);
-        return result;
-    }
+    const auto notOpened = [&] {
+        return Result<int>::Fail(QCoreApplication::translate("CRenamePairs", "File %1 could not be opened. %2")
+                                     .arg(path, file.errorString().left(1023)),
+                                 path);
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return notOpened();
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.message = QCoreApplication::translate("CRenamePairs", "File ") + path +
-                         QCoreApplication::translate("CRenamePairs", " could not be opened. ") +
-                         file.errorString().left(1023);
-        return result;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return notOpened();
     ReadRenamePairsBytes(bytes);
     if (renamePairs.isEmpty()) {
-        result.message = QCoreApplication::translate("CRenamePairs", "File ") + path +
-                         QCoreApplication::translate("CRenamePairs", " does not contain valid lines.");
-        return result;
+        return Result<int>::Fail(
+            QCoreApplication::translate("CRenamePairs", "File %1 does not contain valid lines.").arg(path), path);
     }
-    result.ok = true;
-    result.pairCount = static_cast<int>(renamePairs.size());
-    return result;
+    return static_cast<int>(renamePairs.size());
 }
 
 bool CRenamePairs::Lookup(const QString& itemName, const QString& folderPath, QString& newName) const

@@ -1,17 +1,10 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-
-/// Outcome of reading a rename-pairs file. On failure, message is the text to show the user
-/// (with an error icon); on success it is empty.
-struct RenamePairsReadResult
-{
-    bool ok = false;
-    int pairCount = 0;
-    QString message;
-};
 
 /// Imported rename pairs: explicit old name (or old full path) to new name, read from a text or CSV
 /// file. While pairs are held, the new-name computation gives every item whose name or full path is
@@ -29,7 +22,8 @@ public:
     QString renamePairsPath;
 
     /// Reads a rename-pairs file, replacing the pairs held (which are gone even when it fails).
-    RenamePairsReadResult ReadRenamePairsFile(const QString& path);
+    /// Gives the number of pairs read, or the message to show the user (with an error icon).
+    Result<int> ReadRenamePairsFile(const QString& path);
     /// Reads the pairs from the bytes of a file (the encoding is taken from its byte-order mark).
     void ReadRenamePairsBytes(const QByteArray& bytes);
     /// Empties the pairs.

@@ -88,15 +88,15 @@ bool CRenameRun::CheckBeforeRun(bool preview, bool manual)
     const KorvaneCriteria& c = m_engine.criteria;
     if (preview)
         return true;
-    if (c.autoDateMode != 0) {
+    if (c.autoDateMode != AffixMode::None) {
         QString warning;
-        if (c.autoDateType == 1 && c.timestamps.created.mode == 0)
+        if (c.autoDateType == AutoDateType::CreatedNew && c.timestamps.created.mode == TimestampMode::NoChange)
             warning = Tr("警告：你已经使用了新的创建日期在你的文件名，但没有选择分配新创建日期。继续吗?");
-        else if (c.autoDateType == 3 && c.timestamps.modified.mode == 0)
+        else if (c.autoDateType == AutoDateType::ModifiedNew && c.timestamps.modified.mode == TimestampMode::NoChange)
             warning = Tr("警告：你已经使用了新的修改日期在你的文件名，但没有选择分配新修改日期。继续吗?");
-        else if (c.autoDateType == 5 && c.timestamps.accessed.mode == 0)
+        else if (c.autoDateType == AutoDateType::AccessedNew && c.timestamps.accessed.mode == TimestampMode::NoChange)
             warning = Tr("警告：你已经使用了新的访问日期在你的文件名，但没有选择分配一个新的访问日期。继续吗?");
-        else if (c.autoDateType == 6 && m_engine.options.extractExifData == 0)
+        else if (c.autoDateType == AutoDateType::TakenOriginal && m_engine.options.extractExifData == 0)
             warning = Tr("警告：在文件名你已经使用日期拍摄日期，但没有选择提取 EXIF 数据。 继续吗?");
         if (!warning.isEmpty() &&
             MessageBox(warning, RenameBox::kYesNo | RenameBox::kIconWarning) != RenameBox::kIdYes) {
@@ -205,7 +205,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
     m_ui->SetWaitCursor(true);
     QElapsedTimer elapsed;
     elapsed.start();
-    if (!manual && c.autoDateType == 7) {
+    if (!manual && c.autoDateType == AutoDateType::TakenDigitized) {
         SetStatus(Tr("刷新列表以更新时间戳信息..."));
         m_engine.ComputeAllNewNames();
     }
@@ -553,18 +553,21 @@ int CRenameRun::BuildRenameConfirmationText(qint64 count, bool& previewRequested
     const bool attributes = c.attributeChangeFlags != 0 && c.changeAttributes != 0;
     const bool times = c.changeTimestamps != 0;
     const TimestampChangeSettings& t = c.timestamps;
-    if (attributes ||
-        (times && (t.created.mode != 0 || t.modified.mode != 0 || t.accessed.mode != 0 || t.dateTakenChangeTo > 0))) {
+    const bool created = times && t.created.mode != TimestampMode::NoChange;
+    const bool modified = times && t.modified.mode != TimestampMode::NoChange;
+    const bool accessed = times && t.accessed.mode != TimestampMode::NoChange;
+    const bool dateTaken = times && t.dateTakenChangeTo != DateTakenChange::Unchanged;
+    if (attributes || created || modified || accessed || dateTaken) {
         text += QStringLiteral("\n\nYou have also chosen to update ");
         if (attributes)
             text += QStringLiteral("file attributes, ");
-        if (times && t.created.mode != 0)
+        if (created)
             text += QStringLiteral("created dates, ");
-        if (times && t.modified.mode != 0)
+        if (modified)
             text += QStringLiteral("modified dates, ");
-        if (times && t.accessed.mode != 0)
+        if (accessed)
             text += QStringLiteral("last accessed dates, ");
-        if (times && t.dateTakenChangeTo > 0)
+        if (dateTaken)
             text += QStringLiteral("date taken properties, ");
         text.chop(2);
         text += u'.';
@@ -607,7 +610,7 @@ void CRenameRun::UndoLastRename()
     }
     SetStatus(Tr("撤销未完成：%1 个项目无法恢复。").arg(outcome.failures.size()), true);
     QStringList lines;
-    for (const FileResult& failure : outcome.failures)
+    for (const Failure& failure : outcome.failures)
         lines.append(failure.message);
     Ask(RenameQuestionKind::ErrorList, Tr("以下项目无法恢复：") + QStringLiteral("\n\n") + lines.join(u'\n'),
         RenameBox::kIconError);
@@ -627,10 +630,10 @@ void CRenameRun::CreateUndoBatchFile()
         return;
     }
     m_ui->SetWaitCursor(true);
-    const FileResult written = history.WriteUndoScript(answer.path);
+    const Result<> written = history.WriteUndoScript(answer.path);
     m_ui->SetWaitCursor(false);
     if (!written) {
-        MessageBox(written.message, RenameBox::kIconError);
+        MessageBox(written.Message(), RenameBox::kIconError);
         return;
     }
     SetStatus(Tr("批量文件已创建成功。"));

@@ -47,7 +47,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
 {
     UndoOutcome outcome;
     const auto fail = [&](const QString& path, const QString& text) {
-        outcome.failures.append(FileResult::Failure(path, text));
+        outcome.failures.append(Failure{text, path});
         if (log != nullptr)
             log->WriteLine(QStringLiteral("UNDO! ") + text);
     };
@@ -122,7 +122,7 @@ QString ShellQuote(const QString& text)
     return u'\'' + quoted + u'\'';
 }
 
-FileResult CUndoHistory::WriteUndoScript(const QString& path) const
+Result<> CUndoHistory::WriteUndoScript(const QString& path) const
 {
     QString script = QStringLiteral("#!/bin/sh\n# Korvane- UNDO 批处理文件\n#\n");
     for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
@@ -135,10 +135,10 @@ FileResult CUndoHistory::WriteUndoScript(const QString& path) const
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return FileResult::Failure(path, Tr("Cannot create \"%1\": %2").arg(path, file.errorString()));
+        return Result<>::Fail(Tr("Cannot create \"%1\": %2").arg(path, file.errorString()), path);
     file.write(script.toUtf8());
     if (!file.commit())
-        return FileResult::Failure(path, Tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return Result<>::Fail(Tr("Cannot write \"%1\": %2").arg(path, file.errorString()), path);
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-    return FileResult::Success();
+    return Result<>::Success();
 }

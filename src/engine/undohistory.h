@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fileresult.h"
+#include "base/result.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +28,7 @@ struct RENAMEHISTORY
 struct UndoOutcome
 {
     int restored = 0;
-    QList<FileResult> failures;
+    QList<Failure> failures;
 };
 
 class RenameLogFile;
@@ -60,7 +60,7 @@ public:
 
     /// Writes the history as a POSIX sh script that moves every item back (in reverse order, with
     /// "mv -n", which never replaces) and replaces any earlier file at `path` only once complete.
-    FileResult WriteUndoScript(const QString& path) const;
+    Result<> WriteUndoScript(const QString& path) const;
 
 private:
     std::vector<RENAMEHISTORY> m_records;

@@ -4,9 +4,9 @@
 #include "engine/engineinterfaces.h"
 #include "engine/nameengine.h"
 #include "engine/renameinterfaces.h"
-#include "engine/toolkitcalls.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/pathfunctions.h"
+#include "toolkit/textpositions.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -33,8 +33,8 @@ void SplitName(const QString& name, QString& base, QString& extension)
 {
     const qsizetype slash = name.lastIndexOf(u'/');
     const QString last = name.mid(slash + 1);
-    base = name.left(slash + 1) + Tk::StripExtension(last);
-    extension = Tk::GetExtension(last);
+    base = name.left(slash + 1) + StripExtension(last);
+    extension = GetExtension(last);
 }
 
 } // namespace
@@ -166,18 +166,18 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
     QHash<QString, qsizetype> mains;
     for (qsizetype i = 0; i < count; ++i) {
         const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        if (Tk::GetExtension(entry.oldName).toLower() == engine.mainLinkedExtension)
-            mains.insert(entry.folder + Tk::StripExtension(entry.oldName), i);
+        if (GetExtension(entry.oldName).toLower() == engine.mainLinkedExtension)
+            mains.insert(entry.folder + StripExtension(entry.oldName), i);
         if (watch.IsDown())
             return false;
     }
     for (qsizetype i = 0; i < count; ++i) {
         RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        const QString extension = Tk::GetExtension(entry.oldName).toLower();
+        const QString extension = GetExtension(entry.oldName).toLower();
         if (engine.linkedExtensions.contains(extension)) {
-            const auto main = mains.constFind(entry.folder + Tk::StripExtension(entry.oldName));
+            const auto main = mains.constFind(entry.folder + StripExtension(entry.oldName));
             if (main != mains.constEnd())
-                entry.newName = Tk::StripExtension(list[static_cast<size_t>(*main)].newName) + extension;
+                entry.newName = StripExtension(list[static_cast<size_t>(*main)].newName) + extension;
         }
         if (watch.IsDown())
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/filelistcolumns.h"
 #include "filelist/folderlistworker.h"
 #include "filelist/listingservices.h"
 #include "filelist/listitemdata.h"
@@ -15,28 +16,6 @@
 #include <vector>
 
 class MyersDiff;
-
-/// The columns of the file list, in their stored order.
-enum FileListColumn : int
-{
-    kColumnName = 0,
-    kColumnNewName = 1,
-    kColumnSubFolder = 2,
-    kColumnType = 3,
-    kColumnSize = 4,
-    kColumnCreated = 5,
-    kColumnModified = 6,
-    kColumnAccessed = 7,
-    kColumnNewLength = 8,
-    kColumnTimeTaken = 9,
-    kColumnItemDate = 10,
-    kColumnAttributes = 11,
-    kColumnTrack = 12,
-    kColumnLocation = 13,
-    kColumnCustom = 14,
-    kColumnStatus = 15,
-    kFileListColumnCount = 16,
-};
 
 /// How the rows are ordered.
 struct SortState

@@ -1,5 +1,6 @@
 #include "platform/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,6 +9,11 @@ namespace Platform
 
 namespace
 {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CSettingsKey", text);
+}
 
 struct KeyLocation
 {
@@ -58,14 +64,13 @@ SettingsStatus StatusOf(const QSettings& settings)
         return {};
     case QSettings::AccessError:
         return Failure(SettingsStatus::AccessDenied,
-                       QStringLiteral("The settings file \"%1\" cannot be read or written.").arg(settings.fileName()));
+                       Tr("The settings file \"%1\" cannot be read or written.").arg(settings.fileName()));
     case QSettings::FormatError:
         break;
     }
-    return Failure(
-        SettingsStatus::Corrupt,
-        QStringLiteral("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.")
-            .arg(settings.fileName()));
+    return Failure(SettingsStatus::Corrupt,
+                   Tr("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.")
+                       .arg(settings.fileName()));
 }
 
 // QSettings rewrites the whole file from what it understood, so a line it cannot read would be
@@ -79,8 +84,7 @@ SettingsStatus CheckFile(const QString& path)
         return {};
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return Failure(SettingsStatus::AccessDenied,
-                       QStringLiteral("The settings file \"%1\" cannot be read.").arg(path));
+        return Failure(SettingsStatus::AccessDenied, Tr("The settings file \"%1\" cannot be read.").arg(path));
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -96,8 +100,7 @@ SettingsStatus CheckFile(const QString& path)
     if (!wellFormed)
         return Failure(
             SettingsStatus::Corrupt,
-            QStringLiteral("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.")
-                .arg(path));
+            Tr("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.").arg(path));
     return {};
 }
 
@@ -195,8 +198,7 @@ std::optional<SettingsValue> CSettingsKey::Read(const QString& name, SettingsSta
     }
     const QVariant variant = m_settings->value(name);
     if (!variant.isValid()) {
-        result =
-            Failure(SettingsStatus::NotFound, QStringLiteral("The settings value \"%1\" does not exist.").arg(name));
+        result = Failure(SettingsStatus::NotFound, Tr("The settings value \"%1\" does not exist.").arg(name));
         return std::nullopt;
     }
     result = {};
@@ -215,7 +217,7 @@ SettingsStatus CSettingsKey::Write(const QString& name, const SettingsValue& val
         return BadName(name);
     if (!m_settings->isWritable())
         return Failure(SettingsStatus::AccessDenied,
-                       QStringLiteral("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
+                       Tr("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
     switch (value.kind) {
     case SettingsValueKind::Dword:
         m_settings->setValue(name, value.dword);
@@ -235,10 +237,10 @@ SettingsStatus CSettingsKey::Remove(const QString& name)
     if (!IsPlainValueName(name))
         return BadName(name);
     if (!m_settings->contains(name))
-        return Failure(SettingsStatus::NotFound, QStringLiteral("The settings value \"%1\" does not exist.").arg(name));
+        return Failure(SettingsStatus::NotFound, Tr("The settings value \"%1\" does not exist.").arg(name));
     if (!m_settings->isWritable())
         return Failure(SettingsStatus::AccessDenied,
-                       QStringLiteral("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
+                       Tr("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
     m_settings->remove(name);
     return Flush();
 }
@@ -286,11 +288,10 @@ SettingsStatus CSettingsKey::RemoveKeyTree(SettingsScope scope, const QString& k
     if (!key)
         return status;
     if (!KeyExists(scope, keyPath))
-        return Failure(SettingsStatus::NotFound,
-                       QStringLiteral("The settings key \"%1\" does not exist.").arg(keyPath));
+        return Failure(SettingsStatus::NotFound, Tr("The settings key \"%1\" does not exist.").arg(keyPath));
     if (!key->m_settings->isWritable())
         return Failure(SettingsStatus::AccessDenied,
-                       QStringLiteral("The settings file \"%1\" cannot be written.").arg(key->FilePath()));
+                       Tr("The settings file \"%1\" cannot be written.").arg(key->FilePath()));
     // Within its group, remove("") removes everything of the group, sub-groups included; at the top
     // it empties the whole store.
     if (location->group.isEmpty())

@@ -306,8 +306,10 @@ void CapitaliseFirstLetter(QString& word)
     }
 }
 
-QString CaseRomanNumerals(QString text, int mode)
+QString CaseRomanNumerals(QString text, RomanCase mode)
 {
+    if (mode == RomanCase::None)
+        return text;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
         if (!IsRomanWordChar(text.at(i))) {
@@ -324,7 +326,7 @@ QString CaseRomanNumerals(QString text, int mode)
         if (allRoman) {
             char16_t* p = Units(text);
             for (qsizetype k = i; k < j; ++k)
-                p[k] = mode == 1 ? CharToLower(p[k]) : CharToUpper(p[k]);
+                p[k] = mode == RomanCase::Lower ? CharToLower(p[k]) : CharToUpper(p[k]);
         }
         i = j;
     }

@@ -56,10 +56,19 @@ QString TitleCaseEnhancedWords(QString text, const CaseWordSet& smallWords, cons
 /// mapping above), skipping characters without case; an ASCII digit before it stops the scan.
 void CapitaliseFirstLetter(QString& word);
 
+/// Which case CaseRomanNumerals gives Roman numerals ("<rnlo>" and "<rnup>" among the case
+/// exceptions); None leaves them.
+enum class RomanCase : int
+{
+    None = 0,
+    Lower = 1,
+    Upper = 2,
+};
+
 /// Converts every word made only of the Roman-numeral letters (i, v, x, l, c, d, m in either
-/// case) to lower case (mode 1) or upper case (any other mode), ASCII mapping. Words are
+/// case) to lower or upper case, ASCII mapping; RomanCase::None leaves the text. Words are
 /// separated by white space and by ASCII characters that are neither letters nor digits.
-QString CaseRomanNumerals(QString text, int mode);
+QString CaseRomanNumerals(QString text, RomanCase mode);
 
 /// Replaces every occurrence of `search` by `replacement`, left to right, never searching the
 /// inserted text again. With `matchCase` 0 the search ignores the case of A-Z only. An empty

@@ -153,24 +153,25 @@ QString ApplyDuplicateTags(const QString& name, std::uint32_t counter, const QSt
     text.replace(QStringLiteral("%count000%"), PadLeftZero(number, 3));
     text.replace(QStringLiteral("%count0000%"), PadLeftZero(number, 4));
     // Letters go on after z with aa, ab, ... as the Numbering criterion's letters do.
-    text.replace(QStringLiteral("%counta%"), NumberToText(counter, kNumberingSmallLetters, 0, kNumberingCaseLower));
-    text.replace(QStringLiteral("%countA%"), NumberToText(counter, kNumberingCapitalLetters, 0, kNumberingCaseUpper));
+    text.replace(QStringLiteral("%counta%"),
+                 NumberToText(counter, NumberingType::SmallLetters, 0, NumberingCase::Lower));
+    text.replace(QStringLiteral("%countA%"),
+                 NumberToText(counter, NumberingType::CapitalLetters, 0, NumberingCase::Upper));
     text.replace(QStringLiteral("%name%"), name);
     return text;
 }
 
-bool CheckDuplicateFormat(const QString& format, QString& message)
+Result<> CheckDuplicateFormat(const QString& format)
 {
     if (!format.contains(QStringLiteral("%name%"))) {
-        message = QCoreApplication::translate("DuplicateFormat", "Missing name tag: ") + QStringLiteral("%name%");
-        return false;
+        return Result<>::Fail(
+            QCoreApplication::translate("DuplicateFormat", "Missing name tag: %1").arg(QStringLiteral("%name%")));
     }
     for (const char* tag : {"%count%", "%count0%", "%count00%", "%count000%", "%count0000%", "%counta%", "%countA%"}) {
         if (format.contains(QLatin1String(tag)))
-            return true;
+            return {};
     }
-    message = QCoreApplication::translate("DuplicateFormat", "Missing count tag");
-    return false;
+    return Result<>::Fail(QCoreApplication::translate("DuplicateFormat", "Missing count tag"));
 }
 
 QString FormatAttributes(std::uint32_t attributes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -41,9 +43,9 @@ enum AttributeRequestBits : std::uint32_t
 /// expanded.
 QString ApplyDuplicateTags(const QString& name, std::uint32_t counter, const QString& format);
 
-/// True when the format holds "%name%" and at least one counter tag. Otherwise `message` says
-/// which tag is missing; on success it is left as it was.
-bool CheckDuplicateFormat(const QString& format, QString& message);
+/// Succeeds when the format holds "%name%" and at least one counter tag; otherwise the message
+/// says which tag is missing.
+Result<> CheckDuplicateFormat(const QString& format);
 
 /// The letters R, A, S, H (in this order) of the read-only, archive, system and hidden bits;
 /// empty for kAttributesNone.

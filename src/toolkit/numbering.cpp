@@ -69,8 +69,13 @@ void ToLowerAsciiInPlace(char16_t* first, char16_t* end)
 
 } // namespace
 
-QString NumberToText(std::int64_t value, int type, int width, int caseOption)
+QString NumberToText(std::int64_t value, NumberingType numberingType, int width, NumberingCase caseOption)
 {
+    // The base, or the letter and Roman types above the bases.
+    const int type = static_cast<int>(numberingType) + 2;
+    constexpr int kCapitalLetters = static_cast<int>(NumberingType::CapitalLetters) + 2;
+    constexpr int kSmallLetters = static_cast<int>(NumberingType::SmallLetters) + 2;
+    constexpr int kRoman = static_cast<int>(NumberingType::Roman) + 2;
     char16_t buffer[kBufferSize];
     char16_t* const end = buffer + kBufferSize;
     char16_t* first = end;
@@ -83,32 +88,32 @@ QString NumberToText(std::int64_t value, int type, int width, int caseOption)
         } else {
             first = InBase(std::uint64_t(value), type, end);
         }
-        if (caseOption != kNumberingCaseLower)
+        if (caseOption != NumberingCase::Lower)
             ToUpperAsciiInPlace(first, end);
-    } else if (type == kNumberingCapitalLetters || type == kNumberingSmallLetters) {
+    } else if (type == kCapitalLetters || type == kSmallLetters) {
         first = InLetters(value, end);
         const bool capitals =
-            type == kNumberingCapitalLetters ? caseOption != kNumberingCaseLower : caseOption == kNumberingCaseUpper;
+            type == kCapitalLetters ? caseOption != NumberingCase::Lower : caseOption == NumberingCase::Upper;
         if (capitals)
             ToUpperAsciiInPlace(first, end);
-    } else if (type == kNumberingRoman) {
+    } else if (type == kRoman) {
         if (std::uint64_t(value) < 100000)
             roman = ToRomanNumerals(int(value));
     } else {
         return QString();
     }
 
-    const qsizetype length = type == kNumberingRoman ? qsizetype(roman.size()) : end - first;
+    const qsizetype length = type == kRoman ? qsizetype(roman.size()) : end - first;
     // The letter types were case-converted above, so their padding is always the small "a".
     width = std::min(width, kMaxPadWidth);
     const qsizetype padding = width >= 1 && length < width ? width - length : 0;
     QString text(padding + length, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const char16_t pad = (type == kNumberingCapitalLetters || type == kNumberingSmallLetters) ? u'a' : u'0';
+    const char16_t pad = (type == kCapitalLetters || type == kSmallLetters) ? u'a' : u'0';
     out = std::fill_n(out, padding, pad);
-    if (type == kNumberingRoman) {
+    if (type == kRoman) {
         out = std::copy(roman.begin(), roman.end(), out);
-        if (caseOption == kNumberingCaseLower)
+        if (caseOption == NumberingCase::Lower)
             ToLowerAsciiInPlace(out - length, out);
     } else {
         std::copy(first, end, out);

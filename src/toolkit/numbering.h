@@ -8,33 +8,43 @@
 // Number texts of the Numbering criterion and of digit padding in names. Pure functions; any
 // thread. No fixed-size buffers: every digit of every value is written.
 
-/// Numbering types beyond the bases 2 to 36.
-enum NumberingType
+/// Numbering types: the index of the Numbering criterion's type box, as favourites store it.
+/// The values 0 to 34 are the bases 2 to 36 (NumberingBase); the letters and Roman numerals follow.
+enum class NumberingType : int
 {
-    kNumberingCapitalLetters = 37, ///< A, B, ... Z, AA, AB, ...
-    kNumberingSmallLetters = 38,   ///< a, b, ... z, aa, ab, ...
-    kNumberingRoman = 39,          ///< Roman numerals, below 100000 only
+    Base2 = 0,
+    Decimal = 8, ///< the default
+    Base36 = 34,
+    CapitalLetters = 35, ///< A, B, ... Z, AA, AB, ...
+    SmallLetters = 36,   ///< a, b, ... z, aa, ab, ...
+    Roman = 37,          ///< Roman numerals, below 100000 only
 };
 
-/// Case options of the Numbering criterion (the index of its case box).
-enum NumberingCase
+/// The numbering type that writes numbers in `base` (2 to 36).
+constexpr NumberingType NumberingBase(int base)
 {
-    kNumberingCaseDefault = 0, ///< digits above 9 and letters of type 37 in capitals
-    kNumberingCaseLower = 1,
-    kNumberingCaseUpper = 2,
+    return static_cast<NumberingType>(base - 2);
+}
+
+/// Case options of the Numbering criterion (the index of its case box, as stored).
+enum class NumberingCase : int
+{
+    Default = 0, ///< digits above 9 and capital letters in capitals
+    Lower = 1,
+    Upper = 2,
 };
 
 /// Widths above this are treated as this: a padded name cannot be longer than a file name may be
 /// many times over, and an absurd width must not exhaust memory.
 constexpr int kMaxPadWidth = 32767;
 
-/// The numbering text of `value`. Types 2 to 36 write the value in that base with the digits
-/// 0-9 and letters (a negative value is written with "-" in base 10 and as its 64-bit two's
-/// complement pattern in every other base); type 37 and 38 write 1 as "a", 26 as "z", 27 as "aa"
-/// (nothing for 0 or less); type 39 writes Roman numerals (nothing outside 1 to 99999); other
-/// types give an empty text. A `width` of 1 or more pads on the left with "a" (letter types) or
-/// "0" (all others), the sign included in the width. `caseOption` is a NumberingCase value.
-QString NumberToText(std::int64_t value, int type, int width, int caseOption);
+/// The numbering text of `value`. The bases write the value with the digits 0-9 and letters (a
+/// negative value is written with "-" in base 10 and as its 64-bit two's complement pattern in
+/// every other base); the letter types write 1 as "a", 26 as "z", 27 as "aa" (nothing for 0 or
+/// less); Roman writes Roman numerals (nothing outside 1 to 99999); other types give an empty
+/// text. A `width` of 1 or more pads on the left with "a" (letter types) or "0" (all others), the
+/// sign included in the width.
+QString NumberToText(std::int64_t value, NumberingType type, int width, NumberingCase caseOption);
 
 /// Roman numeral of `value` in capitals; empty for 0 or less; 4000 and more repeat "M".
 std::string ToRomanNumerals(int value);

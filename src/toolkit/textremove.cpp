@@ -179,20 +179,20 @@ QString RemoveAccents(QString text)
     return text;
 }
 
-QString CropText(QString text, const QString& cropText, int mode, QString& removed)
+QString CropText(QString text, const QString& cropText, CropMode mode, QString& removed)
 {
     // An empty crop text would be "found" at index 0 and crop the whole name after it.
     if (cropText.isEmpty())
         return text;
     switch (mode) {
-    case kCropBefore: {
+    case CropMode::Before: {
         const qsizetype found = text.indexOf(cropText);
         if (found <= 0)
             return text;
         removed += QStringView(text).left(found);
         return text.mid(found);
     }
-    case kCropAfter: {
+    case CropMode::After: {
         const qsizetype found = text.indexOf(cropText);
         if (found < 0)
             return text;
@@ -201,7 +201,7 @@ QString CropText(QString text, const QString& cropText, int mode, QString& remov
         text.truncate(keep);
         return text;
     }
-    case kCropSpecial: {
+    case CropMode::Special: {
         const qsizetype star = cropText.indexOf(u'*');
         if (star < 0)
             return text;

@@ -47,21 +47,21 @@ QString RemoveHighChars(QString text);
 /// becomes "e"; characters without one (æ, ß, ø, other scripts, Hangul syllables) stay.
 QString RemoveAccents(QString text);
 
-/// Crop modes of the Remove criterion.
-enum CropMode
+/// Crop modes of the Remove criterion (the index of its crop box, as favourites store it).
+enum class CropMode : int
 {
-    kCropBefore = 1,  ///< remove everything before the first occurrence of the crop text
-    kCropAfter = 2,   ///< remove everything after the first occurrence of the crop text
-    kCropSpecial = 3, ///< "x*y": remove from the first of the characters x to the end of the next y
+    Before = 0,  ///< remove everything before the first occurrence of the crop text
+    After = 1,   ///< remove everything after the first occurrence of the crop text
+    Special = 2, ///< "x*y": remove from the first of the characters x to the end of the next y
 };
 
-/// Crops the text around `cropText` by `mode` (a CropMode value; any other value changes nothing).
+/// Crops the text around `cropText` by `mode` (any value outside CropMode changes nothing).
 /// In the special mode the crop text must hold a "*": the characters before it form a set, the
 /// first of which in the text starts the removal (the start of the text when the set is empty);
 /// the text after it is searched from one past that start and ends the removal, itself included
 /// (the end of the text when it is empty). Nothing changes when either is not found, nor for
 /// an empty crop text.
-QString CropText(QString text, const QString& cropText, int mode, QString& removed);
+QString CropText(QString text, const QString& cropText, CropMode mode, QString& removed);
 
 /// The text without `leading` (ASCII case ignored) when it begins with it, is longer than it and
 /// the character after it is not ".". So "." removes the dot only from a name led by exactly

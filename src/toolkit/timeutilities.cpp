@@ -6,6 +6,7 @@
 #include "toolkit/datetextparser.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QTime>
 
@@ -766,4 +767,27 @@ bool CTimeUtilities::ReformatLocaleDate(QString& text, const QString& format)
         return false;
     text = FormatOleDate(*ole, false, format);
     return true;
+}
+
+std::optional<double> CTimeUtilities::ParseLocaleDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QLocale locale;
+    QDateTime dateTime;
+    for (const char* format : {"yyyy/M/d H:m:s", "yyyy/M/d H:m", "yyyy/M/d", "yyyy-M-d H:m:s", "yyyy-M-d"}) {
+        dateTime = QDateTime::fromString(trimmed, QString::fromLatin1(format));
+        if (dateTime.isValid())
+            break;
+    }
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        if (!dateTime.isValid())
+            dateTime = locale.toDateTime(trimmed, type);
+        if (!dateTime.isValid())
+            dateTime = QDateTime(locale.toDate(trimmed, type), QTime(0, 0));
+    }
+    if (!dateTime.isValid())
+        return std::nullopt;
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    return FieldsToOleDate(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
 }

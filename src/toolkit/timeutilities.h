@@ -113,4 +113,8 @@ public:
     static bool ConvertDateInName(QString& name, const QString& source, const QString& target);
     /// Reads `text` as a date of the user's locale and rewrites it with `format`; false leaves it.
     static bool ReformatLocaleDate(QString& text, const QString& format);
+    /// The automation date of a property value: "2021/03/04 10:11:12" (an EXIF date whose colons
+    /// became slashes), "2021-03-04", or a date of the user's locale, each with or without a time
+    /// of day. nullopt when the text is no date.
+    static std::optional<double> ParseLocaleDate(const QString& text);
 };

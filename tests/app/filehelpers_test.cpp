@@ -73,10 +73,10 @@ TEST_F(FileHelpersTest, CreateFolderTreeReportsWhatStandsInTheWay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const FileResult result = CreateFolderTree(c.path);
+        const Result<> result = CreateFolderTree(c.path);
         EXPECT_FALSE(result.Ok());
-        EXPECT_EQ(result.path, c.blamed);
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(result.Path(), c.blamed);
+        EXPECT_FALSE(result.Message().isEmpty());
     }
     EXPECT_EQ(ReadFile("plain"), "x") << "a file in the way is left alone";
 }
@@ -87,10 +87,10 @@ TEST_F(FileHelpersTest, CreateFolderTreeReportsARefusedFolder)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
     if (QFileInfo(locked).isWritable())
         GTEST_SKIP() << "running with rights that ignore permissions";
-    const FileResult result = CreateFolderTree(PathOf("locked/sub/file.txt"));
+    const Result<> result = CreateFolderTree(PathOf("locked/sub/file.txt"));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(result.path, PathOf("locked/sub"));
+    EXPECT_EQ(result.Path(), PathOf("locked/sub"));
 }
 
 TEST_F(FileHelpersTest, DocumentsFolderIsCreatedAndEndsWithASlash)
@@ -218,9 +218,9 @@ TEST_F(FileHelpersTest, CopyCreatesFoldersAndOverwritesOnlyWhenAsked)
     EXPECT_EQ(ReadFile("deep/er/copy.txt"), "new");
 
     const QString existing = WriteFile("existing.txt", "old");
-    const FileResult refused = CopyFileCreatingFolders(source, existing, false);
+    const Result<> refused = CopyFileCreatingFolders(source, existing, false);
     EXPECT_FALSE(refused.Ok());
-    EXPECT_EQ(refused.path, existing);
+    EXPECT_EQ(refused.Path(), existing);
     EXPECT_EQ(ReadFile("existing.txt"), "old");
 
     EXPECT_TRUE(CopyFileCreatingFolders(source, existing, true).Ok());

@@ -2,7 +2,6 @@
 
 #include "support/tempdirtest.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,8 +21,7 @@ QByteArray Utf16File(const QString& text)
 /// A golden file of tests/data/app, written by hand in the Windows private-profile format.
 QByteArray Golden(const char* name)
 {
-    QFile file(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/app/") + QLatin1String(name)));
+    QFile file(QStringLiteral(KORVANE_TEST_DATA_DIR "/app/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
@@ -170,7 +168,7 @@ TEST_F(INIFileTest, StringsReadBackExactly)
     }
     EXPECT_TRUE(Bytes().contains(Utf16File(QStringLiteral("k0=\"\"\r\n")).mid(2)));
 
-    m_ini.WriteString(QStringLiteral("S"), QStringLiteral("long"), QString(6000, u'x'));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("long"), QString(6000, u'x')));
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("long")).size(), CINIFile::kMaxStringChars);
 }
 
@@ -211,13 +209,13 @@ TEST_F(INIFileTest, TimesAfter2038AndNegativeOffsetsRoundTrip)
         ASSERT_TRUE(m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), value));
         EXPECT_EQ(m_ini.ReadUInt(QStringLiteral("T"), QStringLiteral("t")), value);
     }
-    m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), 1700000000);
+    EXPECT_TRUE(m_ini.WriteUInt(QStringLiteral("T"), QStringLiteral("t"), 1700000000));
     EXPECT_TRUE(Bytes().contains(Utf16File(QStringLiteral("t=1700000000\r\n")).mid(2)));
 }
 
 TEST_F(INIFileTest, ALineBreakCannotPlantOtherKeys)
 {
-    m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("safe"));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("safe")));
     const QByteArray before = Bytes();
     const struct
     {
@@ -235,9 +233,9 @@ TEST_F(INIFileTest, ALineBreakCannotPlantOtherKeys)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value.toStdString());
-        const IniResult result = m_ini.WriteString(row.section, row.key, row.value);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.message.contains(m_ini.GetPath())) << result.message.toStdString();
+        const Result<> result = m_ini.WriteString(row.section, row.key, row.value);
+        EXPECT_FALSE(result.Ok());
+        EXPECT_TRUE(result.Message().contains(m_ini.GetPath())) << result.Message().toStdString();
     }
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("Evil"), QStringLiteral("planted"), QStringLiteral("none")),
@@ -264,16 +262,16 @@ TEST_F(INIFileTest, FilesThatCannotBeWrittenBackAreReadButNeverOverwritten)
         EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("(default)")),
                   row.readable);
         EXPECT_FALSE(m_ini.LastError().isEmpty());
-        const IniResult result = m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.message.contains(m_ini.GetPath()));
+        const Result<> result = m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+        EXPECT_FALSE(result.Ok());
+        EXPECT_TRUE(result.Message().contains(m_ini.GetPath()));
         EXPECT_EQ(Bytes(), row.bytes);
     }
     MakeDir(QStringLiteral("folder.ini"));
     CINIFile folder;
     folder.SetPath(PathOf(QStringLiteral("folder.ini")));
     EXPECT_EQ(folder.ReadInt(QStringLiteral("S"), QStringLiteral("k"), 3), 3);
-    EXPECT_FALSE(folder.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1).ok);
+    EXPECT_FALSE(folder.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
 }
 
 TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
@@ -292,7 +290,7 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main"), QStringLiteral("Name")), QStringLiteral("中文"));
     // Half a surrogate pair has no GB18030 form: refused rather than stored as something else.
-    EXPECT_FALSE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QString(QChar(0xD800))).ok);
+    EXPECT_FALSE(m_ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QString(QChar(0xD800))));
     EXPECT_EQ(Bytes(), Golden("inifile_gb18030_edited.ini"));
 
     // Lines this class does not touch keep their bytes even when they are not what the file's
@@ -307,17 +305,17 @@ TEST_F(INIFileTest, TheMarkIsWrittenOncePerPathAndObject)
 {
     EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("S"), QStringLiteral("k")));
     EXPECT_EQ(Bytes(), QByteArray("\xFF\xFE"));
-    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
     const QByteArray withKey = Bytes();
     EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("S"), QStringLiteral("other")));
     EXPECT_EQ(Bytes(), withKey);
 
     QFile::remove(m_ini.GetPath());
-    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
     EXPECT_EQ(Bytes(), QByteArray("[S]\r\nk=1\r\n"));
     m_ini.SetPath(m_ini.GetPath());
     QFile::remove(m_ini.GetPath());
-    m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1));
     EXPECT_TRUE(Bytes().startsWith("\xFF\xFE"));
 }
 
@@ -327,15 +325,15 @@ TEST(INIFileEmptyPathTest, ReadsGiveDefaultsAndWritesAreRefused)
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_EQ(ini.ReadInt(QStringLiteral("S"), QStringLiteral("k"), 9), 9);
     EXPECT_EQ(ini.ReadUInt(QStringLiteral("S"), QStringLiteral("k")), 0);
-    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")).ok);
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
 }
 
 TEST_F(INIFileTest, AWriteIntoAMissingFolderIsReported)
 {
     CINIFile ini;
     ini.SetPath(PathOf(QStringLiteral("no/such/folder/x.ini")));
-    const IniResult result = ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.contains(ini.GetPath()));
+    const Result<> result = ini.WriteInt(QStringLiteral("S"), QStringLiteral("k"), 1);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_TRUE(result.Message().contains(ini.GetPath()));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("no"))));
 }

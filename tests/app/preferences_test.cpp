@@ -76,9 +76,9 @@ TEST_F(PreferencesTest, KeysOutsideTheTableReadZeroWithoutTouchingTheStore)
 
 TEST_F(PreferencesTest, WritesAreCheckedAgainstTheQuestionsValues)
 {
-    QString error;
-    EXPECT_FALSE(WritePreference(QStringLiteral("kvn.darkmode"), 3, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> outOfRange = WritePreference(QStringLiteral("kvn.darkmode"), 3);
+    EXPECT_FALSE(outOfRange);
+    EXPECT_FALSE(outOfRange.Message().isEmpty());
     EXPECT_FALSE(WritePreference(QStringLiteral("kvn.darkmode"), -1));
     EXPECT_FALSE(WritePreference(QStringLiteral("kvn.nothing"), 0));
     EXPECT_FALSE(QFileInfo::exists(UserSettingsFile()));
@@ -92,9 +92,10 @@ TEST_F(PreferencesTest, AnUnreadableStoreGivesDefaultsAndIsNotOverwritten)
     const QByteArray damaged = "[Preferences]\nkvn.themes=0\ngarbage line\n";
     WriteFile(QStringLiteral("user/Ostrel Software/Korvane.conf"), damaged);
     EXPECT_EQ(ReadPreference(QStringLiteral("kvn.themes")), 1u);
-    QString error;
-    EXPECT_FALSE(WritePreference(QStringLiteral("kvn.themes"), 0, &error));
-    EXPECT_TRUE(error.contains(UserSettingsFile())) << error.toStdString();
+    const Result<> refused = WritePreference(QStringLiteral("kvn.themes"), 0);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.Message().contains(UserSettingsFile())) << refused.Message().toStdString();
+    EXPECT_EQ(refused.Path(), UserSettingsFile());
     EXPECT_EQ(ReadFile(UserSettingsFile()), damaged);
 }
 

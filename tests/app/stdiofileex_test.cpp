@@ -199,10 +199,10 @@ TEST_F(StdioFileExTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CStdioFileEx file;
-        const FileResult result = file.Open(c.path, c.flags, c.encoding, c.codePage);
+        const Result<> result = file.Open(c.path, c.flags, c.encoding, c.codePage);
         EXPECT_FALSE(result.Ok());
-        EXPECT_EQ(result.path, c.path);
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(result.Path(), c.path);
+        EXPECT_FALSE(result.Message().isEmpty());
         EXPECT_FALSE(file.IsOpen());
         EXPECT_FALSE(file.WriteString(QStringLiteral("x")).Ok());
     }
@@ -224,7 +224,7 @@ TEST_F(StdioFileExTest, TruncatedUtf16GivesItsLinesThenAnError)
     EXPECT_EQ(line, QStringLiteral("b"));
     EXPECT_FALSE(file.ReadString(line));
     EXPECT_FALSE(file.LastError().Ok());
-    EXPECT_EQ(file.LastError().path, path);
+    EXPECT_EQ(file.LastError().Path(), path);
 }
 
 TEST_F(StdioFileExTest, ReplacingAFileTakesEffectOnlyWhenClosed)
@@ -244,7 +244,7 @@ TEST(StdioFileExDeviceTest, AFullDiskIsReportedNotTakenForSuccess)
         GTEST_SKIP() << "no /dev/full here";
     CStdioFileEx file;
     ASSERT_TRUE(file.Open(QStringLiteral("/dev/full"), CStdioFileEx::kModeWrite, CStdioFileEx::kUtf8).Ok());
-    const FileResult result = file.WriteString(QStringLiteral("a line\r\n"));
+    const Result<> result = file.WriteString(QStringLiteral("a line\r\n"));
     EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(result.path, QStringLiteral("/dev/full"));
+    EXPECT_EQ(result.Path(), QStringLiteral("/dev/full"));
 }

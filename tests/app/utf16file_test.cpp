@@ -114,7 +114,7 @@ TEST_F(Utf16FileTest, TruncatedUtf16GivesItsWholeLinesThenAnError)
         ASSERT_TRUE(file.Open(path).Ok());
         EXPECT_EQ(ReadAllLines(file), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         EXPECT_FALSE(file.LastError().Ok());
-        EXPECT_EQ(file.LastError().path, path);
+        EXPECT_EQ(file.LastError().Path(), path);
     }
 }
 
@@ -124,9 +124,9 @@ TEST_F(Utf16FileTest, UnreadableOrBinaryFilesAreRefusedWithAMessage)
     for (const QString& path : {binary, PathOf("missing.txt"), PathOf(".")}) {
         SCOPED_TRACE(path.toStdString());
         CUTF16File file;
-        const FileResult result = file.Open(path);
+        const Result<> result = file.Open(path);
         EXPECT_FALSE(result.Ok());
-        EXPECT_EQ(result.path, path);
+        EXPECT_EQ(result.Path(), path);
         EXPECT_FALSE(file.IsOpen());
         QString line = QStringLiteral("stale");
         EXPECT_FALSE(file.ReadString(line));

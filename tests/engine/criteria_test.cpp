@@ -167,7 +167,7 @@ TEST(CriteriaTest, RegEx)
 
 TEST(CriteriaTest, Name)
 {
-    const auto mode = [](int m, const char* fixed) {
+    const auto mode = [](NameMode m, const char* fixed) {
         return [m, fixed](KorvaneCriteria& c, EngineOptions&) {
             c.nameEnabled = 1;
             c.nameMode = m;
@@ -175,16 +175,16 @@ TEST(CriteriaTest, Name)
         };
     };
     RunCases({
-        {"keep", mode(0, "x"), QStringLiteral("a.txt"), QStringLiteral("a.txt")},
-        {"remove", mode(1, ""), QStringLiteral("a.txt"), QStringLiteral(".txt")},
-        {"fixed", mode(2, "new"), QStringLiteral("a.txt"), QStringLiteral("new.txt")},
-        {"reverse", mode(3, ""), QStringLiteral("abc.txt"), QStringLiteral("cba.txt")},
-        {"reverse keeps a character outside the basic plane whole", mode(3, ""),
+        {"keep", mode(NameMode::Keep, "x"), QStringLiteral("a.txt"), QStringLiteral("a.txt")},
+        {"remove", mode(NameMode::Remove, ""), QStringLiteral("a.txt"), QStringLiteral(".txt")},
+        {"fixed", mode(NameMode::Fixed, "new"), QStringLiteral("a.txt"), QStringLiteral("new.txt")},
+        {"reverse", mode(NameMode::Reverse, ""), QStringLiteral("abc.txt"), QStringLiteral("cba.txt")},
+        {"reverse keeps a character outside the basic plane whole", mode(NameMode::Reverse, ""),
          QStringLiteral("a\U0001F600b\U00020BB7.txt"), QStringLiteral("\U00020BB7b\U0001F600a.txt")},
-        {"pad number", mode(4, "4>0"), QStringLiteral("file7.txt"), QStringLiteral("file0007.txt")},
-        {"pad number with fill", mode(4, "3>x"), QStringLiteral("a12b"), QStringLiteral("ax12b")},
-        {"pad without digits", mode(4, "4>0"), QStringLiteral("abc"), QStringLiteral("abc")},
-        {"reformat a date", mode(5, "%d.%m.%Y>%Y-%m-%d"), QStringLiteral("x 04.03.2021.txt"),
+        {"pad number", mode(NameMode::PadDigits, "4>0"), QStringLiteral("file7.txt"), QStringLiteral("file0007.txt")},
+        {"pad number with fill", mode(NameMode::PadDigits, "3>x"), QStringLiteral("a12b"), QStringLiteral("ax12b")},
+        {"pad without digits", mode(NameMode::PadDigits, "4>0"), QStringLiteral("abc"), QStringLiteral("abc")},
+        {"reformat a date", mode(NameMode::ReformatDate, "%d.%m.%Y>%Y-%m-%d"), QStringLiteral("x 04.03.2021.txt"),
          QStringLiteral("x 2021-03-04.txt")},
     });
 }
@@ -193,7 +193,7 @@ TEST(CriteriaTest, NameFixedTextTakesTheClipboard)
 {
     EngineFixture f;
     f.engine.criteria.nameEnabled = 1;
-    f.engine.criteria.nameMode = 2;
+    f.engine.criteria.nameMode = NameMode::Fixed;
     f.engine.criteria.nameFixed = QStringLiteral("<clip>-x");
     f.clipboard.text = QStringLiteral("Holiday");
     EXPECT_EQ(f.RunOne(QStringLiteral("a.jpg")), QStringLiteral("Holiday-x.jpg"));
@@ -304,7 +304,7 @@ TEST(CriteriaTest, CharacterTranslationsTakeTheFirstPairThatMatches)
 
 TEST(CriteriaTest, Case)
 {
-    const auto caseMode = [](int m, const char* exceptions = "") {
+    const auto caseMode = [](CaseMode m, const char* exceptions = "") {
         return [=](KorvaneCriteria& c, EngineOptions&) {
             c.caseEnabled = 1;
             c.caseMode = m;
@@ -312,21 +312,22 @@ TEST(CriteriaTest, Case)
         };
     };
     RunCases({
-        {"lower", caseMode(1), QStringLiteral("MiXeD ÄÖ.TXT"), QStringLiteral("mixed äö.TXT")},
-        {"upper", caseMode(2), QStringLiteral("straße.txt"), QStringLiteral("STRAßE.txt")},
-        {"title", caseMode(3), QStringLiteral("the big-cat_x.txt"), QStringLiteral("The Big-Cat_X.txt")},
-        {"sentence", caseMode(4), QStringLiteral("HELLO. WORLD.txt"), QStringLiteral("Hello. World.txt")},
-        {"title enhanced", caseMode(5), QStringLiteral("the lord of the rings.txt"),
+        {"lower", caseMode(CaseMode::Lower), QStringLiteral("MiXeD ÄÖ.TXT"), QStringLiteral("mixed äö.TXT")},
+        {"upper", caseMode(CaseMode::Upper), QStringLiteral("straße.txt"), QStringLiteral("STRAßE.txt")},
+        {"title", caseMode(CaseMode::Title), QStringLiteral("the big-cat_x.txt"), QStringLiteral("The Big-Cat_X.txt")},
+        {"sentence", caseMode(CaseMode::Sentence), QStringLiteral("HELLO. WORLD.txt"),
+         QStringLiteral("Hello. World.txt")},
+        {"title enhanced", caseMode(CaseMode::TitleEnhanced), QStringLiteral("the lord of the rings.txt"),
          QStringLiteral("The Lord of the Rings.txt")},
-        {"title enhanced capitals word", caseMode(5, "$USB"), QStringLiteral("usb stick.txt"),
+        {"title enhanced capitals word", caseMode(CaseMode::TitleEnhanced, "$USB"), QStringLiteral("usb stick.txt"),
          QStringLiteral("USB Stick.txt")},
-        {"same with an exception", caseMode(0, "McDonald"), QStringLiteral("mcdonald MCDONALD.txt"),
+        {"same with an exception", caseMode(CaseMode::Same, "McDonald"), QStringLiteral("mcdonald MCDONALD.txt"),
          QStringLiteral("McDonald McDonald.txt")},
-        {"upper keeps the exception", caseMode(2, "iPod"), QStringLiteral("my ipod.txt"),
+        {"upper keeps the exception", caseMode(CaseMode::Upper, "iPod"), QStringLiteral("my ipod.txt"),
          QStringLiteral("MY iPod.txt")},
-        {"roman numerals even in the same mode", caseMode(0, "<rnup>"), QStringLiteral("chapter iv.txt"),
+        {"roman numerals even in the same mode", caseMode(CaseMode::Same, "<rnup>"), QStringLiteral("chapter iv.txt"),
          QStringLiteral("chapter IV.txt")},
-        {"roman numerals after title case", caseMode(3, "<rnup>"), QStringLiteral("henry viii.txt"),
+        {"roman numerals after title case", caseMode(CaseMode::Title, "<rnup>"), QStringLiteral("henry viii.txt"),
          QStringLiteral("Henry VIII.txt")},
     });
 }
@@ -358,17 +359,17 @@ TEST(CriteriaTest, Remove)
          QStringLiteral("The the x.txt"), QStringLiteral(" the .txt")},
         {"crop before", remove([](KorvaneCriteria& c) {
              c.removeCropText = QStringLiteral("-");
-             c.removeCropMode = 0;
+             c.removeCropMode = CropMode::Before;
          }),
          QStringLiteral("x-y-z.txt"), QStringLiteral("-y-z.txt")},
         {"crop after", remove([](KorvaneCriteria& c) {
              c.removeCropText = QStringLiteral("-");
-             c.removeCropMode = 1;
+             c.removeCropMode = CropMode::After;
          }),
          QStringLiteral("x-y-z.txt"), QStringLiteral("x-.txt")},
         {"crop special", remove([](KorvaneCriteria& c) {
              c.removeCropText = QStringLiteral("[*]");
-             c.removeCropMode = 2;
+             c.removeCropMode = CropMode::Special;
          }),
          QStringLiteral("a[b]c[d].txt"), QStringLiteral("ac[d].txt")},
         {"digits", remove([](KorvaneCriteria& c) { c.removeDigits = 1; }), QStringLiteral("a1b22.txt"),
@@ -385,20 +386,20 @@ TEST(CriteriaTest, Remove)
          QStringLiteral("1-2.txt")},
         {"symbols", remove([](KorvaneCriteria& c) { c.removeSymbols = 1; }), QStringLiteral("a-b_(c)!.txt"),
          QStringLiteral("abc.txt")},
-        {"both leading dots, two dots", remove([](KorvaneCriteria& c) { c.removeLeadDots = 3; }),
+        {"both leading dots, two dots", remove([](KorvaneCriteria& c) { c.removeLeadDots = LeadingDots::Both; }),
          QStringLiteral("..name.txt"), QStringLiteral("name.txt")},
         // The toolkit never removes a run of three or more leading dots.
-        {"both leading dots, three dots", remove([](KorvaneCriteria& c) { c.removeLeadDots = 3; }),
+        {"both leading dots, three dots", remove([](KorvaneCriteria& c) { c.removeLeadDots = LeadingDots::Both; }),
          QStringLiteral("...name.txt"), QStringLiteral("...name.txt")},
-        {"both leading dots, one dot", remove([](KorvaneCriteria& c) { c.removeLeadDots = 3; }),
+        {"both leading dots, one dot", remove([](KorvaneCriteria& c) { c.removeLeadDots = LeadingDots::Both; }),
          QStringLiteral(".name.txt"), QStringLiteral("name.txt")},
     });
 }
 
 TEST(CriteriaTest, MoveCopyParts)
 {
-    const auto move = [](int source, const char* n, const char* range, int target, const char* pos,
-                         const char* separator) {
+    const auto move = [](MoveCopySource source, const char* n, const char* range, MoveCopyTarget target,
+                         const char* pos, const char* separator) {
         return [=](KorvaneCriteria& c, EngineOptions&) {
             c.moveCopyEnabled = 1;
             c.moveCopySource = source;
@@ -411,18 +412,29 @@ TEST(CriteriaTest, MoveCopyParts)
     };
     const QString name = QStringLiteral("abcdef.txt");
     RunCases({
-        {"move first to the end", move(3, "3", "0", 2, "1", "-"), name, QStringLiteral("def-abc.txt")},
-        {"copy last to the start", move(2, "2", "0", 1, "1", "_"), name, QStringLiteral("ef_abcdef.txt")},
-        {"move last to the start", move(4, "2", "0", 1, "1", ""), name, QStringLiteral("efabcd.txt")},
-        {"move range to position 1", move(6, "2", "3", 3, "1", ""), name, QStringLiteral("bcadef.txt")},
-        {"copy range to the end", move(5, "-2", "0", 2, "1", "+"), name, QStringLiteral("abcdef+ef.txt")},
-        {"n beyond the name", move(1, "9", "0", 1, "1", "-"), name, QStringLiteral("-abcdef.txt")},
-        {"copy to position -1", move(1, "1", "0", 3, "-1", ""), QStringLiteral("abc"), QStringLiteral("abca")},
-        {"copy to position -2", move(1, "1", "0", 3, "-2", ""), QStringLiteral("abc"), QStringLiteral("abac")},
-        {"copy to position 0", move(1, "1", "0", 3, "0", ""), QStringLiteral("abc"), QStringLiteral("aabc")},
-        {"copy to position beyond", move(1, "1", "0", 3, "99", "|"), QStringLiteral("abc"), QStringLiteral("abc|a|")},
-        {"move without a target drops the part", move(3, "2", "0", 0, "1", ""), name, QStringLiteral("cdef.txt")},
-        {"source none", move(0, "2", "0", 1, "1", "-"), name, name},
+        {"move first to the end", move(MoveCopySource::MoveFirst, "3", "0", MoveCopyTarget::ToEnd, "1", "-"), name,
+         QStringLiteral("def-abc.txt")},
+        {"copy last to the start", move(MoveCopySource::CopyLast, "2", "0", MoveCopyTarget::ToStart, "1", "_"), name,
+         QStringLiteral("ef_abcdef.txt")},
+        {"move last to the start", move(MoveCopySource::MoveLast, "2", "0", MoveCopyTarget::ToStart, "1", ""), name,
+         QStringLiteral("efabcd.txt")},
+        {"move range to position 1", move(MoveCopySource::MoveRange, "2", "3", MoveCopyTarget::ToPosition, "1", ""),
+         name, QStringLiteral("bcadef.txt")},
+        {"copy range to the end", move(MoveCopySource::CopyRange, "-2", "0", MoveCopyTarget::ToEnd, "1", "+"), name,
+         QStringLiteral("abcdef+ef.txt")},
+        {"n beyond the name", move(MoveCopySource::CopyFirst, "9", "0", MoveCopyTarget::ToStart, "1", "-"), name,
+         QStringLiteral("-abcdef.txt")},
+        {"copy to position -1", move(MoveCopySource::CopyFirst, "1", "0", MoveCopyTarget::ToPosition, "-1", ""),
+         QStringLiteral("abc"), QStringLiteral("abca")},
+        {"copy to position -2", move(MoveCopySource::CopyFirst, "1", "0", MoveCopyTarget::ToPosition, "-2", ""),
+         QStringLiteral("abc"), QStringLiteral("abac")},
+        {"copy to position 0", move(MoveCopySource::CopyFirst, "1", "0", MoveCopyTarget::ToPosition, "0", ""),
+         QStringLiteral("abc"), QStringLiteral("aabc")},
+        {"copy to position beyond", move(MoveCopySource::CopyFirst, "1", "0", MoveCopyTarget::ToPosition, "99", "|"),
+         QStringLiteral("abc"), QStringLiteral("abc|a|")},
+        {"move without a target drops the part",
+         move(MoveCopySource::MoveFirst, "2", "0", MoveCopyTarget::None, "1", ""), name, QStringLiteral("cdef.txt")},
+        {"source none", move(MoveCopySource::None, "2", "0", MoveCopyTarget::ToStart, "1", "-"), name, name},
     });
 }
 
@@ -459,8 +471,8 @@ TEST(CriteriaTest, AutoDate)
     struct DateCase
     {
         const char* label;
-        int mode;
-        int format;
+        AffixMode mode;
+        AutoDateFormat format;
         const char* separator;
         const char* segments;
         const char* custom;
@@ -470,15 +482,23 @@ TEST(CriteriaTest, AutoDate)
         const char* offset = "0";
     };
     const DateCase cases[] = {
-        {"prefix year-month-day", 1, 6, "_", "", "", march4, QStringLiteral("210304_a.txt")},
-        {"suffix with pieces joined", 2, 6, " ", "-", "", march4, QStringLiteral("a 21-03-04.txt")},
-        {"day-month-year with seconds", 1, 2, " ", "-", "", march4, QStringLiteral("04-03-2021-10-11-12 a.txt"), 1},
-        {"month-day-year with minutes", 1, 4, " ", ".", "", march4, QStringLiteral("03.04.21.10.11 a.txt")},
-        {"offset in hours", 1, 6, "_", "", "", march4, QStringLiteral("210305_a.txt"), 0, "24"},
-        {"custom upper-cased, no separator", 1, 9, "_", "", "|U%b %Y ", march4, QStringLiteral("MAR 2021 a.txt")},
-        {"custom lower-cased", 2, 9, "_", "", "|L%B", march4, QStringLiteral("amarch.txt")},
-        {"no date keeps the name", 1, 6, "_", "", "", 0, QStringLiteral("a.txt")},
-        {"mode none", 0, 6, "_", "", "", march4, QStringLiteral("a.txt")},
+        {"prefix year-month-day", AffixMode::Prefix, AutoDateFormat::YearMonthDay, "_", "", "", march4,
+         QStringLiteral("210304_a.txt")},
+        {"suffix with pieces joined", AffixMode::Suffix, AutoDateFormat::YearMonthDay, " ", "-", "", march4,
+         QStringLiteral("a 21-03-04.txt")},
+        {"day-month-year with seconds", AffixMode::Prefix, AutoDateFormat::DayMonthYearTime, " ", "-", "", march4,
+         QStringLiteral("04-03-2021-10-11-12 a.txt"), 1},
+        {"month-day-year with minutes", AffixMode::Prefix, AutoDateFormat::MonthDayYearHourMinute, " ", ".", "", march4,
+         QStringLiteral("03.04.21.10.11 a.txt")},
+        {"offset in hours", AffixMode::Prefix, AutoDateFormat::YearMonthDay, "_", "", "", march4,
+         QStringLiteral("210305_a.txt"), 0, "24"},
+        {"custom upper-cased, no separator", AffixMode::Prefix, AutoDateFormat::Custom, "_", "", "|U%b %Y ", march4,
+         QStringLiteral("MAR 2021 a.txt")},
+        {"custom lower-cased", AffixMode::Suffix, AutoDateFormat::Custom, "_", "", "|L%B", march4,
+         QStringLiteral("amarch.txt")},
+        {"no date keeps the name", AffixMode::Prefix, AutoDateFormat::YearMonthDay, "_", "", "", 0,
+         QStringLiteral("a.txt")},
+        {"mode none", AffixMode::None, AutoDateFormat::YearMonthDay, "_", "", "", march4, QStringLiteral("a.txt")},
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -503,7 +523,7 @@ TEST(CriteriaTest, AutoDate)
 
 TEST(CriteriaTest, AppendFolderName)
 {
-    const auto folder = [](int mode, const char* levels, const char* separator) {
+    const auto folder = [](AffixMode mode, const char* levels, const char* separator) {
         return [=](KorvaneCriteria& c, EngineOptions&) {
             c.folderNameEnabled = 1;
             c.folderNameMode = mode;
@@ -513,19 +533,24 @@ TEST(CriteriaTest, AppendFolderName)
     };
     // The fake rows live in /home/user/photos.
     RunCases({
-        {"prefix two levels", folder(1, "2", "_"), QStringLiteral("a.jpg"), QStringLiteral("user_photos_a.jpg")},
-        {"suffix one level", folder(2, "1", "-"), QStringLiteral("a.jpg"), QStringLiteral("a-photos.jpg")},
-        {"only the level two up", folder(1, "-2", "_"), QStringLiteral("a.jpg"), QStringLiteral("user_a.jpg")},
-        {"more levels than the path has", folder(1, "9", "_"), QStringLiteral("a.jpg"),
+        {"prefix two levels", folder(AffixMode::Prefix, "2", "_"), QStringLiteral("a.jpg"),
+         QStringLiteral("user_photos_a.jpg")},
+        {"suffix one level", folder(AffixMode::Suffix, "1", "-"), QStringLiteral("a.jpg"),
+         QStringLiteral("a-photos.jpg")},
+        {"only the level two up", folder(AffixMode::Prefix, "-2", "_"), QStringLiteral("a.jpg"),
+         QStringLiteral("user_a.jpg")},
+        {"more levels than the path has", folder(AffixMode::Prefix, "9", "_"), QStringLiteral("a.jpg"),
          QStringLiteral("home_user_photos_a.jpg")},
-        {"mode none", folder(0, "2", "_"), QStringLiteral("a.jpg"), QStringLiteral("a.jpg")},
-        {"levels 0 still adds the separator", folder(2, "0", "_"), QStringLiteral("a.jpg"), QStringLiteral("a_.jpg")},
+        {"mode none", folder(AffixMode::None, "2", "_"), QStringLiteral("a.jpg"), QStringLiteral("a.jpg")},
+        {"levels 0 still adds the separator", folder(AffixMode::Suffix, "0", "_"), QStringLiteral("a.jpg"),
+         QStringLiteral("a_.jpg")},
     });
 }
 
 TEST(CriteriaTest, NumberingPlacesAndWrapsTheNumber)
 {
-    const auto number = [](int mode, const char* separator, const char* insert = "0", const char* start = "7") {
+    const auto number = [](NumberingMode mode, const char* separator, const char* insert = "0",
+                           const char* start = "7") {
         return [=](KorvaneCriteria& c, EngineOptions&) {
             c.numberingEnabled = 1;
             c.numberingMode = mode;
@@ -535,20 +560,22 @@ TEST(CriteriaTest, NumberingPlacesAndWrapsTheNumber)
         };
     };
     RunCases({
-        {"suffix wrapped", number(2, "(:)"), QStringLiteral("name.txt"), QStringLiteral("name(7).txt")},
-        {"suffix", number(2, "_"), QStringLiteral("name.txt"), QStringLiteral("name_7.txt")},
-        {"prefix", number(1, " - "), QStringLiteral("name.txt"), QStringLiteral("7 - name.txt")},
-        {"both sides", number(3, "_"), QStringLiteral("name.txt"), QStringLiteral("7_name_7.txt")},
-        {"insert at 2", number(4, "-", "2"), QStringLiteral("abcd"), QStringLiteral("ab-7-cd")},
-        {"insert at -1", number(4, "-", "-1"), QStringLiteral("abcd"), QStringLiteral("abc-7-d")},
-        {"insert beyond", number(4, "", "99"), QStringLiteral("abcd"), QStringLiteral("abcd7")},
-        {"mode none", number(0, "_"), QStringLiteral("abcd"), QStringLiteral("abcd")},
+        {"suffix wrapped", number(NumberingMode::Suffix, "(:)"), QStringLiteral("name.txt"),
+         QStringLiteral("name(7).txt")},
+        {"suffix", number(NumberingMode::Suffix, "_"), QStringLiteral("name.txt"), QStringLiteral("name_7.txt")},
+        {"prefix", number(NumberingMode::Prefix, " - "), QStringLiteral("name.txt"), QStringLiteral("7 - name.txt")},
+        {"both sides", number(NumberingMode::PrefixAndSuffix, "_"), QStringLiteral("name.txt"),
+         QStringLiteral("7_name_7.txt")},
+        {"insert at 2", number(NumberingMode::Insert, "-", "2"), QStringLiteral("abcd"), QStringLiteral("ab-7-cd")},
+        {"insert at -1", number(NumberingMode::Insert, "-", "-1"), QStringLiteral("abcd"), QStringLiteral("abc-7-d")},
+        {"insert beyond", number(NumberingMode::Insert, "", "99"), QStringLiteral("abcd"), QStringLiteral("abcd7")},
+        {"mode none", number(NumberingMode::None, "_"), QStringLiteral("abcd"), QStringLiteral("abcd")},
     });
 }
 
 TEST(CriteriaTest, Extension)
 {
-    const auto extension = [](int mode, const char* fixed = "") {
+    const auto extension = [](ExtensionMode mode, const char* fixed = "") {
         return [=](KorvaneCriteria& c, EngineOptions&) {
             c.extensionEnabled = 1;
             c.extensionMode = mode;
@@ -556,15 +583,16 @@ TEST(CriteriaTest, Extension)
         };
     };
     RunCases({
-        {"same", extension(0, "png"), QStringLiteral("A.JPG"), QStringLiteral("A.JPG")},
-        {"lower", extension(1), QStringLiteral("A.JPG"), QStringLiteral("A.jpg")},
-        {"upper", extension(2), QStringLiteral("a.jpg"), QStringLiteral("a.JPG")},
-        {"title", extension(3), QStringLiteral("a.jpeg"), QStringLiteral("a.Jpeg")},
-        {"fixed", extension(4, "png"), QStringLiteral("a.jpg"), QStringLiteral("a.png")},
-        {"fixed empty leaves a dot", extension(4), QStringLiteral("a.jpg"), QStringLiteral("a.")},
-        {"extra", extension(5, "bak"), QStringLiteral("report.txt"), QStringLiteral("report.txt.bak")},
-        {"remove", extension(6), QStringLiteral("a.jpg"), QStringLiteral("a")},
-        {"remove without extension", extension(6), QStringLiteral("a"), QStringLiteral("a")},
+        {"same", extension(ExtensionMode::Same, "png"), QStringLiteral("A.JPG"), QStringLiteral("A.JPG")},
+        {"lower", extension(ExtensionMode::Lower), QStringLiteral("A.JPG"), QStringLiteral("A.jpg")},
+        {"upper", extension(ExtensionMode::Upper), QStringLiteral("a.jpg"), QStringLiteral("a.JPG")},
+        {"title", extension(ExtensionMode::Title), QStringLiteral("a.jpeg"), QStringLiteral("a.Jpeg")},
+        {"fixed", extension(ExtensionMode::Fixed, "png"), QStringLiteral("a.jpg"), QStringLiteral("a.png")},
+        {"fixed empty leaves a dot", extension(ExtensionMode::Fixed), QStringLiteral("a.jpg"), QStringLiteral("a.")},
+        {"extra", extension(ExtensionMode::Special, "bak"), QStringLiteral("report.txt"),
+         QStringLiteral("report.txt.bak")},
+        {"remove", extension(ExtensionMode::Remove), QStringLiteral("a.jpg"), QStringLiteral("a")},
+        {"remove without extension", extension(ExtensionMode::Remove), QStringLiteral("a"), QStringLiteral("a")},
     });
 }
 
@@ -572,10 +600,10 @@ TEST(CriteriaTest, ExtensionsOfFoldersAndIgnoredExtensions)
 {
     EngineFixture f;
     f.engine.criteria.extensionEnabled = 1;
-    f.engine.criteria.extensionMode = 4;
+    f.engine.criteria.extensionMode = ExtensionMode::Fixed;
     f.engine.criteria.extensionFixed = QStringLiteral("d");
     f.engine.criteria.caseEnabled = 1;
-    f.engine.criteria.caseMode = 2;
+    f.engine.criteria.caseMode = CaseMode::Upper;
     f.rows = FakeRows({QStringLiteral("release.2"), QStringLiteral("photo.jpg")});
     f.rows.rows[0].isFolder = true;
     f.engine.options.ignoreFolderExtensions = 1;

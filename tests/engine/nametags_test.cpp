@@ -51,7 +51,7 @@ TEST(NameTagsTest, PropertyTags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TagFixture f;
-        f.engine.criteria.autoDateFormat = 6; // year-month-day
+        f.engine.criteria.autoDateFormat = AutoDateFormat::YearMonthDay;
         EXPECT_EQ(f.engine.ExpandTag(QString::fromLatin1(c.text), 0, true, true, true), QString::fromUtf8(c.expected));
     }
     // The Custom column keeps the value as it is, and the EXIF map is read once per call.

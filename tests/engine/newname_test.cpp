@@ -9,7 +9,7 @@ TEST(NewNameTest, RenamePairsReplaceTheWholeNameBeforeTheSplit)
     EngineFixture f;
     f.engine.renamePairs.ReadRenamePairsBytes(QByteArray("A.txt|b.doc\n"));
     f.engine.criteria.extensionEnabled = 1;
-    f.engine.criteria.extensionMode = 2;
+    f.engine.criteria.extensionMode = ExtensionMode::Upper;
     EXPECT_EQ(f.Run({QStringLiteral("a.txt"), QStringLiteral("c.txt")}),
               (QStringList{QStringLiteral("b.DOC"), QStringLiteral("c.TXT")}));
 
@@ -40,7 +40,7 @@ TEST(NewNameTest, NameSegment)
         f.engine.criteria.segmentFrom = QString::fromLatin1(c.from);
         f.engine.criteria.segmentTo = QString::fromLatin1(c.to);
         f.engine.criteria.caseEnabled = 1;
-        f.engine.criteria.caseMode = 2;
+        f.engine.criteria.caseMode = CaseMode::Upper;
         EXPECT_EQ(f.RunOne(QString::fromLatin1(c.name) + QStringLiteral(".txt")),
                   QString::fromLatin1(c.expected) + QStringLiteral(".txt"));
     }
@@ -63,7 +63,7 @@ TEST(NewNameTest, RegExFirstInTheOrderWorksOnTheSegment)
     c.changeCriteriaOrder = 1;
     c.nameSegmentOrder = 1;
     c.caseEnabled = 1;
-    c.caseMode = 2;
+    c.caseMode = CaseMode::Upper;
     EXPECT_EQ(f.RunOne(QStringLiteral("abcdef.txt")), QStringLiteral("<A>Bcdef.txt"));
 }
 
@@ -80,9 +80,9 @@ TEST(NewNameTest, SegmentAfterSomeCriteriaAndExtensionOutsideIt)
     c.replaceText = QStringLiteral("a");
     c.replaceWith = QStringLiteral("x");
     c.caseEnabled = 1;
-    c.caseMode = 2;
+    c.caseMode = CaseMode::Upper;
     c.extensionEnabled = 1;
-    c.extensionMode = 2;
+    c.extensionMode = ExtensionMode::Upper;
     EXPECT_EQ(f.RunOne(QStringLiteral("abab.txt")), QStringLiteral("XBxb.TXT"));
 }
 
@@ -241,7 +241,7 @@ TEST(NewNameTest, ScriptChangesNameExtensionAndLocation)
         return true;
     };
     f.engine.criteria.caseEnabled = 1;
-    f.engine.criteria.caseMode = 1;
+    f.engine.criteria.caseMode = CaseMode::Lower;
     f.engine.criteria.newLocationPath = QStringLiteral("/panel");
     f.Run({QStringLiteral("Abc.TXT"), QStringLiteral("x.y")});
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("ABC1.js"), QStringLiteral("X2.js")}));

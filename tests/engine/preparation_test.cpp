@@ -145,24 +145,24 @@ TEST(PreparationTest, ReplaceRegexAndWildcardModesCompileWidePatterns)
 TEST(PreparationTest, CaseExceptionTags)
 {
     Prepared enhanced;
-    enhanced.engine.criteria.caseMode = 5;
+    enhanced.engine.criteria.caseMode = CaseMode::TitleEnhanced;
     enhanced.engine.criteria.caseExceptions = QStringLiteral("<rnup>:USA:$USB:$$x");
     enhanced.Prepare();
-    EXPECT_EQ(enhanced.context.romanCase, 2);
+    EXPECT_EQ(enhanced.context.romanCase, RomanCase::Upper);
     EXPECT_EQ(enhanced.context.caseExceptions, (QStringList{QStringLiteral("USA"), QStringLiteral("$x")}));
     EXPECT_EQ(enhanced.context.titleUpperWords, QSet<QString>{QStringLiteral("usb")});
     EXPECT_EQ(enhanced.context.titleLowerWords.size(), 21);
 
     Prepared other;
-    other.engine.criteria.caseMode = 1;
+    other.engine.criteria.caseMode = CaseMode::Lower;
     other.engine.criteria.caseExceptions = QStringLiteral("<rnup>:USA:$USB:$$x:<rnlo>");
     other.Prepare();
-    EXPECT_EQ(other.context.romanCase, 1);
+    EXPECT_EQ(other.context.romanCase, RomanCase::Lower);
     EXPECT_EQ(other.context.caseExceptions,
               (QStringList{QStringLiteral("USA"), QStringLiteral("$USB"), QStringLiteral("$$x")}));
 
     Prepared cleared;
-    cleared.engine.criteria.caseMode = 5;
+    cleared.engine.criteria.caseMode = CaseMode::TitleEnhanced;
     cleared.engine.criteria.caseExceptions = QStringLiteral("<clear>:<ic>:$of");
     cleared.Prepare();
     EXPECT_EQ(cleared.context.titleLowerWords, QSet<QString>{QStringLiteral("of")});

@@ -14,7 +14,7 @@ struct NumberingFixture : EngineFixture
     {
         KorvaneCriteria& c = engine.criteria;
         c.numberingEnabled = 1;
-        c.numberingMode = 2;
+        c.numberingMode = NumberingMode::Suffix;
         c.numberingStart = QString::fromLatin1(start);
         c.numberingIncrement = QString::fromLatin1(increment);
     }
@@ -40,9 +40,9 @@ TEST(RecomputeTest, NumberingRestarts)
     // Break 3 compares the first three characters of consecutive new names.
     NumberingFixture breaks("1", "1");
     breaks.engine.criteria.numberingBreak = QStringLiteral("3");
-    breaks.engine.criteria.numberingMode = 1;
+    breaks.engine.criteria.numberingMode = NumberingMode::Prefix;
     breaks.engine.criteria.nameEnabled = 1;
-    breaks.engine.criteria.nameMode = 2;
+    breaks.engine.criteria.nameMode = NameMode::Fixed;
     breaks.engine.criteria.nameFixed = QStringLiteral("x");
     // The number is part of what the break compares: in front of the name it makes every row differ
     // from the one before, so every row restarts.
@@ -52,7 +52,7 @@ TEST(RecomputeTest, NumberingRestarts)
 
     NumberingFixture names("1", "1");
     names.engine.criteria.numberingBreak = QStringLiteral("3");
-    names.engine.criteria.numberingMode = 2;
+    names.engine.criteria.numberingMode = NumberingMode::Suffix;
     EXPECT_EQ(names.Run({QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("abd")}),
               (QStringList{QStringLiteral("abc1"), QStringLiteral("abc2"), QStringLiteral("abd1")}));
     EXPECT_EQ(names.engine.nextNumber, 2);
@@ -73,20 +73,20 @@ TEST(RecomputeTest, NumberingTypesAndLetterWidths)
 {
     struct Case
     {
-        int type;
+        NumberingType type;
         const char* digits;
         const char* start;
         QStringList expected;
     };
     const Case cases[] = {
-        {8, "3", "9", {QStringLiteral("a009"), QStringLiteral("b010")}},
-        {14, "0", "15", {QStringLiteral("aF"), QStringLiteral("b10")}},
-        {35, "2", "1", {QStringLiteral("aAA"), QStringLiteral("bAB")}},
-        {36, "1", "26", {QStringLiteral("az"), QStringLiteral("baa")}},
-        {37, "0", "4", {QStringLiteral("aIV"), QStringLiteral("bV")}},
+        {NumberingType::Decimal, "3", "9", {QStringLiteral("a009"), QStringLiteral("b010")}},
+        {NumberingBase(16), "0", "15", {QStringLiteral("aF"), QStringLiteral("b10")}},
+        {NumberingType::CapitalLetters, "2", "1", {QStringLiteral("aAA"), QStringLiteral("bAB")}},
+        {NumberingType::SmallLetters, "1", "26", {QStringLiteral("az"), QStringLiteral("baa")}},
+        {NumberingType::Roman, "0", "4", {QStringLiteral("aIV"), QStringLiteral("bV")}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(static_cast<int>(c.type));
         NumberingFixture f(c.start, "1");
         f.engine.criteria.numberingType = c.type;
         f.engine.criteria.numberingPad = QString::fromLatin1(c.digits);
@@ -95,7 +95,7 @@ TEST(RecomputeTest, NumberingTypesAndLetterWidths)
     // Letters with 20 digits: the first label's number no longer fits in 64 bits; it saturates instead
     // of wrapping to a negative number.
     NumberingFixture wide("1", "1");
-    wide.engine.criteria.numberingType = 35;
+    wide.engine.criteria.numberingType = NumberingType::CapitalLetters;
     wide.engine.criteria.numberingPad = QStringLiteral("20");
     const QString name = wide.RunOne(QStringLiteral("a"));
     EXPECT_FALSE(name.contains(u'-'));
@@ -106,7 +106,7 @@ TEST(RecomputeTest, AutomaticDigitWidthFromTheSelectedNames)
 {
     EngineFixture f;
     f.engine.criteria.nameEnabled = 1;
-    f.engine.criteria.nameMode = 4;
+    f.engine.criteria.nameMode = NameMode::PadDigits;
     f.engine.criteria.nameFixed = QString();
     EXPECT_EQ(f.Run({QStringLiteral("a7.txt"), QStringLiteral("b123.jpg"), QStringLiteral("c45")}),
               (QStringList{QStringLiteral("a007.txt"), QStringLiteral("b123.jpg"), QStringLiteral("c045")}));
@@ -240,13 +240,13 @@ TEST(RecomputeTest, TimesAttributesAndLocationOfTheRows)
     EngineFixture f;
     KorvaneCriteria& c = f.engine.criteria;
     c.changeTimestamps = 1;
-    c.timestamps.created.mode = 2;  // copy of the modification time
-    c.timestamps.modified.mode = 5; // moved by an offset
+    c.timestamps.created.mode = TimestampMode::CopyOther;
+    c.timestamps.modified.mode = TimestampMode::NowWithOffset;
     c.timestamps.modified.offset = 60;
     c.timestamps.modified.negative = 1;
-    c.timestamps.accessed.mode = 4; // fixed
+    c.timestamps.accessed.mode = TimestampMode::Fixed;
     c.timestamps.accessed.fixedTime = 1000;
-    c.timestamps.dateTakenChangeTo = 1;
+    c.timestamps.dateTakenChangeTo = DateTakenChange::NewCreated;
     c.changeAttributes = 1;
     c.attributeChangeFlags = 0x1 | 0x20; // set read-only, clear archive
     c.newLocationPath = QStringLiteral("/target");
@@ -282,18 +282,18 @@ TEST(RecomputeTest, AutoDateTakesTheChosenTimeOfEachRow)
     EngineFixture f;
     KorvaneCriteria& c = f.engine.criteria;
     c.autoDateEnabled = 1;
-    c.autoDateMode = 1;
-    c.autoDateFormat = 6;
+    c.autoDateMode = AffixMode::Prefix;
+    c.autoDateFormat = AutoDateFormat::YearMonthDay;
     c.autoDateCentury = 1;
     c.autoDateSeparator = QStringLiteral(" ");
-    c.autoDateType = 6; // EXIF DateTimeOriginal
+    c.autoDateType = AutoDateType::TakenOriginal;
     f.rows = FakeRows({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     f.rows.rows[0].exifOriginal = 1614852672; // 2021-03-04
     f.rows.rows[0].created = 0;
     f.engine.ComputeAllNewNames();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("20210304 a.jpg"), QStringLiteral("b.jpg")}));
 
-    c.autoDateType = 11;               // the Item Date
+    c.autoDateType = AutoDateType::ItemDate;
     f.rows.rows[1].itemDate = 44259.5; // 2021-03-04 12:00
     f.engine.ComputeAllNewNames();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("20210304 b.jpg")}));
@@ -305,9 +305,9 @@ TEST(RecomputeTest, TheMainWindowDecidesWhichPanelsAreActive)
 {
     EngineFixture f;
     f.engine.criteria.caseEnabled = 1;
-    f.engine.criteria.caseMode = 2;
+    f.engine.criteria.caseMode = CaseMode::Upper;
     f.engine.criteria.extensionEnabled = 1;
-    f.engine.criteria.extensionMode = 6;
+    f.engine.criteria.extensionMode = ExtensionMode::Remove;
     std::vector<int> asked;
     f.engine.SetCriteriaActiveQuery([&](int panel) {
         asked.push_back(panel);
@@ -330,19 +330,19 @@ TEST(RecomputeTest, ExtremeNumbersInTheEditBoxesNeverCrash)
             c.nameEnabled = c.removeEnabled = c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = 1;
             c.folderNameEnabled = c.numberingEnabled = 1;
             c.nameSegmentEnabled = segment;
-            c.nameMode = 4;
+            c.nameMode = NameMode::PadDigits;
             c.nameFixed = text + QStringLiteral(">0");
             c.removeFirstN = c.removeLastN = c.removeFrom = c.removeTo = text;
-            c.moveCopySource = 6;
-            c.moveCopyTarget = 3;
+            c.moveCopySource = MoveCopySource::MoveRange;
+            c.moveCopyTarget = MoveCopyTarget::ToPosition;
             c.moveCopyNumber = c.moveCopyRange = c.moveCopyTargetPos = text;
             c.addInsert = QStringLiteral("x");
             c.addInsertPos = text;
-            c.autoDateMode = 1;
+            c.autoDateMode = AffixMode::Prefix;
             c.autoDateOffset = text;
-            c.folderNameMode = 1;
+            c.folderNameMode = AffixMode::Prefix;
             c.folderNameLevels = text;
-            c.numberingMode = 4;
+            c.numberingMode = NumberingMode::Insert;
             c.numberingStart = c.numberingIncrement = c.numberingPad = c.numberingBreak = c.numberingInsert = text;
             c.segmentFrom = c.segmentTo = text;
             f.rows = FakeRows({QStringLiteral("a1.txt"), QStringLiteral("b22.txt")});

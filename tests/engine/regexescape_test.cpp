@@ -50,22 +50,22 @@ TEST(RegexEscapeTest, OccurrencePrefixIsAnExactLowerCaseWord)
     struct Case
     {
         const char* text;
-        int code;
+        Occurrence code;
         const char* rest;
     };
     const Case cases[] = {
-        {"\\last\\abc", 2, "abc"},
-        {"\\first\\x", 1, "x"},
-        {"\\start\\x", 3, "x"},
-        {"\\end\\x", 4, "x"},
-        {"\\second\\x", 5, "x"},
-        {"\\ninth\\x", 12, "x"},
-        {"\\Last\\abc", 0, "\\Last\\abc"},
-        {"\\\\abc", 0, "\\\\abc"},
-        {"\\ab", 0, "\\ab"},
-        {"abc", 0, "abc"},
-        {"\\tenth\\x", 0, "\\tenth\\x"},
-        {"\\first", 0, "\\first"},
+        {"\\last\\abc", Occurrence::Last, "abc"},
+        {"\\first\\x", Occurrence::First, "x"},
+        {"\\start\\x", Occurrence::Start, "x"},
+        {"\\end\\x", Occurrence::End, "x"},
+        {"\\second\\x", Occurrence::Second, "x"},
+        {"\\ninth\\x", Occurrence::Ninth, "x"},
+        {"\\Last\\abc", Occurrence::Every, "\\Last\\abc"},
+        {"\\\\abc", Occurrence::Every, "\\\\abc"},
+        {"\\ab", Occurrence::Every, "\\ab"},
+        {"abc", Occurrence::Every, "abc"},
+        {"\\tenth\\x", Occurrence::Every, "\\tenth\\x"},
+        {"\\first", Occurrence::Every, "\\first"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

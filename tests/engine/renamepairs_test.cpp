@@ -42,9 +42,9 @@ TEST_F(RenamePairsTest, ReadsEveryEncodingByItsMark)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         CRenamePairs pairs;
-        const RenamePairsReadResult result = pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("pairs.txt"), c.bytes));
-        EXPECT_TRUE(result.ok);
-        EXPECT_EQ(result.pairCount, 2);
+        const Result<int> result = pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("pairs.txt"), c.bytes));
+        EXPECT_TRUE(result.Ok());
+        EXPECT_EQ(result.Value(), 2);
         EXPECT_EQ(pairs.renamePairsEncoding, c.encoding);
         EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("photo 1.jpg")), QStringLiteral("Holiday 1.jpg"));
         EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("img_2.jpg")), QStringLiteral("海滩.jpg"));
@@ -98,21 +98,22 @@ TEST_F(RenamePairsTest, FailuresLeaveNoPairsAndSayWhy)
     ASSERT_FALSE(pairs.IsEmpty());
 
     const QString empty = WriteFile(QStringLiteral("empty.txt"), QByteArray("\r\n\r\nonly text\n"));
-    RenamePairsReadResult result = pairs.ReadRenamePairsFile(empty);
-    EXPECT_FALSE(result.ok);
+    Result<int> result = pairs.ReadRenamePairsFile(empty);
+    EXPECT_FALSE(result.Ok());
     EXPECT_TRUE(pairs.IsEmpty());
-    EXPECT_EQ(result.message, QStringLiteral("File ") + empty + QStringLiteral(" does not contain valid lines."));
+    EXPECT_EQ(result.Message(), QStringLiteral("File ") + empty + QStringLiteral(" does not contain valid lines."));
+    EXPECT_EQ(result.Path(), empty);
 
     pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
     const QString missing = PathOf(QStringLiteral("missing.txt"));
     result = pairs.ReadRenamePairsFile(missing);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.Ok());
     EXPECT_TRUE(pairs.IsEmpty());
     EXPECT_TRUE(
-        result.message.startsWith(QStringLiteral("File ") + missing + QStringLiteral(" could not be opened. ")));
+        result.Message().startsWith(QStringLiteral("File ") + missing + QStringLiteral(" could not be opened. ")));
 
     // A one-byte file is read as ANSI text and holds no pair.
     result = pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("one.txt"), QByteArray("\xFF")));
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.Ok());
     EXPECT_EQ(pairs.renamePairsEncoding, 0);
 }

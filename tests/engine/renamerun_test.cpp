@@ -291,8 +291,8 @@ TEST_F(RenameRunTest, TimesAndReadOnlyAreWrittenReadBackAndUndoneWhatCannotBeSet
     row.info.accessed = 1300000000;
     KorvaneCriteria& c = engine.criteria;
     c.changeTimestamps = 1;
-    c.timestamps.created.mode = 1;
-    c.timestamps.modified.mode = 4;
+    c.timestamps.created.mode = TimestampMode::Now;
+    c.timestamps.modified.mode = TimestampMode::Fixed;
     c.timestamps.modified.fixedTime = 1500000000;
     c.changeAttributes = 1;
     c.attributeChangeFlags = kRequestSetReadOnly | kRequestSetHidden;
@@ -320,7 +320,7 @@ TEST_F(RenameRunTest, AnItemThatOnlyChangesTimesIsProcessedWithoutARename)
     FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("a.txt"));
     row.info.modifiedChanged = true;
     engine.criteria.changeTimestamps = 1;
-    engine.criteria.timestamps.modified.mode = 4;
+    engine.criteria.timestamps.modified.mode = TimestampMode::Fixed;
     engine.criteria.timestamps.modified.fixedTime = 1600000000;
     run.DoRename(false, false);
     EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), 1600000000);
@@ -502,15 +502,15 @@ TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
     const Case cases[] = {
         {"auto date: new creation time",
          [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
-             e.criteria.autoDateMode = 1;
-             e.criteria.autoDateType = 1;
+             e.criteria.autoDateMode = AffixMode::Prefix;
+             e.criteria.autoDateType = AutoDateType::CreatedNew;
          },
          QStringLiteral("警告：你已经使用了新的创建日期在你的文件名，但没有选择分配新创建日期。继续吗?"), yesNo,
          canceled},
         {"auto date: date taken without EXIF",
          [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
-             e.criteria.autoDateMode = 2;
-             e.criteria.autoDateType = 6;
+             e.criteria.autoDateMode = AffixMode::Suffix;
+             e.criteria.autoDateType = AutoDateType::TakenOriginal;
          },
          QStringLiteral("警告：在文件名你已经使用日期拍摄日期，但没有选择提取 EXIF 数据。 继续吗?"), yesNo, canceled},
         {"skip existing", [](CNameEngine&, RenameRunOptions& o, FakeRenameRow&) { o.skipIfExists = 1; },

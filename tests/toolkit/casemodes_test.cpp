@@ -115,17 +115,18 @@ TEST(CaseModesTest, RomanNumeralWordsChangeCaseOnlyWhenMadeOfRomanLetters)
     struct Row
     {
         QString input;
-        int mode;
+        RomanCase mode;
         QString expected;
     };
     const Row rows[] = {
-        {u"chapter iv"_qs, 2, u"chapter IV"_qs},
-        {u"civic mix"_qs, 2, u"CIVIC MIX"_qs},
-        {u"iv2 ivy"_qs, 2, u"iv2 ivy"_qs},
-        {u"Part XII-b"_qs, 1, u"Part xii-b"_qs},
-        {u"vi\u00A0xi\u3000ii"_qs, 2, u"VI\u00A0XI\u3000II"_qs},
-        {u"viä xé"_qs, 2, u"viä xé"_qs}, // non-ASCII letters belong to the word
-        {u"(i)[v]"_qs, 0, u"(I)[V]"_qs},
+        {u"chapter iv"_qs, RomanCase::Upper, u"chapter IV"_qs},
+        {u"civic mix"_qs, RomanCase::Upper, u"CIVIC MIX"_qs},
+        {u"iv2 ivy"_qs, RomanCase::Upper, u"iv2 ivy"_qs},
+        {u"Part XII-b"_qs, RomanCase::Lower, u"Part xii-b"_qs},
+        {u"vi\u00A0xi\u3000ii"_qs, RomanCase::Upper, u"VI\u00A0XI\u3000II"_qs},
+        {u"viä xé"_qs, RomanCase::Upper, u"viä xé"_qs}, // non-ASCII letters belong to the word
+        {u"(i)[v]"_qs, RomanCase::Upper, u"(I)[V]"_qs},
+        {u"chapter iv"_qs, RomanCase::None, u"chapter iv"_qs},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.input.toStdString());

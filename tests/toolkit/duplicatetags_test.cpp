@@ -44,8 +44,8 @@ TEST(DuplicateTagsTest, CheckDuplicateFormatNamesTheMissingTag)
         QString message;
     };
     const Row rows[] = {
-        {u"%name%_%countA%"_qs, true, u"unchanged"_qs},
-        {u"%name% (%count0000%)"_qs, true, u"unchanged"_qs},
+        {u"%name%_%countA%"_qs, true, u""_qs},
+        {u"%name% (%count0000%)"_qs, true, u""_qs},
         {u"%count%"_qs, false, u"Missing name tag: %name%"_qs},
         {u"%name%"_qs, false, u"Missing count tag"_qs},
         {u"%NAME%_%count%"_qs, false, u"Missing name tag: %name%"_qs},
@@ -53,9 +53,9 @@ TEST(DuplicateTagsTest, CheckDuplicateFormatNamesTheMissingTag)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.format.toStdString());
-        QString message = u"unchanged"_qs;
-        EXPECT_EQ(CheckDuplicateFormat(row.format, message), row.ok);
-        EXPECT_EQ(message, row.message);
+        const Result<> check = CheckDuplicateFormat(row.format);
+        EXPECT_EQ(check.Ok(), row.ok);
+        EXPECT_EQ(check.Message(), row.message);
     }
 }
 

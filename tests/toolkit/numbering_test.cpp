@@ -12,66 +12,69 @@ TEST(NumberingTest, NumberToTextCoversEveryTypeWithPaddingAndCase)
     struct Row
     {
         std::int64_t value;
-        int type, width, caseOption;
+        NumberingType type;
+        int width, caseOption;
         QString expected;
     };
     const QString m99(99, u'M');
     const Row rows[] = {
-        {255, 16, 0, 0, u"FF"_qs},
-        {255, 16, 0, 1, u"ff"_qs},
-        {255, 16, 0, 2, u"FF"_qs},
-        {255, 16, 4, 0, u"00FF"_qs},
-        {5, 2, 0, 0, u"101"_qs},
-        {35, 36, 3, 1, u"00z"_qs},
-        {0, 10, 0, 0, u"0"_qs},
-        {-42, 10, 0, 0, u"-42"_qs},
-        {-42, 10, 5, 0, u"00-42"_qs}, // the padding goes in front of the sign
-        {-1, 16, 0, 0, u"FFFFFFFFFFFFFFFF"_qs},
-        {INT64_MIN, 10, 0, 0, u"-9223372036854775808"_qs},
-        {1, kNumberingCapitalLetters, 0, 0, u"A"_qs},
-        {26, kNumberingCapitalLetters, 0, 0, u"Z"_qs},
-        {27, kNumberingCapitalLetters, 0, 0, u"AA"_qs},
-        {52, kNumberingCapitalLetters, 0, 0, u"AZ"_qs},
-        {53, kNumberingCapitalLetters, 0, 0, u"BA"_qs},
-        {702, kNumberingCapitalLetters, 0, 0, u"ZZ"_qs},
-        {703, kNumberingCapitalLetters, 0, 0, u"AAA"_qs},
-        {2, kNumberingCapitalLetters, 3, 0, u"aaB"_qs}, // padding is always the small "a"
-        {2, kNumberingCapitalLetters, 0, 1, u"b"_qs},
-        {28, kNumberingSmallLetters, 0, 0, u"ab"_qs},
-        {28, kNumberingSmallLetters, 0, 2, u"AB"_qs},
-        {INT64_MAX, kNumberingSmallLetters, 0, 0, u"crpxnlskvljfhg"_qs},
-        {0, kNumberingSmallLetters, 0, 0, u""_qs},
-        {-5, kNumberingCapitalLetters, 0, 0, u""_qs},
-        {0, kNumberingSmallLetters, 2, 0, u"aa"_qs},
-        {1994, kNumberingRoman, 0, 0, u"MCMXCIV"_qs},
-        {1994, kNumberingRoman, 0, 1, u"mcmxciv"_qs},
-        {0, kNumberingRoman, 0, 0, u""_qs},
-        {0, kNumberingRoman, 3, 0, u"000"_qs},
-        {99999, kNumberingRoman, 0, 0, m99 + u"CMXCIX"_qs},
-        {100000, kNumberingRoman, 0, 0, u""_qs},
-        {-1, kNumberingRoman, 0, 0, u""_qs},
-        {7, 40, 3, 0, u""_qs},
-        {7, 1, 3, 0, u""_qs},
+        {255, NumberingBase(16), 0, 0, u"FF"_qs},
+        {255, NumberingBase(16), 0, 1, u"ff"_qs},
+        {255, NumberingBase(16), 0, 2, u"FF"_qs},
+        {255, NumberingBase(16), 4, 0, u"00FF"_qs},
+        {5, NumberingBase(2), 0, 0, u"101"_qs},
+        {35, NumberingBase(36), 3, 1, u"00z"_qs},
+        {0, NumberingBase(10), 0, 0, u"0"_qs},
+        {-42, NumberingBase(10), 0, 0, u"-42"_qs},
+        {-42, NumberingBase(10), 5, 0, u"00-42"_qs}, // the padding goes in front of the sign
+        {-1, NumberingBase(16), 0, 0, u"FFFFFFFFFFFFFFFF"_qs},
+        {INT64_MIN, NumberingBase(10), 0, 0, u"-9223372036854775808"_qs},
+        {1, NumberingType::CapitalLetters, 0, 0, u"A"_qs},
+        {26, NumberingType::CapitalLetters, 0, 0, u"Z"_qs},
+        {27, NumberingType::CapitalLetters, 0, 0, u"AA"_qs},
+        {52, NumberingType::CapitalLetters, 0, 0, u"AZ"_qs},
+        {53, NumberingType::CapitalLetters, 0, 0, u"BA"_qs},
+        {702, NumberingType::CapitalLetters, 0, 0, u"ZZ"_qs},
+        {703, NumberingType::CapitalLetters, 0, 0, u"AAA"_qs},
+        {2, NumberingType::CapitalLetters, 3, 0, u"aaB"_qs}, // padding is always the small "a"
+        {2, NumberingType::CapitalLetters, 0, 1, u"b"_qs},
+        {28, NumberingType::SmallLetters, 0, 0, u"ab"_qs},
+        {28, NumberingType::SmallLetters, 0, 2, u"AB"_qs},
+        {INT64_MAX, NumberingType::SmallLetters, 0, 0, u"crpxnlskvljfhg"_qs},
+        {0, NumberingType::SmallLetters, 0, 0, u""_qs},
+        {-5, NumberingType::CapitalLetters, 0, 0, u""_qs},
+        {0, NumberingType::SmallLetters, 2, 0, u"aa"_qs},
+        {1994, NumberingType::Roman, 0, 0, u"MCMXCIV"_qs},
+        {1994, NumberingType::Roman, 0, 1, u"mcmxciv"_qs},
+        {0, NumberingType::Roman, 0, 0, u""_qs},
+        {0, NumberingType::Roman, 3, 0, u"000"_qs},
+        {99999, NumberingType::Roman, 0, 0, m99 + u"CMXCIX"_qs},
+        {100000, NumberingType::Roman, 0, 0, u""_qs},
+        {-1, NumberingType::Roman, 0, 0, u""_qs},
+        {7, static_cast<NumberingType>(38), 3, 0, u""_qs}, // no such type
+        {7, static_cast<NumberingType>(-1), 3, 0, u""_qs},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.value << " type " << row.type << " width " << row.width << " case "
-                                        << row.caseOption);
-        EXPECT_EQ(NumberToText(row.value, row.type, row.width, row.caseOption), row.expected);
+        SCOPED_TRACE(testing::Message() << row.value << " type " << static_cast<int>(row.type) << " width " << row.width
+                                        << " case " << row.caseOption);
+        EXPECT_EQ(NumberToText(row.value, row.type, row.width, static_cast<NumberingCase>(row.caseOption)),
+                  row.expected);
     }
 }
 
 TEST(NumberingTest, BaseTwoWritesEveryDigit)
 {
-    EXPECT_EQ(NumberToText(-1, 2, 0, 0), QString(64, u'1'));
-    EXPECT_EQ(NumberToText(INT64_MIN, 2, 0, 0), u'1' + QString(63, u'0'));
-    EXPECT_EQ(NumberToText(std::int64_t(1) << 49, 2, 0, 0), u'1' + QString(49, u'0'));
+    EXPECT_EQ(NumberToText(-1, NumberingBase(2), 0, NumberingCase::Default), QString(64, u'1'));
+    EXPECT_EQ(NumberToText(INT64_MIN, NumberingBase(2), 0, NumberingCase::Default), u'1' + QString(63, u'0'));
+    EXPECT_EQ(NumberToText(std::int64_t(1) << 49, NumberingBase(2), 0, NumberingCase::Default),
+              u'1' + QString(49, u'0'));
 }
 
 TEST(NumberingTest, AbsurdWidthsAreCapped)
 {
-    EXPECT_EQ(NumberToText(1, 10, INT_MAX, 0).size(), kMaxPadWidth);
+    EXPECT_EQ(NumberToText(1, NumberingBase(10), INT_MAX, NumberingCase::Default).size(), kMaxPadWidth);
     EXPECT_EQ(PadLeft(u"x"_qs, INT_MAX, u"0"_qs).size(), kMaxPadWidth);
-    EXPECT_EQ(NumberToText(1, 10, INT_MIN, 0), u"1"_qs);
+    EXPECT_EQ(NumberToText(1, NumberingBase(10), INT_MIN, NumberingCase::Default), u"1"_qs);
 }
 
 TEST(NumberingTest, RomanNumerals)

@@ -103,29 +103,29 @@ TEST(TextRemoveTest, CropModes)
     struct Row
     {
         QString text, crop;
-        int mode;
+        CropMode mode;
         QString expected, removed;
     };
     const Row rows[] = {
-        {u"x-y-z"_qs, u"-"_qs, kCropBefore, u"-y-z"_qs, u"x"_qs},
-        {u"x-y-z"_qs, u"-"_qs, kCropAfter, u"x-"_qs, u"y-z"_qs},
-        {u"x-y-z"_qs, u"+"_qs, kCropBefore, u"x-y-z"_qs, u""_qs},
-        {u"x-y-z"_qs, u"+"_qs, kCropAfter, u"x-y-z"_qs, u""_qs},
-        {u"x-y-z"_qs, u"-"_qs, 0, u"x-y-z"_qs, u""_qs},
-        {u"x-y-z"_qs, u""_qs, kCropAfter, u"x-y-z"_qs, u""_qs},
-        {u"a[b]c[d]"_qs, u"[*]"_qs, kCropSpecial, u"ac[d]"_qs, u"[b]"_qs},
-        {u"xxbxa-c"_qs, u"ab*c"_qs, kCropSpecial, u"xx"_qs, u"bxa-c"_qs}, // x is a set of characters
-        {u"name"_qs, u"*"_qs, kCropSpecial, u""_qs, u"name"_qs},
-        {u"a(b"_qs, u"(*)"_qs, kCropSpecial, u"a(b"_qs, u""_qs},
-        {u"abc"_qs, u"a*xyz"_qs, kCropSpecial, u"abc"_qs, u""_qs},
-        {u"abc"_qs, u"ac"_qs, kCropSpecial, u"abc"_qs, u""_qs}, // no star
-        {u"a--b"_qs, u"-*-"_qs, kCropSpecial, u"ab"_qs, u"--"_qs},
-        {u"-a"_qs, u"-*-"_qs, kCropSpecial, u"-a"_qs, u""_qs}, // y searched from one past the start
-        {u"ab (1) x"_qs, u"*)"_qs, kCropSpecial, u" x"_qs, u"ab (1)"_qs},
-        {u"ab (1) x"_qs, u"(*"_qs, kCropSpecial, u"ab "_qs, u"(1) x"_qs},
+        {u"x-y-z"_qs, u"-"_qs, CropMode::Before, u"-y-z"_qs, u"x"_qs},
+        {u"x-y-z"_qs, u"-"_qs, CropMode::After, u"x-"_qs, u"y-z"_qs},
+        {u"x-y-z"_qs, u"+"_qs, CropMode::Before, u"x-y-z"_qs, u""_qs},
+        {u"x-y-z"_qs, u"+"_qs, CropMode::After, u"x-y-z"_qs, u""_qs},
+        {u"x-y-z"_qs, u"-"_qs, static_cast<CropMode>(3), u"x-y-z"_qs, u""_qs}, // no such mode
+        {u"x-y-z"_qs, u""_qs, CropMode::After, u"x-y-z"_qs, u""_qs},
+        {u"a[b]c[d]"_qs, u"[*]"_qs, CropMode::Special, u"ac[d]"_qs, u"[b]"_qs},
+        {u"xxbxa-c"_qs, u"ab*c"_qs, CropMode::Special, u"xx"_qs, u"bxa-c"_qs}, // x is a set of characters
+        {u"name"_qs, u"*"_qs, CropMode::Special, u""_qs, u"name"_qs},
+        {u"a(b"_qs, u"(*)"_qs, CropMode::Special, u"a(b"_qs, u""_qs},
+        {u"abc"_qs, u"a*xyz"_qs, CropMode::Special, u"abc"_qs, u""_qs},
+        {u"abc"_qs, u"ac"_qs, CropMode::Special, u"abc"_qs, u""_qs}, // no star
+        {u"a--b"_qs, u"-*-"_qs, CropMode::Special, u"ab"_qs, u"--"_qs},
+        {u"-a"_qs, u"-*-"_qs, CropMode::Special, u"-a"_qs, u""_qs}, // y searched from one past the start
+        {u"ab (1) x"_qs, u"*)"_qs, CropMode::Special, u" x"_qs, u"ab (1)"_qs},
+        {u"ab (1) x"_qs, u"(*"_qs, CropMode::Special, u"ab "_qs, u"(1) x"_qs},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE((row.text + u' ' + row.crop + u' ' + QString::number(row.mode)).toStdString());
+        SCOPED_TRACE((row.text + u' ' + row.crop + u' ' + QString::number(static_cast<int>(row.mode))).toStdString());
         QString removed;
         EXPECT_EQ(CropText(row.text, row.crop, row.mode, removed), row.expected);
         EXPECT_EQ(removed, row.removed);

@@ -305,3 +305,23 @@ TEST_F(TimeUtilitiesTest, ReformatLocaleDateUsesTheUserLocale)
     EXPECT_FALSE(TU::ReformatLocaleDate(bad, S(u"%Y")));
     EXPECT_EQ(bad, S(u"kein Datum"));
 }
+
+TEST_F(TimeUtilitiesTest, ParseLocaleDateReadsPropertyDates)
+{
+    const struct
+    {
+        const char16_t* text;
+        std::optional<double> ole;
+    } cases[] = {
+        {u"2021/03/04 10:11:12", TU::FieldsToOleDate(2021, 3, 4, 10, 11, 12)},
+        {u" 2021/3/4 7:05 ", TU::FieldsToOleDate(2021, 3, 4, 7, 5, 0)},
+        {u"2021-03-04", TU::FieldsToOleDate(2021, 3, 4, 0, 0, 0)},
+        {u"2021/02/30", std::nullopt},
+        {u"kein Datum", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(S(c.text).toStdString());
+        EXPECT_EQ(TU::ParseLocaleDate(S(c.text)), c.ole);
+    }
+}

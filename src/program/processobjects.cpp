@@ -1,4 +1,4 @@
-#include "app/main/processobjects.h"
+#include "program/processobjects.h"
 
 #include "app/counters.h"
 #include "app/fileiconindex.h"

@@ -1,5 +1,5 @@
-#include "app/main/processobjects.h"
 #include "app/ui/keystatetracker.h"
+#include "program/processobjects.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/main/startupservices.h"
 #include "app/syrecentfilelist.h"
+#include "program/startupservices.h"
 
 #include <QStringList>
 

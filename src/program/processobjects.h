@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main/korvaneapp.h"
+#include "program/korvaneapp.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "app/main/korvaneapp.h"
-#include "app/main/processobjects.h"
+#include "program/korvaneapp.h"
+#include "program/processobjects.h"
 
 #include "app/counters.h"
 #include "app/processglobals.h"

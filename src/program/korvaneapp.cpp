@@ -1,4 +1,4 @@
-#include "app/main/korvaneapp.h"
+#include "program/korvaneapp.h"
 
 #include "app/counters.h"
 #include "app/preferences.h"
@@ -239,7 +239,9 @@ void CKorvaneApp::SetColourPalette()
 int CKorvaneApp::ExitInstance()
 {
     Step("SaveProfileSettings");
-    m_recentFiles.WriteList();
+    // A settings file that cannot take the list was reported at the start; on the way out there
+    // is nobody left to tell.
+    static_cast<void>(m_recentFiles.WriteList());
     Step("CloseInstallerMutexes");
     Step("ReleaseEditorComponent");
     m_services->ReleaseEditorComponent();

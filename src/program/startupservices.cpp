@@ -1,4 +1,4 @@
-#include "app/main/startupservices.h"
+#include "program/startupservices.h"
 
 #include "mainwnd/korvanedlg.h"
 
