@@ -83,6 +83,8 @@ TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
     engine.changedItemCount = 2;
     run.options.displayWarningMessage = 1;
     run.options.displayConfirmationMessage = 1;
+    run.options.retainAutonumber = 1;
+    engine.nextNumber = 7;
     ui.Then(Warned(RenameBox::kIdOk, 0, 0)).Then(Warned(RenameBox::kIdOk, 0, 0));
 
     run.DoRename(false, false);
@@ -101,6 +103,7 @@ TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
     EXPECT_EQ(rows.At(0).statusBits, 1u);
     EXPECT_EQ(run.renameProcessedCount, 2);
     EXPECT_EQ(run.history.Count(), 2);
+    EXPECT_EQ(engine.criteria.numberingStart, QStringLiteral("7"));
 
     ui.asked.clear();
     Undo();
@@ -571,4 +574,25 @@ TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
         EXPECT_TRUE(QFile::exists(PathOf("a.txt")));
         ui.answers.clear();
     }
+}
+
+TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
+{
+    AddFile("a.txt", "b.txt");
+    AddFile("c.txt", "d.txt");
+    run.DoRename(false, false);
+    WriteFile("a.txt", "newcomer");
+
+    ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdOk);
+    run.UndoLastRename();
+    EXPECT_EQ(ReadFile("a.txt"), "newcomer");
+    EXPECT_EQ(ReadFile("b.txt"), "a.txt");
+    EXPECT_EQ(ReadFile("c.txt"), "c.txt");
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("撤销未完成：1 个项目无法恢复。"));
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[1].kind, RenameQuestionKind::ErrorList);
+    EXPECT_EQ(ui.asked[1].text,
+              QStringLiteral("以下项目无法恢复：\n\n\"%1\" could not be renamed back to \"%2\": File exists")
+                  .arg(PathOf("b.txt"), PathOf("a.txt")));
+    EXPECT_TRUE(run.history.IsEmpty());
 }

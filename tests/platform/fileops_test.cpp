@@ -82,6 +82,9 @@ TEST_F(FileOpsTest, NeverReplacesAnExistingTargetUnlessAFileReplaceIsAsked)
         ASSERT_TRUE(MoveItem(folder, PathOf(base + "dir2"), false).Ok());
         EXPECT_EQ(ReadFile(base + "dir2/inside.txt"), "inside");
 
+        // A replace that fails leaves the target whole: nothing is deleted before the move.
+        EXPECT_EQ(MoveItem(PathOf(base + "missing.txt"), target, true).error, ENOENT);
+        EXPECT_EQ(ReadFile(base + "b.txt"), "target");
         ASSERT_TRUE(MoveItem(PathOf(base + "c.txt"), target, true).Ok());
         EXPECT_EQ(ReadFile(base + "b.txt"), "source");
         EXPECT_EQ(Entries(base), QStringList({"b.txt", "dir2", "empty"}));
