@@ -4,14 +4,17 @@
 #include "engine/engineinterfaces.h"
 #include "engine/nameengine.h"
 #include "engine/renameinterfaces.h"
+#include "platform/fileops.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/pathfunctions.h"
 #include "toolkit/textpositions.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -84,26 +87,35 @@ bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel,
     return true;
 }
 
-bool RenamePairLess(const RENAMEPAIR* a, const RENAMEPAIR* b)
+CaseRule FileSystemCaseRule()
 {
-    return ::CompareNoCase(a->NewPath(), b->NewPath()) < 0;
+    auto known = std::make_shared<QHash<QString, bool>>();
+    return [known](const QString& folder) {
+        const auto it = known->constFind(folder);
+        if (it != known->constEnd())
+            return *it;
+        const bool ignores = Platform::IsCaseInsensitiveFolder(folder);
+        known->insert(folder, ignores);
+        return ignores;
+    };
 }
 
-bool HasDuplicateNewNames(const RenameWorkList& list)
+bool HasDuplicateNewNames(const RenameWorkList& list, const CaseRule& ignoresCase)
 {
     if (list.size() < 2)
         return false;
-    // Sorting with a strict order and then comparing neighbours finds every equal pair; the order
-    // itself never has to stop at one.
-    std::vector<QString> keys;
     const size_t count = std::min<size_t>(list.size(), 10000);
-    keys.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        keys.push_back(list[i].NewPath());
-    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return ::CompareNoCase(a, b) < 0; });
-    for (size_t i = 1; i < keys.size(); ++i)
-        if (::CompareNoCase(keys[i - 1], keys[i]) == 0)
+    QSet<QString> seen;
+    seen.reserve(static_cast<qsizetype>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const RENAMEPAIR& entry = list[i];
+        QString key = entry.NewPath();
+        if (ignoresCase && ignoresCase(entry.targetFolder))
+            key = key.toCaseFolded();
+        if (seen.contains(key))
             return true;
+        seen.insert(key);
+    }
     return false;
 }
 
@@ -129,8 +141,10 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
     KeyReleaseWatch watch(cancel);
 
     const qsizetype count = static_cast<qsizetype>(list.size());
+    const CaseRule ignoresCase = options.ignoresCase ? options.ignoresCase : FileSystemCaseRule();
     const auto key = [&](const RENAMEPAIR& entry) {
-        return options.acrossFolders ? entry.newName : entry.targetFolder + entry.newName;
+        QString text = options.acrossFolders ? entry.newName : entry.targetFolder + entry.newName;
+        return ignoresCase(entry.targetFolder) ? text.toCaseFolded() : text;
     };
     const auto at = [&](qsizetype step) -> RENAMEPAIR& {
         return list[static_cast<size_t>(options.reverseOrder ? count - 1 - step : step)];

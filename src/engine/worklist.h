@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 class CNameEngine;
@@ -42,11 +43,15 @@ struct UNIQUE_NAME_INFO
 bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel, const QString& newLocation,
                      RenameWorkList& list, bool& hasTargetFolder);
 
-/// Sort order of the duplicate test: the new full paths compared without regard to A-Z case.
-bool RenamePairLess(const RENAMEPAIR* a, const RENAMEPAIR* b);
+/// Whether the names in a folder ignore letter case (the rule of the file system that holds it).
+using CaseRule = std::function<bool(const QString& folder)>;
 
-/// True when two of the first 10000 entries have the same new full path, without regard to case.
-bool HasDuplicateNewNames(const RenameWorkList& list);
+/// The file system's rule, asked once per folder for the life of the returned rule.
+CaseRule FileSystemCaseRule();
+
+/// True when two of the first 10000 entries get the same new full path; letter case counts where
+/// the target folder's file system tells names apart by it, as on most Linux file systems.
+bool HasDuplicateNewNames(const RenameWorkList& list, const CaseRule& ignoresCase = FileSystemCaseRule());
 
 /// `newName` with the duplicate number `number`: the last path component's base gets "_<n>" (or the
 /// expanded duplicate format) before its extension; a folder part of the name stays in front.
@@ -59,9 +64,11 @@ struct DuplicateOptions
     bool reverseOrder = false;  ///< number in the run's (reverse) processing order
     QString format;             ///< "Prevent Duplicates Format"; empty: "_%d"
     bool linkFiles = false;     ///< "Link Files by Extension"
+    CaseRule ignoresCase;       ///< empty: the file system's rule
 };
 
-/// Numbers the entries that share a new name (every member of a group, the first with 1), then gives
+/// Numbers the entries that share a new name (every member of a group, the first with 1; names that
+/// differ only in letter case count as one where the target folder ignores case), then gives
 /// files of a linked extension the new base name of the main file beside them. `renamed` counts the
 /// numbered entries. Returns false when Escape stopped it (the list is then partly changed and must
 /// be dropped). The linked-extension state lives in the engine.

@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -423,6 +427,33 @@ FsResult SetReadOnly(const QString& path, bool readOnly)
     if (::chmod(native.constData(), mode) != 0)
         return FsResult::Failure(errno);
     return FsResult::Success();
+}
+
+bool IsCaseInsensitiveFolder(const QString& folder)
+{
+    QByteArray path = Native(folder);
+    struct statfs info = {};
+    while (::statfs(path.constData(), &info) != 0) {
+        if (errno != ENOENT || path.isEmpty() || path == "/")
+            return false;
+        path = ParentOf(path.endsWith('/') ? path.chopped(1) : path);
+    }
+    // File systems whose names ignore case: FAT, exFAT, NTFS (kernel driver and ntfs3), SMB.
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case 0x5346544eUL: // NTFS
+    case 0x7366746eUL: // ntfs3
+    case CIFS_SUPER_MAGIC:
+    case 0xFE534D42UL: // SMB2
+    case SMB_SUPER_MAGIC:
+        return true;
+    default:
+        break;
+    }
+    const Fd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    return fd.Valid() && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
 }
 
 void Testing::SimulateFileSystemLimits(bool refuseNoReplace, bool refuseHardLinks)

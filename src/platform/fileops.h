@@ -98,6 +98,11 @@ quint32 ReadAttributes(const QString& path);
 /// (gives the owner the write permission back).
 FsResult SetReadOnly(const QString& path, bool readOnly);
 
+/// True when the file system compares names in `folder` without regard to letter case: FAT, exFAT,
+/// NTFS and SMB shares, and case-folded folders of ext4 and f2fs. A folder that does not exist yet
+/// follows the nearest existing folder above it. False when nothing can be read.
+bool IsCaseInsensitiveFolder(const QString& folder);
+
 /// True when `path` names an existing item (a dangling link counts).
 bool ItemExists(const QString& path);
 

@@ -60,11 +60,20 @@ TEST(WorkListTest, TakesTheSelectedRowsWithAChangeAndTheirTargetFolders)
     EXPECT_FALSE(BuildRenameList(rows, nullptr, &escape, QString(), list, hasTarget));
 }
 
-TEST(WorkListTest, FindsDuplicateNewPathsWithoutRegardToCase)
+TEST(WorkListTest, FindsDuplicateNewPathsByTheCaseRuleOfTheirFolder)
 {
+    const CaseRule exact = [](const QString&) { return false; };
+    const CaseRule foldedA = [](const QString& folder) { return folder == QStringLiteral("/a/"); };
     EXPECT_FALSE(HasDuplicateNewNames({Entry("/a/", "x.txt")}));
     EXPECT_FALSE(HasDuplicateNewNames({Entry("/a/", "x.txt"), Entry("/b/", "x.txt"), Entry("/a/", "y.txt")}));
-    EXPECT_TRUE(HasDuplicateNewNames({Entry("/a/", "a.txt"), Entry("/b/", "z"), Entry("/a/", "A.TXT")}));
+    EXPECT_TRUE(HasDuplicateNewNames({Entry("/a/", "x.txt"), Entry("/b/", "z"), Entry("/a/", "x.txt")}));
+    const RenameWorkList cased = {Entry("/a/", "a.txt"), Entry("/b/", "b.txt"), Entry("/a/", "A.TXT"),
+                                  Entry("/b/", "B.TXT")};
+    EXPECT_FALSE(HasDuplicateNewNames(cased, exact));
+    EXPECT_TRUE(HasDuplicateNewNames(cased, foldedA));
+    EXPECT_FALSE(HasDuplicateNewNames({cased[1], cased[3]}, foldedA));
+    // Folders on this machine's usual file systems tell letter case apart.
+    EXPECT_FALSE(HasDuplicateNewNames({Entry("/tmp/", "a.txt"), Entry("/tmp/", "A.txt")}));
     // Only the first 10000 entries are looked at.
     RenameWorkList many;
     for (int i = 0; i < 10000; ++i)
@@ -91,6 +100,10 @@ TEST(WorkListTest, NumbersEveryMemberOfADuplicateGroup)
     across.acrossFolders = true;
     DuplicateOptions format;
     format.format = QStringLiteral("%name% (%count%)");
+    DuplicateOptions exact;
+    exact.ignoresCase = [](const QString&) { return false; };
+    DuplicateOptions folded;
+    folded.ignoresCase = [](const QString&) { return true; };
     const Case cases[] = {
         {"in order",
          {Entry("/a/", "x.jpg"), Entry("/a/", "x.jpg"), Entry("/a/", "y.jpg"), Entry("/a/", "x.jpg")},
@@ -100,7 +113,8 @@ TEST(WorkListTest, NumbersEveryMemberOfADuplicateGroup)
         {"reverse", {Entry("/a/", "x.jpg"), Entry("/a/", "x.jpg")}, reverse, {"x_2.jpg", "x_1.jpg"}, 2},
         {"two folders", {Entry("/a/", "x.jpg"), Entry("/b/", "x.jpg")}, {}, {"x.jpg", "x.jpg"}, 0},
         {"across folders", {Entry("/a/", "x.jpg"), Entry("/b/", "x.jpg")}, across, {"x_1.jpg", "x_2.jpg"}, 2},
-        {"letter case", {Entry("/a/", "a.txt"), Entry("/a/", "A.TXT")}, {}, {"a.txt", "A.TXT"}, 0},
+        {"letter case", {Entry("/a/", "a.txt"), Entry("/a/", "A.TXT")}, exact, {"a.txt", "A.TXT"}, 0},
+        {"letter case ignored", {Entry("/a/", "a.txt"), Entry("/a/", "A.TXT")}, folded, {"a_1.txt", "A_2.TXT"}, 2},
         {"format", {Entry("/a/", "x.jpg"), Entry("/a/", "x.jpg")}, format, {"x (1).jpg", "x (2).jpg"}, 2},
         // The folder part of a new name stays; only its last component is numbered.
         {"folder part", {Entry("/a/", "sub/x.jpg"), Entry("/a/", "sub/x.jpg")}, {}, {"sub/x_1.jpg", "sub/x_2.jpg"}, 2},

@@ -198,3 +198,13 @@ TEST_F(FileOpsTest, WritesTimesAndReadOnlyAndReadsBackWhatTheFileSystemHolds)
     EXPECT_EQ(Platform::ReadAttributes(MakeDir("d")), Platform::Attr::kFolder);
     EXPECT_EQ(Platform::ReadAttributes(PathOf("missing")), Platform::Attr::kNone);
 }
+
+TEST_F(FileOpsTest, TellsWhetherAFolderIgnoresLetterCase)
+{
+    // The temporary folder lies on an ordinary Linux file system; a folder still to be made follows
+    // the nearest one above it.
+    EXPECT_FALSE(Platform::IsCaseInsensitiveFolder(m_dir.path()));
+    EXPECT_FALSE(Platform::IsCaseInsensitiveFolder(PathOf("not/made/yet/")));
+    WriteFile("x.txt");
+    EXPECT_FALSE(QFileInfo::exists(PathOf("X.TXT")));
+}
