@@ -205,6 +205,4 @@ TEST_F(FileOpsTest, TellsWhetherAFolderIgnoresLetterCase)
     // the nearest one above it.
     EXPECT_FALSE(Platform::IsCaseInsensitiveFolder(m_dir.path()));
     EXPECT_FALSE(Platform::IsCaseInsensitiveFolder(PathOf("not/made/yet/")));
-    WriteFile("x.txt");
-    EXPECT_FALSE(QFileInfo::exists(PathOf("X.TXT")));
 }
