@@ -86,8 +86,9 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
                 }
             }
         }
-        // Times and read-only go back only onto the item at its old place.
-        if (restored && record.attributes != RENAMEHISTORY::kNoAttributes && !record.isCopy) {
+        // Times and read-only go back only onto an item that was moved back (or never moved); a
+        // copy or a folder made at a New Location left the original as it was.
+        if (restored && record.attributes != RENAMEHISTORY::kNoAttributes && !record.isCopy && !record.createdFolder) {
             const qint64 modified = record.modified > 0 ? record.modified : -1;
             const qint64 accessed = record.accessed > 0 ? record.accessed : -1;
             if (modified > 0 || accessed > 0) {
