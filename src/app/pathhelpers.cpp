@@ -18,19 +18,6 @@ QString RemoveTrailingSlashes(const QString& path)
     return path.left(end);
 }
 
-QString GetFileNameFromPath(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-QString GetExtensionWithDot(const QString& path)
-{
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < path.lastIndexOf(u'/'))
-        return {};
-    return path.mid(dot);
-}
-
 QString GetFullPath(const QString& path)
 {
     if (path.isEmpty())
@@ -56,16 +43,6 @@ QString GetPathComparisonForm(const QString& path)
 bool PathsEqual(const QString& first, const QString& second)
 {
     return GetPathComparisonForm(first) == GetPathComparisonForm(second);
-}
-
-bool TextsEqual(const QString& first, const QString& second)
-{
-    return first == second;
-}
-
-bool TextsEqualNoCase(const QString& first, const QString& second)
-{
-    return first.size() == second.size() && first.toLower() == second.toLower();
 }
 
 bool GetFileTimesByName(const QString& path, qint64& created, qint64& modified, qint64& accessed)

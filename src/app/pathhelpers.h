@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 // Path and file helpers of the file-helper family that the rename run and its undo use: trailing
-// separators, file-name parts, full and canonical paths, path comparison and file times by name.
+// separators, full and canonical paths, path comparison and file times by name.
 // Paths use '/'; names on Linux file systems are compared exactly (letter case counts).
 
 /// A copy of `path` with '/' appended when it is not empty and does not end with one.
@@ -12,13 +12,6 @@ QString AddTrailingSlash(const QString& path);
 
 /// `path` without the run of '/' at its end; "/" itself stays "/".
 QString RemoveTrailingSlashes(const QString& path);
-
-/// The text after the last '/' (the whole text when there is none).
-QString GetFileNameFromPath(const QString& path);
-
-/// The text from the last '.' on (dot included) when that dot lies in the last path component;
-/// else empty.
-QString GetExtensionWithDot(const QString& path);
 
 /// The absolute form of `path` (relative paths are taken from the current folder), with "." and
 /// ".." resolved as text; empty stays empty.
@@ -32,12 +25,6 @@ QString GetPathComparisonForm(const QString& path);
 
 /// True when both paths name the same place (their comparison forms are equal).
 bool PathsEqual(const QString& first, const QString& second);
-
-/// Same length and the same characters.
-bool TextsEqual(const QString& first, const QString& second);
-
-/// Same length and the same characters after lower-casing each.
-bool TextsEqualNoCase(const QString& first, const QString& second);
 
 /// The creation, modification and access times of a file or folder, in seconds since 1970 UTC
 /// (creation 0 where the file system keeps none). False when the item cannot be read.

@@ -1,6 +1,7 @@
 #include "engine/fileoperation.h"
 
 #include "app/filehelpers.h"
+#include "app/pathhelpers.h"
 #include "engine/renameinterfaces.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
@@ -128,7 +129,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
     if (!settings.TimeChange(dateTaken))
         return outcome;
     Platform::ItemTimes read;
-    if (!Platform::ReadItemTimes(path, read)) {
+    if (!GetFileTimesByName(path, read.created, read.modified, read.accessed)) {
         outcome.failed = true;
         outcome.notes.append(Tr("The times of \"%1\" could not be read.").arg(path));
         return outcome;
@@ -173,7 +174,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
         }
     }
     // The row shows what the file system holds now, not what was asked for.
-    if (Platform::ReadItemTimes(path, read)) {
+    if (GetFileTimesByName(path, read.created, read.modified, read.accessed)) {
         rows.SetItemCreated(row, read.created);
         rows.SetItemModified(row, read.modified);
         rows.SetItemAccessed(row, read.accessed);

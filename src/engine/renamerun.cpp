@@ -62,29 +62,30 @@ void CRenameRun::CancelWithStatus(const QString& text)
     SetStatus(text);
 }
 
-void CRenameRun::OnRename()
+void CRenameRun::RecomputeWhenAutoRefreshIsOff()
 {
+    // Without Auto Refresh the names in the list may be stale: bring them up to date once.
     if (!m_engine.autoRefresh) {
         m_engine.autoRefresh = true;
         m_engine.ComputeAllNewNames();
         m_engine.autoRefresh = false;
     }
+}
+
+void CRenameRun::OnRename()
+{
+    RecomputeWhenAutoRefreshIsOff();
     DoRename(false, false);
 }
 
 void CRenameRun::OnPreview()
 {
-    if (!m_engine.autoRefresh) {
-        m_engine.autoRefresh = true;
-        m_engine.ComputeAllNewNames();
-        m_engine.autoRefresh = false;
-    }
+    RecomputeWhenAutoRefreshIsOff();
     DoRename(true, false);
 }
 
-bool CRenameRun::CheckBeforeRun(bool preview, bool manual)
+bool CRenameRun::CheckBeforeRun(bool preview)
 {
-    Q_UNUSED(manual);
     const KorvaneCriteria& c = m_engine.criteria;
     if (preview)
         return true;
@@ -131,7 +132,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
         return;
     const KorvaneCriteria& c = m_engine.criteria;
 
-    if (!CheckBeforeRun(preview, manual))
+    if (!CheckBeforeRun(preview))
         return;
     SetStatus(QString());
 

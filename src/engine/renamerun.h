@@ -88,7 +88,8 @@ private:
     int MessageBox(const QString& text, unsigned flags);
     void SetStatus(const QString& text, bool flash = false);
     void CancelWithStatus(const QString& text);
-    bool CheckBeforeRun(bool preview, bool manual);
+    bool CheckBeforeRun(bool preview);
+    void RecomputeWhenAutoRefreshIsOff();
     struct LoopEnd
     {
         bool goOn = true;     // false: the user cancelled in the error box

@@ -6,17 +6,12 @@
 
 CFileListRenameRows::CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection)
     : m_model(model)
-    , m_selection(selection)
+    , m_engineRows(model, selection)
 {}
 
 int CFileListRenameRows::GetNextSelectedItem(int after) const
 {
-    if (!m_selection || m_selection->model() != &m_model)
-        return -1;
-    for (int row = std::max(after + 1, 0); row < m_model.rowCount(); ++row)
-        if (m_selection->isRowSelected(row))
-            return row;
-    return -1;
+    return m_engineRows.GetNextSelectedItem(after);
 }
 
 bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)

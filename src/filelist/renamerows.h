@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/renameinterfaces.h"
-
-#include <QPointer>
+#include "filelist/enginerows.h"
 
 class CFileListModel;
 class QItemSelectionModel;
@@ -14,7 +13,7 @@ class CFileListRenameRows final : public IRenameRows
 {
 public:
     explicit CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection = nullptr);
-    void SetSelectionModel(QItemSelectionModel* selection) { m_selection = selection; }
+    void SetSelectionModel(QItemSelectionModel* selection) { m_engineRows.SetSelectionModel(selection); }
 
     int GetNextSelectedItem(int after) const override;
     bool GetRenameRow(int row, RenameRowInfo& info) override;
@@ -31,5 +30,5 @@ public:
 
 private:
     CFileListModel& m_model;
-    QPointer<QItemSelectionModel> m_selection;
+    CFileListEngineRows m_engineRows; // the selection walk the recompute uses too
 };

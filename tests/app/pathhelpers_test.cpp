@@ -6,36 +6,26 @@
 
 #include <unistd.h>
 
-TEST(PathHelpersTest, SplitsAndJoinsPathTexts)
+TEST(PathHelpersTest, AddsAndRemovesTrailingSlashes)
 {
     struct Case
     {
         QString path;
         QString withSlash;
         QString withoutSlashes;
-        QString fileName;
-        QString extension;
     };
     const Case cases[] = {
-        {"", "", "", "", ""},
-        {"/", "/", "/", "", ""},
-        {"/a/b", "/a/b/", "/a/b", "b", ""},
-        {"/a/b//", "/a/b//", "/a/b", "", ""},
-        {"/a.d/b", "/a.d/b/", "/a.d/b", "b", ""},
-        {"/a/b.tar.gz", "/a/b.tar.gz/", "/a/b.tar.gz", "b.tar.gz", ".gz"},
-        {"name.txt", "name.txt/", "name.txt", "name.txt", ".txt"},
+        {"", "", ""},
+        {"/", "/", "/"},
+        {"/a/b", "/a/b/", "/a/b"},
+        {"/a/b//", "/a/b//", "/a/b"},
+        {"name.txt", "name.txt/", "name.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(AddTrailingSlash(c.path), c.withSlash);
         EXPECT_EQ(RemoveTrailingSlashes(c.path), c.withoutSlashes);
-        EXPECT_EQ(GetFileNameFromPath(c.path), c.fileName);
-        EXPECT_EQ(GetExtensionWithDot(c.path), c.extension);
     }
-    EXPECT_TRUE(TextsEqual(QStringLiteral("Ab"), QStringLiteral("Ab")));
-    EXPECT_FALSE(TextsEqual(QStringLiteral("Ab"), QStringLiteral("ab")));
-    EXPECT_TRUE(TextsEqualNoCase(QStringLiteral("Äb"), QStringLiteral("äB")));
-    EXPECT_FALSE(TextsEqualNoCase(QStringLiteral("ab"), QStringLiteral("abc")));
 }
 
 class PathCompareTest : public TempDirTest
