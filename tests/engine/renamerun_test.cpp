@@ -239,13 +239,15 @@ TEST_F(RenameRunTest, ACopyToANewLocationIsUndoneByTrashingTheCopy)
     AddFile("a.txt", "a.txt").info.newLocation = PathOf("out");
     rows.Add(folder, QStringLiteral("dir"), QStringLiteral("dir"), true).info.newLocation = PathOf("out");
     MakeDir("dir");
-    WriteFile("dir/inside.txt");
+    AddFile("dir/inside.txt", "inside2.txt");
     engine.criteria.newLocationPath = PathOf("out");
     engine.criteria.copyNotMove = 1;
     run.DoRename(false, false);
+    EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(Entries(), QStringList({"a.txt", "dir", "out"}));
-    // A folder is not copied or moved to a New Location: an empty folder of its name is made there.
-    EXPECT_EQ(Entries("out"), QStringList({"a.txt", "dir"}));
+    // A folder is not copied or moved to a New Location: an empty folder of its name is made there,
+    // and the items inside it are still taken from where they are.
+    EXPECT_EQ(Entries("out"), QStringList({"a.txt", "dir", "inside2.txt"}));
     EXPECT_TRUE(Entries("out/dir").isEmpty());
     EXPECT_EQ(ReadFile("out/a.txt"), "a.txt");
     EXPECT_EQ(rows.At(0).statusText, QString()); // rows stay as they are with a New Location
