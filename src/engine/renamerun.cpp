@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace
@@ -126,6 +127,12 @@ bool CRenameRun::CheckBeforeRun(bool preview)
 
 void CRenameRun::DoRename(bool preview, bool manual)
 {
+    // The run lets the window handle its events between items; a Rename, Preview or Undo command
+    // that arrives that way must not start on the files and the history this run is working on.
+    if (m_busy)
+        return;
+    m_busy = true;
+    const auto done = qScopeGuard([this] { m_busy = false; });
     renameProcessedCount = 0;
     options.copyNotMove = m_engine.criteria.copyNotMove;
     if (m_rows == nullptr || m_ui == nullptr)
@@ -296,7 +303,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
         MessageBox(Tr("一些文件夹已被重命名：如果您想刷新文件夹树和文件列表以反映这些更改，请使用 CTRL+F5。"),
                    MessageBoxFlags::kOk);
     if (!end.goOn && !history.IsEmpty())
-        UndoLastRename();
+        UndoHistory();
     if (m_cancel != nullptr)
         m_cancel->WaitForRelease();
     m_ui->SetWaitCursor(false);
@@ -331,7 +338,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     QElapsedTimer clock;
     clock.start();
     qint64 lastPopup = 0;
-    qint64 lastPump = 0;
+    qint64 lastPump = -kPumpIntervalMs; // the first item pumps at once
     bool popupShown = false;
 
     TimeAttributeSettings timeSettings;
@@ -591,6 +598,12 @@ int CRenameRun::BuildRenameConfirmationText(qint64 count, bool& previewRequested
 
 void CRenameRun::UndoLastRename()
 {
+    if (!m_busy)
+        UndoHistory();
+}
+
+void CRenameRun::UndoHistory()
+{
     if (history.IsEmpty() || m_ui == nullptr)
         return;
     if (MessageBox(Tr("是否要撤消所有上次更改？[%1 次更改]").arg(history.Count()), RenameBox::kYesNo) !=
@@ -619,7 +632,7 @@ void CRenameRun::UndoLastRename()
 
 void CRenameRun::CreateUndoBatchFile()
 {
-    if (m_ui == nullptr)
+    if (m_ui == nullptr || m_busy)
         return;
     RenameQuestion question;
     question.kind = RenameQuestionKind::SaveUndoBatchFile;

@@ -62,7 +62,8 @@ public:
     void OnPreview();
     /// One run. `preview`: everything up to the duplicate checks, then the preview dialog instead of
     /// the file operations. `manual`: the in-place edit of one row (no confirmation, no slow-run
-    /// warning, no completion dialog).
+    /// warning, no completion dialog). A call while a run is under way (from the window's events
+    /// that the run lets through) returns at once.
     void DoRename(bool preview, bool manual);
 
     /// Shows the warning before renaming (when enabled) for `count` items; non-zero when the user
@@ -70,7 +71,7 @@ public:
     int BuildRenameConfirmationText(qint64 count, bool& previewRequested);
 
     /// The Undo command: asks, then undoes the last run (see CUndoHistory::Undo), lists the folder
-    /// again and reports what could not be restored.
+    /// again and reports what could not be restored. Nothing while a run is under way.
     void UndoLastRename();
     /// The undo batch file command: asks for a file and writes the history as an sh script.
     void CreateUndoBatchFile();
@@ -89,6 +90,7 @@ private:
     void SetStatus(const QString& text, bool flash = false);
     void CancelWithStatus(const QString& text);
     bool CheckBeforeRun(bool preview);
+    void UndoHistory();
     void RecomputeWhenAutoRefreshIsOff();
     struct LoopEnd
     {
@@ -104,4 +106,5 @@ private:
     IRenameRunUi* m_ui = nullptr;
     ICancelSource* m_cancel = nullptr;
     RenameRunSummary m_summary;
+    bool m_busy = false; // a run is under way (it pumps the window's events)
 };

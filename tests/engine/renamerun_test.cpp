@@ -598,3 +598,22 @@ TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
                   .arg(PathOf("b.txt"), PathOf("a.txt")));
     EXPECT_TRUE(run.history.IsEmpty());
 }
+
+TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
+{
+    AddFile("a.txt", "b.txt");
+    AddFile("c.txt", "d.txt");
+    int pumps = 0;
+    ui.onPump = [&] {
+        ++pumps;
+        run.DoRename(false, false);
+        run.UndoLastRename();
+        run.CreateUndoBatchFile();
+    };
+    run.DoRename(false, false);
+    EXPECT_GE(pumps, 1);
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(Entries(), QStringList({"b.txt", "d.txt"}));
+    EXPECT_EQ(run.history.Count(), 2);
+    EXPECT_EQ(run.renameProcessedCount, 2);
+}

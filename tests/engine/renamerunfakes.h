@@ -165,6 +165,13 @@ public:
         statusTexts.append(text);
     }
     void PostCommand(int commandId) override { postedCommands.push_back(commandId); }
+    /// What the window's events do while the run lets them through.
+    std::function<void()> onPump;
+    void PumpMessages() override
+    {
+        if (onPump)
+            onPump();
+    }
     void StartFolderScan() override { ++folderScans; }
 };
 
