@@ -53,7 +53,6 @@ public:
     virtual void SetItemModified(int row, qint64 time) = 0;
     virtual void SetItemAccessed(int row, qint64 time) = 0;
     virtual void SetItemAttributes(int row, quint32 attributes) = 0;
-    virtual void SetItemTimeTakenSource(int row, int source, qint64 time) = 0;
     /// True while the list was last filled directly (dropped items) rather than by a folder listing.
     virtual bool IsFilledDirectly() const = 0;
 };

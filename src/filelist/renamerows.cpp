@@ -85,11 +85,6 @@ void CFileListRenameRows::SetItemAttributes(int row, quint32 attributes)
     m_model.SetItemAttributes(row, attributes);
 }
 
-void CFileListRenameRows::SetItemTimeTakenSource(int row, int source, qint64 time)
-{
-    m_model.SetItemTimeTakenSource(row, source, time);
-}
-
 bool CFileListRenameRows::IsFilledDirectly() const
 {
     return m_model.IsFilledDirectly();

@@ -25,7 +25,6 @@ public:
     void SetItemModified(int row, qint64 time) override;
     void SetItemAccessed(int row, qint64 time) override;
     void SetItemAttributes(int row, quint32 attributes) override;
-    void SetItemTimeTakenSource(int row, int source, qint64 time) override;
     bool IsFilledDirectly() const override;
 
 private:

@@ -457,7 +457,7 @@ TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
     EXPECT_TRUE(QDir(there.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-TEST_F(RenameRunTest, TheUndoScriptRunBySh_RestoresTheNamesAndNeverOverwrites)
+TEST_F(RenameRunTest, TheUndoScriptRunByShRestoresTheNamesAndNeverOverwrites)
 {
     MakeDir("it's here");
     rows.Add(folder, QStringLiteral("it's here"), QStringLiteral("moved $dir"), true);

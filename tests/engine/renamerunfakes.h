@@ -90,11 +90,6 @@ public:
     void SetItemModified(int row, qint64 time) override { At(row).info.modified = time; }
     void SetItemAccessed(int row, qint64 time) override { At(row).info.accessed = time; }
     void SetItemAttributes(int row, quint32 attributes) override { At(row).info.attributes = attributes; }
-    void SetItemTimeTakenSource(int row, int source, qint64 time) override
-    {
-        Q_UNUSED(time);
-        At(row).info.timeTakenSource = source;
-    }
     bool IsFilledDirectly() const override { return filledDirectly; }
 };
 
