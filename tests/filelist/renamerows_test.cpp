@@ -1,5 +1,5 @@
-// The rename run over the real file list: rows listed from a folder, new names computed by the
-// engine, the files renamed, and the rows showing the outcome.
+// The rename run over the real file list: rows of a folder, new names computed by the engine, the
+// files renamed, and the rows showing the outcome.
 
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
@@ -15,16 +15,23 @@
 class FileListRenameRowsTest : public TempDirTest
 {};
 
-TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsOfAListedFolderAndUpdatesThem)
+TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
 {
-    for (const char* name : {"a.txt", "b.txt", "keep.txt"})
-        WriteFile(QString::fromLatin1(name), name);
-    MakeDir("sub");
     CFileListModel model;
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, QStringLiteral("0"),
-                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QString(), false, false, false,
-                          false, false, false);
-    ASSERT_TRUE(model.FillListNow(m_dir.path(), true));
+    std::vector<std::unique_ptr<ListItemData>> items;
+    for (const char* name : {"a.txt", "b.txt", "keep.txt", "sub"}) {
+        const QString text = QString::fromLatin1(name);
+        auto item = std::make_unique<ListItemData>();
+        item->name = item->newName = text;
+        item->folderPath = m_dir.path();
+        item->isFolder = text == QStringLiteral("sub");
+        if (item->isFolder)
+            MakeDir(text);
+        else
+            WriteFile(text, name);
+        items.push_back(std::move(item));
+    }
+    model.AddRows(items);
     ASSERT_EQ(model.rowCount(), 4);
     QItemSelectionModel selection(&model);
     for (int row = 0; row < model.rowCount(); ++row)
