@@ -4,8 +4,10 @@
 #include "app/singleinstance.h"
 #include "app/ui/customoccmanager.h"
 #include "app/ui/windowfunctions.h"
+#include "filelist/filemetadatasource.h"
 #include "mainwnd/korvanedlg.h"
 #include "script/scriptengine.h"
+#include "script/scriptservices.h"
 #include "script/ui/scriptuserinterface.h"
 
 #include <QApplication>
@@ -64,6 +66,11 @@ void CStartupServices::StartScriptEngine()
         return;
     InstallScriptUserInterface();
     InstallScriptEscapeProbe();
+    // The script functions read file metadata through the same readers and caches as the list.
+    ScriptHostServices services = GetScriptHostServices();
+    services.metadata = SharedFileMetadataSource();
+    services.listingMetadata = SharedFileMetadataSource();
+    SetScriptHostServices(services);
 }
 
 void CStartupServices::StopScriptEngine()

@@ -3,6 +3,8 @@
 #include "app/crashhandler.h"
 #include "app/singleinstance.h"
 #include "app/ui/customoccmanager.h"
+#include "filelist/filemetadatasource.h"
+#include "script/scriptservices.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,16 @@ TEST(StartupServicesTest, TheChosenDialogFontReachesEveryDialog)
     plain.show();
     EXPECT_EQ(plain.font().family(), before.family());
     EXPECT_EQ(plain.font().pointSize(), before.pointSize());
+}
+
+TEST(StartupServicesTest, ScriptsReadFileMetadataThroughTheSharedSource)
+{
+    NotingServices services;
+    services.StartScriptEngine();
+    const ScriptHostServices scripts = GetScriptHostServices();
+    EXPECT_EQ(scripts.metadata, SharedFileMetadataSource());
+    EXPECT_EQ(scripts.listingMetadata, SharedFileMetadataSource());
+    services.StopScriptEngine();
 }
 
 } // namespace
