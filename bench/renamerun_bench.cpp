@@ -57,6 +57,7 @@ public:
     void SetItemModified(int, qint64) override {}
     void SetItemAccessed(int, qint64) override {}
     void SetItemAttributes(int, quint32) override {}
+    void SetItemTimeTakenSource(int, int, qint64) override {}
     bool IsFilledDirectly() const override { return false; }
 };
 

@@ -79,7 +79,7 @@ bool TimeAttributeSettings::Any() const
     return attributes || times;
 }
 
-bool TimeAttributeSettings::DateTakenChange(qint64 dateTaken) const
+bool TimeAttributeSettings::WritesDateTaken(qint64 dateTaken) const
 {
     return timestamps.dateTakenChangeTo != DateTakenChange::Unchanged && dateTaken >= 1 && extractExif != 0;
 }
@@ -88,11 +88,12 @@ bool TimeAttributeSettings::TimeChange(qint64 dateTaken) const
 {
     return changeTimestamps != 0 &&
            (timestamps.created.mode != TimestampMode::NoChange || timestamps.modified.mode != TimestampMode::NoChange ||
-            timestamps.accessed.mode != TimestampMode::NoChange || DateTakenChange(dateTaken));
+            timestamps.accessed.mode != TimestampMode::NoChange || WritesDateTaken(dateTaken));
 }
 
 TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, const QString& path, qint64 dateTaken,
-                                                 const TimeAttributeSettings& settings, qint64 now)
+                                                 const TimeAttributeSettings& settings, qint64 now,
+                                                 const DateTakenWriter& writeDateTaken)
 {
     TimeAttributeOutcome outcome;
     if (settings.changeAttributes != 0 && settings.attributeChangeFlags != 0) {
@@ -135,7 +136,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
         return outcome;
     }
     const TimestampChangeSettings& t = settings.timestamps;
-    const bool dateTakenChange = settings.DateTakenChange(dateTaken);
+    const bool dateTakenChange = settings.WritesDateTaken(dateTaken);
     const auto byMode = [&](const TimestampChangeSettings::Time& time, qint64 asRead, qint64 copied) -> qint64 {
         switch (time.mode) {
         case TimestampMode::Now:
@@ -159,8 +160,22 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
 
     if (t.created.mode != TimestampMode::NoChange)
         outcome.notes.append(Tr("The creation time cannot be set on this system."));
-    if (dateTakenChange)
-        outcome.notes.append(Tr("The date taken of a picture cannot be written on this system."));
+    // The date taken goes in first: writing it touches the file, and the times written next put
+    // its modification and access times where they belong.
+    qint64 dateTakenWritten = 0;
+    if (dateTakenChange) {
+        const qint64 seconds = t.dateTakenChangeTo == DateTakenChange::NewModified ? modified : created;
+        QString reason;
+        if (!writeDateTaken) {
+            outcome.notes.append(Tr("The date taken of a picture cannot be written on this system."));
+        } else if (writeDateTaken(path, seconds, reason)) {
+            outcome.changed = true;
+            dateTakenWritten = seconds;
+        } else {
+            outcome.failed = true;
+            outcome.notes.append(Tr("The date taken could not be written: %1").arg(reason));
+        }
+    }
     const bool writeModified = t.modified.mode != TimestampMode::NoChange || dateTakenChange;
     const bool writeAccessed = t.accessed.mode != TimestampMode::NoChange || dateTakenChange;
     if (writeModified || writeAccessed) {
@@ -179,5 +194,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
         rows.SetItemModified(row, read.modified);
         rows.SetItemAccessed(row, read.accessed);
     }
+    if (dateTakenWritten != 0)
+        rows.SetItemTimeTakenSource(row, 0, dateTakenWritten);
     return outcome;
 }

@@ -7,7 +7,13 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 class IRenameRows;
+
+/// Writes the date a picture was taken into the file (seconds since 1970); false with the reason
+/// when it cannot. The file list's metadata side provides it; without one nothing is written.
+using DateTakenWriter = std::function<bool(const QString& path, qint64 seconds, QString& reason)>;
 
 /// What RenameOneFile did, for the undo record and the row.
 struct RenameOperation
@@ -41,7 +47,7 @@ struct TimeAttributeSettings
     /// True when a run with these settings may change any time or attribute.
     bool Any() const;
     /// True when the date-taken property is to be written for an item with this date taken.
-    bool DateTakenChange(qint64 dateTaken) const;
+    bool WritesDateTaken(qint64 dateTaken) const;
     bool TimeChange(qint64 dateTaken) const;
 };
 
@@ -55,8 +61,10 @@ struct TimeAttributeOutcome
 
 /// Applies the attribute and time changes of `settings` to the item at `path` (after its rename)
 /// and writes what the file system then holds into the row (times and attributes read back).
-/// Linux sets the read-only state and the modification and access times; the creation time, the
-/// hidden, system and archive attributes and the picture's date taken cannot be set here and are
-/// reported in the notes instead. `now` is the current time in seconds.
+/// Linux sets the read-only state and the modification and access times, and `writeDateTaken` the
+/// picture's date taken; the creation time and the hidden, system and archive attributes cannot be
+/// set here, and they and every failed write are reported in the notes instead. `now` is the
+/// current time in seconds.
 TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, const QString& path, qint64 dateTaken,
-                                                 const TimeAttributeSettings& settings, qint64 now);
+                                                 const TimeAttributeSettings& settings, qint64 now,
+                                                 const DateTakenWriter& writeDateTaken = {});

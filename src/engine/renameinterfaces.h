@@ -53,6 +53,8 @@ public:
     virtual void SetItemModified(int row, qint64 time) = 0;
     virtual void SetItemAccessed(int row, qint64 time) = 0;
     virtual void SetItemAttributes(int row, quint32 attributes) = 0;
+    /// What the Time Taken cell shows (0: the picture's own time, `time` after the date was written).
+    virtual void SetItemTimeTakenSource(int row, int source, qint64 time) = 0;
     /// True while the list was last filled directly (dropped items) rather than by a folder listing.
     virtual bool IsFilledDirectly() const = 0;
 };

@@ -410,8 +410,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             const RenameRowInfo& row = rowInfo();
             history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
                                      row.accessed);
-            const TimeAttributeOutcome outcome =
-                ApplyFileTimesAndAttributes(*m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now);
+            const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
+                *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
             ReportNotes(entry.index, newPath, outcome.notes, true, log);
             if (outcome.changed)
                 ++renameProcessedCount;
@@ -482,8 +482,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
                 record.modified = row.modified;
                 record.accessed = row.accessed;
                 history.Append(std::move(record));
-                const TimeAttributeOutcome outcome =
-                    ApplyFileTimesAndAttributes(*m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now);
+                const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
+                    *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
                 notes = outcome.notes;
                 if (!outcome.changed) {
                     // Nothing to restore but the move itself.

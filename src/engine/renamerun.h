@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/fileoperation.h"
 #include "engine/renameinterfaces.h"
 #include "engine/undohistory.h"
 #include "engine/worklist.h"
@@ -55,6 +56,9 @@ public:
     void SetRows(IRenameRows* rows) { m_rows = rows; }
     void SetUi(IRenameRunUi* ui) { m_ui = ui; }
     void SetCancelSource(ICancelSource* cancel) { m_cancel = cancel; }
+    /// Writes a picture's date taken (Change Timestamps' "DateTaken Change To"); without one the
+    /// run reports per item that it cannot be written.
+    void SetDateTakenWriter(DateTakenWriter writer) { m_writeDateTaken = std::move(writer); }
 
     /// The Rename command: brings the new names up to date when Auto Refresh is off, then renames.
     void OnRename();
@@ -106,5 +110,6 @@ private:
     IRenameRunUi* m_ui = nullptr;
     ICancelSource* m_cancel = nullptr;
     RenameRunSummary m_summary;
+    DateTakenWriter m_writeDateTaken;
     bool m_busy = false; // a run is under way (it pumps the window's events)
 };

@@ -1,7 +1,9 @@
 #include "filelist/renamerows.h"
 
 #include "filelist/filelistmodel.h"
+#include "filelist/filepropertyreader.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 
 CFileListRenameRows::CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection)
@@ -83,6 +85,34 @@ void CFileListRenameRows::SetItemAccessed(int row, qint64 time)
 void CFileListRenameRows::SetItemAttributes(int row, quint32 attributes)
 {
     m_model.SetItemAttributes(row, attributes);
+}
+
+void CFileListRenameRows::SetItemTimeTakenSource(int row, int source, qint64 time)
+{
+    m_model.SetItemTimeTakenSource(row, source, time);
+}
+
+DateTakenWriter CFileListRenameRows::PhotoDateTakenWriter()
+{
+    return [](const QString& path, qint64 seconds, QString& reason) {
+        switch (SetPhotoDateTaken(path, seconds)) {
+        case PhotoDateResult::Written:
+            return true;
+        case PhotoDateResult::InvalidArgument:
+            reason = QCoreApplication::translate("CKorvaneDlg", "the date is out of range.");
+            break;
+        case PhotoDateResult::OpenFailed:
+            reason = QCoreApplication::translate("CKorvaneDlg", "the file cannot be opened for writing.");
+            break;
+        case PhotoDateResult::NotWritable:
+            reason = QCoreApplication::translate("CKorvaneDlg", "the file holds no date taken to replace.");
+            break;
+        case PhotoDateResult::WriteFailed:
+            reason = QCoreApplication::translate("CKorvaneDlg", "writing to the file failed.");
+            break;
+        }
+        return false;
+    };
 }
 
 bool CFileListRenameRows::IsFilledDirectly() const

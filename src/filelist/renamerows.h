@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/fileoperation.h"
 #include "engine/renameinterfaces.h"
 #include "filelist/enginerows.h"
 
@@ -25,7 +26,11 @@ public:
     void SetItemModified(int row, qint64 time) override;
     void SetItemAccessed(int row, qint64 time) override;
     void SetItemAttributes(int row, quint32 attributes) override;
+    void SetItemTimeTakenSource(int row, int source, qint64 time) override;
     bool IsFilledDirectly() const override;
+
+    /// The writer of a picture's date taken for the rename run (CRenameRun::SetDateTakenWriter).
+    static DateTakenWriter PhotoDateTakenWriter();
 
 private:
     CFileListModel& m_model;

@@ -617,3 +617,57 @@ TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
     EXPECT_EQ(run.history.Count(), 2);
     EXPECT_EQ(run.renameProcessedCount, 2);
 }
+
+TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenItCannotBe)
+{
+    struct Case
+    {
+        const char* name;
+        bool writer;
+        bool writes;
+        QString note; // empty: written
+    };
+    const Case cases[] = {
+        {"written", true, true, {}},
+        {"refused", true, false, QStringLiteral("The date taken could not be written: no tag.")},
+        {"no writer", false, false, QStringLiteral("The date taken of a picture cannot be written on this system.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.rows.clear();
+        const QString path = WriteFile("p.jpg", "jpeg");
+        FakeRenameRow& row = rows.Add(folder, QStringLiteral("p.jpg"), QStringLiteral("p.jpg"));
+        row.info.timeTakenSource = 2;
+        row.info.dateTaken = 1400000000;
+        KorvaneCriteria& criteria = engine.criteria;
+        criteria.changeTimestamps = 1;
+        criteria.timestamps.modified.mode = TimestampMode::Fixed;
+        criteria.timestamps.modified.fixedTime = 1500000000;
+        criteria.timestamps.dateTakenChangeTo = DateTakenChange::NewModified;
+        engine.options.extractExifData = 1;
+        std::vector<std::pair<QString, qint64>> written;
+        if (c.writer) {
+            run.SetDateTakenWriter([&](const QString& file, qint64 seconds, QString& reason) {
+                written.emplace_back(file, seconds);
+                // Writing the tag touches the file, as a real write does.
+                EXPECT_TRUE(Platform::WriteItemTimes(file, 1700000000, 1700000000).Ok());
+                reason = QStringLiteral("no tag.");
+                return c.writes;
+            });
+        } else {
+            run.SetDateTakenWriter({});
+        }
+        run.DoRename(false, false);
+
+        EXPECT_EQ(written.size(), c.writer ? 1u : 0u);
+        if (c.writer) {
+            EXPECT_EQ(written[0], std::make_pair(path, qint64(1500000000)));
+        }
+        // The modification time is the one asked for, not the one the write left.
+        EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), 1500000000);
+        EXPECT_EQ(rows.At(0).timeTakenShown, c.writes ? 1500000000 : 0);
+        EXPECT_EQ(rows.At(0).info.timeTakenSource, c.writes ? 0 : 2);
+        EXPECT_EQ(rows.At(0).statusText.contains(c.note), true) << rows.At(0).statusText.toStdString();
+        EXPECT_EQ(rows.At(0).statusText.isEmpty(), c.note.isEmpty());
+    }
+}

@@ -21,6 +21,7 @@ struct FakeRenameRow
     quint32 statusBits = 0;
     QString statusText;
     int newNameWrites = 0;
+    qint64 timeTakenShown = 0;
 };
 
 /// The file list as the rename run sees it.
@@ -90,6 +91,11 @@ public:
     void SetItemModified(int row, qint64 time) override { At(row).info.modified = time; }
     void SetItemAccessed(int row, qint64 time) override { At(row).info.accessed = time; }
     void SetItemAttributes(int row, quint32 attributes) override { At(row).info.attributes = attributes; }
+    void SetItemTimeTakenSource(int row, int source, qint64 time) override
+    {
+        At(row).info.timeTakenSource = source;
+        At(row).timeTakenShown = time;
+    }
     bool IsFilledDirectly() const override { return filledDirectly; }
 };
 

@@ -4,11 +4,13 @@
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
 #include "engine/renamerunfakes.h"
+#include "exifsamples.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/renamerows.h"
 #include "support/tempdirtest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QItemSelectionModel>
 
@@ -65,4 +67,25 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
         EXPECT_EQ(QFile::exists(model.GetItemPath(row)), true);
     }
     EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST_F(FileListRenameRowsTest, TheDateTakenWriterWritesAPicturesDateOrSaysWhyNot)
+{
+    const DateTakenWriter write = CFileListRenameRows::PhotoDateTakenWriter();
+    QString reason;
+    Samples::TiffBuilder tiff(false);
+    const int ifd0 = tiff.Directory();
+    const int exif = tiff.Directory();
+    tiff.Link(ifd0, 0x8769, {exif});
+    tiff.Ascii(exif, 0x9003, "2001:01:01 01:01:01");
+    const QString picture = WriteFile(QStringLiteral("p.jpg"), Samples::Jpeg({Samples::ExifSection(tiff.Build())}));
+    const qint64 when = QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)).toSecsSinceEpoch();
+    EXPECT_TRUE(write(picture, when, reason));
+    EXPECT_TRUE(ReadFile(QStringLiteral("p.jpg")).contains("2024:02:29 13:14:15"));
+
+    EXPECT_FALSE(write(WriteFile(QStringLiteral("plain.jpg"), "not a picture"), 1500000000, reason));
+    EXPECT_EQ(reason, QStringLiteral("the file holds no date taken to replace."));
+    EXPECT_FALSE(write(PathOf(QStringLiteral("missing.jpg")), 1500000000, reason));
+    EXPECT_EQ(reason, QStringLiteral("the file cannot be opened for writing."));
+    EXPECT_EQ(ReadFile(QStringLiteral("plain.jpg")), "not a picture");
 }
