@@ -52,44 +52,45 @@ bool CFileListRenameRows::GetNewNameChecks(int row, bool& invalid, bool& hasSepa
     return true;
 }
 
+// Each setter is one row update; an invalid row is reported by the model itself.
 void CFileListRenameRows::SetItemName(int row, const QString& name)
 {
-    m_model.SetItemName(row, name);
+    (void)m_model.UpdateItem(row, ItemUpdate{.name = name});
 }
 
 void CFileListRenameRows::SetItemNewName(int row, const QString& name)
 {
-    m_model.SetItemNewName(row, name);
+    (void)m_model.UpdateItem(row, ItemUpdate{.newName = name});
 }
 
 void CFileListRenameRows::SetItemStatus(int row, quint32 bits, const QString& text)
 {
-    m_model.SetItemStatus(row, bits, text);
+    (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, text}});
 }
 
 void CFileListRenameRows::SetItemCreated(int row, qint64 time)
 {
-    m_model.SetItemCreated(row, time);
+    (void)m_model.UpdateItem(row, ItemUpdate{.created = time});
 }
 
 void CFileListRenameRows::SetItemModified(int row, qint64 time)
 {
-    m_model.SetItemModified(row, time);
+    (void)m_model.UpdateItem(row, ItemUpdate{.modified = time});
 }
 
 void CFileListRenameRows::SetItemAccessed(int row, qint64 time)
 {
-    m_model.SetItemAccessed(row, time);
+    (void)m_model.UpdateItem(row, ItemUpdate{.accessed = time});
 }
 
 void CFileListRenameRows::SetItemAttributes(int row, quint32 attributes)
 {
-    m_model.SetItemAttributes(row, attributes);
+    (void)m_model.UpdateItem(row, ItemUpdate{.attributes = attributes});
 }
 
 void CFileListRenameRows::SetItemTimeTakenSource(int row, int source, qint64 time)
 {
-    m_model.SetItemTimeTakenSource(row, source, time);
+    (void)m_model.UpdateItem(row, ItemUpdate{.timeTakenSource = ItemUpdate::TimeTakenSource{source, time}});
 }
 
 DateTakenWriter CFileListRenameRows::PhotoDateTakenWriter()
