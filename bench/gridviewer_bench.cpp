@@ -1,7 +1,8 @@
-// The preview grid over a work list of 1,000,000 entries: opening it, sorting a column and copying
+// The preview grid over a rename run's work list of 1,000,000 entries: opening it, sorting a column and copying
 // every cell, beside a bare QTableView over a trivial model of the same texts (sorted through a
 // QSortFilterProxyModel, copied by reading every cell), in the same run.
 #include "dialogs/previewdlg.h"
+#include "dialogs/renamerundialogs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,56 +21,79 @@ namespace
 
 constexpr int kRows = 1'000'000;
 
-struct Entry
+/// The rows of the file list as the run reads them: one record per row.
+class BenchRows : public IRenameRows
 {
-    QString oldName;
-    QString newName;
-    QString folder;
-    bool isFolder = false;
+public:
+    std::vector<RenameRowInfo> rows;
+    int GetNextSelectedItem(int after) const override
+    {
+        return after + 1 < static_cast<int>(rows.size()) ? after + 1 : -1;
+    }
+    bool GetRenameRow(int row, RenameRowInfo& info) override
+    {
+        info = rows[static_cast<size_t>(row)];
+        return true;
+    }
+    bool GetNewNameChecks(int, bool& invalid, bool& hasSeparator) const override
+    {
+        invalid = hasSeparator = false;
+        return true;
+    }
+    void SetItemName(int, const QString&) override {}
+    void SetItemNewName(int, const QString&) override {}
+    void SetItemStatus(int, quint32, const QString&) override {}
+    void SetItemCreated(int, qint64) override {}
+    void SetItemModified(int, qint64) override {}
+    void SetItemAccessed(int, qint64) override {}
+    void SetItemAttributes(int, quint32) override {}
+    void SetItemTimeTakenSource(int, int, qint64) override {}
+    bool IsFilledDirectly() const override { return false; }
 };
 
-/// A work list of photos in a shuffled order, every tenth a folder.
-const std::vector<Entry>& Entries()
+struct Data
 {
-    static const std::vector<Entry> entries = [] {
-        std::vector<Entry> list(kRows);
+    RenameWorkList list;
+    BenchRows rows;
+};
+
+/// A work list of photos from a hundred folders in a shuffled order, every tenth a folder.
+Data& Work()
+{
+    static Data data = [] {
+        Data d;
+        d.list.resize(kRows);
+        d.rows.rows.resize(kRows);
         std::vector<int> order(kRows);
         for (int i = 0; i < kRows; ++i)
             order[static_cast<size_t>(i)] = i;
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
         for (int i = 0; i < kRows; ++i) {
             const int n = order[static_cast<size_t>(i)];
-            Entry& e = list[static_cast<size_t>(i)];
+            RENAMEPAIR& e = d.list[static_cast<size_t>(i)];
+            e.index = i;
+            e.folder = QStringLiteral("/home/user/Pictures/%1/").arg(n % 100);
+            e.targetFolder = e.folder;
             e.oldName = QStringLiteral("IMG_%1.JPG").arg(n, 7, 10, QLatin1Char('0'));
             e.newName = QStringLiteral("Holiday %1.jpg").arg(n);
-            e.folder = QStringLiteral("/home/user/Pictures/%1/").arg(n % 100);
-            e.isFolder = n % 10 == 0;
+            e.isFolder = n % 10 == 0 ? 1 : 0;
+            RenameRowInfo& info = d.rows.rows[static_cast<size_t>(i)];
+            info.name = e.oldName;
+            info.newName = e.newName;
+            info.folderPath = e.folder;
+            info.nameChanged = true;
+            info.isFolder = e.isFolder != 0;
         }
-        return list;
+        return d;
     }();
-    return entries;
+    return data;
 }
 
-/// The cells as the main window's callback gives them: texts of the work list, no copies.
+/// The cells as the main window's callback gives them.
 QString Cell(int row, int column, int mode, int& flag)
 {
-    const Entry& e = Entries()[static_cast<size_t>(row)];
-    if (mode == 1) {
-        flag = e.isFolder ? 1 : 0;
-        return {};
-    }
-    switch (column) {
-    case 0:
-        return e.oldName;
-    case 1:
-        return e.newName;
-    case 2:
-        return QStringLiteral("名称更改");
-    case 3:
-        return e.folder;
-    default:
-        return {};
-    }
+    Data& d = Work();
+    return DescribeWorkListEntry(d.list, &d.rows, true, row, column, mode, flag);
 }
 
 std::unique_ptr<CPreviewDlg> OpenPreview()
@@ -100,7 +124,7 @@ public:
 
 void BM_PreviewOpen(benchmark::State& state)
 {
-    Entries();
+    Work();
     for (auto _ : state) {
         auto dialog = OpenPreview();
         benchmark::DoNotOptimize(dialog->Model()->rowCount());
@@ -110,7 +134,7 @@ BENCHMARK(BM_PreviewOpen)->Unit(benchmark::kMillisecond);
 
 void BM_BareTableViewOpen(benchmark::State& state)
 {
-    Entries();
+    Work();
     TrivialModel model;
     for (auto _ : state) {
         QTableView view;
@@ -127,17 +151,19 @@ void BM_PreviewSortColumn(benchmark::State& state)
 {
     auto dialog = OpenPreview();
     bool ascending = true;
+    const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        dialog->Model()->sort(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        dialog->Model()->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
         ascending = !ascending;
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_PreviewSortColumn)->Unit(benchmark::kMillisecond);
+// Column 0: the current names; column 2: the changes, built from each row's record.
+BENCHMARK(BM_PreviewSortColumn)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_BareTableViewSortThroughProxy(benchmark::State& state)
 {
-    Entries();
+    Work();
     TrivialModel model;
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
@@ -168,7 +194,7 @@ BENCHMARK(BM_PreviewCopyAll)->Unit(benchmark::kMillisecond);
 
 void BM_BareTableViewCopyAll(benchmark::State& state)
 {
-    Entries();
+    Work();
     TrivialModel model;
     QTableView view;
     view.setModel(&model);

@@ -103,6 +103,9 @@ struct RenameQuestion
     bool previewAllowed = false;
     QString filter;
     QString defaultSuffix;
+    /// The text is HTML whose outside text (names, paths) is escaped; otherwise it is plain text
+    /// with line feeds, which a box that shows HTML escapes itself.
+    bool html = false;
 };
 
 /// The answer: the button pressed (RenameBox ids), the dialog's check boxes as the user left them,

@@ -39,12 +39,13 @@ CRenameRun::CRenameRun(CNameEngine& engine)
     : m_engine(engine)
 {}
 
-RenameAnswer CRenameRun::Ask(RenameQuestionKind kind, const QString& text, unsigned flags)
+RenameAnswer CRenameRun::Ask(RenameQuestionKind kind, const QString& text, unsigned flags, bool html)
 {
     RenameQuestion question;
     question.kind = kind;
     question.text = text;
     question.flags = flags;
+    question.html = html;
     return m_ui->Ask(question);
 }
 
@@ -390,10 +391,11 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             description.chop(3);
             // The position counts in processing order, so it runs 1, 2, ... in reverse order too.
             QString text = Tr("请确认以下操作 (%1 / %2)：<br><br><b>").arg(step + 1).arg(count) + description +
-                           QStringLiteral(" </b><br><br>") + entry.oldName;
+                           QStringLiteral(" </b><br><br>") + entry.oldName.toHtmlEscaped();
             if (row.nameChanged)
-                text += QStringLiteral("<br>to<br>") + entry.newName;
-            const int answer = Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach).button;
+                text += QStringLiteral("<br>to<br>") + entry.newName.toHtmlEscaped();
+            const int answer =
+                Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach, true).button;
             if (answer == RenameBox::kIdNo)
                 continue;
             if (answer == RenameBox::kIdCancel)

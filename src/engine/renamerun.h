@@ -89,7 +89,7 @@ public:
     const RenameRunSummary& LastSummary() const { return m_summary; }
 
 private:
-    RenameAnswer Ask(RenameQuestionKind kind, const QString& text, unsigned flags);
+    RenameAnswer Ask(RenameQuestionKind kind, const QString& text, unsigned flags, bool html = false);
     int MessageBox(const QString& text, unsigned flags);
     void SetStatus(const QString& text, bool flash = false);
     void CancelWithStatus(const QString& text);
