@@ -4,6 +4,7 @@
 #include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
 #include "app/ui/keystatetracker.h"
+#include "app/ui/processingstatus.h"
 #include "controls/programmessagebox.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/changeattributes.h"
@@ -13,13 +14,16 @@
 #include "dialogs/jumptopath.h"
 #include "dialogs/modalguard.h"
 #include "dialogs/pictureviewer.h"
+#include "dialogs/renamerundialogs.h"
 #include "dialogs/zoom.h"
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
 #include "engine/renameguard.h"
+#include "engine/renamerun.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
+#include "filelist/renamerows.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/foldertreeview.h"
 #include "mainwnd/kvnstatusbar.h"
@@ -172,6 +176,44 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
+/// The window's side of a rename run: the run's dialogs, with its message boxes through the
+/// window's own, and the status bar, the message pump and the commands it posts.
+class CKorvaneDlg::RenameUi final : public CRenameRunDialogs
+{
+public:
+    explicit RenameUi(CKorvaneDlg& dlg)
+        : CRenameRunDialogs(&dlg)
+        , m_dlg(dlg)
+    {}
+    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
+    void PumpMessages() override { PumpWaitingMessages(); }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void PostCommand(int commandId) override
+    {
+        if (QAction* command = m_dlg.Command(commandId))
+            QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+    }
+    void StartFolderScan() override { m_dlg.StartFolderScan(); }
+    void RefreshControls() override { m_dlg.m_binding->ShowValue(); }
+
+protected:
+    int ShowMessage(const QString& text, unsigned flags, bool autoHeight) override
+    {
+        Q_UNUSED(autoHeight);
+        const CModalDialogGuard guard;
+        return m_dlg.ShowAppMessageBox(text, flags);
+    }
+
+private:
+    CKorvaneDlg& m_dlg;
+};
+
 CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     : QDialog(parent)
     , m_binding(std::make_unique<CCriteriaBinding>(m_engine.criteria))
@@ -198,6 +240,15 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_engine.SetCancelSource(&g_escape);
     m_engine.SetMetadata(m_metadata.get());
     m_engine.SetCriteriaActiveQuery([this](int groupId) { return IsCriteriaActive(groupId); });
+
+    m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
+    m_renameUi = std::make_unique<RenameUi>(*this);
+    m_renameRun = std::make_unique<CRenameRun>(m_engine);
+    m_renameRun->SetRows(m_renameRows.get());
+    m_renameRun->SetUi(m_renameUi.get());
+    m_renameUi->SetRows(m_renameRows.get());
+    m_renameUi->SetRun(m_renameRun.get());
+    m_renameRun->SetCancelSource(&g_escape);
 
     m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
     m_recentFolders =
@@ -804,7 +855,7 @@ bool CKorvaneDlg::RefuseWhileListing()
 {
     // A recompute that lets events through holds the list too: its rows must not change under it.
     const RenameBusyGuard probe;
-    if (!m_listing && probe.Entered() && !m_recompute->IsRunning())
+    if (!m_listing && !m_renaming && probe.Entered() && !m_recompute->IsRunning())
         return false;
     ShowAppMessageBox(Tr(kWaitForListing), MessageBoxFlags::kOk);
     return true;
@@ -1591,25 +1642,50 @@ void CKorvaneDlg::OnRefreshFiles()
 
 // ---- rename ----
 
-void CKorvaneDlg::OnRename()
+void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
 {
     if (RefuseWhileListing())
         return;
-    ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(Tr("重命名")), MessageBoxFlags::kIconInformation);
+    RenameRunOptions& run = m_renameRun->options;
+    run.overwriteTargetFiles = m_options.overwriteTargetFiles;
+    run.skipIfExists = m_options.skipIfNameExists;
+    run.logActivity = m_options.logActivity;
+    run.preventDuplicates = m_options.preventDuplicates;
+    run.preventDuplicatesFormat = m_options.preventDuplicatesFormat;
+    run.preventDuplicatesStartFromOne = m_options.preventDuplicatesStartFromOne;
+    run.preventDuplicatesAcrossFolders = m_options.preventDuplicatesAcrossFolders;
+    run.reverseOrder = m_options.reverseOrder;
+    run.retainAutonumber = m_options.retainAutonumber;
+    run.allowFolderCreation = m_options.allowFolderCreation;
+    run.displayWarningMessage = m_options.displayWarningMessage;
+    run.confirmEachOperation = m_options.confirmEachRename;
+    run.displayConfirmationMessage = m_options.displayConfirmationMessage;
+    run.copyNotMove = m_engine.criteria.copyNotMove;
+    m_renaming = true;
+    command();
+    m_renaming = false;
+    // The run's dialogs may have switched their own questions off.
+    m_options.displayWarningMessage = run.displayWarningMessage;
+    m_options.confirmEachRename = run.confirmEachOperation;
+    m_options.displayConfirmationMessage = run.displayConfirmationMessage;
+    UpdateItemCounts();
+    if (QAction* undo = m_commands.value(32775))
+        undo->setEnabled(m_renameRun->history.Count() > 0);
+}
+
+void CKorvaneDlg::OnRename()
+{
+    RunRenameCommand([this] { m_renameRun->OnRename(); });
 }
 
 void CKorvaneDlg::OnPreview()
 {
-    if (RefuseWhileListing())
-        return;
-    ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(Tr("预览")), MessageBoxFlags::kIconInformation);
+    RunRenameCommand([this] { m_renameRun->OnPreview(); });
 }
 
 void CKorvaneDlg::OnUndo()
 {
-    if (RefuseWhileListing())
-        return;
-    ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(Tr("撤消重命名")), MessageBoxFlags::kIconInformation);
+    RunRenameCommand([this] { m_renameRun->UndoLastRename(); });
 }
 
 // ---- layout ----

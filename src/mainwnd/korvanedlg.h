@@ -16,6 +16,8 @@
 
 class CCriteriaBinding;
 class CFileListEngineRows;
+class CFileListRenameRows;
+class CRenameRun;
 class CFileListModel;
 class CFileMetadataSource;
 class CFolderTreeView;
@@ -148,6 +150,7 @@ protected:
 
 private:
     class Hooks;
+    class RenameUi;
 
     // IFavouriteWindow
     KorvaneCriteria CurrentCriteria() override;
@@ -201,6 +204,8 @@ private:
     void SetListExpanded(bool expand);
     void ApplyListSize();
     void ResetRowChanges(int row);
+    /// Runs one rename-run command with the options copied in and back.
+    void RunRenameCommand(const std::function<void()>& command);
     void RestoreLayout();
     void SaveLayout();
 
@@ -214,6 +219,9 @@ private:
     CFileListModel* m_model = nullptr;
     std::unique_ptr<CFileListEngineRows> m_rows;
     std::unique_ptr<CFavouriteCommands> m_favourites;
+    std::unique_ptr<CFileListRenameRows> m_renameRows;
+    std::unique_ptr<CRenameRun> m_renameRun;
+    std::unique_ptr<RenameUi> m_renameUi;
     /// The quick-access favourites of the Open button and the recent folders of the path bar.
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
     std::unique_ptr<CSYRecentFileList> m_recentFolders;
@@ -238,6 +246,7 @@ private:
     QStringList m_handOverNames;
     bool m_ready = false;
     bool m_listing = false;
+    bool m_renaming = false;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
     bool m_addWidened = false;

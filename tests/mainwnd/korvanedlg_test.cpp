@@ -128,6 +128,34 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
     }
 }
 
+TEST_F(KorvaneDlgTest, RenameAndUndoOnDisk)
+{
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    WriteFile(QStringLiteral("files/b.txt"), "b");
+    StartOn({m_folder});
+    dlg->Options().displayWarningMessage = 0;
+    dlg->Options().displayConfirmationMessage = 0;
+    dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
+        messages << text;
+        return MessageBoxFlags::kIdYes; // "undo all?" is answered Yes
+    });
+
+    QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
+    QTest::keyClicks(Control<QLineEdit>(1030), QStringLiteral("x"));
+    dlg->Command(32772)->trigger();
+    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
+    QTest::mouseClick(Control<QPushButton>(1060), Qt::LeftButton);
+    QTRY_VERIFY(QFileInfo::exists(PathOf(QStringLiteral("files/x.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(PathOf(QStringLiteral("files/b.txt"))));
+    WaitForListing();
+
+    QTest::keyClick(dlg->List(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/x.txt"))));
+    EXPECT_EQ(ReadFile(QStringLiteral("files/a.txt")), QByteArray("a")) << "the same file came back";
+}
+
 TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)
 {
     WriteFile(QStringLiteral("files/a.txt"));
