@@ -38,6 +38,8 @@ enum class IniEncoding
     Gb18030,
 };
 
+} // namespace
+
 /// The whole file as lines. `error` is set when the file cannot be used; `writable` is false when
 /// writing it back would change or lose bytes that are not understood.
 struct IniDocument
@@ -48,6 +50,9 @@ struct IniDocument
     QString error;
     bool writable = true;
 };
+
+namespace
+{
 
 void SplitLines(const QString& text, std::vector<IniLine>& lines)
 {
@@ -281,12 +286,63 @@ QString LineEndOf(const IniDocument& doc)
     return QStringLiteral("\r\n");
 }
 
+/// Writes the whole document to `path` in one step; `key` names the value that was changed last
+/// (empty after an update of many).
+Result<> Store(const IniDocument& doc, const QString& path, const QString& key)
+{
+    bool encoded = false;
+    const QByteArray bytes = Encode(doc, encoded);
+    if (!encoded && key.isEmpty())
+        return Result<>::Fail(Tr("A value cannot be stored in the encoding of \"%1\". Nothing was written.").arg(path),
+                              path);
+    if (!encoded)
+        return Result<>::Fail(
+            Tr("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.").arg(key, path),
+            path);
+    QSaveFile file(path);
+    // In a folder that cannot take a temporary file the file is rewritten in place instead.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        return Result<>::Fail(Tr("The INI file \"%1\" cannot be written: %2").arg(path, file.errorString()), path);
+    return {};
+}
+
 } // namespace
+
+CINIFile::CINIFile() = default;
+
+CINIFile::~CINIFile() = default;
 
 void CINIFile::SetPath(const QString& path)
 {
     m_path = path;
     m_unicodeEnsured = false;
+    CancelUpdate();
+}
+
+void CINIFile::BeginUpdate()
+{
+    m_update = std::make_unique<IniDocument>(Load(m_path));
+    m_updateChanged = false;
+    if (!m_update->exists)
+        m_update->encoding = IniEncoding::Utf16Le;
+}
+
+Result<> CINIFile::EndUpdate()
+{
+    if (!m_update)
+        return {};
+    const std::unique_ptr<IniDocument> doc = std::move(m_update);
+    if (!m_updateChanged || m_path.isEmpty())
+        return {};
+    m_updateChanged = false;
+    return Store(*doc, m_path, QString());
+}
+
+void CINIFile::CancelUpdate()
+{
+    m_update.reset();
+    m_updateChanged = false;
 }
 
 bool CINIFile::ReadRaw(const QString& section, const QString& key, QString& value) const
@@ -294,7 +350,10 @@ bool CINIFile::ReadRaw(const QString& section, const QString& key, QString& valu
     m_lastError.clear();
     if (m_path.isEmpty())
         return false;
-    const IniDocument doc = Load(m_path);
+    IniDocument loaded;
+    if (!m_update)
+        loaded = Load(m_path);
+    const IniDocument& doc = m_update ? *m_update : loaded;
     m_lastError = doc.error;
     // Names are looked up without their surrounding blanks, as they are stored and written.
     const qsizetype header = FindSection(doc, TrimBlanks(section));
@@ -333,6 +392,15 @@ qint64 CINIFile::ReadUInt(const QString& section, const QString& key) const
         return 0;
     return ParseDecimal(value.left(kMaxNumberChars), std::numeric_limits<qint64>::min(),
                         std::numeric_limits<qint64>::max());
+}
+
+bool CINIFile::ReadValue(const QString& section, const QString& key, QString& value) const
+{
+    QString read;
+    if (!ReadRaw(section, key, read))
+        return false;
+    value = read;
+    return true;
 }
 
 Result<> CINIFile::WriteString(const QString& section, const QString& key, const QString& value)
@@ -393,8 +461,12 @@ Result<> CINIFile::WriteValue(const QString& paddedSection, const QString& key, 
         return Result<>::Fail(
             Tr("The value of \"%1\" holds a line break and cannot be stored in \"%2\".").arg(key, m_path), m_path);
 
-    CreateUnicodeFile();
-    IniDocument doc = Load(m_path);
+    IniDocument loaded;
+    if (!m_update) {
+        CreateUnicodeFile();
+        loaded = Load(m_path);
+    }
+    IniDocument& doc = m_update ? *m_update : loaded;
     if (!doc.writable)
         return Result<>::Fail(Tr("%1 Nothing was written.").arg(doc.error), m_path);
 
@@ -433,16 +505,9 @@ Result<> CINIFile::WriteValue(const QString& paddedSection, const QString& key, 
         return {};
     }
 
-    bool encoded = false;
-    const QByteArray bytes = Encode(doc, encoded);
-    if (!encoded)
-        return Result<>::Fail(
-            Tr("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.").arg(key, m_path),
-            m_path);
-    QSaveFile file(m_path);
-    // In a folder that cannot take a temporary file the file is rewritten in place instead.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        return Result<>::Fail(Tr("The INI file \"%1\" cannot be written: %2").arg(m_path, file.errorString()), m_path);
-    return {};
+    if (m_update) {
+        m_updateChanged = true;
+        return {};
+    }
+    return Store(doc, m_path, key);
 }

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+struct IniDocument;
+
 /// The program's access to INI files: the settings INI file, favourites files and the tips state.
 ///
 /// Files follow the Windows private-profile format, so a file written by either platform loads on
@@ -21,14 +25,18 @@
 /// default, and LastError() tells why the file could not be used. Writes refuse what would damage
 /// the file (a line break in a key or value, which would plant other keys; a file that is
 /// truncated or not in a form this class can write back unchanged) and report it.
-/// The file is not held open between calls. UI thread only.
+/// The file is not held open between calls, and every call reads it again, unless an update holds
+/// it in memory (BeginUpdate). UI thread only.
 class CINIFile
 {
 public:
-    CINIFile() = default;
-    virtual ~CINIFile() = default;
+    CINIFile();
+    virtual ~CINIFile();
+    CINIFile(const CINIFile&) = delete;
+    CINIFile& operator=(const CINIFile&) = delete;
 
     /// Sets the file's full path; the next write checks again whether the file must be created.
+    /// An update in progress is dropped.
     void SetPath(const QString& path);
     QString GetPath() const { return m_path; }
 
@@ -41,6 +49,10 @@ public:
     /// The value read as a full 64-bit decimal number (0 when missing), so times after 2038 and
     /// negative offsets come back as they were written.
     qint64 ReadUInt(const QString& section, const QString& key) const;
+    /// The whole value of `key` in `section` (one pair of enclosing quotes dropped, never cut) into
+    /// `value`; false, `value` untouched, when the path is empty or the file, section or key is
+    /// missing. Tells a present key from a missing one, which the typed reads above cannot.
+    bool ReadValue(const QString& section, const QString& key, QString& value) const;
 
     /// Writes `value` inside double quotes.
     Result<> WriteString(const QString& section, const QString& key, const QString& value);
@@ -56,6 +68,18 @@ public:
     /// creates it holding only the UTF-16 LE byte-order mark, so the file keeps its text in UTF-16.
     void CreateUnicodeFile();
 
+    /// Reads the file once and holds it in memory: from now on reads answer from that copy and
+    /// changes collect there, nothing being written until EndUpdate() writes them all in one step.
+    /// For callers that read or change many keys at once (a favourites file): the file is read and
+    /// written once instead of once per key, and a change refused half-way leaves the file as it was.
+    /// A file that is missing counts as a new UTF-16 file.
+    void BeginUpdate();
+    /// Writes the changes collected since BeginUpdate() (nothing when there are none, so a missing
+    /// file stays missing) and stops holding the file; fails as a single write would.
+    Result<> EndUpdate();
+    /// Stops holding the file and drops the changes not yet written.
+    void CancelUpdate();
+
     /// Why the last read could not use the file ("" when it could, or when it is simply missing).
     QString LastError() const { return m_lastError; }
 
@@ -70,5 +94,8 @@ private:
 
     QString m_path;
     bool m_unicodeEnsured = false;
+    /// The file held by an update, with its pending changes; null outside an update.
+    std::unique_ptr<IniDocument> m_update;
+    bool m_updateChanged = false;
     mutable QString m_lastError;
 };

@@ -186,6 +186,8 @@ struct TRANSLATIONPAIR
     QString fromMatched;
     QString toMatched;
     int usable = 0;
+
+    bool operator==(const TRANSLATIONPAIR&) const = default;
 };
 
 /// Change Timestamps settings of the Special panel. Times are seconds since 1970 UTC, offsets
@@ -198,11 +200,15 @@ struct TimestampChangeSettings
         qint64 fixedTime = 0;
         qint64 offset = 0;
         int negative = 0;
+
+        bool operator==(const Time&) const = default;
     };
     Time created;
     Time modified;
     Time accessed;
     DateTakenChange dateTakenChangeTo = DateTakenChange::Unchanged;
+
+    bool operator==(const TimestampChangeSettings&) const = default;
 };
 
 /// The whole criteria set of panels 1 to 14 and the name segment. Defaults are those of File New.
@@ -340,6 +346,9 @@ struct KorvaneCriteria
     QString script;                   // the JavaScript renaming script
     int characterTranslation = 0;     // check box 1296 "字符转换"
     QList<TRANSLATIONPAIR> translations;
+
+    /// Member by member, the derived translation texts included.
+    bool operator==(const KorvaneCriteria&) const = default;
 };
 
 /// Program options (outside the favourites) that the new-name computation reads.

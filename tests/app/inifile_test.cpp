@@ -337,3 +337,55 @@ TEST_F(INIFileTest, AWriteIntoAMissingFolderIsReported)
     EXPECT_TRUE(result.Message().contains(ini.GetPath()));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("no"))));
 }
+
+TEST_F(INIFileTest, AnUpdateWritesAllChangesAtOnceOrNone)
+{
+    const QByteArray windows = Golden("inifile_windows.ini");
+    WriteFile(QStringLiteral("test.ini"), windows);
+    m_ini.BeginUpdate();
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Main Window"), QStringLiteral("Left"), 20));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("main window"), QStringLiteral("New"), QStringLiteral("v")));
+    EXPECT_TRUE(m_ini.DeleteKey(QStringLiteral("Main Window"), QStringLiteral("Single")));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("StartUp"), QStringLiteral("Tip"), QStringLiteral("1")));
+    // Reads see the pending changes; the file does not yet.
+    EXPECT_EQ(m_ini.ReadInt(QStringLiteral("Main Window"), QStringLiteral("Left"), 0), 20);
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main Window"), QStringLiteral("Single"), QStringLiteral("-")),
+              QStringLiteral("-"));
+    EXPECT_EQ(Bytes(), windows);
+    EXPECT_TRUE(m_ini.EndUpdate());
+    EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
+
+    // Dropped changes never reach the file, and an update without changes writes nothing.
+    m_ini.BeginUpdate();
+    EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("Main Window"), QStringLiteral("Left"), 30));
+    m_ini.CancelUpdate();
+    EXPECT_EQ(Bytes(), Golden("inifile_windows_edited.ini"));
+    CINIFile fresh;
+    fresh.SetPath(PathOf(QStringLiteral("new.ini")));
+    fresh.BeginUpdate();
+    EXPECT_TRUE(fresh.EndUpdate());
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("new.ini"))));
+
+    // A new file made by an update is UTF-16 with the mark, as one made key by key.
+    fresh.BeginUpdate();
+    EXPECT_TRUE(fresh.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("Ann")));
+    EXPECT_TRUE(fresh.WriteInt(QStringLiteral("Main"), QStringLiteral("Count"), -3));
+    EXPECT_TRUE(fresh.WriteUInt(QStringLiteral("Times"), QStringLiteral("Saved"), 4102444800));
+    EXPECT_TRUE(fresh.EndUpdate());
+    EXPECT_EQ(ReadFile(QStringLiteral("new.ini")), Golden("inifile_created.ini"));
+}
+
+TEST_F(INIFileTest, ReadValueTellsAMissingKeyAndKeepsLongValuesWhole)
+{
+    const QString longText(6000, u'x');
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("Long"), longText));
+    EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("Empty"), QString()));
+    QString value = QStringLiteral("untouched");
+    EXPECT_FALSE(m_ini.ReadValue(QStringLiteral("S"), QStringLiteral("Missing"), value));
+    EXPECT_EQ(value, QStringLiteral("untouched"));
+    EXPECT_TRUE(m_ini.ReadValue(QStringLiteral("S"), QStringLiteral("Empty"), value));
+    EXPECT_EQ(value, QString());
+    EXPECT_TRUE(m_ini.ReadValue(QStringLiteral("S"), QStringLiteral("Long"), value));
+    EXPECT_EQ(value, longText);
+    EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("Long")).size(), CINIFile::kMaxStringChars);
+}
