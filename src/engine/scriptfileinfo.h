@@ -20,7 +20,7 @@ struct ScriptFileInfo
     QString folder;      ///< the folder that holds the item
     QString ext;         ///< the extension the script works on, with its leading "." (empty for none)
     QString origExt;     ///< the extension as listed, with its dot
-    QString numberText;  ///< the Numbering text of the item (not read by the script host)
+    QString numberText;  ///< the Numbering text of the item (the script's object("auto number"))
     QString location;    ///< the New Location target folder text
     QString subDir;      ///< the item's sub-folder below the listed folder
     qint64 autoDate = 0; ///< the Auto Date time in seconds since 1970, 0 for none

@@ -1,6 +1,7 @@
 #include "program/korvaneapp.h"
 
 #include "app/counters.h"
+#include "app/displayhelpers.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
 #include "app/syregkey.h"
@@ -172,9 +173,7 @@ void CKorvaneApp::DecideTheme()
 void CKorvaneApp::ReadScreenDpi()
 {
     Step("ReadScreenDpi");
-    g_ScreenDpi = m_services->ScreenDpi();
-    g_DpiScaleX = g_DpiScaleY = g_ScreenDpi / 96.0;
-    g_DpiScaled = g_ScreenDpi != 96;
+    InitDpi(m_services->ScreenDpi());
     g_MenuIconWidth = g_MenuIconHeight = MenuIconSizeForScale(g_DpiScaleX);
 }
 

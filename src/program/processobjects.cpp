@@ -1,11 +1,15 @@
 #include "program/processobjects.h"
 
 #include "app/counters.h"
+#include "app/crashhandler.h"
 #include "app/fileiconindex.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
+#include "app/shareddata.h"
+#include "app/windowsversion.h"
 #include "toolkit/timeutilities.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -61,7 +65,7 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
         {"LogFilePathCache", Nothing, Nothing},
         {"ClipboardFormatsAgain", Nothing, Nothing},
         {"PropertySystemLoader", Nothing, Nothing},
-        {"InstanceSharedMemory", Nothing, Nothing},
+        {"InstanceSharedMemory", [] { InitSharedInstanceData(); }, ReleaseSharedInstanceData},
         {"FileListColours",
          [] {
              g_ListFolderBackColour = Colour(QPalette::Base);
@@ -75,9 +79,14 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
         {"MenuFontOverride", Nothing, Nothing},
         {"Skin", Nothing, Nothing},
         {"KnownDateFormats", [] { CTimeUtilities::BuildKnownDateFormats(); }, Nothing},
-        {"SystemVersion", Nothing, Nothing},
+        {"SystemVersion", [] { DetectWindowsVersion(); }, Nothing},
         {"FileIconCache", Nothing, ResetIconCache},
-        {"CrashHandler", Nothing, Nothing},
+        {"CrashHandler",
+         [] {
+             if (const Result<> installed = InstallCrashHandler(); !installed)
+                 qWarning().noquote() << installed.Message();
+         },
+         RestoreCrashHandler},
         {"WindowAttributeLibrary", Nothing, Nothing},
         {"StandardControlClasses", Nothing, Nothing},
         {"CaptionBarColours",

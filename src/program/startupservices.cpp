@@ -1,10 +1,17 @@
 #include "program/startupservices.h"
 
+#include "app/crashhandler.h"
+#include "app/singleinstance.h"
+#include "app/ui/customoccmanager.h"
+#include "app/ui/windowfunctions.h"
+#include "filelist/filemetadatasource.h"
 #include "mainwnd/korvanedlg.h"
+#include "script/scriptengine.h"
+#include "script/scriptservices.h"
+#include "script/ui/scriptuserinterface.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPalette>
@@ -12,9 +19,15 @@
 
 #include <cmath>
 
+CStartupServices::CStartupServices() = default;
+
+CStartupServices::~CStartupServices() = default;
+
 int CStartupServices::ForwardToRunningInstance()
 {
-    return 1;
+    if (!m_instance)
+        m_instance = std::make_unique<CSingleInstance>();
+    return m_instance->ForwardToRunningInstance(QCoreApplication::arguments().mid(1));
 }
 
 bool CStartupServices::IsHighContrast()
@@ -47,9 +60,24 @@ int CStartupServices::ScreenDpi()
     return screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
 }
 
-void CStartupServices::StartScriptEngine() {}
+void CStartupServices::StartScriptEngine()
+{
+    if (!::StartScriptEngine())
+        return;
+    InstallScriptUserInterface();
+    InstallScriptEscapeProbe();
+    // The script functions read file metadata through the same readers and caches as the list.
+    ScriptHostServices services = GetScriptHostServices();
+    services.metadata = SharedFileMetadataSource();
+    services.listingMetadata = SharedFileMetadataSource();
+    SetScriptHostServices(services);
+}
 
-void CStartupServices::StopScriptEngine() {}
+void CStartupServices::StopScriptEngine()
+{
+    RemoveScriptUserInterface();
+    ::StopScriptEngine();
+}
 
 void CStartupServices::RegisterEditorComponent() {}
 
@@ -57,7 +85,7 @@ void CStartupServices::ReleaseEditorComponent() {}
 
 bool CStartupServices::IsFontInstalled(const QString& face)
 {
-    return !face.isEmpty() && QFontDatabase::families().contains(face, Qt::CaseInsensitive);
+    return ::IsFontInstalled(face);
 }
 
 MessageFontInfo CStartupServices::MessageFont()
@@ -66,12 +94,43 @@ MessageFontInfo CStartupServices::MessageFont()
     return {info.family(), std::max(info.pointSize(), 0)};
 }
 
-void CStartupServices::ApplyDialogFont(const DialogFontChoice&) {}
+void CStartupServices::ApplyDialogFont(const DialogFontChoice& choice)
+{
+    if (!m_fontManager)
+        m_fontManager = std::make_unique<CCustomOccManager>();
+    if (choice.useFont && !choice.face.isEmpty())
+        m_fontManager->SetFace(choice.face);
+    if (choice.size != 0)
+        m_fontManager->SetSize(choice.size);
+    m_fontManager->SetZoom(choice.zoom);
+    m_fontManager->SetUseFont(choice.useFont);
+    m_fontManager->Install();
+}
 
 int CStartupServices::RunMainDialog()
 {
+    const QString crash = TakeCrashReportMessage();
+    if (!crash.isEmpty())
+        ShowAppMessageBox(crash);
     CKorvaneDlg dlg;
-    return dlg.exec();
+    if (m_instance) {
+        if (const Result<> receiving = m_instance->StartReceiving(); !receiving) {
+            qWarning().noquote() << receiving.Message();
+        } else {
+            // The second start cannot raise another program's window: the receiver brings itself
+            // to the front, restored when it was minimised.
+            QObject::connect(m_instance.get(), &CSingleInstance::HandOverReceived, &dlg, [&dlg] {
+                if (dlg.isMinimized())
+                    dlg.showNormal();
+                dlg.raise();
+                dlg.activateWindow();
+            });
+        }
+    }
+    const int result = dlg.exec();
+    if (m_instance)
+        m_instance->StopReceiving();
+    return result;
 }
 
 void CStartupServices::LoadFavourite(const QString&) {}

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class CCustomOccManager;
+class CSingleInstance;
 class QWidget;
 
 /// What the start chose for the dialogs' font: whether templates get the user's font at all, the
@@ -25,17 +29,21 @@ struct MessageFontInfo
 };
 
 /// The calls the application's start-up and shut-down make into other parts of the program and
-/// into the desktop. Each has a default here; the parts that are not built yet (the single-instance
-/// hand-over, the theme, the script engine, the editor component, the dialog font manager, the
-/// skin, the program's message box) do nothing yet and answer as if their feature were off.
+/// into the desktop. Each has a default here; the parts that are not built yet (the theme, the
+/// script engine, the editor component, the skin, the program's message box) do nothing yet and
+/// answer as if their feature were off.
 /// Tests replace these calls to watch the order of the start.
 class CStartupServices
 {
 public:
-    virtual ~CStartupServices() = default;
+    CStartupServices();
+    virtual ~CStartupServices();
+    CStartupServices(const CStartupServices&) = delete;
+    CStartupServices& operator=(const CStartupServices&) = delete;
 
-    /// Hands the command line to a copy of the program that already runs. 1 when no other copy
-    /// runs, 0 when one does (then this start is a second copy). Not built yet: always 1.
+    /// Hands the command line (the arguments after the program) to a copy of the program that
+    /// already runs on this desktop for this user. 1 when no other copy runs, 0 when one does
+    /// (then this start is a second copy).
     virtual int ForwardToRunningInstance();
     /// Whether the desktop asks for high contrast. Not built yet: false.
     virtual bool IsHighContrast();
@@ -53,9 +61,9 @@ public:
     virtual ColorRef ButtonFaceColour();
     /// Logical dots per inch of the primary screen (96 without a screen).
     virtual int ScreenDpi();
-    /// Starts the script engine for the UI thread. Not built yet: nothing.
+    /// Starts the script engine for the UI thread, with its alert, clipboard and Escape on the UI.
     virtual void StartScriptEngine();
-    /// Stops the script engine; nothing when it was not started. Not built yet: nothing.
+    /// Stops the script engine; nothing when it was not started.
     virtual void StopScriptEngine();
     /// Registers the source editor component. Not built yet: nothing.
     virtual void RegisterEditorComponent();
@@ -65,9 +73,12 @@ public:
     virtual bool IsFontInstalled(const QString& face);
     /// The desktop's message font.
     virtual MessageFontInfo MessageFont();
-    /// Hands the dialog-font choice to the font manager. Not built yet: nothing.
+    /// Hands the dialog-font choice to the font manager and installs it, so that every dialog
+    /// from now on gets that font.
     virtual void ApplyDialogFont(const DialogFontChoice& choice);
-    /// Constructs the main window, runs it modally and destroys it; returns its result.
+    /// Shows the message about a crash report the last run left, if any; then constructs the main
+    /// window, lets it take the hand-overs of later starts (each brings it to the front) while it
+    /// runs modally, and destroys it; returns its result.
     virtual int RunMainDialog();
     /// Asks the running main window to load the favourites file `path`. Not built yet: nothing.
     virtual void LoadFavourite(const QString& path);
@@ -76,4 +87,16 @@ public:
     virtual void ReportSettingsProblem(const QString& message);
     /// Shows a message with an OK button.
     virtual void ShowAppMessageBox(const QString& text);
+
+    /// The dialog font manager (null before ApplyDialogFont()); the main window's font commands
+    /// read its zoom.
+    CCustomOccManager* FontManager() const { return m_fontManager.get(); }
+    /// The single-instance hand-over (null before ForwardToRunningInstance()); its
+    /// HandOverReceived signal carries a later start's arguments (ParseHereArguments() takes the
+    /// "/here:" paths out of them).
+    CSingleInstance* SingleInstance() const { return m_instance.get(); }
+
+private:
+    std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<CCustomOccManager> m_fontManager;
 };

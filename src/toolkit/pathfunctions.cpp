@@ -126,6 +126,23 @@ QString ParseHereArgument(const QString& argument)
     return paths.join(u'|');
 }
 
+QStringList ParseHereArguments(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return {};
+    const QString first = WithoutEnclosingQuotes(arguments.first().trimmed());
+    if (ToLowerAscii(first.left(6)) != u"/here:")
+        return {};
+    QStringList paths;
+    const QString list = ParseHereArgument(arguments.first());
+    if (!list.isEmpty())
+        paths = list.split(u'|', Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments.at(i).isEmpty())
+            paths.append(arguments.at(i));
+    return paths;
+}
+
 QString ParseFileArgument(const QString& argument)
 {
     const QString text = WithoutEnclosingQuotes(argument.trimmed());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Path parts, the program's own location and the two command-line forms "/here:" and "/f ".
 // Paths use "/" as separator; the functions work on the last "/" or "." of the text exactly as
@@ -50,6 +51,12 @@ QString GetFolderNames(const QString& folderPath, const QString& separator, int 
 /// argument does not start with it. Blanks around the argument and double quotes enclosing the
 /// argument, the list or a single path are removed; a double quote inside a name stays.
 QString ParseHereArgument(const QString& argument);
+
+/// The paths of an argument list in the "/here:" form: "/here:" followed by the paths as separate
+/// arguments (as file managers pass them; '"' and '|' are then characters of the names), or one
+/// "/here:a|b" argument whose list is split as ParseHereArgument() does, possibly followed by
+/// more separate paths. Empty when the first argument is not of that form.
+QStringList ParseHereArguments(const QStringList& arguments);
 
 /// For "/f <file>" (case-sensitive, with the blank) the folder of the file ("/" for a file in the
 /// root); any other argument is returned without surrounding blanks and enclosing double quotes.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -45,6 +47,39 @@ TEST(ChecksumsTest, Crc32RunsOverConsecutiveBlocks)
     EXPECT_EQ(Crc32Update("", 0), first);
     EXPECT_EQ(Crc32Update("6789", 4), 0xCBF43926u);
     EXPECT_EQ(Crc32Update("", 0), 0xCBF43926u);
+}
+
+TEST(ChecksumsTest, Crc32OfLongRunsEqualsTheByteWiseCrc)
+{
+    // The plain bit-at-a-time definition, as the reference for the table-driven steps.
+    const auto reference = [](const unsigned char* data, std::size_t length) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < length; ++i) {
+            c ^= data[i];
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::vector<unsigned char> data(1000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>(i * 167 + (i >> 3));
+    // Starts and lengths that are not multiples of eight, in one piece and in uneven blocks.
+    for (std::size_t start : {0u, 1u, 3u, 7u}) {
+        for (std::size_t length : {0u, 5u, 8u, 9u, 63u, 500u, 993u}) {
+            if (start + length > data.size())
+                continue;
+            SCOPED_TRACE(std::to_string(start) + "+" + std::to_string(length));
+            const std::uint32_t expected = reference(data.data() + start, length);
+            Crc32Update(nullptr, 0);
+            EXPECT_EQ(Crc32Update(data.data() + start, length), expected);
+            Crc32Update(nullptr, 0);
+            std::uint32_t pieces = Crc32Update("", 0);
+            for (std::size_t at = 0, step = 1; at < length; at += step, step = step % 13 + 2)
+                pieces = Crc32Update(data.data() + start + at, std::min(step, length - at));
+            EXPECT_EQ(pieces, expected);
+        }
+    }
 }
 
 TEST(ChecksumsTest, IntegerTextsAndCharHelpers)

@@ -122,3 +122,25 @@ TEST(PathFunctionsTest, CommandLineForms)
         EXPECT_EQ(ParseFileArgument(row.argument), row.file);
     }
 }
+
+TEST(PathFunctionsTest, HereArgumentsTakeSeparatePathsWhole)
+{
+    struct Row
+    {
+        QStringList arguments, paths;
+    };
+    const Row rows[] = {
+        // File managers pass every selected item as its own argument: '|' and '"' are name characters.
+        {{u"/here:"_qs, u"/d/a|b.jpg"_qs, u"/d/say \"hi\".txt"_qs, u"/d"_qs},
+         {u"/d/a|b.jpg"_qs, u"/d/say \"hi\".txt"_qs, u"/d"_qs}},
+        {{u"/HERE:/d/a.txt|/d/b.txt"_qs}, {u"/d/a.txt"_qs, u"/d/b.txt"_qs}},
+        {{u"/here:/d/a.txt"_qs, u"/d/b|c.txt"_qs}, {u"/d/a.txt"_qs, u"/d/b|c.txt"_qs}},
+        {{u"\"/here:\""_qs, u""_qs, u"/d/x"_qs}, {u"/d/x"_qs}},
+        {{u"/d/a.txt"_qs, u"/here:/d/b"_qs}, {}},
+        {{}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        EXPECT_EQ(ParseHereArguments(row.arguments), row.paths);
+    }
+}

@@ -1,0 +1,124 @@
+// Speed of renaming by script: a one-line script (newName = name.toUpperCase()) run for each of
+// 100,000 items through the host, beside the same work done by one loop inside the engine without
+// host calls. Both report ns per item; the difference is what the host adds per item (the run
+// lock, the file record, one script run, the name read and the new name written back).
+#include "engine/scriptfileinfo.h"
+#include "script/scriptengine.h"
+#include "script/scripthost.h"
+#include "script/scriptrun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kItems = 100000;
+
+/// Ends a benchmark with the script's error (the library keeps the message's pointer).
+void Fail(benchmark::State& state, const QString& error)
+{
+    static std::string message;
+    message = error.toStdString();
+    std::fprintf(stderr, "%s\n", message.c_str());
+    state.SkipWithError(message.c_str());
+}
+
+std::vector<QString> Names()
+{
+    std::vector<QString> names;
+    names.reserve(kItems);
+    for (int i = 0; i < kItems; ++i)
+        names.push_back(QStringLiteral("IMG_%1 Holiday at the sea").arg(i, 6, 10, QLatin1Char('0')));
+    return names;
+}
+
+void BM_RenameScriptThroughHost(benchmark::State& state)
+{
+    const std::vector<QString> names = Names();
+    CScriptHost host;
+    for (auto _ : state) {
+        // One recompute: one batch, one compile, one run per item.
+        host.BeginRun();
+        QString error;
+        std::unique_ptr<CompiledScript> script =
+            host.CompileScript(QStringLiteral("newName = name.toUpperCase()"), error);
+        if (!script) {
+            Fail(state, error);
+            break;
+        }
+        ScriptFileInfo info;
+        info.folder = QStringLiteral("/photos/2023");
+        info.ext = info.origExt = QStringLiteral(".jpg");
+        QString newName, newExt, newLocation;
+        for (int i = 0; i < kItems; ++i) {
+            info.name = info.origName = names[static_cast<size_t>(i)];
+            info.counter = static_cast<quint32>(i + 1);
+            if (!host.RenameFileByScript(QString(), info, newName, newExt, newLocation, error, nullptr, script.get())) {
+                Fail(state, error);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(newName);
+        script.reset();
+        host.EndRun();
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(state.iterations()) * kItems,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SameLoopInsideTheEngine(benchmark::State& state)
+{
+    // The names are made once inside the engine; the measured run upper-cases each of them and keeps
+    // the result, as the host's run does, but in one script run without host calls.
+    CScriptBatch batch;
+    QString error;
+    QString out1, out2, out3;
+    ScriptFileInfo info;
+    if (!RenameFileByScript(QStringLiteral("var names = [];"
+                                           "for (var i = 0; i < %1; i++)"
+                                           "  names.push('IMG_' + String(i).padStart(6, '0') + ' Holiday at the sea');"
+                                           "true")
+                                .arg(kItems),
+                            info, out1, out2, out3, error)) {
+        Fail(state, QStringLiteral("setup: ") + error);
+        return;
+    }
+    auto loop = batch.Compile(QStringLiteral("var results = [];"
+                                             "for (var i = 0; i < names.length; i++)"
+                                             "  results[i] = names[i].toUpperCase();"
+                                             "results.length"),
+                              error);
+    for (auto _ : state) {
+        if (!RenameFileByScript(QString(), info, out1, out2, out3, error, nullptr, loop.get())) {
+            Fail(state, error);
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(state.iterations()) * kItems,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_RenameScriptThroughHost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameLoopInsideTheEngine)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (!StartScriptEngine())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopScriptEngine();
+    return 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+/// The record that announces a hand-over, 516 bytes:
+///
+/// | offset | size | field                               |
+/// |--------|------|-------------------------------------|
+/// | 0      | 4    | `kind` (int32 LE): 1 = a command line |
+/// | 4      | 512  | `text`: 256 UTF-16 units, all zero   |
+///
+/// On the local socket it travels behind a 4-byte little-endian length of everything that
+/// follows, and the command line comes right after it in the same message: each argument as
+/// UTF-16 LE with a terminating zero unit. Two starts in quick succession so never overwrite
+/// each other's command line. The receiver answers one byte (1) once it has taken the message.
+struct HandOverRecord
+{
+    static constexpr int kSize = 516;
+    static constexpr qint32 kCommandLine = 1;
+
+    qint32 kind = kCommandLine;
+
+    QByteArray ToBytes() const;
+};
+
+/// Builds the whole socket message for `arguments`: length, record, arguments. The arguments
+/// are cut to 32767 characters in all (terminators counted), as the command-line slot holds.
+QByteArray BuildHandOverMessage(const QStringList& arguments);
+/// Takes the arguments out of a message without its length prefix. False for a message that
+/// is shorter than the record, has another kind or whose argument part is not whole UTF-16.
+bool ParseHandOverMessage(const QByteArray& message, QStringList& arguments);
+
+/// "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-" + the desktop the process shows on (the Wayland or
+/// X display, '/' made '_'); "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-Win9x" when it has none.
+QString MakeInstanceName();
+/// The user's own folder for the instance lock and the hand-over sockets: $XDG_RUNTIME_DIR when
+/// it is a folder only the user can enter, else the temporary folder (the names then carry the
+/// user id).
+QString InstanceFolder();
+
+/// One copy per desktop and user, and the hand-over of a second start's command line to the
+/// copy that runs.
+///
+/// The first copy holds a lock file named after the instance (the system frees it when the
+/// process dies). A copy whose main window takes hand-overs listens on a local socket only its
+/// user may use, named after the instance and its process id, and stores that id in the
+/// instance store's "main_hwnd"; a second start reads it, connects, checks that the other end
+/// runs as the same user, sends the record with its arguments and waits up to 3 s for the
+/// answer. The receiving copy checks the sender's user too, and brings its window to the front
+/// itself. UI thread.
+class CSingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// `instanceName`: MakeInstanceName() in the program; tests pass their own.
+    explicit CSingleInstance(const QString& instanceName = MakeInstanceName(), QObject* parent = nullptr);
+    ~CSingleInstance() override;
+
+    /// 1 when this is the first copy, 0 when another copy runs; then `arguments` were handed to the copy whose
+    /// main window is named in "main_hwnd", when there is one. Another copy runs while the lock
+    /// is held, or while the copy named in "main_hwnd" answers (one allowed beside a first copy
+    /// that has ended). A lock that cannot be made at all counts as first. Blocks at most about
+    /// 3 s.
+    int ForwardToRunningInstance(const QStringList& arguments);
+
+    /// Starts taking hand-overs: listens on this process's socket and stores the process id in
+    /// "main_hwnd". Fails (and leaves "main_hwnd" alone) when the socket cannot be made.
+    Result<> StartReceiving();
+    /// Stops taking hand-overs and clears "main_hwnd" when it still names this process.
+    void StopReceiving();
+
+    /// Path of the socket a copy with process id `processId` listens on.
+    QString ServerPath(qint64 processId) const;
+
+signals:
+    /// A second start handed over its arguments (program path not included).
+    void HandOverReceived(const QStringList& arguments);
+
+private:
+    /// Sends the arguments to the copy with that process id; false when none answers there.
+    bool HandOver(quint64 processId, const QStringList& arguments);
+    void AcceptConnections();
+    void ReadFrom(QLocalSocket* socket);
+
+    QString m_name;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+};

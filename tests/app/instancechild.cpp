@@ -1,0 +1,72 @@
+// A helper the application-core tests start as a child process: a second start that hands over
+// its arguments, a process that crashes on purpose, or one that holds the store's semaphore.
+#include "app/crashhandler.h"
+#include "app/shareddata.h"
+#include "app/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QSystemSemaphore>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+extern "C" {
+// Exported (the program is linked with its symbols visible) so that the report can name it.
+__attribute__((noinline)) int KorvaneCrashTestFault(const char* kind)
+{
+    const QByteArray what(kind);
+    if (what == "segv") {
+        volatile int* volatile address = nullptr;
+        *address = 1;
+    } else if (what == "fpe") {
+        volatile int zero = 0;
+        volatile int value = 1;
+        value = value / zero;
+    } else if (what == "abort") {
+        std::abort();
+    }
+    return 0;
+}
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const QString mode = arguments.value(1);
+    if (mode == u"handover") {
+        // handover <store name> <instance name> <arguments...>
+        InitSharedInstanceData(arguments.value(2));
+        CSingleInstance instance(arguments.value(3));
+        const int first = instance.ForwardToRunningInstance(arguments.mid(4));
+        // What this start saw, for the log of a test that fails.
+        std::fprintf(stderr, "second start: first=%d store=%d main window=%llu\n", first, int(g_SharedData.valid),
+                     static_cast<unsigned long long>(GetSharedMainHwnd()));
+        return first == 0 ? 1 : 0;
+    }
+    if (mode == u"crash") {
+        // crash <segv|fpe|abort> <report path> <fallback path>
+        // No core file: the test reads the report only.
+        const rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (!InstallCrashHandler({arguments.value(3), arguments.value(4)}))
+            return 3;
+        return KorvaneCrashTestFault(argv[2]);
+    }
+    if (mode == u"holdsemaphore") {
+        // holdsemaphore <store name>: takes the store's semaphore and waits to be killed.
+        QSystemSemaphore semaphore(UserScopedIpcKey(arguments.value(2) + QStringLiteral("_Sync")), 1,
+                                   QSystemSemaphore::Open);
+        if (!semaphore.acquire())
+            return 3;
+        std::puts("held");
+        std::fflush(stdout);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return 2;
+}

@@ -1,0 +1,178 @@
+#include "app/shareddata.h"
+#include "app/singleinstance.h"
+#include "ipctestnames.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <memory>
+
+namespace
+{
+
+TEST(HandOverMessageTest, RecordIsFollowedByTheArgumentsInOneMessage)
+{
+    const QStringList arguments = {QStringLiteral("/here:"), QStringLiteral("/photos/a|b \"c\".jpg"),
+                                   QStringLiteral("/photos/übersicht"), QString()};
+    const QByteArray message = BuildHandOverMessage(arguments);
+    ASSERT_GE(message.size(), 4 + HandOverRecord::kSize);
+    EXPECT_EQ(qFromLittleEndian<quint32>(message.constData()), quint32(message.size() - 4));
+    const QByteArray body = message.mid(4);
+    EXPECT_EQ(qFromLittleEndian<qint32>(body.constData()), 1);
+    EXPECT_EQ(body.mid(4, 512), QByteArray(512, '\0'));
+
+    QStringList parsed;
+    ASSERT_TRUE(ParseHandOverMessage(body, parsed));
+    EXPECT_EQ(parsed, arguments);
+}
+
+TEST(HandOverMessageTest, RejectsShortOrForeignMessagesAndCutsLongCommandLines)
+{
+    QStringList parsed;
+    EXPECT_FALSE(ParseHandOverMessage(QByteArray(515, '\0'), parsed));
+    QByteArray otherKind = HandOverRecord().ToBytes();
+    otherKind[0] = 2;
+    EXPECT_FALSE(ParseHandOverMessage(otherKind, parsed));
+    EXPECT_FALSE(ParseHandOverMessage(HandOverRecord().ToBytes() + QByteArray(3, 'a'), parsed));
+
+    const QByteArray message = BuildHandOverMessage({QString(20000, u'a'), QString(20000, u'b')});
+    ASSERT_TRUE(ParseHandOverMessage(message.mid(4), parsed));
+    ASSERT_EQ(parsed.size(), 2);
+    EXPECT_EQ(parsed.at(0).size() + 1 + parsed.at(1).size() + 1, 32767);
+}
+
+TEST(InstanceNameTest, NamesTheDesktopOrFallsBack)
+{
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":3");
+    EXPECT_EQ(MakeInstanceName(), QStringLiteral("{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-:3"));
+    qputenv("WAYLAND_DISPLAY", "/run/user/1/wayland-1");
+    EXPECT_EQ(MakeInstanceName(), QStringLiteral("{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-_run_user_1_wayland-1"));
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    EXPECT_EQ(MakeInstanceName(), QStringLiteral("{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-Win9x"));
+    qputenv("WAYLAND_DISPLAY", wayland);
+    qputenv("DISPLAY", display);
+}
+
+/// The running copy is this test process; second starts are child processes.
+class HandOverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_store = UniqueIpcName("handover");
+        m_instance = UniqueIpcName("instance");
+        InitSharedInstanceData(m_store);
+        ASSERT_TRUE(g_SharedData.valid);
+        m_first = std::make_unique<CSingleInstance>(m_instance);
+        ASSERT_EQ(m_first->ForwardToRunningInstance({}), 1);
+    }
+    void TearDown() override
+    {
+        m_first.reset();
+        ReleaseSharedInstanceData();
+    }
+
+    std::unique_ptr<QProcess> StartSecond(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QStringLiteral(KORVANE_INSTANCE_CHILD),
+                       QStringList{QStringLiteral("handover"), m_store, m_instance} + arguments);
+        return process;
+    }
+
+    QString m_store;
+    QString m_instance;
+    std::unique_ptr<CSingleInstance> m_first;
+};
+
+TEST_F(HandOverTest, TwoQuickSecondStartsBothArrive)
+{
+    ASSERT_TRUE(m_first->StartReceiving());
+    EXPECT_EQ(GetSharedMainHwnd(), quint64(QCoreApplication::applicationPid()));
+    QSignalSpy received(m_first.get(), &CSingleInstance::HandOverReceived);
+
+    QTemporaryDir folder;
+    const QString dir = folder.path();
+    const QStringList first = {QStringLiteral("/here:"), dir, dir + QStringLiteral("/a|b.jpg"),
+                               dir + QStringLiteral("/say \"hi\".txt"), dir + QStringLiteral("/plain name.mp3")};
+    const QStringList second = {QStringLiteral("/here:"), dir + QStringLiteral("/second.png"),
+                                dir + QStringLiteral("/третий.txt")};
+    auto one = StartSecond(first);
+    auto two = StartSecond(second);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (received.size() < 2 && timer.elapsed() < 20000)
+        received.wait(200);
+    ASSERT_EQ(received.size(), 2);
+    QList<QStringList> arrived = {received.at(0).at(0).toStringList(), received.at(1).at(0).toStringList()};
+    EXPECT_TRUE(arrived.contains(first));
+    EXPECT_TRUE(arrived.contains(second));
+
+    for (QProcess* process : {one.get(), two.get()}) {
+        // The event loop above may have seen it end already.
+        ASSERT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(10000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 1);
+    }
+}
+
+TEST_F(HandOverTest, NothingIsHandedOverBeforeTheMainWindowTakesHandOvers)
+{
+    QSignalSpy received(m_first.get(), &CSingleInstance::HandOverReceived);
+    auto second = StartSecond({QStringLiteral("/here:/x")});
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.size(), 0);
+}
+
+TEST_F(HandOverTest, AStartAfterTheFirstCopyEndedIsFirstAgain)
+{
+    ASSERT_TRUE(m_first->StartReceiving());
+    m_first.reset();
+    EXPECT_EQ(GetSharedMainHwnd(), 0u);
+    auto next = StartSecond({});
+    ASSERT_TRUE(next->waitForFinished(10000));
+    EXPECT_EQ(next->exitCode(), 0);
+}
+
+TEST_F(HandOverTest, ACopyThatOutlivedTheFirstStillTakesTheHandOver)
+{
+    // A further copy (allowed beside the first) takes hand-overs; then the first copy ends.
+    CSingleInstance further(m_instance);
+    ASSERT_TRUE(further.StartReceiving());
+    m_first.reset();
+    QSignalSpy received(&further, &CSingleInstance::HandOverReceived);
+    auto next = StartSecond({QStringLiteral("/here:"), QStringLiteral("/d/a.txt")});
+    ASSERT_TRUE(received.wait(10000));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{QStringLiteral("/here:"), QStringLiteral("/d/a.txt")}));
+    ASSERT_TRUE(next->state() == QProcess::NotRunning || next->waitForFinished(10000));
+    EXPECT_EQ(next->exitCode(), 1);
+}
+
+TEST_F(HandOverTest, AStaleMainWindowEntryDoesNotHangTheSecondStart)
+{
+    // The copy named in the store died without clearing it: nothing listens for that id.
+    ASSERT_TRUE(SetSharedMainHwnd(999999999));
+    QElapsedTimer timer;
+    timer.start();
+    auto second = StartSecond({QStringLiteral("/here:/x")});
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_LT(timer.elapsed(), 8000);
+}
+
+} // namespace

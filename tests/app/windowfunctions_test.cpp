@@ -1,0 +1,164 @@
+#include "app/ui/childlayout.h"
+#include "app/ui/windowclass.h"
+#include "app/ui/windowfunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace
+{
+
+TEST(WindowClassTest, NamesAndEditControls)
+{
+    QPushButton button;
+    QLineEdit line;
+    QTextEdit rich;
+    QPlainTextEdit plain;
+    QComboBox combo;
+    EXPECT_EQ(GetWindowClassName(&button), QStringLiteral("qpushbutton"));
+    EXPECT_EQ(GetWindowClassName(nullptr), QString());
+    EXPECT_TRUE(IsEditControl(&line));
+    EXPECT_TRUE(IsEditControl(&rich));
+    EXPECT_TRUE(IsEditControl(&plain));
+    EXPECT_FALSE(IsEditControl(&combo));
+    EXPECT_FALSE(IsEditControl(static_cast<QObject*>(nullptr)));
+    EXPECT_TRUE(IsRichEditControl(&rich));
+    EXPECT_FALSE(IsRichEditControl(&line));
+    EXPECT_TRUE(IsComboBox(&combo));
+    for (const char* name : {"Edit", "RichEdit50W", "richedit", "QLineEdit"})
+        EXPECT_TRUE(IsEditControl(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(IsEditControl(QStringLiteral("ComboBox")));
+}
+
+TEST(WindowFunctionsTest, FontsTextsAndTheLevelBox)
+{
+    EXPECT_TRUE(IsFontInstalled(QStringLiteral("DejaVu Sans")));
+    EXPECT_FALSE(IsFontInstalled(QString()));
+    EXPECT_FALSE(IsFontInstalled(QString(32, u'x')));
+
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Title"));
+    auto* box = new QLineEdit(&dialog);
+    EXPECT_EQ(GetWindowTextString(&dialog), QStringLiteral("Title"));
+    EXPECT_EQ(GetWindowTextString(nullptr), QString());
+
+    struct Row
+    {
+        const char* text;
+        unsigned value;
+    };
+    const Row rows[] = {{"12", 12}, {"  -3x", unsigned(-3)}, {"+7 levels", 7}, {"abc", 0}, {"", 0}};
+    for (const Row& row : rows) {
+        box->setText(QString::fromLatin1(row.text));
+        unsigned value = 99;
+        DDX_RecursionLevel(box, true, value);
+        EXPECT_EQ(value, row.value) << row.text;
+    }
+    unsigned level = 4;
+    DDX_RecursionLevel(box, false, level);
+    EXPECT_EQ(box->text(), QStringLiteral("4"));
+    EXPECT_EQ(GetWindowTextString(box), QStringLiteral("4"));
+}
+
+TEST(WindowFunctionsTest, KeepWindowOnScreenMovesOnlyWindowsThatStickOut)
+{
+    QDialog dialog;
+    dialog.resize(200, 100);
+    dialog.show();
+    const QRect area = GetMonitorWorkArea(&dialog);
+    ASSERT_FALSE(area.isEmpty());
+    dialog.move(area.topLeft() + QPoint(10, 10));
+    EXPECT_FALSE(KeepWindowOnScreen(&dialog));
+    dialog.move(area.topLeft() - QPoint(50, 40));
+    EXPECT_TRUE(KeepWindowOnScreen(&dialog));
+    EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+}
+
+/// A dialog with a frame (id 100) holding two controls, and one control outside it.
+class ChildLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dialog = std::make_unique<QDialog>();
+        m_dialog->resize(400, 300);
+        m_frame = Add(100, QRect(10, 10, 200, 100));
+        m_inside1 = Add(101, QRect(20, 30, 80, 20));
+        m_inside2 = Add(102, QRect(110, 30, 80, 20));
+        m_outside = Add(200, QRect(10, 200, 80, 20));
+        m_dialog->show();
+    }
+
+    QWidget* Add(int id, const QRect& rect)
+    {
+        auto* widget = id == 100 ? static_cast<QWidget*>(new QGroupBox(m_dialog.get()))
+                                 : static_cast<QWidget*>(new QPushButton(m_dialog.get()));
+        widget->setObjectName(QString::number(id));
+        widget->setGeometry(rect);
+        return widget;
+    }
+
+    std::unique_ptr<QDialog> m_dialog;
+    QWidget* m_frame = nullptr;
+    QWidget* m_inside1 = nullptr;
+    QWidget* m_inside2 = nullptr;
+    QWidget* m_outside = nullptr;
+};
+
+TEST_F(ChildLayoutTest, HideAndShowAFrameRestoresEveryControl)
+{
+    const QRect before1 = m_inside1->geometry();
+    ASSERT_TRUE(HideControlsInFrame(m_dialog.get(), 100));
+    for (QWidget* w : {m_frame, m_inside1, m_inside2})
+        EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(m_inside1->geometry(), before1.translated(0, 4000));
+    EXPECT_FALSE(m_outside->isHidden());
+    EXPECT_EQ(m_outside->geometry(), QRect(10, 200, 80, 20));
+
+    ASSERT_TRUE(ShowControlsInFrame(m_dialog.get(), 100));
+    for (QWidget* w : {m_frame, m_inside1, m_inside2})
+        EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(m_inside1->geometry(), before1);
+    EXPECT_EQ(m_frame->geometry(), QRect(10, 10, 200, 100));
+
+    EXPECT_FALSE(HideControlsInFrame(m_dialog.get(), 999));
+    EXPECT_FALSE(m_frame->isHidden());
+}
+
+TEST_F(ChildLayoutTest, ShiftCollectsWhatItMovedAndOffsetMovesExactlyThose)
+{
+    std::vector<int> moved;
+    const std::vector<int> exclude = {102};
+    ChildLayoutRequest request;
+    request.parent = m_dialog.get();
+    request.mode = ChildLayoutRequest::kShift;
+    request.clip = QRect(0, 0, 400, 120);
+    request.offset = QPoint(0, 50);
+    request.ids = &moved;
+    request.exclude = &exclude;
+    LayoutControls(request);
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(moved, (std::vector<int>{100, 101}));
+    EXPECT_EQ(m_inside1->y(), 80);
+    EXPECT_EQ(m_inside2->y(), 30);
+    EXPECT_EQ(m_outside->y(), 200);
+
+    OffsetControls(m_dialog.get(), moved, QPoint(0, -50));
+    EXPECT_EQ(m_inside1->y(), 30);
+    EXPECT_EQ(m_frame->y(), 10);
+    std::vector<int> none;
+    OffsetControls(m_dialog.get(), none, QPoint(5, 5));
+    EXPECT_EQ(m_outside->pos(), QPoint(10, 200));
+    EXPECT_FALSE(LayoutChildControls(m_inside1, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "program/startupservices.h"
+
+#include "app/crashhandler.h"
+#include "app/singleinstance.h"
+#include "app/ui/customoccmanager.h"
+#include "filelist/filemetadatasource.h"
+#include "script/scriptservices.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
+
+namespace
+{
+
+/// The real start-up calls, with messages noted instead of shown.
+class NotingServices : public CStartupServices
+{
+public:
+    void ShowAppMessageBox(const QString& text) override { messages.append(text); }
+    QStringList messages;
+};
+
+/// Runs the main window and closes it as soon as it is up.
+void RunAndClose(CStartupServices& services)
+{
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->close();
+    });
+    closer.start();
+    services.RunMainDialog();
+}
+
+TEST(StartupServicesTest, TheLastRunsCrashIsAnnouncedOnceBeforeTheMainWindow)
+{
+    const CrashReportPaths paths = DefaultCrashReportPaths();
+    QFile marker(paths.report + QStringLiteral(".new"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("1");
+    marker.close();
+
+    NotingServices services;
+    RunAndClose(services);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages.first().contains(paths.report));
+    RunAndClose(services);
+    EXPECT_EQ(services.messages.size(), 1);
+}
+
+TEST(StartupServicesTest, AHandOverBringsTheMinimisedMainWindowBack)
+{
+    NotingServices services;
+    ASSERT_EQ(services.ForwardToRunningInstance(), 1);
+    bool restored = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->showMinimized();
+        emit services.SingleInstance()->HandOverReceived({QStringLiteral("/here:"), QStringLiteral("/d/a.txt")});
+        restored = !dialog->isMinimized() && dialog->isVisible();
+        dialog->close();
+    });
+    driver.start();
+    services.RunMainDialog();
+    EXPECT_TRUE(restored);
+}
+
+TEST(StartupServicesTest, TheChosenDialogFontReachesEveryDialog)
+{
+    {
+        NotingServices services;
+        services.ApplyDialogFont({true, QStringLiteral("DejaVu Serif"), 11, 1});
+        ASSERT_NE(services.FontManager(), nullptr);
+        QDialog dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.font().family(), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(dialog.font().pointSize(), 12);
+    }
+
+    // The user's font switched off: dialogs keep their own.
+    NotingServices off;
+    off.ApplyDialogFont({false, QString(), 0, 2});
+    QDialog plain;
+    const QFont before = plain.font();
+    plain.show();
+    EXPECT_EQ(plain.font().family(), before.family());
+    EXPECT_EQ(plain.font().pointSize(), before.pointSize());
+}
+
+TEST(StartupServicesTest, ScriptsReadFileMetadataThroughTheSharedSource)
+{
+    NotingServices services;
+    services.StartScriptEngine();
+    const ScriptHostServices scripts = GetScriptHostServices();
+    EXPECT_EQ(scripts.metadata, SharedFileMetadataSource());
+    EXPECT_EQ(scripts.listingMetadata, SharedFileMetadataSource());
+    services.StopScriptEngine();
+}
+
+} // namespace

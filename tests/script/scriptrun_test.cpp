@@ -1,0 +1,139 @@
+#include "script/scripthost.h"
+#include "scripttestsupport.h"
+
+#include <functional>
+
+namespace
+{
+
+struct RunCase
+{
+    const char* label;
+    const char* script;
+    std::function<void(ScriptFileInfo&)> prepare;
+    const char* name;
+    const char* ext;
+    const char* location;
+};
+
+void NoChange(ScriptFileInfo&) {}
+
+} // namespace
+
+TEST_F(ScriptTest, CompletionValueAndOutputsGiveTheNewNameExtensionAndLocation)
+{
+    const RunCase cases[] = {
+        {"declarations only leave everything", "function f() {} var v = 1;", NoChange, "IMG_01", ".jpg", ""},
+        {"a declaration after the assignment keeps its value", "newName = 'a'; var v = 2;", NoChange, "a", ".jpg", ""},
+        {"an empty last value is false", "newName = ''", NoChange, "IMG_01", ".jpg", ""},
+        {"true with an empty newName keeps the name", "newName = ''; true", NoChange, "IMG_01", ".jpg", ""},
+        {"true with an empty newExt drops the extension", "newExt = ''; true", NoChange, "IMG_01", "", ""},
+        {"newExt holds the extension without its dot", "newExt = '.png'; true", NoChange, "IMG_01", "..png", ""},
+        {"only one dot is taken off", "newName = ext + '|' + origExt; true",
+         [](ScriptFileInfo& f) { f.ext = f.origExt = QStringLiteral("..gz"); }, ".gz|.gz", "..gz", ""},
+        {"outputs start as the file's values", "newName = newName + '-' + newExt + '-' + newLocation; true",
+         [](ScriptFileInfo& f) { f.location = QStringLiteral("  /target "); }, "IMG_01-jpg-/target/", ".jpg",
+         "/target/"},
+        {"no location, no new location", "newLocation = '/elsewhere/'; true", NoChange, "IMG_01", ".jpg", ""},
+        {"a new location is taken", "newLocation = '/elsewhere/'; true",
+         [](ScriptFileInfo& f) { f.location = QStringLiteral("/target"); }, "IMG_01", ".jpg", "/elsewhere/"},
+        {"false keeps the file's own values", "newName = 'x'; newExt = 'y'; false",
+         [](ScriptFileInfo& f) { f.location = QStringLiteral("/target"); }, "IMG_01", ".jpg", "/target/"},
+        {"a number is stored as its text", "newName = 5; true", NoChange, "5", ".jpg", ""},
+        {"folder gets a trailing slash", "newName = object('folder'); true", NoChange, "/photos/2023/", ".jpg", ""},
+        {"folder with blanks and slash", "newName = object('folder'); true",
+         [](ScriptFileInfo& f) { f.folder = QStringLiteral(" /photos/ "); }, "/photos/", ".jpg", ""},
+        {"an empty folder is the root", "newName = object('folder'); true", [](ScriptFileInfo& f) { f.folder.clear(); },
+         "/", ".jpg", ""},
+        {"sub-folder text", "newName = '[' + subDir + ']'; true",
+         [](ScriptFileInfo& f) { f.subDir = QStringLiteral("a/b"); }, "[a/b/]", ".jpg", ""},
+        {"no sub-folder", "newName = '[' + subDir + ']'; true", NoChange, "[]", ".jpg", ""},
+        {"counter stays positive", "newName = String(counter); true",
+         [](ScriptFileInfo& f) { f.counter = 4294967295u; }, "4294967295", ".jpg", ""},
+        {"names of three-byte characters", "newName = name + name.length + origName; true",
+         [](ScriptFileInfo& f) { f.name = QStringLiteral("名前"); }, "名前2IMG_01", ".jpg", ""},
+        {"working and listed names differ", "newName = name + '<' + origName; true",
+         [](ScriptFileInfo& f) { f.name = QStringLiteral("work"); }, "work<IMG_01", ".jpg", ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptFileInfo info = File();
+        c.prepare(info);
+        const ScriptOutcome outcome = Run(QString::fromUtf8(c.script), info);
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.name.toStdString(), c.name);
+        EXPECT_EQ(outcome.ext.toStdString(), c.ext);
+        EXPECT_EQ(outcome.location.toStdString(), c.location);
+    }
+}
+
+TEST_F(ScriptTest, ReadOnlyPropertiesRefuseAssignmentAndAMissingLocationThrows)
+{
+    struct Case
+    {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"name = 'x'", "name is a constant, its value can not be changed. To change object's name use newName. in : "
+                       "name = 'x' [Line:1 Start:0 End:4]"},
+        {"ext = 'x'", "ext is a constant, its value can not be changed. To change object's extension use newExt."},
+        {"location = 'x'",
+         "location is a constant, its value can not be changed. To change object's location use newLocation."},
+        {"origName = 'x'", "origName is a constant, its value can not be changed. in : "},
+        {"counter = 2", "counter is a constant, its value can not be changed. in : "},
+        {"subDir = 'x'", "subDir is a constant, its value can not be changed. in : "},
+        {"newName = location",
+         "'location' variable is not available. Set location in \"复制/移动到另一个位置 (13)\" in Korvane in : "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScriptOutcome outcome = Run(QString::fromUtf8(c.script));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.error.startsWith(QString::fromUtf8(c.error))) << outcome.error.toStdString();
+    }
+    // A caught assignment leaves the value as it was.
+    const ScriptOutcome kept = Run(QStringLiteral("try { origName = 'x' } catch (e) {} newName = origName; true"));
+    ASSERT_TRUE(kept.ok) << kept.error.toStdString();
+    EXPECT_EQ(kept.name, QStringLiteral("IMG_01"));
+}
+
+TEST_F(ScriptTest, HostCompilesOnceAndRunsEveryItemOfARecompute)
+{
+    CScriptHost host;
+    host.BeginRun();
+    QString error;
+    auto script = host.CompileScript(QStringLiteral("var runs = (typeof runs == 'undefined') ? 1 : runs + 1;\n"
+                                                    "newName = name.toUpperCase() + '_' + counter + '_' + runs; true"),
+                                     error);
+    ASSERT_NE(script, nullptr) << error.toStdString();
+    QStringList names;
+    for (quint32 i = 1; i <= 3; ++i) {
+        ScriptFileInfo info = File(QStringLiteral("img%1").arg(i));
+        info.counter = i;
+        QString name, ext, location;
+        bool value = false;
+        ASSERT_TRUE(host.RenameFileByScript(QString(), info, name, ext, location, error, &value, script.get()))
+            << error.toStdString();
+        EXPECT_TRUE(value);
+        names << name + ext;
+    }
+    // The global object lives for the whole recompute; the next recompute starts afresh.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("IMG1_1_1.jpg"), QStringLiteral("IMG2_2_2.jpg"),
+                                  QStringLiteral("IMG3_3_3.jpg")}));
+    script.reset();
+    host.EndRun();
+    host.BeginRun();
+    script = host.CompileScript(QStringLiteral("newName = String(typeof runs); true"), error);
+    QString name, ext, location;
+    ASSERT_TRUE(host.RenameFileByScript(QString(), File(), name, ext, location, error, nullptr, script.get()));
+    EXPECT_EQ(name, QStringLiteral("undefined"));
+    script.reset();
+    host.EndRun();
+
+    // A compile error comes back from the compile, with its text.
+    host.BeginRun();
+    EXPECT_EQ(host.CompileScript(QStringLiteral("newName = )"), error), nullptr);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("SyntaxError: "))) << error.toStdString();
+    host.EndRun();
+}
