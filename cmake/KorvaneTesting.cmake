@@ -1,12 +1,13 @@
-# korvane_gtest(NAME [GUI] SOURCES ... LINKS ...): one GoogleTest executable, its tests discovered
-#   by CTest. Its main sandboxes HOME and the XDG folders and makes a QCoreApplication
-#   (GUI: a QApplication on the offscreen platform).
+# korvane_gtest(NAME [GUI] [RESOURCE_LOCK LOCK] SOURCES ... LINKS ...): one GoogleTest executable,
+#   its tests discovered by CTest. Its main sandboxes HOME and the XDG folders and makes a
+#   QCoreApplication (GUI: a QApplication on the offscreen platform). RESOURCE_LOCK keeps its tests
+#   from running beside other tests that hold the same lock (a machine-wide store, say).
 # korvane_qtest(NAME SOURCES ... LINKS ...): one QTest executable (widgets), run offscreen.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(korvane_gtest name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "RESOURCE_LOCK" "SOURCES;LINKS" ${ARGN})
   # The test main is compiled into every executable, so a test executable always has a source
   # even while its test files are still being added with target_sources().
   add_executable(${name} "${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp" ${ARG_SOURCES})
@@ -19,8 +20,12 @@ function(korvane_gtest name)
   # The sample files, by absolute path: a compiler cache may hand the compiler relative source
   # paths, so __FILE__ cannot be relied on to find them.
   target_compile_definitions(${name} PRIVATE KORVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 ${lock})
 endfunction()
 
 function(korvane_qtest name)

@@ -19,8 +19,16 @@
 namespace
 {
 
-constexpr ColorRef kDarkText = 0xB2B2B2;
-constexpr ColorRef kDarkBack = 0x202020;
+/// The dark box's text and background: those of the active dark colour set.
+ColorRef DarkText()
+{
+    return DarkPresetColours(g_DarkTone)[std::size_t(DarkColour::Text)];
+}
+
+ColorRef DarkBack()
+{
+    return DarkPresetColours(g_DarkTone)[std::size_t(DarkColour::Background)];
+}
 
 QString Unquoted(QString text)
 {
@@ -212,6 +220,8 @@ CProgramMessageDialog::CProgramMessageDialog(const CXDialogTemplate& layout, QWi
             button->setGeometry(c.rect);
             button->setAutoDefault(true);
             button->setDefault(c.isDefault);
+            // The program's style draws it as the skinned button of the theme in use.
+            button->setProperty("kvnSkinned", true);
             const int id = c.id;
             connect(button, &QPushButton::clicked, this, [this, id] { ButtonPressed(id); });
             m_buttons[c.id] = button;
@@ -450,8 +460,8 @@ int ShowStyledMessageBox(QWidget* owner, const QString& text, unsigned type, con
             p.links = style->links;
         }
     } else if (g_DarkMode) {
-        p.textColor = kDarkText;
-        p.backColor = kDarkBack;
+        p.textColor = DarkText();
+        p.backColor = DarkBack();
         p.darkTitle = true;
         p.darkButtons = true;
     }
@@ -479,8 +489,8 @@ MessageBoxStyle AutoHeightStyle()
     style.viewKind = 1;
     style.styleText = QStringLiteral("{\"auto-height\":true}");
     if (g_DarkMode) {
-        style.textColor = kDarkText;
-        style.backColor = kDarkBack;
+        style.textColor = DarkText();
+        style.backColor = DarkBack();
         style.darkTitle = true;
         style.darkButtons = true;
     }

@@ -6,7 +6,7 @@
 namespace Platform
 {
 
-/// Reads "ANSI" text (what the Windows program calls the system code page): bytes that are valid
+/// Reads "ANSI" text (what Windows calls the system code page): bytes that are valid
 /// UTF-8 are read as UTF-8, any other bytes as GB18030 (the code page of Chinese Windows, a superset
 /// of GBK). Never fails: bytes GB18030 cannot map either become U+FFFD.
 QString DecodeAnsi(const QByteArray& bytes);

@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "app/processglobals.h"
 #include "app/syregkey.h"
+#include "theme/thememanager.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -200,39 +201,11 @@ void CKorvaneApp::SetColourPalette()
             m_services->RegisterSkinDefault(QLatin1String(name), face);
         return;
     }
-    g_MenuIconColumnColour = 0xFEF4F2;
-    g_MenuBackColour = 0xFFF0EA;
-    g_CaptionBarBackColour = 0xE5D6CF;
-    g_CaptionBarTextColour = 0x000000;
-    g_ListFolderBackColour = 0xF0F8FF;
-    g_ListSelectedFocusBackColour = 0xFFE0C1;
-    g_ListSelectedTextColour = 0x000000;
-    g_ListSelectedBackColour = 0xFFF0EA;
-    if (!g_DarkMode)
-        return;
-    const DarkColourPreset& set = DarkPresetColours(g_DarkTone);
-    const ColorRef background = set[std::size_t(DarkColour::Background)];
-    const ColorRef text = set[std::size_t(DarkColour::Text)];
-    g_MenuIconColumnColour = 0x413D3A;
-    g_MenuBackColour = 0x313030;
-    g_MenuTextColour = 0xCCCCCC;
-    g_MenuHighlightColour = 0x413D3A;
-    g_MenuSelectionColour = 0x32201A;
-    g_MenuFlat = true;
-    g_MenuDarkFrame = true;
-    g_MenuBorderColour = 0x32201A;
-    m_services->RegisterDarkMenuClass();
-    g_MenuOwnArrows = true;
-    g_CaptionBarBackColour = background;
-    g_CaptionBarTextColour = text;
-    g_ListTextColour = text;
-    g_ListBackColour = background;
-    g_ListFolderBackColour = 0x32201F;
-    g_ListSelectedFocusBackColour = 0x342C28;
-    g_ListSelectedTextColour = text;
-    g_ListSelectedBackColour = 0x342C28;
-    g_CheckboxDarkDefault = true;
-    g_GridDarkMode = true;
+    // The menus, captions, lists and check boxes of the chosen theme; the dark popup frame is
+    // registered once the dark menu values are in place.
+    ApplyThemeGlobals(g_DarkMode);
+    if (g_DarkMode)
+        m_services->RegisterDarkMenuClass();
 }
 
 int CKorvaneApp::ExitInstance()

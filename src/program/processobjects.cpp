@@ -2,11 +2,13 @@
 
 #include "app/counters.h"
 #include "app/crashhandler.h"
+#include "app/displayhelpers.h"
 #include "app/fileiconindex.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
 #include "app/shareddata.h"
 #include "app/windowsversion.h"
+#include "theme/skin.h"
 #include "toolkit/timeutilities.h"
 
 #include <QDebug>
@@ -43,8 +45,9 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
         {"Base64Alphabet", Nothing, Nothing},
         {"MenuSharedState",
          [] {
-             // The owner-drawn menus lighten the menu colour once they exist.
-             g_MenuBackColour = Colour(QPalette::Window);
+             // The menus' values before the theme decides: what a high-contrast run keeps.
+             g_MenuBackColour = LightenColor(Colour(QPalette::Window), 0.3);
+             g_MenuIconColumnColour = 0xC5B49A;
              g_MenuTextColour = Colour(QPalette::WindowText);
              g_MenuHighlightColour = Colour(QPalette::Highlight);
              DetectMenuShellClass();
@@ -77,7 +80,13 @@ CProcessObjects::CProcessObjects(const AppFactory& makeApp, QStringList* trace)
          },
          Nothing},
         {"MenuFontOverride", Nothing, Nothing},
-        {"Skin", Nothing, Nothing},
+        {"Skin",
+         [] {
+             // Built after the dark presets: the dark buttons take the neutral set's colours.
+             GetSkin().Clear();
+             GetSkin().LoadDefaults();
+         },
+         [] { GetSkin().Clear(); }},
         {"KnownDateFormats", [] { CTimeUtilities::BuildKnownDateFormats(); }, Nothing},
         {"SystemVersion", [] { DetectWindowsVersion(); }, Nothing},
         {"FileIconCache", Nothing, ResetIconCache},

@@ -1,14 +1,20 @@
 #include "program/startupservices.h"
 
 #include "app/crashhandler.h"
+#include "app/preferences.h"
 #include "app/singleinstance.h"
 #include "app/ui/customoccmanager.h"
+#include "app/ui/desktopstate.h"
 #include "app/ui/windowfunctions.h"
+#include "dialogs/dialogservices.h"
 #include "filelist/filemetadatasource.h"
 #include "mainwnd/korvanedlg.h"
 #include "script/scriptengine.h"
 #include "script/scriptservices.h"
 #include "script/ui/scriptuserinterface.h"
+#include "theme/darkmode.h"
+#include "theme/skin.h"
+#include "theme/thememanager.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -30,23 +36,41 @@ int CStartupServices::ForwardToRunningInstance()
     return m_instance->ForwardToRunningInstance(QCoreApplication::arguments().mid(1));
 }
 
+namespace
+{
+
+// "kvn.themes" 0 asks for controls without the desktop's visual style (light theme only).
+bool s_visualStyles = true;
+
+} // namespace
+
 bool CStartupServices::IsHighContrast()
 {
-    return false;
+    return IsHighContrastOn();
 }
 
 bool CStartupServices::IsWindowsAppsDark()
 {
-    return false;
+    return ::IsWindowsAppsDark();
 }
 
-void CStartupServices::InitDarkModeApi(bool) {}
+void CStartupServices::InitDarkModeApi(bool allow)
+{
+    ::InitDarkModeApi(allow);
+}
 
-void CStartupServices::DisableVisualStyles() {}
+void CStartupServices::DisableVisualStyles()
+{
+    s_visualStyles = false;
+}
 
+// The dark popup frame is drawn by the program's style whenever g_MenuDarkFrame is on.
 void CStartupServices::RegisterDarkMenuClass() {}
 
-void CStartupServices::RegisterSkinDefault(const QString&, ColorRef) {}
+void CStartupServices::RegisterSkinDefault(const QString& name, ColorRef colour)
+{
+    GetSkin().RegisterSkinDefault(QString(), name, colour);
+}
 
 ColorRef CStartupServices::ButtonFaceColour()
 {
@@ -109,9 +133,15 @@ void CStartupServices::ApplyDialogFont(const DialogFontChoice& choice)
 
 int CStartupServices::RunMainDialog()
 {
+    // The theme goes on before the first window exists; following the desktop's colour scheme
+    // afterwards is what "same as the desktop" asks for.
+    CThemeManager& theme = CThemeManager::Instance();
+    theme.Install(s_visualStyles);
+    theme.FollowDesktop(!g_HighContrast && ReadPreference(QStringLiteral("kvn.darkmode")) == 0);
     const QString crash = TakeCrashReportMessage();
     if (!crash.isEmpty())
         ShowAppMessageBox(crash);
+    InstallDialogServices();
     CKorvaneDlg dlg;
     if (m_instance) {
         if (const Result<> receiving = m_instance->StartReceiving(); !receiving) {
@@ -130,6 +160,8 @@ int CStartupServices::RunMainDialog()
     const int result = dlg.exec();
     if (m_instance)
         m_instance->StopReceiving();
+    // No desktop signal may reach the theme once the application objects go.
+    theme.FollowDesktop(false);
     return result;
 }
 

@@ -29,9 +29,9 @@ struct MessageFontInfo
 };
 
 /// The calls the application's start-up and shut-down make into other parts of the program and
-/// into the desktop. Each has a default here; the parts that are not built yet (the theme, the
-/// script engine, the editor component, the skin, the program's message box) do nothing yet and
-/// answer as if their feature were off.
+/// into the desktop. Each has a default here; the parts that are not built yet (the script engine,
+/// the editor component, the program's message box) do nothing yet and answer as if their feature
+/// were off.
 /// Tests replace these calls to watch the order of the start.
 class CStartupServices
 {
@@ -45,17 +45,17 @@ public:
     /// already runs on this desktop for this user. 1 when no other copy runs, 0 when one does
     /// (then this start is a second copy).
     virtual int ForwardToRunningInstance();
-    /// Whether the desktop asks for high contrast. Not built yet: false.
+    /// Whether the desktop asks for high contrast (the settings portal's contrast preference).
     virtual bool IsHighContrast();
-    /// Whether the desktop prefers dark applications. Not built yet: false.
+    /// Whether the desktop prefers dark applications (its colour scheme, else its palette).
     virtual bool IsWindowsAppsDark();
-    /// Prepares dark-mode drawing. Not built yet: nothing.
+    /// Prepares dark-mode drawing (nothing to bind: the program draws every window itself).
     virtual void InitDarkModeApi(bool allow);
-    /// Draws controls without the desktop theme ("kvn.themes" 0 in light mode). Not built yet: nothing.
+    /// Draws controls without the desktop theme ("kvn.themes" 0 in light mode): the classic look.
     virtual void DisableVisualStyles();
-    /// Registers the dark popup-menu frame. Not built yet: nothing.
+    /// Registers the dark popup-menu frame (the program's style draws it while the dark menu values are on).
     virtual void RegisterDarkMenuClass();
-    /// Registers a skin colour under an empty group. Not built yet: nothing.
+    /// Registers a skin colour under an empty group of the process-wide skin.
     virtual void RegisterSkinDefault(const QString& name, ColorRef colour);
     /// The desktop's button-face colour (used for the high-contrast skin colours).
     virtual ColorRef ButtonFaceColour();

@@ -62,7 +62,7 @@ bool IncludeScriptFile(JSContext* cx, unsigned argc, JS::Value* vp, bool require
         folder = GetProgramFolder();
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    // Names written for the Windows program use "\" as separator.
+    // Names written on Windows use "\" as separator.
     QString relative = name;
     relative.replace(u'\\', u'/');
     QString path = folder + relative;

@@ -2,9 +2,12 @@
 #include "program/processobjects.h"
 
 #include "app/counters.h"
+#include "app/displayhelpers.h"
 #include "app/processglobals.h"
 #include "app/settingsfixture.h"
 #include "app/syregkey.h"
+#include "theme/skin.h"
+#include "theme/themecolours.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -339,10 +342,16 @@ TEST_F(StartUpTest, ProcessObjectsAreBuiltInOrderAndReleasedInReverse)
             &trace);
         EXPECT_EQ(PreferenceTable.size(), 10u);
         EXPECT_EQ(g_MenuShellClass, 7);
+        // The menus' values that a high-contrast run keeps, and the skin with its defaults.
+        EXPECT_EQ(g_MenuIconColumnColour, 0xC5B49Au);
+        EXPECT_EQ(g_MenuBackColour,
+                  LightenColor(RefFromColor(QGuiApplication::palette().color(QPalette::Window)), 0.3));
+        EXPECT_EQ(LookupSkinValue(QStringLiteral("BackgroundColorStatic"), QStringLiteral("aboutdlg")), 0xF7F7F7u);
         EXPECT_EQ(objects.App().ExitCode(), 0);
     }
     EXPECT_TRUE(appMadeAfterTables);
     EXPECT_TRUE(PreferenceTable.empty());
+    EXPECT_EQ(LookupSkinValue(QStringLiteral("BackgroundColorStatic"), QStringLiteral("aboutdlg")), 0u);
     ASSERT_EQ(trace.size(), 54);
     EXPECT_EQ(trace.first(), QStringLiteral("build Base64Alphabet"));
     EXPECT_EQ(trace[2], QStringLiteral("build DarkColourPresets"));

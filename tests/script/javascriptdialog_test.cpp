@@ -137,7 +137,7 @@ TEST_F(JavaScriptDialogTest, EscapeClosesTheDialogAndInterruptsARunningTest)
     QElapsedTimer timer;
     timer.start();
     Test(QStringLiteral("while (true) {}"), QStringLiteral("/t/a.txt"));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].contains(QStringLiteral("Script stopped by the user (Escape)")))
         << m_messages[0].toStdString();

@@ -120,7 +120,7 @@ TEST_F(ScriptConditionTest, EscapeOnTheUiThreadStopsTheConditionAtOnce)
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(List(QStringLiteral("for (;;) {}"), nullptr, [] { InterruptRunningScripts(); }));
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), kScriptRunLimitMs); // ended by the key, not by the time limit
     ASSERT_EQ(m_errors.size(), 1);
     EXPECT_TRUE(m_errors[0].contains(QStringLiteral("Script stopped by the user (Escape) in : for (;;) {}")))
         << m_errors[0].toStdString();

@@ -135,7 +135,7 @@ TEST_F(ScriptTest, EscapeEndsARunAtOnce)
     timer.start();
     const ScriptOutcome interrupted = Run(QStringLiteral("for (;;) {}"));
     interrupter.join();
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
     EXPECT_FALSE(interrupted.ok);
     EXPECT_TRUE(interrupted.error.startsWith(
         QStringLiteral("Script stopped by the user (Escape) in : for (;;) {} [Line:1 Start:")))
@@ -147,7 +147,7 @@ TEST_F(ScriptTest, EscapeEndsARunAtOnce)
     timer.restart();
     const ScriptOutcome probed = Run(QStringLiteral("while (1) {}"));
     SetThreadEscapeProbe({});
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
     EXPECT_TRUE(probed.error.startsWith(QStringLiteral("Script stopped by the user (Escape)")))
         << probed.error.toStdString();
     EXPECT_EQ(polls.load(), 3);

@@ -131,12 +131,17 @@ bool IsNarratorRunning()
     return false;
 }
 
+QVariant ReadDesktopSetting(const QString& ns, const QString& key)
+{
+    return Call(QDBusConnection::sessionBus(), QStringLiteral("org.freedesktop.portal.Desktop"),
+                QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.portal.Settings"),
+                QStringLiteral("Read"), {ns, key});
+}
+
 bool IsHighContrastOn()
 {
     // The portal's contrast preference: 1 asks for higher contrast, 0 has no preference.
     const QVariant contrast =
-        Call(QDBusConnection::sessionBus(), QStringLiteral("org.freedesktop.portal.Desktop"),
-             QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.portal.Settings"),
-             QStringLiteral("Read"), {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast")});
+        ReadDesktopSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast"));
     return contrast.isValid() && contrast.toUInt() == 1;
 }

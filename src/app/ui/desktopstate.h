@@ -5,6 +5,7 @@
 // missing or does not answer within a second, the answer is "no" (false). UI thread.
 
 #include <QString>
+#include <QVariant>
 
 class QObject;
 
@@ -26,3 +27,6 @@ bool IsScreenReaderActive(bool alsoNarrator);
 bool IsNarratorRunning();
 /// True when the desktop asks for high contrast (the settings portal's contrast preference).
 bool IsHighContrastOn();
+/// One value of the desktop's settings portal (org.freedesktop.portal.Settings.Read of `ns` and
+/// `key`), unwrapped; an invalid QVariant when the portal is missing or does not know the key.
+QVariant ReadDesktopSetting(const QString& ns, const QString& key);

@@ -125,13 +125,16 @@ private:
 
 CStatusPopup::CStatusPopup(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_icon(new QLabel(this))
     , m_text(new QLabel(this))
     , m_secondLine(new QLabel(this))
 {
     setObjectName(QStringLiteral("190"));
     m_text->setObjectName(QStringLiteral("1291"));
     m_text->setWordWrap(true);
-    auto* icon = new QLabel(this);
+    m_secondLine->setObjectName(QStringLiteral("1292"));
+    auto* icon = m_icon;
+    icon->setObjectName(QStringLiteral("1331"));
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(size, size));
     icon->setAlignment(Qt::AlignTop);
@@ -143,6 +146,29 @@ CStatusPopup::CStatusPopup(QWidget* parent)
     layout->addWidget(icon);
     layout->addLayout(lines, 1);
     setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+}
+
+namespace
+{
+
+CStatusPopup::Factory& PopupFactory()
+{
+    static CStatusPopup::Factory factory;
+    return factory;
+}
+
+} // namespace
+
+void CStatusPopup::SetFactory(Factory factory)
+{
+    PopupFactory() = std::move(factory);
+}
+
+std::unique_ptr<CStatusPopup> CStatusPopup::Create()
+{
+    if (PopupFactory())
+        return PopupFactory()();
+    return std::make_unique<CStatusPopup>();
 }
 
 void CStatusPopup::SetText(const QString& text)
@@ -212,7 +238,7 @@ void CProcessingStatus::Tick()
     }
     // The popup is not a child widget: disabling the parent must not disable the popup too. It
     // stays above its owner through the transient parent.
-    m_popup = std::make_unique<CStatusPopup>();
+    m_popup = CStatusPopup::Create();
     m_popup->setWindowTitle(QString());
     m_popup->SetText(m_text);
     QWidget* owner = m_parent ? m_parent->window() : nullptr;

@@ -16,13 +16,21 @@ class QLabel;
 bool PumpWaitingMessages();
 
 /// The small status popup of long work: an icon, the work's text (control "1291") and a second
-/// line for progress texts. Escape does nothing in it.
+/// line for progress texts (control "1292"). Escape does nothing in it. This plain form serves
+/// until the dialogs' own popup is installed with SetFactory (a derived class that restyles it).
 class CStatusPopup : public QDialog
 {
     Q_OBJECT
 
 public:
+    using Factory = std::function<std::unique_ptr<CStatusPopup>()>;
+
     explicit CStatusPopup(QWidget* parent = nullptr);
+
+    /// Makes every later popup with `factory` (null: this plain form).
+    static void SetFactory(Factory factory);
+    /// A new popup from the installed factory.
+    static std::unique_ptr<CStatusPopup> Create();
 
     void SetText(const QString& text);
     /// Sets the second line and paints it at once.
@@ -32,7 +40,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+    QLabel* m_icon;
     QLabel* m_text;
     QLabel* m_secondLine;
 };

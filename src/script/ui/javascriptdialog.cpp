@@ -1,9 +1,12 @@
 #include "script/ui/javascriptdialog.h"
 
+#include "app/processglobals.h"
 #include "engine/scriptfileinfo.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/scriptrun.h"
+#include "theme/separator.h"
+#include "theme/thememanager.h"
 #include "toolkit/pathfunctions.h"
 
 #include <Qsci/qscilexerjavascript.h>
@@ -72,20 +75,16 @@ QLabel* MakeLabel(const QString& id, const QString& text, QWidget* parent)
 } // namespace
 
 CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
-    : QDialog(parent)
+    : CBitmapDialog(parent)
 {
+    SetSkinSection(QStringLiteral("aboutdlg"));
     setObjectName(QStringLiteral("157"));
     setWindowTitle(tr("Javascript 重命名"));
     setSizeGripEnabled(true);
     setMinimumSize(560, 500);
 
-    auto* title = new QLabel(tr("Javascript 重命名"), this);
+    auto* title = new CSYGradientStatic(tr("Javascript 重命名"), this);
     title->setObjectName(QStringLiteral("1267"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-    title->setFont(titleFont);
-    title->setContentsMargins(8, 6, 8, 6);
 
     m_editor = new QsciScintilla(this);
     m_editor->setObjectName(QStringLiteral("1260"));
@@ -175,6 +174,28 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
 
     resize(800, 650);
     RestorePlacement();
+    FollowTheme();
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, &CJavaScriptDialog::FollowTheme);
+}
+
+void CJavaScriptDialog::FollowTheme()
+{
+    // The dark dialog colours its headings green and its sample labels light blue, and drops the line.
+    const struct
+    {
+        const char* id;
+        quint32 dark;
+    } labels[] = {{"1263", 0x55996A}, {"1264", 0x55996A}, {"1285", 0xD69C56}, {"1286", 0xD69C56}};
+    for (const auto& label : labels) {
+        if (auto* widget = findChild<QLabel*>(QLatin1String(label.id))) {
+            QPalette own = widget->palette();
+            own.setColor(QPalette::WindowText,
+                         g_DarkMode ? FromColorRef(label.dark) : palette().color(QPalette::WindowText));
+            widget->setPalette(own);
+        }
+    }
+    if (auto* separator = findChild<QFrame*>(QStringLiteral("1266")))
+        separator->setVisible(!g_DarkMode);
 }
 
 CJavaScriptDialog::~CJavaScriptDialog() = default;
@@ -310,13 +331,13 @@ bool CJavaScriptDialog::eventFilter(QObject* watched, QEvent* event)
         reject();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return CBitmapDialog::eventFilter(watched, event);
 }
 
 void CJavaScriptDialog::done(int result)
 {
     SavePlacement();
-    QDialog::done(result);
+    CBitmapDialog::done(result);
 }
 
 void CJavaScriptDialog::SavePlacement() const

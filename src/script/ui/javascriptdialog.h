@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/bitmapdialog.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,8 +13,9 @@ class QsciScintilla;
 /// The dialog in which the user writes the renaming script and tries it on a sample file name. The
 /// launcher sets the script, the sample, the New Location folder and the two library options before
 /// exec(), and after Accepted reads the script (and the sample, which it keeps between uses). Test
-/// runs the script on the sample through a script batch of the UI thread. UI thread only.
-class CJavaScriptDialog : public QDialog
+/// runs the script on the sample through a script batch of the UI thread. A skinned dialog with the
+/// coloured caption band. UI thread only.
+class CJavaScriptDialog : public CBitmapDialog
 {
     Q_OBJECT
 
@@ -47,6 +50,8 @@ protected:
 
 private:
     void SetUpEditor();
+    /// The label colours and the separator of the theme in use.
+    void FollowTheme();
     void ShowMessage(const QString& text);
     void SavePlacement() const;
     void RestorePlacement();

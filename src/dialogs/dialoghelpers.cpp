@@ -1,0 +1,102 @@
+#include "dialogs/dialoghelpers.h"
+
+#include "app/processglobals.h"
+#include "controls/programmessagebox.h"
+#include "controls/xhtmlstatickvn.h"
+#include "theme/separator.h"
+#include "toolkit/pathfunctions.h"
+
+#include <QBoxLayout>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+
+bool OpenHelpTopic(const QString& topic)
+{
+    QString page = topic;
+    if (page.startsWith(QStringLiteral("::/")))
+        page = page.mid(3);
+    const QString path = GetProgramFolder() + QStringLiteral("help/") + page;
+    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    ShowAppMessageBox(QObject::tr("找不到帮助页面: %1").arg(path), kMbOk | kMbIconWarning);
+    return false;
+}
+
+QToolButton* MakeHelpButton(QWidget* parent, const QString& topic)
+{
+    auto* help = new QToolButton(parent);
+    help->setObjectName(QStringLiteral("1316"));
+    help->setIcon(parent->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setAutoRaise(true);
+    help->setToolTip(QObject::tr("帮助"));
+    QObject::connect(help, &QToolButton::clicked, parent, [topic] { OpenHelpTopic(topic); });
+    return help;
+}
+
+void AddHelpKey(QWidget* parent, const QString& topic)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), parent);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, parent, [topic] { OpenHelpTopic(topic); });
+}
+
+void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** okOut, QPushButton** cancelOut)
+{
+    auto* ok = new QPushButton(QObject::tr("确定"), dialog);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto* cancel = new QPushButton(QObject::tr("取消"), dialog);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    if (okOut)
+        *okOut = ok;
+    if (cancelOut)
+        *cancelOut = cancel;
+}
+
+QLabel* MakeCaption(QWidget* parent, const QString& text)
+{
+    // The theme's caption band, which follows a switch of dark mode by itself.
+    auto* caption = new CSYGradientStatic(text, parent);
+    caption->setObjectName(QStringLiteral("1267"));
+    return caption;
+}
+
+CXHTMLStaticKVNBottom* MakeBottomLabel(QWidget* parent, const QString& html)
+{
+    auto* bottom = new CXHTMLStaticKVNBottom(parent);
+    bottom->setObjectName(QStringLiteral("1272"));
+    bottom->m_leftMargin = 6;
+    bottom->m_rightMargin = 6;
+    bottom->SetWindowText(html);
+    // Room for every line the text breaks itself into, whatever width the label is first given.
+    const int lines = int(html.count(QStringLiteral("<br>"), Qt::CaseInsensitive)) + 1;
+    bottom->setMinimumHeight(lines * bottom->fontMetrics().height() + 12);
+    return bottom;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& id, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(id);
+    return label;
+}
+
+int SmallIconSize()
+{
+    const double scale = g_DpiScaleX > 0 ? g_DpiScaleX : 1.0;
+    return scale < 1.5 ? 16 : scale < 2.0 ? 24 : 32;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "controls/xhtmlstatickvn.h"
+
+#include <QLabel>
+#include <QString>
+#include <QToolButton>
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
+// Small pieces the secondary dialogs share: the OK/Cancel row, the help button, the gradient
+// caption at the top and the HTML caption line at the bottom. UI thread.
+
+/// Opens a help topic ("::/name.htm" or "name.htm") of the program's help pages beside the
+/// program in the desktop's browser; a missing page or a failed start is reported in a message
+/// box. False then.
+bool OpenHelpTopic(const QString& topic);
+
+/// The help button (id "1316", no text, the help icon) that opens `topic` when clicked.
+QToolButton* MakeHelpButton(QWidget* parent, const QString& topic);
+
+/// F1 anywhere in `parent` opens `topic`.
+void AddHelpKey(QWidget* parent, const QString& topic);
+
+/// An OK button "确定" (id "1", default) and a Cancel button "取消" (id "2") wired to the dialog's
+/// accept() and reject(), appended to `row` after a stretch.
+void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** ok = nullptr, QPushButton** cancel = nullptr);
+
+/// The caption at the top of an option dialog (id "1267"): the theme's coloured caption band.
+QLabel* MakeCaption(QWidget* parent, const QString& text);
+
+/// The HTML line at the bottom of an option dialog (id "1272").
+CXHTMLStaticKVNBottom* MakeBottomLabel(QWidget* parent, const QString& html);
+
+/// A plain text label with an id.
+QLabel* MakeLabel(QWidget* parent, const QString& id, const QString& text);
+
+/// Icon size for small dialog icons at the screen's scale: 16, 24 or 32 pixels.
+int SmallIconSize();

@@ -1,0 +1,76 @@
+#include "dialogs/dialogstatus.h"
+
+#include "app/processglobals.h"
+#include "controls/htmlcolors.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+
+namespace
+{
+
+/// 32, 48 or 64 pixels by the screen's scale.
+int LargeIconSize()
+{
+    const double scale = g_DpiScaleX > 0 ? g_DpiScaleX : 1.0;
+    return scale < 1.5 ? 32 : scale < 2.0 ? 48 : 64;
+}
+
+} // namespace
+
+CDialogStatus::CDialogStatus(QWidget* parent)
+    : CStatusPopup(parent)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QFont bold = m_text->font();
+    bold.setBold(true);
+    m_text->setFont(bold);
+
+    const int size = LargeIconSize();
+    const QIcon icon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
+                                                           : QApplication::windowIcon();
+    m_icon->setPixmap(icon.pixmap(size, size));
+
+    QPalette colours = palette();
+    QPalette first = m_text->palette();
+    if (g_DarkMode) {
+        const DarkColourPreset& dark = DarkPresetColours(g_DarkTone);
+        colours.setColor(QPalette::Window, ToQColor(dark[static_cast<int>(DarkColour::Background)]));
+        colours.setColor(QPalette::WindowText, ToQColor(dark[static_cast<int>(DarkColour::Text)]));
+        first = colours;
+        first.setColor(QPalette::WindowText, ToQColor(0xD69C56));
+    } else if (!g_HighContrast) {
+        colours.setColor(QPalette::Window, Qt::white);
+        colours.setColor(QPalette::WindowText, Qt::black);
+        first = colours;
+    }
+    setPalette(colours);
+    setAutoFillBackground(true);
+    m_text->setPalette(first);
+    m_secondLine->setPalette(colours);
+    setContentsMargins(8, 6, 8, 6);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
+}
+
+void CDialogStatus::Install()
+{
+    CStatusPopup::SetFactory([] { return std::make_unique<CDialogStatus>(); });
+}
+
+void CDialogStatus::reject() {}
+
+void CDialogStatus::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+void CDialogStatus::paintEvent(QPaintEvent* event)
+{
+    CStatusPopup::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProxyStyle>
+
+/// The program's style: a proxy over a base style ("Fusion", or "Windows" for the classic look)
+/// that draws, from the skin, the dark colour set and the menu values, the menus and their items
+/// (icons, check marks, the dark popup frame), skinned push buttons, the dark check boxes, radio
+/// buttons, edits, headers, splitters, group boxes, combo boxes and up-down buttons, and the
+/// skinned status bar. Everything else is the base style's, coloured by the application palette.
+/// UI thread only.
+///
+/// A push button is skinned in dark mode, and in both themes when it carries the dynamic property
+/// "kvnSkinSection" (the skin section to use) or "kvnSkinned" (the section of the theme in use).
+/// Dark buttons of a window whose property "kvnButtonLook" is "flat" get the flat dark look
+/// without border.
+class CKorvaneStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    explicit CKorvaneStyle(const QString& baseStyle = QStringLiteral("Fusion"));
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override;
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+
+    /// The height of the menu bar that menu items are at least as high as.
+    static int MenuBarHeight(const QFont& font);
+};
