@@ -1,6 +1,8 @@
 // Speed of the recompute of new names: a typical criteria set (Replace + Case + Numbering) over
 // 100,000 and 1,000,000 selected rows, a RegEx criterion, and beside it a bare PCRE2 replace loop
 // over the same names (what the RegEx criterion costs above the regular-expression library itself).
+#include "benchsupport.h"
+
 #include "engine/nameengine.h"
 
 #include <benchmark/benchmark.h>
@@ -11,70 +13,6 @@
 
 namespace
 {
-struct BenchRow
-{
-    QString name;
-    QString newName;
-};
-
-// A file list of selected rows held in a vector, as the real list keeps its records.
-class BenchRows : public IEngineRows
-{
-public:
-    explicit BenchRows(int count)
-    {
-        m_rows.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            m_rows.push_back({QStringLiteral("IMG_%1 Holiday at the sea.JPG").arg(i, 6, 10, QLatin1Char('0')), {}});
-    }
-    const std::vector<BenchRow>& Rows() const { return m_rows; }
-
-    int GetItemCount() const override { return static_cast<int>(m_rows.size()); }
-    int GetNextSelectedItem(int after) const override { return after + 1 < GetItemCount() ? after + 1 : -1; }
-    QString GetItemName(int row) const override { return m_rows[static_cast<size_t>(row)].name; }
-    QString GetItemFolderPath(int) const override { return m_folder; }
-    QString GetItemSubFolder(int) const override { return {}; }
-    QString GetItemPath(int row) const override { return m_folder + u'/' + GetItemName(row); }
-    QString GetItemSizeText(int) const override { return {}; }
-    bool IsItemFolder(int) const override { return false; }
-    quint32 GetItemAttributes(int) const override { return 0; }
-    qint64 GetItemCreated(int) const override { return 1614852672; }
-    qint64 GetItemModified(int) const override { return 1614852672; }
-    qint64 GetItemAccessed(int) const override { return 1614852672; }
-    qint64 GetItemExifDateOriginal(int) const override { return 0; }
-    qint64 GetItemExifDateDigitized(int) const override { return 0; }
-    qint64 GetItemExifDateTime(int) const override { return 0; }
-    qint64 GetItemTimeTaken(int) const override { return 0; }
-    qint64 GetItemDateTaken(int) const override { return 0; }
-    void GetItemDateValue(int, double& date, int& invalid) const override
-    {
-        date = 0.0;
-        invalid = 0;
-    }
-    bool HasItemChanges(int row) const override
-    {
-        const BenchRow& r = m_rows[static_cast<size_t>(row)];
-        return r.newName != r.name;
-    }
-    ItemTagFields GetItemTagFields(int) const override { return {}; }
-    const ListItemData* GetItemRecord(int) const override { return nullptr; }
-    bool GetReadExif() const override { return false; }
-    void SetItemNewName(int row, const QString& newName) override
-    {
-        m_rows[static_cast<size_t>(row)].newName = newName;
-    }
-    void SetItemNewAttributes(int, quint32) override {}
-    void SetItemNewCreated(int, qint64) override {}
-    void SetItemNewModified(int, qint64) override {}
-    void SetItemNewAccessed(int, qint64) override {}
-    void SetItemTimeTakenSource(int, int, qint64) override {}
-    void SetItemNewLocation(int, const QString&) override {}
-
-private:
-    std::vector<BenchRow> m_rows;
-    QString m_folder = QStringLiteral("/home/user/Pictures/2021");
-};
-
 void SwitchPanelsOff(KorvaneCriteria& c)
 {
     c.regexEnabled = c.nameEnabled = c.replaceEnabled = c.caseEnabled = c.removeEnabled = 0;
@@ -84,14 +22,14 @@ void SwitchPanelsOff(KorvaneCriteria& c)
 
 void RunRecompute(benchmark::State& state, const std::function<void(KorvaneCriteria&)>& setCriteria)
 {
-    BenchRows rows(static_cast<int>(state.range(0)));
+    CBenchVectorRows rows(static_cast<int>(state.range(0)));
     CNameEngine engine;
     engine.SetRows(&rows);
     SwitchPanelsOff(engine.criteria);
     setCriteria(engine.criteria);
     for (auto _ : state) {
         engine.ComputeAllNewNames();
-        benchmark::DoNotOptimize(rows.Rows().back().newName);
+        benchmark::DoNotOptimize(rows.NewName(rows.GetItemCount() - 1));
     }
     state.counters["ns_per_item"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
@@ -170,7 +108,7 @@ void BM_RecomputeNameDate(benchmark::State& state)
 // one substitution, conversion back.
 void BM_BarePcre2Replace(benchmark::State& state)
 {
-    BenchRows rows(static_cast<int>(state.range(0)));
+    CBenchVectorRows rows(static_cast<int>(state.range(0)));
     int error = 0;
     PCRE2_SIZE offset = 0;
     const char pattern[] = "IMG_(\\d+) (.*)";
@@ -178,10 +116,10 @@ void BM_BarePcre2Replace(benchmark::State& state)
                                      &offset, nullptr);
     pcre2_match_data* data = pcre2_match_data_create(10, nullptr);
     const char replacement[] = "$2 $1";
-    std::vector<QString> results(rows.Rows().size());
+    std::vector<QString> results(static_cast<size_t>(rows.GetItemCount()));
     for (auto _ : state) {
-        for (size_t i = 0; i < rows.Rows().size(); ++i) {
-            const QString& name = rows.Rows()[i].name;
+        for (size_t i = 0; i < results.size(); ++i) {
+            const QString& name = rows.Name(static_cast<int>(i));
             const qsizetype dot = name.lastIndexOf(u'.');
             const QByteArray subject = name.left(dot).toUtf8();
             char buffer[1024];

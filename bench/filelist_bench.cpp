@@ -7,6 +7,8 @@
 // The folder of N files (100,000 by default) is made once in the temporary folder and removed at
 // the end.
 
+#include "benchsupport.h"
+
 #include "filelist/filelistmodel.h"
 #include "filelist/folderenumerator.h"
 
@@ -35,38 +37,12 @@ namespace
 int g_fileCount = 100000;
 QString g_folder;
 
-void MakeFolder(const QString& folder, int count)
-{
-    QDir().mkpath(folder);
-    std::mt19937 random(42);
-    for (int i = 0; i < count; ++i) {
-        // Camera-like names with numbers of varying width, so natural order has work to do.
-        const QString name = QStringLiteral("IMG_%1 (%2).jpg").arg(random() % 100000).arg(i);
-        const QByteArray path = QFile::encodeName(folder + u'/' + name);
-        const int fd = open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            close(fd);
-    }
-}
-
 /// The floor: what reading the folder costs without building a single row.
 void BM_ReaddirStatx(benchmark::State& state)
 {
     const QByteArray folder = QFile::encodeName(g_folder);
-    for (auto _ : state) {
-        DIR* dir = opendir(folder.constData());
-        int items = 0;
-        while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            struct statx st;
-            if (statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
-                      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &st) == 0)
-                ++items;
-        }
-        closedir(dir);
-        benchmark::DoNotOptimize(items);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReaddirStatx(folder));
     state.counters["items"] = g_fileCount;
 }
 BENCHMARK(BM_ReaddirStatx)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -106,8 +82,7 @@ void BM_ListIntoModel(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<CFileListModel>();
-        model->SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, false,
-                               false, false, false, false);
+        model->SetFillParams({.listFiles = true, .listFolders = true});
         // Column 15 (status) of empty texts is the cheapest order: it leaves the listing alone.
         model->SetSortColumn(sortAtEnd ? kColumnName : kColumnStatus, true, false, false);
         model->SetLogicalSort(true);
@@ -144,8 +119,7 @@ BENCHMARK(BM_ListIntoModel)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::
 void BM_SortByNameNatural(benchmark::State& state)
 {
     CFileListModel model;
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, false, false,
-                          false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true});
     model.SetSortColumn(kColumnStatus, true, false, false);
     {
         QEventLoop loop;
@@ -177,7 +151,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QTemporaryDir root;
     g_folder = root.path() + QStringLiteral("/listing");
-    MakeFolder(g_folder, g_fileCount);
+    MakeBenchFolder(g_folder, g_fileCount);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

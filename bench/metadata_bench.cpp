@@ -157,8 +157,7 @@ void BM_ListFolderWithExif(benchmark::State& state)
     const auto list = [&] {
         CFileListModel model;
         model.SetMetadataSource(source);
-        model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, readExif,
-                              false, false, false, false);
+        model.SetFillParams({.listFiles = true, .listFolders = true, .readExif = readExif});
         QEventLoop loop;
         QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
         model.StartFillList(g_folder);

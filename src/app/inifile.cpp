@@ -149,6 +149,9 @@ QByteArray Encode(const IniDocument& doc, bool& ok)
         return bytes;
     }
     case IniEncoding::Utf8WithMark:
+        // UTF-8 has no form for a lone surrogate: the conversion would store "?" in its place, and
+        // a key so written would never be found again.
+        ok = text.isValidUtf16();
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case IniEncoding::Gb18030: {
         QStringEncoder encoder("GB18030");
@@ -159,6 +162,7 @@ QByteArray Encode(const IniDocument& doc, bool& ok)
     case IniEncoding::Ansi:
         break;
     }
+    ok = text.isValidUtf16();
     return Platform::EncodeAnsi(text);
 }
 

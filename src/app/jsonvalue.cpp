@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 JsonValue::JsonValue(const QString& text)
     : m_kind(String)
@@ -152,9 +154,10 @@ QString WriteNumber(double number)
 {
     if (std::isnan(number) || std::isinf(number))
         return QStringLiteral("null");
-    // %.15g in the classic locale whatever the process locale is: 1e+20, 0.5, -0.
+    // The shortest text that reads back as the same double, in the classic locale whatever the
+    // process locale is: 1e+20, 0.5, 0.3, -0.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 15);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
@@ -314,58 +317,54 @@ private:
 
     std::unique_ptr<JsonValue> ParseNumber()
     {
-        bool negative = false;
-        if (Peek() == u'-') {
-            negative = true;
+        // The grammar is checked here; the value comes from a correctly rounded conversion of the
+        // whole text, so that every number written by WriteNumber reads back as the same double.
+        const qsizetype begin = m_pos;
+        if (Peek() == u'-')
             ++m_pos;
-        }
         if (!DigitFollows())
             return nullptr;
-        double value = 0;
         if (Peek() == u'0') {
             ++m_pos;
         } else {
-            while (DigitFollows()) {
-                value = value * 10 + (Peek() - u'0');
+            while (DigitFollows())
                 ++m_pos;
-            }
         }
         if (!AtEnd() && Peek() == u'.') {
             ++m_pos;
             if (!DigitFollows())
                 return nullptr;
-            // Digit by digit with a running factor, so that values come out exactly as the
-            // program's stored texts have always been read (0.3 is 3 x 0.1).
-            double factor = 0.1;
-            while (DigitFollows()) {
-                value += (Peek() - u'0') * factor;
-                factor *= 0.1;
+            while (DigitFollows())
                 ++m_pos;
-            }
         }
+        bool negativeExponent = false;
         if (!AtEnd() && (Peek() == u'e' || Peek() == u'E')) {
             ++m_pos;
-            bool divide = false;
             if (!AtEnd() && (Peek() == u'+' || Peek() == u'-')) {
-                divide = Peek() == u'-';
+                negativeExponent = Peek() == u'-';
                 ++m_pos;
             }
             if (!DigitFollows())
                 return nullptr;
-            // The exponent saturates: past a few hundred steps the value is already infinite or
-            // zero, so a huge exponent must not turn into billions of multiplications.
-            long long exponent = 0;
-            while (DigitFollows()) {
-                exponent = std::min<long long>(exponent * 10 + (Peek() - u'0'), 1'000'000);
+            while (DigitFollows())
                 ++m_pos;
-            }
-            for (long long i = 0; i < exponent; ++i) {
-                if (value == 0 || std::isinf(value))
-                    break;
-                value = divide ? value / 10 : value * 10;
-            }
         }
-        return std::make_unique<JsonValue>(negative ? value * -1 : value);
+        std::string text;
+        text.reserve(static_cast<std::size_t>(m_pos - begin));
+        for (qsizetype i = begin; i < m_pos; ++i)
+            text += static_cast<char>(m_text[i].unicode());
+        const bool negative = text.front() == '-';
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range) {
+            // Beyond the range of a double: infinite, or zero (with its sign) below the smallest value.
+            value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+            if (negative)
+                value = -value;
+        } else if (error != std::errc() || end != text.data() + text.size()) {
+            return nullptr;
+        }
+        return std::make_unique<JsonValue>(value);
     }
 
     std::unique_ptr<JsonValue> ParseArray(int depth)

@@ -370,7 +370,9 @@ struct EngineOptions
 /// and before a recompute.
 void PrepareCharacterTranslations(QList<TRANSLATIONPAIR>& translations);
 
-/// The usual answer to "is this panel active": its enable box is ticked. Special and New Location
-/// have no enable box; they count as active when one of their settings has an effect. The main
-/// window may answer the query itself (it also knows which panels are shown).
+/// The usual answer to "is this panel active": its enable box is ticked and its contents have an
+/// effect (a text is filled in, a mode chosen, a number not 0). Special and New Location have no
+/// enable box; they count as active when one of their settings has an effect. The name segment's
+/// texts count unless they are empty or a well-formed 0 ("0", "-0", "000"). The main window may
+/// answer the query itself (it also knows which panels are shown).
 bool IsCriteriaActiveByDefault(const KorvaneCriteria& criteria, int panelId);

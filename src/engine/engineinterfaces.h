@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 // What the renaming engine needs from the layers above it: the file list's rows, the script host,
 // the clipboard, the metadata readers, the message box and the status bar. Each is a small
@@ -27,6 +28,32 @@ struct ItemTagFields
     QString id3Album;
     QString id3Title;
     int id3Track = 0;
+};
+
+/// The values of one row that a recompute reads for every visited row, fetched in one call.
+struct EngineRowValues
+{
+    QString name;
+    QString folderPath;
+    QString subFolder;
+    bool isFolder = false;
+    quint32 attributes = 0;
+    qint64 created = 0;
+    qint64 modified = 0;
+    qint64 accessed = 0;
+    qint64 timeTaken = 0;
+};
+
+/// What a recompute writes into one row, in one call.
+struct EngineRowResults
+{
+    QString newName;
+    quint32 newAttributes = 0;
+    qint64 newCreated = 0;
+    qint64 newModified = 0;
+    qint64 newAccessed = 0;
+    int timeTakenSource = 0;
+    QString newLocation;
 };
 
 /// Row access of the file list, by row index. Getters answer an invalid index with an empty text,
@@ -72,6 +99,48 @@ public:
     virtual void SetItemNewAccessed(int row, qint64 time) = 0;
     virtual void SetItemTimeTakenSource(int row, int source, qint64 time) = 0;
     virtual void SetItemNewLocation(int row, const QString& location) = 0;
+
+    // Whole-row access for the list-wide recompute. The defaults go through the accessors above; the
+    // file list answers them directly, which spares a million rows a dozen calls each.
+
+    /// Every selected row in ascending order.
+    virtual std::vector<int> GetSelectedItems() const
+    {
+        std::vector<int> rows;
+        for (int row = GetNextSelectedItem(-1); row >= 0; row = GetNextSelectedItem(row))
+            rows.push_back(row);
+        return rows;
+    }
+    /// The values a recompute reads of a row (all empty or 0 for an invalid row).
+    virtual void GetItemValues(int row, EngineRowValues& values) const
+    {
+        values.name = GetItemName(row);
+        values.folderPath = GetItemFolderPath(row);
+        values.subFolder = GetItemSubFolder(row);
+        values.isFolder = IsItemFolder(row);
+        values.attributes = GetItemAttributes(row);
+        values.created = GetItemCreated(row);
+        values.modified = GetItemModified(row);
+        values.accessed = GetItemAccessed(row);
+        values.timeTaken = GetItemTimeTaken(row);
+    }
+    /// Writes what a recompute computed for a row (the time-taken source with time 0); returns
+    /// HasItemChanges of the row afterwards.
+    virtual bool SetItemResults(int row, const EngineRowResults& results)
+    {
+        SetItemNewName(row, results.newName);
+        SetItemNewAttributes(row, results.newAttributes);
+        SetItemNewCreated(row, results.newCreated);
+        SetItemNewModified(row, results.newModified);
+        SetItemNewAccessed(row, results.newAccessed);
+        SetItemTimeTakenSource(row, results.timeTakenSource, 0);
+        SetItemNewLocation(row, results.newLocation);
+        return HasItemChanges(row);
+    }
+    /// Brackets a run of writes: the list may tell its views once, at the end, instead of per row.
+    /// Calls nest; every Begin has its End.
+    virtual void BeginRowUpdates() {}
+    virtual void EndRowUpdates() {}
 };
 
 /// A script compiled for one recompute run by the script host.

@@ -45,8 +45,9 @@ public:
     /// The new name of one row from a prepared context (the context's row values must be set).
     /// newLocation receives the location the script returned; debugShown is set to 1 when the debug
     /// trace was shown; the two script flags are set on a script error and when the user cancels.
-    QString ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation, int& debugShown,
-                           int* scriptError, int* scriptCancel);
+    /// Returns newName.
+    const QString& ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation, int& debugShown,
+                                  int* scriptError, int* scriptCancel);
 
     /// Compiles the criteria of a run into context and sets up the script environment.
     void PrepareRun(NewNameContext& context);

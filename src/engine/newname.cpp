@@ -16,20 +16,6 @@ IRecomputeHooks& DefaultHooks()
     return hooks;
 }
 
-// The panel (group box) of each criteria group 1 to 11.
-constexpr int kGroupPanels[12] = {0,
-                                  PanelId::RegEx,
-                                  PanelId::Name,
-                                  PanelId::Replace,
-                                  PanelId::Case,
-                                  PanelId::Remove,
-                                  PanelId::MoveCopy,
-                                  PanelId::Add,
-                                  PanelId::AutoDate,
-                                  PanelId::FolderName,
-                                  PanelId::Numbering,
-                                  PanelId::Extension};
-
 QString NameAndExtension(const QString& name, const QString& extension)
 {
     return QStringLiteral("Name=") + name + QStringLiteral(", Extension=") + extension;
@@ -61,41 +47,50 @@ bool CNameEngine::IsCriteriaActive(int panelId) const
     return IsCriteriaActiveByDefault(criteria, panelId);
 }
 
-QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation, int& debugShown,
-                                    int* scriptError, int* scriptCancel)
+const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation,
+                                           int& debugShown, int* scriptError, int* scriptCancel)
 {
     const bool tracing = context.itemIndex == debugItemIndex;
     QString trace;
     QString* traceOut = tracing ? &trace : nullptr;
 
-    QString name = context.itemName;
+    // The row's name, or the imported pair's new name for it.
+    QString name;
+    bool paired = false;
     if (tracing)
         trace += QStringLiteral("Original name: ") + context.itemName + u'\n';
 
     if (!renamePairs.IsEmpty()) {
         QString value;
-        const bool found = renamePairs.Lookup(context.itemName, context.folderPath, value);
-        if (found)
+        paired = renamePairs.Lookup(context.itemName, context.folderPath, value);
+        if (paired)
             name = value;
         if (tracing)
-            trace += found ? QStringLiteral("Imported New Name=") + value + u'\n'
-                           : QStringLiteral("Name not found in Imported Rename Pairs\n");
+            trace += paired ? QStringLiteral("Imported New Name=") + value + u'\n'
+                            : QStringLiteral("Name not found in Imported Rename Pairs\n");
     }
 
     const bool ignoreExtension =
         context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
     QString extension;
-    if (!ignoreExtension) {
-        // The same split as GetExtension and StripExtension, with one search for the dot.
-        const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot >= 0) {
-            extension = name.sliced(dot);
-            name = name.first(dot);
-        }
+    // The same split as GetExtension and StripExtension, with one search for the dot.
+    const qsizetype dot = ignoreExtension ? -1 : (paired ? name : context.itemName).lastIndexOf(u'.');
+    if (dot >= 0 && !paired) {
+        // Both parts borrow the row's name, which stays untouched until this call returns: most
+        // criteria make a new text anyway, and the first change of a part copies it. Neither part
+        // leaves this call borrowed (the script step gets copies).
+        extension = QString::fromRawData(context.itemName.constData() + dot, context.itemName.size() - dot);
+        name = QString::fromRawData(context.itemName.constData(), dot);
+    } else if (dot >= 0) {
+        extension = name.sliced(dot);
+        name = name.first(dot);
+    } else if (!paired) {
+        name = context.itemName;
     }
     if (tracing)
         trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
 
+    context.extensionSize = extension.size();
     const std::vector<quint32>& order = context.criteriaOrder.empty() ? g_CriteriaOrder : context.criteriaOrder;
     NameSegment segment;
     bool segmentApplied = false;
@@ -115,7 +110,7 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         const quint32 group = order[j];
         if (group < 1 || group > 11)
             continue;
-        const bool active = context.IsActive(kGroupPanels[group]);
+        const bool active = context.IsGroupActive(group);
         int pcreResult = 0;
         if (active) {
             switch (group) {
@@ -197,6 +192,8 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
     const QString& current = context.itemName;
     if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension))
         name = current;
+    else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size())
+        name.append(extension); // room left for it by the last criterion (see ApplyNumbering)
     else if (!extension.isEmpty())
         name = QStringView(name) % QStringView(extension);
     if (tracing) {
@@ -204,8 +201,8 @@ QString CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, Q
         m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);
         debugShown = 1;
     }
-    newName = name;
-    return name;
+    newName = std::move(name);
+    return newName;
 }
 
 void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedName, const QString& listedExtension,
@@ -213,10 +210,11 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
                                 int* scriptError, int* scriptCancel)
 {
     ScriptFileInfo info;
-    info.name = name;
+    // Copies of their own: the parts may still borrow the row's name, and the host may keep them.
+    info.name = QString(name.constData(), name.size());
     info.origName = listedName;
     info.folder = context.folderPath;
-    info.ext = extension;
+    info.ext = QString(extension.constData(), extension.size());
     info.origExt = listedExtension;
     info.numberText = context.numberText;
     info.location = criteria.newLocationPath;

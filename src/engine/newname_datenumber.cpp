@@ -66,10 +66,22 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
     const QString& number = wraps ? wrapped : context.numberText;
     const QStringView separator = wraps ? QStringView() : QStringView(separatorText);
     const NumberingMode mode = criteria.numberingMode;
+    const auto build = [&context](std::initializer_list<QStringView> parts) {
+        qsizetype size = 0;
+        for (const QStringView part : parts)
+            size += part.size();
+        // One allocation with room for the extension; cut back to the name, which keeps the room.
+        QString text(size + context.extensionSize, Qt::Uninitialized);
+        QChar* out = text.data();
+        for (const QStringView part : parts)
+            out = std::copy(part.begin(), part.end(), out);
+        text.truncate(size);
+        return text;
+    };
     if (mode == NumberingMode::Prefix)
-        name = number % separator % name;
+        name = build({number, separator, name});
     else if (mode == NumberingMode::Suffix)
-        name = name % separator % number;
+        name = build({name, separator, number});
     else if (mode == NumberingMode::PrefixAndSuffix)
         name = number % separator % name % separator % number;
     if (mode == NumberingMode::Insert) {

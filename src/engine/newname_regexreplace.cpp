@@ -8,6 +8,9 @@
 #include "toolkit/textpositions.h"
 #include "toolkit/timeutilities.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 namespace rc = boost::regex_constants;
@@ -58,9 +61,45 @@ QString ReplaceLast(const QString& text, const QString& search, const QString& w
 }
 } // namespace
 
+namespace
+{
+/// UTF-16 to UTF-8 into a buffer kept between names; a lone surrogate becomes U+FFFD, as in
+/// QString::toUtf8.
+void ToUtf8(QStringView text, std::string& out)
+{
+    out.clear();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(p[i + 1])) {
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), p[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+} // namespace
+
 void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied)
 {
-    QString subject = name;
+    QStringView subject = name;
     const bool firstInOrder = context.criteriaOrder.empty() || context.criteriaOrder.front() == 1;
     // A name segment cut out before RegEx narrows its subject like every later criterion's: the
     // whole listed name would be put back between the segment's surroundings and repeat them.
@@ -69,44 +108,81 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
         // can take the extension in too.
         const bool ignoreExtension =
             context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
-        if (criteria.regexIncludeExtension != 0 || ignoreExtension)
-            subject = context.itemName;
-        else
-            subject = StripExtension(context.itemName);
-    }
-
-    if (context.regexPcre) {
-        const QByteArray utf8 = subject.toUtf8();
-        pcreResult =
-            pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
-                        PCRE2_SIZE(utf8.size()), 0, 0, context.regexMatchData.get(), context.regexMatchContext.get());
-        if (pcreResult >= 0 && !context.regexReplacement.isEmpty()) {
-            // The replacement is the whole new name part; \1 to \9 receive the captured groups. A group
-            // is substituted whole, however long it is.
-            static const QString kGroupReferences[10] = {
-                QStringLiteral("\\0"), QStringLiteral("\\1"), QStringLiteral("\\2"), QStringLiteral("\\3"),
-                QStringLiteral("\\4"), QStringLiteral("\\5"), QStringLiteral("\\6"), QStringLiteral("\\7"),
-                QStringLiteral("\\8"), QStringLiteral("\\9")};
-            QString result = context.regexReplacement;
-            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(context.regexMatchData.get());
-            for (int k = 1; k < pcreResult && k <= 9; ++k) {
-                if (!result.contains(kGroupReferences[k]))
-                    continue;
-                QString group;
-                const PCRE2_SIZE start = ovector[2 * k];
-                const PCRE2_SIZE end = ovector[2 * k + 1];
-                if (start != PCRE2_UNSET && end >= start)
-                    group = QString::fromUtf8(utf8.constData() + start, static_cast<qsizetype>(end - start));
-                // A reference holds no letter, so letter case cannot matter: the case-sensitive search
-                // finds the same occurrences without folding both texts first.
-                result = ReplaceAll(std::move(result), kGroupReferences[k], group, 1);
-            }
-            name = result;
+        subject = context.itemName;
+        if (criteria.regexIncludeExtension == 0 && !ignoreExtension) {
+            const qsizetype dot = subject.lastIndexOf(u'.');
+            if (dot >= 0)
+                subject = subject.first(dot);
         }
     }
 
-    if (!context.regexPatterns.empty()) {
-        std::wstring text = subject.toStdWString();
+    if (context.regexPcre) {
+        std::string& utf8 = context.regexSubject;
+        ToUtf8(subject, utf8);
+        const auto match = [&](uint32_t matchOptions) {
+            return pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.data()),
+                               PCRE2_SIZE(utf8.size()), 0, matchOptions, context.regexMatchData.get(),
+                               context.regexMatchContext.get());
+        };
+        pcreResult = match(0);
+        // A subject too deep for the compiled matcher's stack gets the interpreter, which has room.
+        if (pcreResult == PCRE2_ERROR_JIT_STACKLIMIT)
+            pcreResult = match(PCRE2_NO_JIT);
+        if (pcreResult >= 0 && !context.regexReplacement.isEmpty()) {
+            // The replacement is the whole new name part; \1 to \9 receive the captured groups. A group
+            // is substituted whole, however long it is.
+            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(context.regexMatchData.get());
+            const int groups = std::min(pcreResult - 1, 9);
+            // In one pass when no group holds a backslash, which could start a reference of its own.
+            bool onePass = !context.regexPieces.empty();
+            for (int k = 1; onePass && k <= groups; ++k) {
+                const PCRE2_SIZE start = ovector[2 * k];
+                const PCRE2_SIZE end = ovector[2 * k + 1];
+                if (start != PCRE2_UNSET && end >= start &&
+                    std::memchr(utf8.data() + start, '\\', static_cast<size_t>(end - start)) != nullptr)
+                    onePass = false;
+            }
+            if (onePass) {
+                std::string& out = context.regexResult;
+                out.clear();
+                for (const RegexReplacementPiece& piece : context.regexPieces) {
+                    if (piece.group == 0) {
+                        out += piece.literal;
+                    } else if (piece.group <= groups) {
+                        const PCRE2_SIZE start = ovector[2 * piece.group];
+                        const PCRE2_SIZE end = ovector[2 * piece.group + 1];
+                        if (start != PCRE2_UNSET && end >= start)
+                            out.append(utf8.data() + start, static_cast<size_t>(end - start));
+                    } else {
+                        // A reference to a group the pattern did not capture stays as written.
+                        out += '\\';
+                        out += static_cast<char>('0' + piece.group);
+                    }
+                }
+                name = QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+            } else {
+                static const QString kGroupReferences[10] = {
+                    QStringLiteral("\\0"), QStringLiteral("\\1"), QStringLiteral("\\2"), QStringLiteral("\\3"),
+                    QStringLiteral("\\4"), QStringLiteral("\\5"), QStringLiteral("\\6"), QStringLiteral("\\7"),
+                    QStringLiteral("\\8"), QStringLiteral("\\9")};
+                QString result = context.regexReplacement;
+                for (int k = 1; k <= groups; ++k) {
+                    if (!result.contains(kGroupReferences[k]))
+                        continue;
+                    QString group;
+                    const PCRE2_SIZE start = ovector[2 * k];
+                    const PCRE2_SIZE end = ovector[2 * k + 1];
+                    if (start != PCRE2_UNSET && end >= start)
+                        group = QString::fromUtf8(utf8.data() + start, static_cast<qsizetype>(end - start));
+                    // A reference holds no letter, so letter case cannot matter: the case-sensitive
+                    // search finds the same occurrences without folding both texts first.
+                    result = ReplaceAll(std::move(result), kGroupReferences[k], group, 1);
+                }
+                name = result;
+            }
+        }
+    } else if (!context.regexPatterns.empty()) {
+        std::wstring text = subject.toString().toStdWString();
         bool changed = false;
         for (size_t k = 0; k < context.regexPatterns.size(); ++k) {
             const std::wstring emptyFormat;

@@ -36,6 +36,17 @@ struct Pcre2MatchContextDeleter
 {
     void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
 };
+struct Pcre2JitStackDeleter
+{
+    void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
+};
+
+/// One piece of the plain RegEx replacement: literal text (UTF-8) or a reference \1 to \9.
+struct RegexReplacementPiece
+{
+    std::string literal;
+    int group = 0; ///< 1 to 9 for a reference, 0 for literal text
+};
 
 /// The record of one recompute run: the criteria compiled once for the run, and the values of the
 /// row being computed, which the recompute sets before each row. Built empty at the start of a run
@@ -55,7 +66,16 @@ struct NewNameContext
     std::unique_ptr<pcre2_match_data, Pcre2MatchDataDeleter> regexMatchData;
     /// Limits of one match, so that a pattern that backtracks without end fails fast for each name.
     std::unique_ptr<pcre2_match_context, Pcre2MatchContextDeleter> regexMatchContext;
+    /// The stack of the compiled (JIT) matcher, larger than its default so that it gives up no
+    /// sooner than the interpreter would.
+    std::unique_ptr<pcre2_jit_stack, Pcre2JitStackDeleter> regexJitStack;
     QString regexReplacement; ///< replacement text after "<clip>" expansion
+    /// The replacement split into literal text and references, when no reference follows a backslash
+    /// (then the references can be filled in one pass; see ApplyRegEx). Empty otherwise.
+    std::vector<RegexReplacementPiece> regexPieces;
+    /// Working buffers of the plain RegEx step, kept for the run so each name needs no allocation.
+    mutable std::string regexSubject;
+    mutable std::string regexResult;
     /// The "simple" and "v2" patterns, over the name's code points: over UTF-8 bytes "." or a group
     /// boundary could fall inside a character and leave the new name with broken characters.
     std::vector<std::pair<boost::wregex, boost::regex_constants::match_flag_type>> regexPatterns;
@@ -80,6 +100,9 @@ struct NewNameContext
 
     QString folderPath;
     int isFolder = 0; ///< 16 for a folder, 0 for a file
+    /// Length of the extension the name is computed without: a criterion that makes a new text
+    /// leaves room for it, so the extension goes on without another allocation.
+    qsizetype extensionSize = 0;
 
     // Remove (5) and Case (4).
     QStringList removeWords;
@@ -111,6 +134,10 @@ struct NewNameContext
             m_activeSlots[static_cast<size_t>(slot)] = active;
     }
 
+    /// Whether criteria group 1 (RegEx) to 11 (Extension) is active: the per-row test of the
+    /// criteria loop, one table read.
+    bool IsGroupActive(quint32 group) const { return group >= 1 && group <= 11 && m_activeSlots[group - 1]; }
+
     bool IsActive(int panelId) const
     {
         const int slot = SlotOf(panelId);
@@ -122,7 +149,8 @@ struct NewNameContext
 
 private:
     // The panels asked about for every row get a slot of their own: a map lookup per criterion and
-    // row costs more than the criterion itself when it does nothing.
+    // row costs more than the criterion itself when it does nothing. Slots 0 to 10 are the criteria
+    // groups 1 to 11 in their order.
     static int SlotOf(int panelId)
     {
         switch (panelId) {

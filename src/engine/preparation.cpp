@@ -43,6 +43,37 @@ void ReplaceSimplePlaceholders(QString& part)
     for (int n = 0; n <= 9 && part.contains(u'%'); ++n)
         part.replace(QStringLiteral("%%1").arg(n), QStringLiteral("${%1}").arg(n));
 }
+/// The plain replacement as literal pieces (UTF-8) and references \\1 to \\9. Empty when some
+/// reference follows a backslash, or the text is no valid UTF-16: filling in a group could then
+/// make a new reference out of the text around it, which only the step's reference-by-reference
+/// replacement gets right.
+std::vector<RegexReplacementPiece> SplitRegexReplacement(const QString& replacement)
+{
+    std::vector<RegexReplacementPiece> pieces;
+    if (!replacement.isValidUtf16())
+        return pieces;
+    QString literal;
+    const auto flush = [&] {
+        if (!literal.isEmpty())
+            pieces.push_back({literal.toStdString(), 0});
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement[i];
+        if (c == u'\\' && i + 1 < replacement.size() && replacement[i + 1] >= u'1' && replacement[i + 1] <= u'9') {
+            if (i > 0 && replacement[i - 1] == u'\\')
+                return {};
+            flush();
+            pieces.push_back({{}, replacement[i + 1].unicode() - u'0'});
+            ++i;
+            continue;
+        }
+        literal += c;
+    }
+    flush();
+    return pieces;
+}
+
 } // namespace
 
 void CNameEngine::PrepareRegEx(NewNameContext& context)
@@ -148,6 +179,14 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
     context.regexMatchContext.reset(pcre2_match_context_create(nullptr));
     if (context.regexMatchContext)
         pcre2_set_match_limit(context.regexMatchContext.get(), 1000000);
+    // Compiled to machine code the pattern matches several times faster; the match limit holds for
+    // it too. Where the JIT is not available the interpreter matches as before.
+    if (pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0 && context.regexMatchContext) {
+        context.regexJitStack.reset(pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr));
+        if (context.regexJitStack)
+            pcre2_jit_stack_assign(context.regexMatchContext.get(), nullptr, context.regexJitStack.get());
+    }
+    context.regexPieces = SplitRegexReplacement(context.regexReplacement);
 }
 
 void CNameEngine::PrepareReplace(NewNameContext& context)
@@ -320,6 +359,8 @@ void CNameEngine::ReleaseRun(NewNameContext& context)
 {
     context.regexMatchData.reset();
     context.regexMatchContext.reset();
+    context.regexJitStack.reset();
+    context.regexPieces.clear();
     context.regexPcre.reset();
     context.regexPatterns.clear();
     context.regexReplacements.clear();

@@ -42,6 +42,30 @@ qint64 LetterNumberingBase(int digits)
     return sum;
 }
 
+/// Brackets the writes of a run (IEngineRows::BeginRowUpdates); ends them at the latest when the
+/// run returns.
+class RowUpdateBatch
+{
+public:
+    explicit RowUpdateBatch(IEngineRows& rows)
+        : m_rows(&rows)
+    {
+        m_rows->BeginRowUpdates();
+    }
+    ~RowUpdateBatch() { End(); }
+    RowUpdateBatch(const RowUpdateBatch&) = delete;
+    RowUpdateBatch& operator=(const RowUpdateBatch&) = delete;
+    void End()
+    {
+        if (m_rows != nullptr)
+            m_rows->EndRowUpdates();
+        m_rows = nullptr;
+    }
+
+private:
+    IEngineRows* m_rows;
+};
+
 qint64 SaturatingAdd(qint64 a, qint64 b)
 {
     qint64 result = 0;
@@ -152,14 +176,13 @@ void CNameEngine::ComputeAllNewNames()
             autoDigitWidth = width;
     }
 
-    if (m_rows->GetNextSelectedItem(-1) < 0)
+    // The selection is taken once: the rows are visited in this order even when a message box of
+    // the run lets the user change the selection meanwhile.
+    const std::vector<int> selected = m_rows->GetSelectedItems();
+    if (selected.empty())
         return;
 
-    int selectedCount = 0;
-    for (int row = m_rows->GetNextSelectedItem(-1); row >= 0 && selectedCount <= 100;
-         row = m_rows->GetNextSelectedItem(row))
-        ++selectedCount;
-    const bool manySelected = selectedCount > 100;
+    const bool manySelected = selected.size() > 100;
     if (manySelected) {
         m_hooks->SetStatusBusy(true);
         m_hooks->SetStatusText(Tr("Computing new name(s)... press ESC to cancel."), false);
@@ -183,10 +206,13 @@ void CNameEngine::ComputeAllNewNames()
     anyItemChanged = 0;
     changedItemCount = 0;
 
+    // The views hear of the written rows once, when the run ends (or stops).
+    RowUpdateBatch updates(*m_rows);
+
     bool linkedMode = false;
     if (options.linkFilesByExtension != 0 && ParseLinkedExtensions()) {
         linkedMode = true;
-        for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
+        for (const int row : selected) {
             if (m_rows->IsItemFolder(row))
                 continue;
             const QString name = m_rows->GetItemName(row);
@@ -221,27 +247,37 @@ void CNameEngine::ComputeAllNewNames()
     const bool autoDateNeeded =
         (context.IsActive(PanelId::AutoDate) && criteria.autoDateMode != AffixMode::None) || scriptActive;
     const TimestampChangeSettings& times = criteria.timestamps;
+    // The date taken is only read by the time mode that copies it; looking it up can mean reading a
+    // file property and a local-time conversion, which no other row value needs.
+    const bool dateTakenNeeded = times.created.mode == TimestampMode::DateTaken ||
+                                 times.modified.mode == TimestampMode::DateTaken ||
+                                 times.accessed.mode == TimestampMode::DateTaken;
+    const bool changeTimes = criteria.changeTimestamps != 0;
+    const quint32 attributeChanges = criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0;
     QString previousSubFolder;
     QString previousNewName;
     int visited = 0;
-    for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
+    EngineRowValues values;
+    EngineRowResults results;
+    for (const int row : selected) {
         if (visited > 500 && visited % 1000 == 0)
             m_hooks->SetStatusText(Tr("Computing new name(s)... %1 ... press ESC to cancel.").arg(visited), false);
         ++visited;
         context.itemIndex = row;
         ++context.itemCount;
 
-        const bool isFolder = m_rows->IsItemFolder(row);
-        if (linkedMode && !isFolder && linkedExtensions.contains(GetExtension(m_rows->GetItemName(row)).toLower()))
+        m_rows->GetItemValues(row, values);
+        const bool isFolder = values.isFolder;
+        if (linkedMode && !isFolder && linkedExtensions.contains(GetExtension(values.name).toLower()))
             continue;
 
         if (numberTextNeeded)
-            context.numberText = NumberToText(current, criteria.numberingType, digits, criteria.numberingCase);
+            NumberToText(current, criteria.numberingType, digits, criteria.numberingCase, context.numberText);
 
-        const qint64 created = m_rows->GetItemCreated(row);
-        const qint64 modified = m_rows->GetItemModified(row);
-        const qint64 accessed = m_rows->GetItemAccessed(row);
-        const qint64 dateTaken = m_rows->GetItemDateTaken(row);
+        const qint64 created = values.created;
+        const qint64 modified = values.modified;
+        const qint64 accessed = values.accessed;
+        const qint64 dateTaken = dateTakenNeeded ? m_rows->GetItemDateTaken(row) : 0;
         const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
             return time.mode == TimestampMode::NoChange
                        ? 0
@@ -286,7 +322,7 @@ void CNameEngine::ComputeAllNewNames()
                 dateSeconds = m_rows->GetItemExifDateTime(row);
                 break;
             case AutoDateType::TakenLatest:
-                dateSeconds = m_rows->GetItemTimeTaken(row);
+                dateSeconds = values.timeTaken;
                 break;
             case AutoDateType::Now:
                 dateSeconds = CTimeUtilities::GetCurrentUnixTime();
@@ -301,12 +337,15 @@ void CNameEngine::ComputeAllNewNames()
         if (dateSeconds != 0)
             context.autoDateTime = CTimeUtilities::UnixTimeToLocalTime(dateSeconds);
 
-        context.itemName = m_rows->GetItemName(row);
-        context.folderPath = m_rows->GetItemFolderPath(row);
+        context.itemName.swap(values.name);
+        // Rows of one folder share its texts: a copy only when the row's folder is another one.
+        if (!context.folderPath.isSharedWith(values.folderPath))
+            context.folderPath = values.folderPath;
         context.isFolder = isFolder ? 16 : 0;
-        context.subFolder = m_rows->GetItemSubFolder(row);
+        if (!context.subFolder.isSharedWith(values.subFolder))
+            context.subFolder = values.subFolder;
 
-        QString newName;
+        QString& newName = results.newName;
         QString newLocation;
         int traceShown = 0;
         ComputeNewName(newName, context, newLocation, traceShown, &scriptErrorOccurred, &scriptCancelled);
@@ -316,7 +355,9 @@ void CNameEngine::ComputeAllNewNames()
         qint64 used = current;
         const bool breakRestart =
             !previousNewName.isEmpty() && breakLength > 0 &&
-            newName.left(breakLength).compare(previousNewName.left(breakLength), Qt::CaseInsensitive) != 0;
+            QStringView(newName)
+                    .left(breakLength)
+                    .compare(QStringView(previousNewName).left(breakLength), Qt::CaseInsensitive) != 0;
         const bool folderRestart = criteria.numberingBreakFolder != 0 &&
                                    context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
         if (breakRestart || folderRestart) {
@@ -336,21 +377,16 @@ void CNameEngine::ComputeAllNewNames()
         if (breakLength > 0)
             previousNewName = newName;
 
-        m_rows->SetItemNewName(row, newName);
-        m_rows->SetItemNewAttributes(
-            row, ApplyAttributeChanges(m_rows->GetItemAttributes(row),
-                                       criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0));
-        const bool changeTimes = criteria.changeTimestamps != 0;
-        m_rows->SetItemNewCreated(row, changeTimes ? newCreated : 0);
-        m_rows->SetItemNewModified(row, changeTimes ? newModified : 0);
-        m_rows->SetItemNewAccessed(row, changeTimes ? newAccessed : 0);
-        const int source = times.dateTakenChangeTo != DateTakenChange::Unchanged && options.extractExifData != 0 &&
-                                   changeTimes && m_rows->GetItemTimeTaken(row) > 0
-                               ? static_cast<int>(times.dateTakenChangeTo)
-                               : 0;
-        m_rows->SetItemTimeTakenSource(row, source, 0);
-        m_rows->SetItemNewLocation(row, !newLocation.isEmpty() ? newLocation : criteria.newLocationPath);
-        if (m_rows->HasItemChanges(row)) {
+        results.newAttributes = ApplyAttributeChanges(values.attributes, attributeChanges);
+        results.newCreated = changeTimes ? newCreated : 0;
+        results.newModified = changeTimes ? newModified : 0;
+        results.newAccessed = changeTimes ? newAccessed : 0;
+        results.timeTakenSource = times.dateTakenChangeTo != DateTakenChange::Unchanged &&
+                                          options.extractExifData != 0 && changeTimes && values.timeTaken > 0
+                                      ? static_cast<int>(times.dateTakenChangeTo)
+                                      : 0;
+        results.newLocation = !newLocation.isEmpty() ? newLocation : criteria.newLocationPath;
+        if (m_rows->SetItemResults(row, results)) {
             anyItemChanged = 1;
             ++changedItemCount;
         }
@@ -370,6 +406,7 @@ void CNameEngine::ComputeAllNewNames()
                 m_rows->SetItemNewName(it->second.first, base + it->second.second);
         }
     }
+    updates.End();
 
     ClearLinkedExtensions();
     ReleaseRun(context);

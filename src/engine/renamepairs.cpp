@@ -96,6 +96,14 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return notOpened();
+    // Outside UTF-16 a NUL byte never belongs to text: such a file (a picture, an archive chosen by
+    // mistake) would give pairs made of noise and take a long time doing it.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains('\0'))
+        return Result<int>::Fail(
+            QCoreApplication::translate("CRenamePairs", "File %1 is not a text file; no rename pairs were read.")
+                .arg(path),
+            path);
     ReadRenamePairsBytes(bytes);
     if (renamePairs.isEmpty()) {
         return Result<int>::Fail(

@@ -4,6 +4,8 @@
 
 #include <QItemSelectionModel>
 
+#include <algorithm>
+
 CFileListEngineRows::CFileListEngineRows(CFileListModel& model, QItemSelectionModel* selection)
     : m_model(model)
     , m_selection(selection)
@@ -144,35 +146,115 @@ bool CFileListEngineRows::GetReadExif() const
 
 void CFileListEngineRows::SetItemNewName(int row, const QString& newName)
 {
-    m_model.SetItemNewName(row, newName);
+    m_model.UpdateItem(row, {.newName = newName});
 }
 
 void CFileListEngineRows::SetItemNewAttributes(int row, quint32 attributes)
 {
-    m_model.SetItemNewAttributes(row, attributes);
+    m_model.UpdateItem(row, {.newAttributes = attributes});
 }
 
 void CFileListEngineRows::SetItemNewCreated(int row, qint64 time)
 {
-    m_model.SetItemNewCreated(row, time);
+    m_model.UpdateItem(row, {.newCreated = time});
 }
 
 void CFileListEngineRows::SetItemNewModified(int row, qint64 time)
 {
-    m_model.SetItemNewModified(row, time);
+    m_model.UpdateItem(row, {.newModified = time});
 }
 
 void CFileListEngineRows::SetItemNewAccessed(int row, qint64 time)
 {
-    m_model.SetItemNewAccessed(row, time);
+    m_model.UpdateItem(row, {.newAccessed = time});
 }
 
 void CFileListEngineRows::SetItemTimeTakenSource(int row, int source, qint64 time)
 {
-    m_model.SetItemTimeTakenSource(row, source, time);
+    m_model.UpdateItem(row, {.timeTakenSource = ItemUpdate::TimeTakenSource{source, time}});
 }
 
 void CFileListEngineRows::SetItemNewLocation(int row, const QString& location)
 {
-    m_model.SetItemNewLocation(row, location);
+    m_model.UpdateItem(row, {.newLocation = location});
+}
+
+std::vector<int> CFileListEngineRows::GetSelectedItems() const
+{
+    std::vector<int> rows;
+    if (!m_selection || m_selection->model() != &m_model)
+        return rows;
+    // A row counts when all its cells are selected (isRowSelected). The selection is a list of
+    // ranges: ranges as wide as the list give their rows at once; rows of narrower ranges are asked
+    // about one by one.
+    const int lastColumn = m_model.columnCount() - 1;
+    std::vector<std::pair<int, int>> spans;
+    std::vector<int> partial;
+    for (const QItemSelectionRange& range : m_selection->selection()) {
+        if (!range.isValid() || range.parent().isValid())
+            continue;
+        if (range.left() == 0 && range.right() == lastColumn) {
+            spans.emplace_back(range.top(), range.bottom());
+        } else {
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                if (m_selection->isRowSelected(row))
+                    partial.push_back(row);
+        }
+    }
+    for (const int row : partial)
+        spans.emplace_back(row, row);
+    std::sort(spans.begin(), spans.end());
+    int next = 0;
+    for (const auto& [top, bottom] : spans) {
+        for (int row = std::max(top, next); row <= bottom; ++row)
+            rows.push_back(row);
+        next = std::max(next, bottom + 1);
+    }
+    return rows;
+}
+
+void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
+{
+    const ListItemData* item = m_model.ItemData(row);
+    if (!item) {
+        values = EngineRowValues();
+        return;
+    }
+    values.name = item->name;
+    // Rows of one folder share its texts: a copy only when the folder is another one than before.
+    if (!values.folderPath.isSharedWith(item->folderPath))
+        values.folderPath = item->folderPath;
+    if (!values.subFolder.isSharedWith(item->subFolder))
+        values.subFolder = item->subFolder;
+    values.isFolder = item->isFolder;
+    values.attributes = item->attributes;
+    values.created = item->created;
+    values.modified = item->modified;
+    values.accessed = item->accessed;
+    values.timeTaken = item->timeTaken;
+}
+
+bool CFileListEngineRows::SetItemResults(int row, const EngineRowResults& results)
+{
+    // One update record for every row of a run: only its values change from row to row.
+    ItemUpdate& update = m_resultsUpdate;
+    update.newName = results.newName;
+    update.newAttributes = results.newAttributes;
+    update.newCreated = results.newCreated;
+    update.newModified = results.newModified;
+    update.newAccessed = results.newAccessed;
+    update.timeTakenSource = ItemUpdate::TimeTakenSource{results.timeTakenSource, 0};
+    update.newLocation = results.newLocation;
+    m_model.UpdateItem(row, std::move(update));
+    return m_model.HasItemChanges(row);
+}
+
+void CFileListEngineRows::BeginRowUpdates()
+{
+    m_model.BeginItemUpdates();
+}
+
+void CFileListEngineRows::EndRowUpdates()
+{
+    m_model.EndItemUpdates();
 }

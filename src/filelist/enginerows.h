@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/engineinterfaces.h"
+#include "filelist/filelistmodel.h"
 
 #include <QPointer>
 
-class CFileListModel;
 class QItemSelectionModel;
 
 /// The file list's rows as the renaming engine reads and writes them: the model's row accessors,
@@ -48,7 +48,15 @@ public:
     void SetItemTimeTakenSource(int row, int source, qint64 time) override;
     void SetItemNewLocation(int row, const QString& location) override;
 
+    /// The selected rows, read from the selection's ranges (not row by row).
+    std::vector<int> GetSelectedItems() const override;
+    void GetItemValues(int row, EngineRowValues& values) const override;
+    bool SetItemResults(int row, const EngineRowResults& results) override;
+    void BeginRowUpdates() override;
+    void EndRowUpdates() override;
+
 private:
     CFileListModel& m_model;
     QPointer<QItemSelectionModel> m_selection;
+    ItemUpdate m_resultsUpdate; ///< reused by SetItemResults
 };

@@ -13,8 +13,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -94,37 +102,15 @@ CFileListModel::CFileListModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_random(std::random_device{}())
 {
-    qRegisterMetaType<ListItemBatch>();
-    m_worker = new CFolderListWorker;
-    m_worker->moveToThread(&m_thread);
-    connect(m_worker, &CFolderListWorker::RowsListed, this, &CFileListModel::OnRowsListed);
-    connect(m_worker, &CFolderListWorker::ListingProgress, this, &CFileListModel::OnListingProgress);
-    connect(m_worker, &CFolderListWorker::ListingFinished, this, &CFileListModel::OnListingFinished);
-    connect(m_worker, &CFolderListWorker::ConditionFailed, this, [this](quint64 id, const QString& message) {
-        if (id == m_requestId)
-            emit ConditionError(message);
-    });
-    connect(m_worker, &CFolderListWorker::MaskFailed, this, [this](quint64 id, const QString& message) {
-        if (id == m_requestId)
-            emit MaskError(message);
-    });
-    connect(m_worker, &CFolderListWorker::StartFolderFailed, this, [this](quint64 id, const QString& message) {
-        if (id == m_requestId)
-            emit ListingError(message);
-    });
-    m_thread.setObjectName(QStringLiteral("folder lister"));
-    m_thread.start();
+    connect(&m_lister, &CFolderListController::RowsListed, this, &CFileListModel::OnRowsListed);
+    connect(&m_lister, &CFolderListController::Progress, this, &CFileListModel::OnListingProgress);
+    connect(&m_lister, &CFolderListController::Finished, this, &CFileListModel::OnListingFinished);
+    connect(&m_lister, &CFolderListController::ConditionFailed, this, &CFileListModel::ConditionError);
+    connect(&m_lister, &CFolderListController::MaskFailed, this, &CFileListModel::MaskError);
+    connect(&m_lister, &CFolderListController::StartFolderFailed, this, &CFileListModel::ListingError);
 }
 
-CFileListModel::~CFileListModel()
-{
-    // The worker ends its listing at the next item once cancelled; the thread's loop then quits.
-    if (m_cancel)
-        m_cancel->store(true);
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
-}
+CFileListModel::~CFileListModel() = default;
 
 int CFileListModel::rowCount(const QModelIndex& parent) const
 {
@@ -164,36 +150,21 @@ QVariant CFileListModel::headerData(int section, Qt::Orientation orientation, in
 
 // ---- listing parameters --------------------------------------------------------------------------
 
-bool CFileListModel::SetFilterParams(const QString& mask, bool caseSensitive, bool useRegex, bool listFiles,
-                                     bool listFolders, bool includeSubFolders, int subFolderDepth, bool includeHidden,
-                                     const QString& minNameLength, const QString& minPathLength,
-                                     const QString& maxNameLength, const QString& maxPathLength,
-                                     const QString& condition, bool showIcons, bool readExif, bool readId3,
-                                     bool readWindowsProperties, bool includeSugarJs, bool includeDateJs)
+void CFileListModel::SetFillParams(const FillParams& params)
 {
-    FillParams& p = m_fillParams;
-    p.mask = mask;
-    p.caseSensitive = caseSensitive;
-    p.useRegex = useRegex;
-    p.listFiles = listFiles;
-    p.listFolders = listFolders;
-    p.includeSubFolders = includeSubFolders;
-    p.subFolderDepth = subFolderDepth;
-    p.includeHidden = includeHidden;
-    p.minNameLength = ParseLengthText(minNameLength);
-    p.minPathLength = ParseLengthText(minPathLength);
-    p.maxNameLength = ParseLengthText(maxNameLength);
-    p.maxPathLength = ParseLengthText(maxPathLength);
-    p.condition = condition.trimmed();
-    p.hasCondition = !p.condition.isEmpty();
-    p.conditionError.clear();
-    p.showIcons = showIcons;
-    p.readExif = readExif;
-    p.readId3 = readId3;
-    p.readWindowsProperties = readWindowsProperties;
-    p.includeSugarJs = includeSugarJs;
-    p.includeDateJs = includeDateJs;
-    return true;
+    // The folder and the positions belong to the listing that runs with these parameters.
+    const QString startFolder = m_fillParams.startFolder;
+    const qsizetype startPathLength = m_fillParams.startPathLength;
+    const int rowIndex = m_fillParams.rowIndex;
+    m_fillParams = params;
+    m_fillParams.startFolder = startFolder;
+    m_fillParams.startPathLength = startPathLength;
+    m_fillParams.rowIndex = rowIndex;
+    m_fillParams.singleItemMode = false;
+    m_fillParams.singleItemPath.clear();
+    m_fillParams.condition = params.condition.trimmed();
+    m_fillParams.hasCondition = !m_fillParams.condition.isEmpty();
+    m_fillParams.conditionError.clear();
 }
 
 void CFileListModel::SetMetadataSource(std::shared_ptr<const CListingMetadataSource> source)
@@ -224,25 +195,12 @@ bool CFileListModel::StartFillList(const QString& folder)
     m_fillParams.startPathLength = m_fillParams.startFolder.size();
     m_currentFolder = m_fillParams.startFolder;
 
-    ListingRequest request;
-    request.requestId = ++m_requestId;
-    request.params = m_fillParams;
-    request.params.singleItemMode = false;
-    request.params.singleItemPath.clear();
-    // Every listing gets its own cancel flag, so a stop of an earlier listing can never cut this one
-    // short.
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    request.cancel = m_cancel;
-    request.metadata = m_metadata;
-    request.conditions = m_conditionFactory;
     m_listingRunning = true;
     // While the worker walks the folder the UI thread sorts every batch as it comes, so that the
     // end of the listing only merges sorted runs.
     m_sortedRuns.clear();
     m_runsSort = m_sort;
-    CFolderListWorker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        m_worker, [worker, request] { worker->Run(request); }, Qt::QueuedConnection);
+    m_lister.Start(m_fillParams, m_metadata, m_conditionFactory);
     return true;
 }
 
@@ -262,7 +220,7 @@ void CFileListModel::WaitForListingEnd()
 {
     if (!m_listingRunning)
         return;
-    m_cancel->store(true);
+    m_lister.Cancel();
     // Wait with the event loop running: the window stays usable and the batches the worker sent
     // before it stopped are still taken in, then sorted, as at the end of any listing.
     QEventLoop loop;
@@ -324,10 +282,9 @@ bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const Q
     return true;
 }
 
-void CFileListModel::OnRowsListed(quint64 requestId, const ListItemBatch& batch)
+void CFileListModel::OnRowsListed(const ListItemBatch& batch)
 {
-    // Rows of an older request arrive after the list was emptied for a newer one: drop them.
-    if (requestId != m_requestId || !batch.rows)
+    if (!batch.rows)
         return;
     const size_t first = m_rows.size();
     const bool runsHold =
@@ -336,32 +293,45 @@ void CFileListModel::OnRowsListed(quint64 requestId, const ListItemBatch& batch)
     if (runsHold && m_rows.size() > first) {
         SortRows(first, nullptr);
         m_sortedRuns.push_back(first);
+        // The last two runs are merged while the last is at least as long as the one before: the
+        // runs stay few and their lengths fall geometrically, so most of the merging is done while
+        // the worker still lists, and the end of the listing merges a handful of runs.
+        while (m_sortedRuns.size() >= 2) {
+            const size_t previous = m_sortedRuns[m_sortedRuns.size() - 2];
+            const size_t last = m_sortedRuns.back();
+            if (m_rows.size() - last < last - previous)
+                break;
+            const std::vector<size_t> pair{previous, last};
+            SortRows(previous, &pair);
+            m_sortedRuns.pop_back();
+        }
     } else {
         m_sortedRuns.clear();
         m_runsSort.sortColumn = -2; // no runs until the next full sort
     }
 }
 
-void CFileListModel::OnListingProgress(quint64 requestId, const QString& folder, int)
+void CFileListModel::OnListingProgress(const QString& folder)
 {
-    if (requestId != m_requestId)
-        return;
     m_currentFolder = folder;
     emit ScanProgress();
 }
 
-void CFileListModel::OnListingFinished(quint64 requestId, bool)
+void CFileListModel::OnListingFinished()
 {
-    if (requestId != m_requestId || !m_listingRunning)
+    if (!m_listingRunning)
         return;
     if (!m_sortedRuns.empty() && SameSort(m_sort, m_runsSort) && CanSortInRuns(m_sort)) {
         const std::vector<size_t> runs = std::move(m_sortedRuns);
         m_sortedRuns.clear();
-        SortRows(0, &runs);
+        // One run left is the whole list in order already.
+        if (runs.size() > 1)
+            SortRows(0, &runs);
     } else {
         SortItems();
     }
     m_sortedRuns.clear();
+    DropKeyStash();
     m_listingRunning = false;
     emit ScanFinished();
 }
@@ -372,9 +342,9 @@ void CFileListModel::AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows
         return;
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
-    for (auto& row : rows)
-        m_rows.push_back(std::move(row));
+    // insert, not reserve + push_back: a reserve of exactly size + batch for every batch would defeat
+    // the vector's doubling and copy the whole list once per batch.
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
     rows.clear();
 }
@@ -467,6 +437,7 @@ void CFileListModel::SortItems()
         // read outside the array.
         ReorderRows([this](auto& rows) { std::shuffle(rows.begin(), rows.end(), m_random); });
         m_sortedRuns.clear();
+        DropKeyStash();
         return;
     }
     const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
@@ -486,9 +457,173 @@ void CFileListModel::SortItems()
     }
 }
 
+namespace
+{
+/// Merges the sorted runs that start at `bounds` (the last bound is the end) pairwise until one is left.
+template <typename Entry, typename Less>
+void MergeRuns(std::vector<Entry>& entries, std::vector<size_t> bounds, Less less)
+{
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged;
+        size_t i = 0;
+        for (; i + 2 < bounds.size(); i += 2) {
+            std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                               entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
+                               entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 2]), less);
+            merged.push_back(bounds[i]);
+        }
+        if (i + 1 < bounds.size())
+            merged.push_back(bounds[i]);
+        merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+}
+/// Puts the entries of the rows from `first` on in order: with `runs` (starts of runs that are
+/// each sorted already, in the order they arrived) by merging them pairwise, which gives the stable
+/// sort of the whole at a fraction of its comparisons; else by sorting them all.
+template <typename Entry, typename Less>
+void OrderEntries(std::vector<Entry>& entries, size_t first, const std::vector<size_t>* runs, Less less, bool stable)
+{
+    if (runs && !runs->empty()) {
+        std::vector<size_t> bounds;
+        for (size_t start : *runs)
+            bounds.push_back(start - first);
+        bounds.push_back(entries.size());
+        MergeRuns(entries, std::move(bounds), less);
+    } else if (stable) {
+        std::stable_sort(entries.begin(), entries.end(), less);
+    } else {
+        std::sort(entries.begin(), entries.end(), less);
+    }
+}
+} // namespace
+
+bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* runs)
+{
+    const int column = m_sort.sortColumn;
+    const SortState sort = m_sort;
+    const bool grouped = column >= kColumnName && column <= kColumnType;
+    if (!sort.logicalSort || !(grouped || column == kColumnLocation))
+        return false;
+    const size_t count = m_rows.size() - first;
+    // While a listing runs, the keys of the sorted batches are kept: the merge at its end then
+    // reads no record again.
+    const bool stashed =
+        runs && !runs->empty() && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == m_rows.size();
+    std::vector<SortKeyEntry> entries;
+    std::string keys;
+    if (stashed) {
+        entries.assign(m_keyStashEntries.begin() + static_cast<std::ptrdiff_t>(first), m_keyStashEntries.end());
+    } else {
+        entries.resize(count);
+        keys.reserve(count * 40);
+    }
+    const auto textOf = [column](const ListItemData& item) -> const QString& {
+        return column == kColumnName        ? item.name
+               : column == kColumnNewName   ? item.newName
+               : column == kColumnSubFolder ? item.subFolder
+               : column == kColumnType      ? item.typeName
+                                            : item.newLocation;
+    };
+    // The records lie anywhere in memory (after a shuffle, in no order at all): each is fetched
+    // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < count && !stashed; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(m_rows[first + i + 2 * kAhead].get());
+        if (i + kAhead < count)
+            __builtin_prefetch(textOf(*m_rows[first + i + kAhead]).constData());
+        const ListItemData& item = *m_rows[first + i];
+        SortKeyEntry& e = entries[i];
+        e.row = static_cast<quint32>(first + i);
+        if (grouped) {
+            e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
+            e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
+        }
+        const QString& text = textOf(item);
+        const size_t start = keys.size();
+        // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
+        if (!AppendNaturalSortKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
+            DropKeyStash();
+            return false;
+        }
+        e.keyOffset = static_cast<quint32>(start);
+        e.keyLength = static_cast<quint32>(keys.size() - start);
+        for (size_t k = 0; k < 16; ++k) {
+            quint64& word = k < 8 ? e.prefix : e.prefix2;
+            word = (word << 8) | (start + k < keys.size() ? static_cast<quint8>(keys[start + k]) : 0u);
+        }
+    }
+    const char* base = stashed ? m_keyStashKeys.data() : keys.data();
+    const bool ascending = sort.sortAscending;
+    // Ties go by row, which makes the unstable sort give the stable order.
+    auto less = [base, grouped, ascending](const SortKeyEntry& a, const SortKeyEntry& b) {
+        int result = 0;
+        if (grouped && a.changeGroup != b.changeGroup)
+            result = a.changeGroup < b.changeGroup ? -1 : 1;
+        else if (grouped && a.folderGroup != b.folderGroup)
+            result = a.folderGroup < b.folderGroup ? -1 : 1;
+        if (result == 0 && a.prefix != b.prefix)
+            result = a.prefix < b.prefix ? -1 : 1;
+        if (result == 0 && a.prefix2 != b.prefix2)
+            result = a.prefix2 < b.prefix2 ? -1 : 1;
+        if (result == 0) {
+            result = std::memcmp(base + a.keyOffset, base + b.keyOffset, std::min(a.keyLength, b.keyLength));
+            if (result == 0 && a.keyLength != b.keyLength)
+                result = a.keyLength < b.keyLength ? -1 : 1;
+        }
+        if (result != 0)
+            return ascending ? result < 0 : result > 0;
+        return a.row < b.row;
+    };
+    // Ties go by row already, so the faster unstable sort gives the stable order.
+    OrderEntries(entries, first, runs, less, false);
+    ApplyEntryOrder(entries, first);
+    // Keep the keys of a listing's sorted batches, in their new row order, for the merges to come.
+    if (stashed) {
+        for (size_t k = 0; k < entries.size(); ++k) {
+            SortKeyEntry& e = m_keyStashEntries[first + k];
+            e = entries[k];
+            e.row = static_cast<quint32>(first + k);
+        }
+        return true;
+    }
+    if (m_listingRunning && !(runs && !runs->empty()) &&
+        (first == 0 || (SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == first))) {
+        if (first == 0)
+            DropKeyStash();
+        const quint32 keyBase = static_cast<quint32>(m_keyStashKeys.size());
+        if (m_keyStashKeys.size() + keys.size() <= std::numeric_limits<quint32>::max()) {
+            m_keyStashSort = sort;
+            m_keyStashKeys += keys;
+            for (size_t k = 0; k < entries.size(); ++k) {
+                SortKeyEntry e = entries[k];
+                e.row = static_cast<quint32>(first + k);
+                e.keyOffset += keyBase;
+                m_keyStashEntries.push_back(e);
+            }
+            return true;
+        }
+    }
+    DropKeyStash();
+    return true;
+}
+
+void CFileListModel::DropKeyStash()
+{
+    // Swapped with empty ones, which gives the memory back (an assignment of {} would keep it).
+    std::vector<SortKeyEntry>().swap(m_keyStashEntries);
+    std::string().swap(m_keyStashKeys);
+    m_keyStashSort.sortColumn = -2;
+}
+
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
 {
-    // Until a column is chosen every row compares equal, so the rows keep the order they were listed in.
+    // Until a column is chosen every row compares equal: the rows keep the order they were listed in.
+    if (m_sort.sortColumn < 0 || first >= m_rows.size())
+        return;
+    if (SortRowsByKeys(first, runs))
+        return;
     const int column = m_sort.sortColumn;
     const SortState sort = m_sort;
     const size_t count = m_rows.size() - first;
@@ -625,34 +760,17 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
         const int result = compare(a, b);
         return ascending ? result < 0 : result > 0;
     };
-    if (runs && !runs->empty()) {
-        // Runs that are each sorted already, in the order they arrived: merging them pairwise gives
-        // the stable sort of the whole at a fraction of its comparisons.
-        std::vector<size_t> bounds;
-        for (size_t start : *runs)
-            bounds.push_back(start - first);
-        bounds.push_back(count);
-        while (bounds.size() > 2) {
-            std::vector<size_t> merged;
-            size_t i = 0;
-            for (; i + 2 < bounds.size(); i += 2) {
-                std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
-                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
-                                   entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 2]), less);
-                merged.push_back(bounds[i]);
-            }
-            if (i + 1 < bounds.size())
-                merged.push_back(bounds[i]);
-            merged.push_back(count);
-            bounds.swap(merged);
-        }
-    } else {
-        std::stable_sort(entries.begin(), entries.end(), less);
-    }
+    OrderEntries(entries, first, runs, less, true);
+    ApplyEntryOrder(entries, first);
+}
+
+template <typename Entry>
+void CFileListModel::ApplyEntryOrder(const std::vector<Entry>& entries, size_t first)
+{
     ReorderRows([&entries, first](auto& rows) {
         std::vector<std::unique_ptr<ListItemData>> sorted;
         sorted.reserve(entries.size());
-        for (const SortEntry& e : entries)
+        for (const Entry& e : entries)
             sorted.push_back(std::move(rows[e.row]));
         std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
     });
@@ -812,166 +930,163 @@ QString CFileListModel::InvalidItemText(int row)
     return QStringLiteral("WARNING: Invalid Item in List, Item #") + QString::number(row);
 }
 
-ListItemData* CFileListModel::RowForSetter(int row)
-{
-    ListItemData* item = ValidRow(row);
-    if (!item)
-        emit InvalidItemWarning(InvalidItemText(row));
-    return item;
-}
-
 void CFileListModel::RowChanged(int row, int firstColumn, int lastColumn)
 {
     // A row that changes while a listing runs may no longer stand where the sort of its batch put it;
     // the end of the listing then sorts the whole list instead of merging the batches.
     if (m_listingRunning)
         InvalidateSortedRuns();
+    if (m_updateDepth > 0) {
+        m_updatedFirst = m_updatedFirst < 0 ? row : std::min(m_updatedFirst, row);
+        m_updatedLast = std::max(m_updatedLast, row);
+        return;
+    }
     emit dataChanged(index(row, firstColumn), index(row, lastColumn), {Qt::DisplayRole});
 }
+
+void CFileListModel::BeginItemUpdates()
+{
+    ++m_updateDepth;
+}
+
+void CFileListModel::EndItemUpdates()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    const int first = m_updatedFirst;
+    const int last = std::min(m_updatedLast, rowCount() - 1);
+    m_updatedFirst = m_updatedLast = -1;
+    if (first >= 0 && first <= last)
+        emit dataChanged(index(first, 0), index(last, kFileListColumnCount - 1), {Qt::DisplayRole});
+}
+
+namespace
+{
+/// Whether `name` holds one of \\ / : * ? " < > |, eight characters at a time where the processor
+/// allows: this runs for every changed row of a recompute.
+bool HasSpecialNameCharacter(const QString& name)
+{
+    static constexpr char16_t kSpecial[] = {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'};
+    const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype size = name.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const auto set = [](char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); };
+    const __m128i s0 = set(kSpecial[0]), s1 = set(kSpecial[1]), s2 = set(kSpecial[2]), s3 = set(kSpecial[3]),
+                  s4 = set(kSpecial[4]), s5 = set(kSpecial[5]), s6 = set(kSpecial[6]), s7 = set(kSpecial[7]),
+                  s8 = set(kSpecial[8]);
+    // Nine independent comparisons joined in a tree, so they run side by side.
+    const auto blockHasSpecial = [&](const char16_t* at) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i a01 = _mm_or_si128(_mm_cmpeq_epi16(b, s0), _mm_cmpeq_epi16(b, s1));
+        const __m128i a23 = _mm_or_si128(_mm_cmpeq_epi16(b, s2), _mm_cmpeq_epi16(b, s3));
+        const __m128i a45 = _mm_or_si128(_mm_cmpeq_epi16(b, s4), _mm_cmpeq_epi16(b, s5));
+        const __m128i a67 = _mm_or_si128(_mm_cmpeq_epi16(b, s6), _mm_cmpeq_epi16(b, s7));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(a01, a23), _mm_or_si128(_mm_or_si128(a45, a67), _mm_cmpeq_epi16(b, s8)));
+        return _mm_movemask_epi8(found) != 0;
+    };
+    if (size >= 8) {
+        for (; i + 8 <= size; i += 8)
+            if (blockHasSpecial(units + i))
+                return true;
+        // The last characters in a block of eight that overlaps the one before.
+        return i < size && blockHasSpecial(units + size - 8);
+    }
+#endif
+    for (; i < size; ++i)
+        for (const char16_t c : kSpecial)
+            if (units[i] == c)
+                return true;
+    return false;
+}
+} // namespace
 
 void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation, bool& invalid, bool& hasSeparator)
 {
     // The nine characters a portable name may not hold. With folder creation allowed, "/" asks for
     // sub-folders and only the other eight are refused ("\" among them: it is no separator here).
-    static const QString refused = QStringLiteral("\\/:*?\"<>|");
-    static const QString refusedWithFolders = QStringLiteral("\\:*?\"<>|");
-    const QString& set = allowFolderCreation ? refusedWithFolders : refused;
-    invalid = std::any_of(name.cbegin(), name.cend(), [&set](QChar c) { return set.contains(c); });
-    hasSeparator = allowFolderCreation && !invalid && !name.isEmpty() && name.contains(u'/');
-    if (invalid)
+    // A new name must also keep the item in its folder (or below it): "..", "." and empty path
+    // pieces (a leading, doubled or trailing separator) would move it elsewhere, e.g. from a
+    // rename-pairs file. One pass over the name checks both.
+    invalid = false;
+    hasSeparator = false;
+    // Most names hold none of the ten characters that need a closer look: a quick pass tells.
+    if (!HasSpecialNameCharacter(name)) {
+        invalid = name == QLatin1String(".") || name == QLatin1String("..");
         return;
-    // A new name must keep the item in its folder (or below it): "..", "." and empty path pieces (a
-    // leading, doubled or trailing separator) would move it elsewhere, e.g. from a rename-pairs file.
-    const QStringList pieces = name.split(u'/');
-    for (const QString& piece : pieces) {
-        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String("..")) {
-            invalid = !name.isEmpty();
-            hasSeparator = false;
+    }
+    bool separator = false;
+    bool leavesFolder = false;
+    qsizetype pieceStart = 0;
+    const qsizetype size = name.size();
+    const QChar* text = name.constData();
+    const auto pieceEnds = [&](qsizetype end) {
+        const qsizetype length = end - pieceStart;
+        if (length == 0 || (length == 1 && text[pieceStart] == u'.') ||
+            (length == 2 && text[pieceStart] == u'.' && text[pieceStart + 1] == u'.'))
+            leavesFolder = true;
+    };
+    // The characters that need a closer look, as a bit set over the ASCII range.
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 128> special{};
+        for (const char16_t c : u"\\:*?\"<>|/")
+            if (c != 0)
+                special[c] = true;
+        return special;
+    }();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 128 || !kSpecial[c])
+            continue;
+        switch (c) {
+        case u'\\':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+            invalid = true;
             return;
+        case u'/':
+            if (!allowFolderCreation) {
+                invalid = true;
+                return;
+            }
+            separator = true;
+            pieceEnds(i);
+            pieceStart = i + 1;
+            break;
+        default:
+            break;
         }
     }
-}
-
-bool CFileListModel::SetItemNewName(int row, const QString& text)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newName = text.isEmpty() ? item->name : text;
-    item->newNameLength = static_cast<qint32>(item->newName.size());
-    item->nameChanged = item->newName != item->name;
-    if (item->nameChanged) {
-        CheckNewName(item->newName, m_allowFolderCreation, item->newNameInvalid, item->newNameHasBackslash);
-    } else {
-        // The name the item already has is never refused, even where it holds a character that a
-        // new name may not (names with ":" are common here).
-        item->newNameInvalid = false;
-        item->newNameHasBackslash = false;
+    pieceEnds(size);
+    if (leavesFolder) {
+        invalid = !name.isEmpty();
+        return;
     }
-    item->diffCache.reset();
-    RowChanged(row, kColumnName, kColumnNewLength);
-    return true;
+    hasSeparator = separator;
 }
 
-bool CFileListModel::ResetItemChanges(int row)
+namespace
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    SetItemNewName(row, item->name);
-    SetItemNewCreated(row, 0);
-    SetItemNewModified(row, 0);
-    SetItemNewAccessed(row, 0);
-    SetItemTimeTakenSource(row, 0, 0);
-    SetItemNewAttributes(row, item->attributes);
-    SetItemNewLocation(row, QString());
-    return true;
+/// The attribute bits that show as a letter in the Attributes column; other bits are no visible change.
+quint32 LetteredAttributes(quint32 attributes)
+{
+    if (attributes == kAttributesNone)
+        return 0;
+    return attributes & (kAttributeReadOnly | kAttributeArchive | kAttributeSystem | kAttributeHidden);
 }
 
-bool CFileListModel::SetItemNewCreated(int row, qint64 time)
+/// A copy/move target as it is stored: one trailing "/", runs of separators made one.
+QString CleanLocation(const QString& folder)
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newCreated = time;
-    item->createdChanged = time != 0;
-    RowChanged(row, kColumnCreated, kColumnCreated);
-    return true;
-}
-
-bool CFileListModel::SetItemNewModified(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newModified = time;
-    item->modifiedChanged = time != 0;
-    RowChanged(row, kColumnModified, kColumnModified);
-    return true;
-}
-
-bool CFileListModel::SetItemNewAccessed(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newAccessed = time;
-    item->accessedChanged = time != 0;
-    RowChanged(row, kColumnAccessed, kColumnAccessed);
-    return true;
-}
-
-bool CFileListModel::SetItemNewAttributes(int row, quint32 attributes)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->newAttributes = attributes;
-    // Bits without a letter are no visible change.
-    item->attributesChanged = FormatAttributes(item->attributes) != FormatAttributes(attributes);
-    RowChanged(row, kColumnAttributes, kColumnAttributes);
-    return true;
-}
-
-bool CFileListModel::SetItemTimeTakenSource(int row, int source, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    if (item->timeTaken == 0)
-        return true;
-    if (item->timeTakenSource == 0 && source > 0) {
-        item->timeTakenSource = source;
-        item->Cells().savedTimeTakenText = std::make_shared<QString>(item->timeTakenText);
-    } else {
-        item->timeTakenSource = source;
-        if (source <= 0) {
-            if (time > 0)
-                item->timeTakenText = CTimeUtilities::FormatFileTime(time);
-            else if (item->CellsOrEmpty().savedTimeTakenText)
-                item->timeTakenText = *item->cells->savedTimeTakenText;
-            if (item->cells)
-                item->cells->savedTimeTakenText.reset();
-            RowChanged(row, kColumnTimeTaken, kColumnTimeTaken);
-            return true;
-        }
-    }
-    const qint64 shown = source == 1 ? (item->createdChanged ? item->newCreated : item->created)
-                                     : (item->modifiedChanged ? item->newModified : item->modified);
-    item->timeTakenText = CTimeUtilities::FormatFileTime(shown);
-    RowChanged(row, kColumnTimeTaken, kColumnTimeTaken);
-    return true;
-}
-
-bool CFileListModel::SetItemNewLocation(int row, const QString& folder)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
     QString location = folder;
     if (!location.isEmpty() && !location.endsWith(u'/'))
         location += u'/';
-    // Runs of separators (typed, or from joining texts) become one.
     qsizetype out = 0;
     for (qsizetype i = 0; i < location.size(); ++i) {
         if (location[i] == u'/' && out > 0 && location[out - 1] == u'/')
@@ -979,78 +1094,151 @@ bool CFileListModel::SetItemNewLocation(int row, const QString& folder)
         location[out++] = location[i];
     }
     location.truncate(out);
-    item->newLocation = location;
-    RowChanged(row, kColumnLocation, kColumnLocation);
-    return true;
+    return location;
+}
+} // namespace
+
+void CFileListModel::ApplyNewName(ListItemData& item, QString&& text) const
+{
+    if (text.isEmpty())
+        item.newName = item.name;
+    else
+        item.newName = std::move(text);
+    item.newNameLength = static_cast<qint32>(item.newName.size());
+    item.nameChanged = item.newName != item.name;
+    if (item.nameChanged) {
+        CheckNewName(item.newName, m_allowFolderCreation, item.newNameInvalid, item.newNameHasBackslash);
+    } else {
+        // The name the item already has is never refused, even where it holds a character that a
+        // new name may not (names with ":" are common here), and shares that name's text.
+        item.newName = item.name;
+        item.newNameInvalid = false;
+        item.newNameHasBackslash = false;
+    }
+    item.diffCache.reset();
 }
 
-bool CFileListModel::SetItemName(int row, const QString& text)
+void CFileListModel::ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change)
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->name = text;
-    item->diffCache.reset();
-    RowChanged(row, kColumnName, kColumnName);
-    return true;
+    if (item.timeTaken == 0)
+        return;
+    const int source = change.source;
+    if (item.timeTakenSource == 0 && source > 0) {
+        item.timeTakenSource = source;
+        item.Cells().savedTimeTakenText = std::make_shared<QString>(item.timeTakenText);
+    } else {
+        item.timeTakenSource = source;
+        if (source <= 0) {
+            if (change.time > 0)
+                item.timeTakenText = CTimeUtilities::FormatFileTime(change.time);
+            else if (item.CellsOrEmpty().savedTimeTakenText)
+                item.timeTakenText = *item.cells->savedTimeTakenText;
+            if (item.cells)
+                item.cells->savedTimeTakenText.reset();
+            return;
+        }
+    }
+    const qint64 shown = source == 1 ? (item.createdChanged ? item.newCreated : item.created)
+                                     : (item.modifiedChanged ? item.newModified : item.modified);
+    item.timeTakenText = CTimeUtilities::FormatFileTime(shown);
 }
 
-bool CFileListModel::SetItemStatus(int row, quint32 bits, const QString& text)
+bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
 {
-    ListItemData* item = RowForSetter(row);
-    if (!item)
+    ListItemData* item = ValidRow(row);
+    if (!item) {
+        emit InvalidItemWarning(InvalidItemText(row));
         return false;
-    item->status |= bits;
-    item->Cells().statusText = text;
-    RowChanged(row, kColumnStatus, kColumnStatus);
-    return true;
-}
-
-bool CFileListModel::SetItemCreated(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->created = time;
-    item->newCreated = 0;
-    item->createdChanged = false;
-    RowChanged(row, kColumnCreated, kColumnCreated);
-    return true;
-}
-
-bool CFileListModel::SetItemModified(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->modified = time;
-    item->newModified = 0;
-    item->modifiedChanged = false;
-    RowChanged(row, kColumnModified, kColumnModified);
-    return true;
-}
-
-bool CFileListModel::SetItemAccessed(int row, qint64 time)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->accessed = time;
-    item->newAccessed = 0;
-    item->accessedChanged = false;
-    RowChanged(row, kColumnAccessed, kColumnAccessed);
-    return true;
-}
-
-bool CFileListModel::SetItemAttributes(int row, quint32 attributes)
-{
-    ListItemData* item = RowForSetter(row);
-    if (!item)
-        return false;
-    item->attributes = attributes;
-    item->newAttributes = attributes;
-    item->attributesChanged = false;
-    RowChanged(row, kColumnAttributes, kColumnAttributes);
+    }
+    int firstColumn = kFileListColumnCount;
+    int lastColumn = -1;
+    const auto touch = [&](int first, int last) {
+        firstColumn = std::min(firstColumn, first);
+        lastColumn = std::max(lastColumn, last);
+    };
+    if (update.resetChanges) {
+        ItemUpdate reset;
+        reset.newName = item->name;
+        reset.newCreated = reset.newModified = reset.newAccessed = 0;
+        reset.timeTakenSource = ItemUpdate::TimeTakenSource{};
+        reset.newAttributes = item->attributes;
+        reset.newLocation = QString();
+        UpdateItem(row, std::move(reset));
+    }
+    if (update.name) {
+        item->name = std::move(*update.name);
+        item->diffCache.reset();
+        touch(kColumnName, kColumnName);
+    }
+    if (update.created) {
+        item->created = *update.created;
+        item->newCreated = 0;
+        item->createdChanged = false;
+        touch(kColumnCreated, kColumnCreated);
+    }
+    if (update.modified) {
+        item->modified = *update.modified;
+        item->newModified = 0;
+        item->modifiedChanged = false;
+        touch(kColumnModified, kColumnModified);
+    }
+    if (update.accessed) {
+        item->accessed = *update.accessed;
+        item->newAccessed = 0;
+        item->accessedChanged = false;
+        touch(kColumnAccessed, kColumnAccessed);
+    }
+    if (update.attributes) {
+        item->attributes = *update.attributes;
+        item->newAttributes = *update.attributes;
+        item->attributesChanged = false;
+        touch(kColumnAttributes, kColumnAttributes);
+    }
+    if (update.newName) {
+        ApplyNewName(*item, std::move(*update.newName));
+        touch(kColumnName, kColumnNewLength);
+    }
+    if (update.newCreated) {
+        item->newCreated = *update.newCreated;
+        item->createdChanged = *update.newCreated != 0;
+        touch(kColumnCreated, kColumnCreated);
+    }
+    if (update.newModified) {
+        item->newModified = *update.newModified;
+        item->modifiedChanged = *update.newModified != 0;
+        touch(kColumnModified, kColumnModified);
+    }
+    if (update.newAccessed) {
+        item->newAccessed = *update.newAccessed;
+        item->accessedChanged = *update.newAccessed != 0;
+        touch(kColumnAccessed, kColumnAccessed);
+    }
+    if (update.newAttributes) {
+        item->newAttributes = *update.newAttributes;
+        item->attributesChanged = LetteredAttributes(item->attributes) != LetteredAttributes(*update.newAttributes);
+        touch(kColumnAttributes, kColumnAttributes);
+    }
+    if (update.timeTakenSource && item->timeTaken != 0) {
+        ApplyTimeTakenSource(*item, *update.timeTakenSource);
+        touch(kColumnTimeTaken, kColumnTimeTaken);
+    }
+    if (update.newLocation) {
+        // Nearly every row has none, and most of the others share the panel's one path.
+        if (update.newLocation->isEmpty())
+            item->newLocation.clear();
+        else if (update.newLocation->endsWith(u'/') && !update.newLocation->contains(QLatin1String("//")))
+            item->newLocation = *update.newLocation;
+        else
+            item->newLocation = CleanLocation(*update.newLocation);
+        touch(kColumnLocation, kColumnLocation);
+    }
+    if (update.status) {
+        item->status |= update.status->bits;
+        item->Cells().statusText = update.status->text;
+        touch(kColumnStatus, kColumnStatus);
+    }
+    if (lastColumn >= 0)
+        RowChanged(row, firstColumn, lastColumn);
     return true;
 }
 
@@ -1169,9 +1357,12 @@ qint64 CFileListModel::GetItemDateTaken(int row)
     if (item->MetadataOrEmpty().exifDateTimeOriginal != 0)
         return item->MetadataOrEmpty().exifDateTimeOriginal;
     LoadItemDateProperty(*item);
-    if (item->MetadataOrEmpty().itemDateInvalid)
+    const ListItemMetadata& metadata = item->MetadataOrEmpty();
+    // Days before 1970-01-01 (day 25569) or from 3001-01-01 (day 402134) on give no date; most rows have none at all
+    // (0.0), and those must not pay for a local-time conversion.
+    if (metadata.itemDateInvalid || !(metadata.itemDate >= 25569.0 && metadata.itemDate < 402134.0))
         return 0;
-    const QDateTime local = AutomationDateToLocal(item->MetadataOrEmpty().itemDate);
+    const QDateTime local = AutomationDateToLocal(metadata.itemDate);
     if (!local.isValid() || local.date().year() < 1970 || local.date().year() > 3000)
         return 0;
     return local.toSecsSinceEpoch();
@@ -1265,6 +1456,7 @@ void CFileListModel::InvalidateSortedRuns()
 {
     m_sortedRuns.clear();
     m_runsSort.sortColumn = -2;
+    DropKeyStash();
 }
 
 std::shared_ptr<const MyersDiff> CFileListModel::GetItemDiff(int row)

@@ -1,21 +1,65 @@
 #pragma once
 
 #include "engine/filelistcolumns.h"
-#include "filelist/folderlistworker.h"
+#include "filelist/folderlistcontroller.h"
 #include "filelist/listingservices.h"
 #include "filelist/listitemdata.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 class MyersDiff;
+
+/// One change to a row of the file list (CFileListModel::UpdateItem). Fields left unset stay as
+/// they are; the set ones are applied in the order they are declared here.
+struct ItemUpdate
+{
+    /// Puts every computed value back to "no change" first: the new name to the name, no new times,
+    /// no time-taken source, the new attributes to the attributes, no new location.
+    bool resetChanges = false;
+    /// The item's current name (after a rename): drops the cached diff.
+    std::optional<QString> name{};
+    /// Current times and attribute word (after a rename run changed them); each also drops the
+    /// computed new value of its kind.
+    std::optional<qint64> created{};
+    std::optional<qint64> modified{};
+    std::optional<qint64> accessed{};
+    std::optional<quint32> attributes{};
+    /// The new name; an empty text means the current name. A new name other than the current one
+    /// is checked: invalid when it holds a character a portable name may not hold (with folder
+    /// creation allowed, "/" asks for sub-folders instead), or when it would leave the folder.
+    std::optional<QString> newName{};
+    /// New file times; 0 is "unchanged".
+    std::optional<qint64> newCreated{};
+    std::optional<qint64> newModified{};
+    std::optional<qint64> newAccessed{};
+    std::optional<quint32> newAttributes{};
+    /// What the Time Taken cell shows: 0 or less the picture's time, 1 the (new) creation time, 2 the
+    /// (new) modification time; `time` is shown when it goes back to the picture's time (0: the
+    /// saved text). Nothing changes for an item without a time taken.
+    struct TimeTakenSource
+    {
+        int source = 0;
+        qint64 time = 0;
+    };
+    std::optional<TimeTakenSource> timeTakenSource{};
+    /// The copy/move target folder, stored with one trailing "/" and single separators.
+    std::optional<QString> newLocation{};
+    /// Status bits to add (they are only ever added) and the Status cell's text.
+    struct Status
+    {
+        quint32 bits = 0;
+        QString text{};
+    };
+    std::optional<Status> status{};
+};
 
 /// How the rows are ordered.
 struct SortState
@@ -29,11 +73,13 @@ struct SortState
 };
 
 /// The rows of the file list and everything headless about them: the records (one ListItemData per
-/// row, owned here), the listing on a worker thread, sorting, and the row accessors through which the
-/// renaming engine and the main window read and write rows by index (0-based, in display order).
+/// row, owned here), sorting, and the row accessors through which the renaming engine and the main
+/// window read and write rows by index (0-based, in display order). Rows change through UpdateItem
+/// only; a run of updates bracketed by BeginItemUpdates/EndItemUpdates tells the views once.
 ///
-/// Lives on the UI thread; every public function must be called there. The listing worker never
-/// touches the rows: its records arrive in queued batches tagged with a request id.
+/// Lives on the UI thread; every public function must be called there. Listing runs on the worker
+/// thread of a CFolderListController, which never touches the rows: its records arrive in queued
+/// batches, those of a superseded listing dropped.
 class CFileListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -51,14 +97,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // ---- listing parameters ----
-    /// Stores the Filters panel and the listing options; the four length limits are texts read like
-    /// the C library reads an integer ("12abc" is 12, no digits 0); the condition is trimmed. Does not
-    /// start a listing.
-    bool SetFilterParams(const QString& mask, bool caseSensitive, bool useRegex, bool listFiles, bool listFolders,
-                         bool includeSubFolders, int subFolderDepth, bool includeHidden, const QString& minNameLength,
-                         const QString& minPathLength, const QString& maxNameLength, const QString& maxPathLength,
-                         const QString& condition, bool showIcons, bool readExif, bool readId3,
-                         bool readWindowsProperties, bool includeSugarJs, bool includeDateJs);
+    /// Stores the Filters panel and the listing options for the next listing (the folder, row index
+    /// and one-item fields are the listing's own and are ignored). The condition is trimmed. Does
+    /// not start a listing.
+    void SetFillParams(const FillParams& params);
     FillParams GetFillParams() const { return m_fillParams; }
 
     /// Where metadata comes from (thread-safe; shared with the listing thread). Null reads nothing.
@@ -123,21 +165,15 @@ public:
     /// The Size column text of a size under the current size mode.
     QString FormatSizeText(quint64 size) const;
 
-    // ---- row accessors: setters (an invalid row emits InvalidItemWarning, changes nothing, false) ----
-    bool SetItemNewName(int row, const QString& text);
-    bool ResetItemChanges(int row);
-    bool SetItemNewCreated(int row, qint64 time);
-    bool SetItemNewModified(int row, qint64 time);
-    bool SetItemNewAccessed(int row, qint64 time);
-    bool SetItemNewAttributes(int row, quint32 attributes);
-    bool SetItemTimeTakenSource(int row, int source, qint64 time);
-    bool SetItemNewLocation(int row, const QString& folder);
-    bool SetItemName(int row, const QString& text);
-    bool SetItemStatus(int row, quint32 bits, const QString& text);
-    bool SetItemCreated(int row, qint64 time);
-    bool SetItemModified(int row, qint64 time);
-    bool SetItemAccessed(int row, qint64 time);
-    bool SetItemAttributes(int row, quint32 attributes);
+    // ---- row updates ----
+    /// Applies every field of `update` that is set to row `row` and tells the views once. An invalid
+    /// row emits InvalidItemWarning, changes nothing and gives false. See ItemUpdate for each field.
+    bool UpdateItem(int row, ItemUpdate&& update);
+    bool UpdateItem(int row, const ItemUpdate& update) { return UpdateItem(row, ItemUpdate(update)); }
+    /// Brackets a run of updates: while open, the views hear nothing, and the closing call tells
+    /// them once about the rows updated meanwhile (one dataChanged over their span). Calls nest.
+    void BeginItemUpdates();
+    void EndItemUpdates();
 
     // ---- row accessors: getters (an invalid row gives "", 0 or false) ----
     QString GetItemName(int row) const;
@@ -213,15 +249,16 @@ signals:
     void InvalidItemWarning(const QString& message);
 
 private:
-    void OnRowsListed(quint64 requestId, const ListItemBatch& batch);
-    void OnListingProgress(quint64 requestId, const QString& folder, int rowCount);
-    void OnListingFinished(quint64 requestId, bool cancelled);
+    void OnRowsListed(const ListItemBatch& batch);
+    void OnListingProgress(const QString& folder);
+    void OnListingFinished();
     void AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows);
     /// Cancels a running listing and waits, with the event loop running, until it has finished.
     void WaitForListingEnd();
 
     ListItemData* ValidRow(int row) const;
-    ListItemData* RowForSetter(int row);
+    void ApplyNewName(ListItemData& item, QString&& text) const;
+    static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
     QString CellText(const ListItemData& item, int row, int column) const;
     QString ItemDateCellText(const ListItemData& item) const;
@@ -231,6 +268,13 @@ private:
     /// Sorts the rows from `first` to the end; with `runs` (starts of sorted runs, the first at
     /// `first`) it merges those runs instead.
     void SortRows(size_t first, const std::vector<size_t>* runs);
+    /// SortRows for natural order over a text column whose texts are all ASCII; false (nothing
+    /// changed) for any other sort.
+    bool SortRowsByKeys(size_t first, const std::vector<size_t>* runs);
+    void DropKeyStash();
+    /// Reorders the rows from `first` on as the sorted entries (each naming its row) say.
+    template <typename Entry>
+    void ApplyEntryOrder(const std::vector<Entry>& entries, size_t first);
     void InvalidateSortedRuns();
     static bool CanSortInRuns(const SortState& sort);
     static bool SameSort(const SortState& a, const SortState& b);
@@ -249,13 +293,30 @@ private:
     std::mt19937 m_random;
     std::vector<size_t> m_sortedRuns; ///< starts of the sorted runs of a running listing
     SortState m_runsSort;             ///< the order those runs are sorted in
+    /// A row in the natural-order sort of a text column: its place in the byte keys, which order as
+    /// the natural comparison does.
+    struct SortKeyEntry
+    {
+        /// The key's first sixteen bytes, big-endian, zero-padded: most comparisons end here.
+        quint64 prefix = 0;
+        quint64 prefix2 = 0;
+        quint32 keyOffset = 0;
+        quint32 keyLength = 0;
+        quint32 row = 0;
+        quint8 changeGroup = 1;
+        quint8 folderGroup = 1;
+    };
+    /// The sort keys of the rows a running listing has sorted so far, one per row in row order.
+    std::vector<SortKeyEntry> m_keyStashEntries;
+    std::string m_keyStashKeys;
+    SortState m_keyStashSort{.sortColumn = -2};
 
-    QThread m_thread;
-    CFolderListWorker* m_worker = nullptr;
-    quint64 m_requestId = 0;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
+    CFolderListController m_lister;
     bool m_listingRunning = false;
     bool m_stopping = false;
     bool m_filledDirectly = false;
     QString m_currentFolder;
+    int m_updateDepth = 0;   ///< open BeginItemUpdates calls
+    int m_updatedFirst = -1; ///< span of the rows updated while they are open (-1: none)
+    int m_updatedLast = -1;
 };

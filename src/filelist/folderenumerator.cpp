@@ -173,7 +173,8 @@ bool CFolderEnumerator::Run()
             folder.subFolder = folder.path.mid(m_params.startPathLength);
         folder.dirFd = AT_FDCWD;
         const QString& item = m_params.singleItemPath;
-        AddListItem(folder, QFile::encodeName(item), item.mid(item.lastIndexOf(u'/') + 1), m_params.listFolders);
+        AddListItem(folder, QFile::encodeName(item).constData(), item.mid(item.lastIndexOf(u'/') + 1),
+                    m_params.listFolders);
         return true;
     }
     if (EnumFolderItems(m_params.startFolder, 0))
@@ -227,9 +228,8 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
             continue;
         if (raw[0] == '.' && !m_params.includeHidden)
             continue;
-        const QByteArray localName(raw);
-        const QString name = QFile::decodeName(localName);
-        const ItemAnswer answer = AddListItem(folder, localName, name, listFoldersHere);
+        const QString name = QFile::decodeName(raw);
+        const ItemAnswer answer = AddListItem(folder, raw, name, listFoldersHere);
         if (answer.stop)
             break;
         if (m_params.includeSubFolders && answer.isFolder && (limit == 0 || depth < limit)) {
@@ -241,7 +241,7 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
     return true;
 }
 
-CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext& folder, const QByteArray& localName,
+CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext& folder, const char* localName,
                                                              const QString& name, bool listFolders)
 {
     ItemAnswer answer;
@@ -253,8 +253,8 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
     // it is left out rather than given any other item's values.
     struct statx st = {};
     const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
-    if (statx(folder.dirFd, localName.constData(), AT_STATX_SYNC_AS_STAT, mask, &st) != 0 &&
-        statx(folder.dirFd, localName.constData(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, mask, &st) != 0)
+    if (statx(folder.dirFd, localName, AT_STATX_SYNC_AS_STAT, mask, &st) != 0 &&
+        statx(folder.dirFd, localName, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, mask, &st) != 0)
         return answer;
     const bool isFolder = S_ISDIR(st.stx_mode);
     answer.isFolder = isFolder;
@@ -295,9 +295,13 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
     item.attributes = attributes;
     item.newAttributes = attributes;
 
-    if (!isFolder && !name.isEmpty())
+    if (!isFolder && !name.isEmpty() && m_metadata && (m_params.readExif || m_params.readId3))
         ReadMetadata(item, folder.path.endsWith(u'/') ? folder.path + name : folder.path + u'/' + name);
-    item.timeTakenText = TimeTakenCellText(item, m_params.readExif);
+    // The same text as TimeTakenCellText; the extension's answer is kept from the item before.
+    if (item.hasExifDates && item.timeTaken != 0)
+        item.timeTakenText = CTimeUtilities::FormatFileTime(item.timeTaken);
+    else if (!m_params.readExif && !isFolder && m_typeCache.exifExtension)
+        item.timeTakenText = ExifHintText();
 
     if (m_params.hasCondition) {
         ConditionOutcome outcome;
@@ -367,8 +371,14 @@ QString CFolderEnumerator::TimeTakenCellText(const ListItemData& item, bool read
     if (readExif || item.isFolder)
         return {};
     if (IsExifExtension(LowerExtension(item.name)))
-        return QStringLiteral("设置菜单选项提取 EXIF 数据");
+        return ExifHintText();
     return {};
+}
+
+const QString& CFolderEnumerator::ExifHintText()
+{
+    static const QString hint = QStringLiteral("设置菜单选项提取 EXIF 数据");
+    return hint;
 }
 
 QString CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
@@ -377,16 +387,23 @@ QString CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
     if (isFolder) {
         if (m_folderTypeName.isNull())
             m_folderTypeName = database.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        m_typeCache.exifExtension = false;
         return m_folderTypeName;
     }
     // One look-up per extension: the type text depends on the extension only (names without one
-    // are looked up by their whole name, which is what the MIME globs match).
+    // are looked up by their whole name, which is what the MIME globs match). Items of one folder
+    // mostly share their extension, so the last one's answer is tried first, as written.
     const qsizetype dot = name.lastIndexOf(u'.');
-    const QString key = dot < 0 ? name : name.mid(dot).toLower();
+    const QStringView written = dot < 0 ? QStringView(name) : QStringView(name).sliced(dot);
+    if (m_typeCache.valid && written == m_typeCache.written && dot >= 0)
+        return m_typeCache.type;
+    const QString key = dot < 0 ? name : written.toString().toLower();
     auto found = m_typeNames.constFind(key);
-    if (found != m_typeNames.constEnd())
-        return *found;
-    const QString type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment();
-    m_typeNames.insert(key, type);
-    return type;
+    if (found == m_typeNames.constEnd())
+        found = m_typeNames.insert(key, database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment());
+    m_typeCache.valid = true;
+    m_typeCache.written = written.toString();
+    m_typeCache.type = *found;
+    m_typeCache.exifExtension = dot >= 0 && IsExifExtension(key);
+    return m_typeCache.type;
 }

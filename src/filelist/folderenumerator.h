@@ -89,6 +89,8 @@ public:
 
     /// The Time Taken cell of a freshly listed row.
     static QString TimeTakenCellText(const ListItemData& item, bool readExif);
+    /// What the Time Taken cell of a picture says while EXIF data is not read.
+    static const QString& ExifHintText();
 
 private:
     struct FolderContext
@@ -105,8 +107,7 @@ private:
     };
 
     bool EnumFolderItems(const QString& folderPath, int depth);
-    ItemAnswer AddListItem(const FolderContext& folder, const QByteArray& localName, const QString& name,
-                           bool listFolders);
+    ItemAnswer AddListItem(const FolderContext& folder, const char* localName, const QString& name, bool listFolders);
     void ReadMetadata(ListItemData& item, const QString& fullPath);
     QString TypeNameOf(const QString& name, bool isFolder);
 
@@ -119,6 +120,14 @@ private:
     CListingMasks m_masks;
     std::set<std::pair<quint64, quint64>> m_enteredFolders;
     QHash<QString, QString> m_typeNames;
+    /// The extension of the last file (as written) and what it gave.
+    struct TypeCache
+    {
+        bool valid = false;
+        QString written;
+        QString type;
+        bool exifExtension = false; ///< the extension is one EXIF is read from
+    } m_typeCache;
     QString m_folderTypeName;
     QString m_startError;
 };

@@ -105,8 +105,8 @@ std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source);
 /// The listing parameters: the folder, the Filters panel and the metadata options.
 struct FillParams
 {
-    QString startFolder; ///< absolute path of the folder to list
-    int rowIndex = 0;    ///< rows listed so far by this level
+    QString startFolder{}; ///< absolute path of the folder to list
+    int rowIndex = 0;      ///< rows listed so far by this level
     bool caseSensitive = false;
     bool useRegex = false; ///< the mask is one regular expression
     bool listFiles = false;
@@ -115,14 +115,14 @@ struct FillParams
     int subFolderDepth = 0; ///< 0 or less: no limit
     bool includeHidden = false;
     bool showIcons = false;
-    QString mask;
+    QString mask{};
     int minNameLength = 0;
     int minPathLength = 0;
     int maxNameLength = 0; ///< below 1: no maximum
     int maxPathLength = 0; ///< below 1: no maximum
-    QString condition;     ///< the script condition, trimmed
+    QString condition{};   ///< the script condition, trimmed
     bool hasCondition = false;
-    QString conditionError;
+    QString conditionError{};
     bool readExif = false;
     bool readId3 = false;
     bool readWindowsProperties = false;
@@ -130,7 +130,7 @@ struct FillParams
     bool includeSugarJs = false;
     bool includeDateJs = false;
     bool singleItemMode = false;
-    QString singleItemPath;
+    QString singleItemPath{};
 };
 
 /// Reads a length limit typed by the user the way the C library reads an integer: leading blanks, an

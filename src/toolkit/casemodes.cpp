@@ -168,15 +168,14 @@ QString TitleCase(QString text)
     // of a recompute.
     struct AsciiTables
     {
-        char16_t upper[128];
-        char16_t lower[128];
+        char16_t mapped[2][128]; ///< [0] inside a word (lower case), [1] at a word start (upper case)
         bool isBreak[128];
     };
     static constexpr AsciiTables kTables = [] {
         AsciiTables tables{};
         for (char16_t c = 0; c < 128; ++c) {
-            tables.upper[c] = CharToUpper(c);
-            tables.lower[c] = CharToLower(c);
+            tables.mapped[1][c] = CharToUpper(c);
+            tables.mapped[0][c] = CharToLower(c);
             tables.isBreak[c] = IsTitleBreak(c);
         }
         return tables;
@@ -184,13 +183,17 @@ QString TitleCase(QString text)
     bool atBreak = true; // the text starts as if after a tab
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
         const char16_t c = p[i];
-        char16_t mapped;
-        if (c < 0x80)
-            mapped = atBreak ? kTables.upper[c] : kTables.lower[c];
-        else
-            mapped = atBreak ? UpperFull(c) : LowerFull(c);
-        p[i] = mapped;
-        atBreak = mapped < 0x80 && kTables.isBreak[mapped];
+        if (c < 0x80) {
+            // A table read instead of a choice: word starts come irregularly, and a branch on them
+            // would be guessed wrong at every word. Case mapping leaves the breaking characters as
+            // they are, so the character answers by itself whether the next one starts a word.
+            p[i] = kTables.mapped[atBreak ? 1 : 0][c];
+            atBreak = kTables.isBreak[c];
+        } else {
+            const char16_t mapped = atBreak ? UpperFull(c) : LowerFull(c);
+            p[i] = mapped;
+            atBreak = mapped < 0x80 && kTables.isBreak[mapped];
+        }
     }
     return text;
 }

@@ -289,6 +289,60 @@ int NaturalCompare(QStringView first, QStringView second)
     }
 }
 
+bool AppendNaturalSortKey(QStringView text, std::string& key)
+{
+    // Byte 0x01 opens a run of digits, which sorts it before every other character; then the count
+    // of its significant digits (one byte up to 254, else 0xFF and four bytes, big-endian) and the
+    // digits themselves, so a shorter number is the smaller one and equal values give equal bytes.
+    // Every other character is its collation rank + 2.
+    static const std::array<char, 128> kBytes = [] {
+        std::array<char, 128> bytes{};
+        for (char16_t c = 0; c < 128; ++c)
+            bytes[c] = static_cast<char>(AsciiRanks()[CharToLower(c)] + 2);
+        return bytes;
+    }();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    const size_t start = key.size();
+    // At most three bytes a character (a lone digit: marker, count, digit), five more for a count
+    // that takes the long form.
+    key.resize(start + 3 * static_cast<size_t>(size) + 5);
+    char* out = key.data() + start;
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = p[i];
+        if (c >= 0x80) {
+            key.resize(start);
+            return false;
+        }
+        if (c < u'0' || c > u'9') {
+            *out++ = kBytes[c];
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < size && p[end] >= u'0' && p[end] <= u'9')
+            ++end;
+        qsizetype first = i;
+        while (first < end - 1 && p[first] == u'0')
+            ++first;
+        const qsizetype digits = end - first;
+        *out++ = '\x01';
+        if (digits < 0xFF) {
+            *out++ = static_cast<char>(digits);
+        } else {
+            *out++ = '\xFF';
+            const auto length = static_cast<quint32>(std::min<qsizetype>(digits, 0xFFFFFFFF));
+            for (int shift = 24; shift >= 0; shift -= 8)
+                *out++ = static_cast<char>((length >> shift) & 0xFF);
+        }
+        for (qsizetype k = first; k < end; ++k)
+            *out++ = static_cast<char>(p[k]);
+        i = end;
+    }
+    key.resize(static_cast<size_t>(out - key.data()));
+    return true;
+}
+
 int CompareCharsNoCase(QChar first, QChar second)
 {
     return CompareCharacters(first.unicode(), second.unicode());

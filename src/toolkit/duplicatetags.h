@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The duplicate-name format of the rename run, attribute letters and the comparisons used for
@@ -68,6 +69,11 @@ int CompareNoCase(QStringView first, QStringView second);
 int NaturalCompare(const QString* first, const QString* second);
 /// Natural order of two texts that are never null.
 int NaturalCompare(QStringView first, QStringView second);
+
+/// Appends to `key` the bytes whose plain byte order (memcmp, a shorter key first) is the natural
+/// order of NaturalCompare, so that a long sort compares bytes instead of characters. Only for texts
+/// of ASCII characters: false (and `key` in an unspecified state) for any other text.
+bool AppendNaturalSortKey(QStringView text, std::string& key);
 
 /// Compares two characters by the user's locale without regard to case; -1, 0 or 1.
 int CompareCharsNoCase(QChar first, QChar second);

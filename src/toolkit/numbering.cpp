@@ -71,6 +71,13 @@ void ToLowerAsciiInPlace(char16_t* first, char16_t* end)
 
 QString NumberToText(std::int64_t value, NumberingType numberingType, int width, NumberingCase caseOption)
 {
+    QString text;
+    NumberToText(value, numberingType, width, caseOption, text);
+    return text;
+}
+
+void NumberToText(std::int64_t value, NumberingType numberingType, int width, NumberingCase caseOption, QString& text)
+{
     // The base, or the letter and Roman types above the bases.
     const int type = static_cast<int>(numberingType) + 2;
     constexpr int kCapitalLetters = static_cast<int>(NumberingType::CapitalLetters) + 2;
@@ -100,14 +107,16 @@ QString NumberToText(std::int64_t value, NumberingType numberingType, int width,
         if (std::uint64_t(value) < 100000)
             roman = ToRomanNumerals(int(value));
     } else {
-        return QString();
+        text.clear();
+        return;
     }
 
     const qsizetype length = type == kRoman ? qsizetype(roman.size()) : end - first;
     // The letter types were case-converted above, so their padding is always the small "a".
     width = std::min(width, kMaxPadWidth);
     const qsizetype padding = width >= 1 && length < width ? width - length : 0;
-    QString text(padding + length, Qt::Uninitialized);
+    // Resized in place: a text that is not shared keeps its buffer from one number to the next.
+    text.resize(padding + length);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const char16_t pad = (type == kCapitalLetters || type == kSmallLetters) ? u'a' : u'0';
     out = std::fill_n(out, padding, pad);
@@ -118,7 +127,6 @@ QString NumberToText(std::int64_t value, NumberingType numberingType, int width,
     } else {
         std::copy(first, end, out);
     }
-    return text;
 }
 
 std::string ToRomanNumerals(int value)

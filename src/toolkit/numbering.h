@@ -45,6 +45,9 @@ constexpr int kMaxPadWidth = 32767;
 /// text. A `width` of 1 or more pads on the left with "a" (letter types) or "0" (all others), the
 /// sign included in the width.
 QString NumberToText(std::int64_t value, NumberingType type, int width, NumberingCase caseOption);
+/// NumberToText into `text`, which keeps its buffer when it is not shared and large enough (the
+/// numbering of a long list makes one text per row).
+void NumberToText(std::int64_t value, NumberingType type, int width, NumberingCase caseOption, QString& text);
 
 /// Roman numeral of `value` in capitals; empty for 0 or less; 4000 and more repeat "M".
 std::string ToRomanNumerals(int value);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
+
 namespace
 {
 
@@ -299,6 +301,34 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     WriteFile(QStringLiteral("test.ini"), mixed);
     EXPECT_TRUE(m_ini.WriteInt(QStringLiteral("S"), QStringLiteral("n"), 1));
     EXPECT_EQ(Bytes(), mixed + "n=1\r\n");
+}
+
+TEST_F(INIFileTest, AUtf8FileRefusesALoneSurrogateAndKeepsItsBytes)
+{
+    const QString lone(QChar(0xDC00));
+    const struct
+    {
+        const char* label;
+        QByteArray bytes;
+    } files[] = {{"with mark", QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE4\xB8\xAD\r\n")},
+                 {"without mark", QByteArray("[S]\r\nk=\xE4\xB8\xAD\r\n")}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.label);
+        for (const auto& [section, key, value] :
+             {std::tuple{QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("a") + lone},
+              std::tuple{QStringLiteral("S"), QStringLiteral("new") + lone, QStringLiteral("v")},
+              std::tuple{lone, QStringLiteral("k"), QStringLiteral("v")}}) {
+            WriteFile(QStringLiteral("test.ini"), file.bytes);
+            const Result<> result = m_ini.WriteString(section, key, value);
+            EXPECT_FALSE(result.Ok());
+            EXPECT_TRUE(result.Message().contains(m_ini.GetPath()));
+            EXPECT_EQ(result.Path(), m_ini.GetPath());
+            EXPECT_EQ(Bytes(), file.bytes);
+        }
+        // A whole pair is text like any other.
+        EXPECT_TRUE(m_ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("\U0001F600")));
+        EXPECT_EQ(m_ini.ReadString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("\U0001F600"));
+    }
 }
 
 TEST_F(INIFileTest, TheMarkIsWrittenOncePerPathAndObject)

@@ -52,12 +52,22 @@ TEST(JsonValueTest, RefusesMalformedTexts)
     }
 }
 
-TEST(JsonValueTest, NumbersFollowTheStoredDigitByDigitRule)
+TEST(JsonValueTest, NumbersReadCorrectlyRoundedAndWriteBackUnchanged)
 {
-    EXPECT_EQ(ParseJson(u"0.3"_qs)->AsNumber(), 3 * 0.1);
-    EXPECT_NE(ParseJson(u"0.3"_qs)->AsNumber(), 0.3);
+    EXPECT_EQ(ParseJson(u"0.3"_qs)->AsNumber(), 0.3);
     EXPECT_TRUE(std::signbit(ParseJson(u"-0"_qs)->AsNumber()));
-    EXPECT_EQ(WriteJson(ParseJson(u"[0.3333333333333333]"_qs).get()), u"[0.333333333333333]"_qs);
+    EXPECT_EQ(WriteJson(ParseJson(u"[0.3333333333333333]"_qs).get()), u"[0.3333333333333333]"_qs);
+    // Write, parse, write again: the text and the double stay the same, however often.
+    for (const double number : {6666e111, 0.1, 1.0 / 3.0, 2.0 / 3.0 * 1e-300, 123456789.123456789, 4.9e-324,
+                                1.7976931348623157e308, -2.5e-8, 9007199254740993.0}) {
+        SCOPED_TRACE(number);
+        const QString once = JsonValue(number).WriteText();
+        const auto parsed = ParseJson(once);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->AsNumber(), number);
+        EXPECT_EQ(parsed->WriteText(), once);
+    }
+    EXPECT_EQ(WriteJson(ParseJson(u"6666E111"_qs).get()), u"6.666e+114"_qs);
 }
 
 TEST(JsonValueTest, HostileInputFailsCleanly)

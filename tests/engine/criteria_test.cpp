@@ -617,3 +617,109 @@ TEST(CriteriaTest, ExtensionsOfFoldersAndIgnoredExtensions)
     f.engine.ComputeAllNewNames();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("RELEASE.2"), QStringLiteral("PHOTO.JPG")}));
 }
+
+TEST(CriteriaTest, PanelsAreActiveWhenTickedAndTheirContentsHaveAnEffect)
+{
+    // The File New defaults: every box ticked, nothing that changes a name.
+    const KorvaneCriteria defaults;
+    for (const int panel :
+         {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
+          PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
+          PanelId::NewLocation, PanelId::Special, PanelId::NameSegment, PanelId::Filters}) {
+        SCOPED_TRACE(panel);
+        EXPECT_FALSE(IsCriteriaActiveByDefault(defaults, panel));
+    }
+
+    const struct
+    {
+        const char* label;
+        int panel;
+        std::function<void(KorvaneCriteria&)> set;
+        bool active;
+    } rows[] = {
+        {"regex match", PanelId::RegEx, [](KorvaneCriteria& c) { c.regexMatch = QStringLiteral("a"); }, true},
+        {"regex unticked", PanelId::RegEx,
+         [](KorvaneCriteria& c) {
+             c.regexMatch = QStringLiteral("a");
+             c.regexEnabled = 0;
+         },
+         false},
+        {"name mode", PanelId::Name, [](KorvaneCriteria& c) { c.nameMode = NameMode::PadDigits; }, true},
+        {"remove first 0 is no effect", PanelId::Remove,
+         [](KorvaneCriteria& c) { c.removeFirstN = QStringLiteral("00"); }, false},
+        {"remove first 2", PanelId::Remove, [](KorvaneCriteria& c) { c.removeFirstN = QStringLiteral(" 2x"); }, true},
+        {"remove trim", PanelId::Remove, [](KorvaneCriteria& c) { c.removeTrim = 1; }, true},
+        {"move/copy without a count", PanelId::MoveCopy,
+         [](KorvaneCriteria& c) {
+             c.moveCopySource = MoveCopySource::CopyFirst;
+             c.moveCopyNumber = QStringLiteral("0");
+         },
+         false},
+        {"move/copy", PanelId::MoveCopy, [](KorvaneCriteria& c) { c.moveCopySource = MoveCopySource::CopyFirst; },
+         true},
+        {"add position", PanelId::Add, [](KorvaneCriteria& c) { c.addInsertPos = QStringLiteral("-1"); }, true},
+        {"numbering folder box", PanelId::Numbering, [](KorvaneCriteria& c) { c.numberingBreakFolder = 1; }, true},
+        {"extension text", PanelId::Extension, [](KorvaneCriteria& c) { c.extensionFixed = QStringLiteral("x"); },
+         true},
+        {"segment -0 and 000", PanelId::NameSegment,
+         [](KorvaneCriteria& c) {
+             c.segmentFrom = QStringLiteral("-0");
+             c.segmentTo = QStringLiteral("000");
+         },
+         false},
+        {"segment empty", PanelId::NameSegment,
+         [](KorvaneCriteria& c) {
+             c.segmentFrom.clear();
+             c.segmentTo.clear();
+         },
+         false},
+        {"segment 5", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentTo = QStringLiteral("5"); }, true},
+        {"segment text", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentFrom = QStringLiteral("abc"); }, true},
+        {"segment lone minus", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentFrom = QStringLiteral("-"); },
+         true},
+        {"segment blank then 0", PanelId::NameSegment, [](KorvaneCriteria& c) { c.segmentTo = QStringLiteral(" 0"); },
+         true},
+        {"segment unticked", PanelId::NameSegment,
+         [](KorvaneCriteria& c) {
+             c.segmentTo = QStringLiteral("5");
+             c.nameSegmentEnabled = 0;
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        KorvaneCriteria c;
+        row.set(c);
+        EXPECT_EQ(IsCriteriaActiveByDefault(c, row.panel), row.active);
+    }
+}
+
+TEST(CriteriaTest, PlainRegExFillsReferencesNumberByNumber)
+{
+    // References are filled for \1, then \2, ...: a group's text or the text before a reference can
+    // make a new reference, which a later number then fills.
+    const auto regex = [](const char* match, const char* with) {
+        return [match, with](KorvaneCriteria& c, EngineOptions&) {
+            c.regexEnabled = 1;
+            c.regexV2 = 0;
+            c.regexMatch = QString::fromUtf8(match);
+            c.regexReplace = QString::fromUtf8(with);
+        };
+    };
+    RunCases({
+        {"swap", regex("(\\d+)-(\\w+)", "\\2_\\1"), QStringLiteral("12-ab.txt"), QStringLiteral("ab_12.txt")},
+        {"a backslash before a reference stays", regex("(a)", "x\\\\1"), QStringLiteral("a.txt"),
+         QStringLiteral("x\\a.txt")},
+        {"a group holding a reference", regex("(a\\\\2)(b)", "\\1-\\2"), QStringLiteral("a\\2b.txt"),
+         QStringLiteral("ab-b.txt")},
+        {"a digit after a reference", regex("(a)", "\\12"), QStringLiteral("a.txt"), QStringLiteral("a2.txt")},
+        {"\\0 is no reference", regex("(a)", "\\0-\\1"), QStringLiteral("a.txt"), QStringLiteral("\\0-a.txt")},
+        {"an empty group", regex("(x?)(a)", "[\\1]\\2"), QStringLiteral("a.txt"), QStringLiteral("[]a.txt")},
+        {"a group that did not take part", regex("(x)?(a)", "[\\1]\\2"), QStringLiteral("a.txt"),
+         QStringLiteral("[]a.txt")},
+        {"characters beyond ASCII", regex("(é+)(.*)", "\\2\\1"), QStringLiteral("ééx€.txt"),
+         QStringLiteral("x€éé.txt")},
+        {"a long name", regex("^(a*)(b)$", "\\2\\1"), QString(5000, u'a') + QStringLiteral("b.txt"),
+         QStringLiteral("b") + QString(5000, u'a') + QStringLiteral(".txt")},
+    });
+}

@@ -132,6 +132,27 @@ TEST(RecomputeTest, AutomaticDigitWidthFromTheSelectedNames)
     EXPECT_EQ(f.engine.autoDigitWidth, 5);
 }
 
+TEST(RecomputeTest, AutomaticDigitWidthFromTheFileNewDefaults)
+{
+    // Every panel as File New leaves it: the name segment box ticked with "0" and "0", which select no
+    // segment, so the names are scanned whole.
+    CNameEngine engine;
+    FakeRows rows({QStringLiteral("a7.txt"), QStringLiteral("b123.txt")});
+    FakeHooks hooks;
+    engine.SetRows(&rows);
+    engine.SetHooks(&hooks);
+    engine.criteria.nameMode = NameMode::PadDigits;
+    engine.ComputeAllNewNames();
+    EXPECT_EQ(rows.NewNames(), (QStringList{QStringLiteral("a007.txt"), QStringLiteral("b123.txt")}));
+    EXPECT_EQ(engine.autoDigitWidth, 3);
+
+    // A segment that does select something still narrows the scan to it.
+    engine.criteria.segmentFrom = QStringLiteral("1");
+    engine.criteria.segmentTo = QStringLiteral("2");
+    engine.ComputeAllNewNames();
+    EXPECT_EQ(engine.autoDigitWidth, 1);
+}
+
 TEST(RecomputeTest, LinkedFilesFollowTheirMainFile)
 {
     EngineFixture f;

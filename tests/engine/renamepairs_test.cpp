@@ -117,3 +117,32 @@ TEST_F(RenamePairsTest, FailuresLeaveNoPairsAndSayWhy)
     EXPECT_FALSE(result.Ok());
     EXPECT_EQ(pairs.renamePairsEncoding, 0);
 }
+
+TEST_F(RenamePairsTest, ABinaryFileIsRefusedAsNoText)
+{
+    // Bytes that happen to hold separators and line ends would otherwise give pairs made of noise.
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(static_cast<char>((i * 37 + i / 7) & 0xFF));
+    binary += "\nphoto.jpg|noise\x00.jpg\n";
+    for (const QByteArray& bytes : {binary, QByteArray("a.jpg|b.jpg\n\0\n", 14),
+                                    QByteArray("\xEF\xBB\xBF"
+                                               "a.jpg|b.jpg\n\0",
+                                               17)}) {
+        CRenamePairs pairs;
+        pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+        const QString path = WriteFile(QStringLiteral("binary.bin"), bytes);
+        const Result<int> result = pairs.ReadRenamePairsFile(path);
+        EXPECT_FALSE(result.Ok());
+        EXPECT_TRUE(pairs.IsEmpty());
+        EXPECT_EQ(result.Message(),
+                  QStringLiteral("File ") + path + QStringLiteral(" is not a text file; no rename pairs were read."));
+        EXPECT_EQ(result.Path(), path);
+    }
+
+    // In UTF-16 every ASCII character carries a NUL byte: that is text.
+    CRenamePairs pairs;
+    EXPECT_TRUE(
+        pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("wide.txt"), Utf16Le(QStringLiteral("a.jpg|b.jpg\r\n"))))
+            .Ok());
+}

@@ -1,6 +1,8 @@
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 
+#include "engine/nameengine.h"
+
 #include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
@@ -43,4 +45,97 @@ TEST(FileListEngineRowsTest, SelectedRowsAndValuesReachTheEngine)
     EXPECT_TRUE(engineRows.HasItemChanges(1));
     engineRows.SetItemNewLocation(1, QStringLiteral("/archive"));
     EXPECT_EQ(model.GetItemNewLocation(1), QStringLiteral("/archive/"));
+}
+
+namespace
+{
+void FillRows(CFileListModel& model, int count)
+{
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int i = 0; i < count; ++i) {
+        auto row = std::make_unique<ListItemData>();
+        row->name = row->newName = QStringLiteral("IMG_%1.jpg").arg(i);
+        row->folderPath = QStringLiteral("/photos");
+        rows.push_back(std::move(row));
+    }
+    model.AddRows(rows);
+}
+} // namespace
+
+TEST(FileListEngineRowsTest, SelectedRowsAreThoseWhoseEveryCellIsSelected)
+{
+    CFileListModel model;
+    FillRows(model, 8);
+    QItemSelectionModel selection(&model);
+    CFileListEngineRows engineRows(model, &selection);
+    const int last = model.columnCount() - 1;
+    const auto select = [&](int top, int left, int bottom, int right) {
+        selection.select(QItemSelection(model.index(top, left), model.index(bottom, right)),
+                         QItemSelectionModel::Select);
+    };
+    select(5, 0, 6, last); // whole rows, given after the earlier ones
+    select(0, 0, 1, last);
+    select(1, 0, 2, last); // overlapping the range above
+    select(3, 0, 3, 4);    // part of a row only: not selected
+    select(4, 0, 4, 7);    // a row made whole by two ranges
+    select(4, 8, 4, last);
+    const std::vector<int> expected{0, 1, 2, 4, 5, 6};
+    EXPECT_EQ(engineRows.GetSelectedItems(), expected);
+    // The same rows as the row-by-row walk gives.
+    std::vector<int> walked;
+    for (int row = engineRows.GetNextSelectedItem(-1); row >= 0; row = engineRows.GetNextSelectedItem(row))
+        walked.push_back(row);
+    EXPECT_EQ(walked, expected);
+
+    CFileListEngineRows unselected(model);
+    EXPECT_TRUE(unselected.GetSelectedItems().empty());
+}
+
+TEST(FileListEngineRowsTest, ARecomputeTellsTheViewsOnceWithTheSpanOfItsRows)
+{
+    CFileListModel model;
+    FillRows(model, 6);
+    QItemSelectionModel selection(&model);
+    selection.select(QItemSelection(model.index(1, 0), model.index(4, model.columnCount() - 1)),
+                     QItemSelectionModel::Select);
+    CFileListEngineRows engineRows(model, &selection);
+    CNameEngine engine;
+    engine.SetRows(&engineRows);
+    engine.criteria.caseMode = CaseMode::Upper;
+
+    std::vector<std::pair<QModelIndex, QModelIndex>> changes;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&changes](const QModelIndex& from, const QModelIndex& to) { changes.emplace_back(from, to); });
+    engine.ComputeAllNewNames();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].first, model.index(1, 0));
+    EXPECT_EQ(changes[0].second, model.index(4, model.columnCount() - 1));
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("IMG_0.jpg")) << "not selected, not visited";
+    EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("IMG_1.jpg")) << "the extension keeps its case";
+    EXPECT_EQ(engine.changedItemCount, 0);
+    engine.criteria.caseMode = CaseMode::Lower;
+    engine.ComputeAllNewNames();
+    EXPECT_EQ(model.GetItemNewName(4), QStringLiteral("img_4.jpg"));
+    EXPECT_EQ(engine.changedItemCount, 4);
+
+    // Outside a run every update is told at once, for its own row.
+    changes.clear();
+    model.UpdateItem(5, {.newName = QStringLiteral("x.jpg")});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].first.row(), 5);
+    EXPECT_EQ(changes[0].second.row(), 5);
+    // Updates bracketed by hand nest; the outer end tells the views.
+    changes.clear();
+    model.BeginItemUpdates();
+    model.BeginItemUpdates();
+    model.UpdateItem(2, {.newCreated = 5});
+    model.EndItemUpdates();
+    EXPECT_TRUE(changes.empty());
+    model.UpdateItem(0, {.newCreated = 5});
+    model.EndItemUpdates();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].first, model.index(0, 0));
+    EXPECT_EQ(changes[0].second, model.index(2, model.columnCount() - 1));
+    model.EndItemUpdates(); // an unmatched end changes nothing
+    EXPECT_EQ(changes.size(), 1u);
 }

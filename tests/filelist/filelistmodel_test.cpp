@@ -73,8 +73,7 @@ public:
 
 void ReadItemDates(CFileListModel& model)
 {
-    model.SetFilterParams({}, false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, false, false, true,
-                          false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .readWindowsProperties = true});
     model.SetMetadataSource(std::make_shared<CItemDates>());
 }
 
@@ -218,15 +217,15 @@ TEST(FileListAccessorTest, InvalidRowsChangeNothingAndAnswerNeutrally)
     for (const int row : {-1, 1, 7}) {
         SCOPED_TRACE(row);
         warnings.clear();
-        EXPECT_FALSE(model.SetItemNewName(row, QStringLiteral("x")));
-        EXPECT_FALSE(model.ResetItemChanges(row));
-        EXPECT_FALSE(model.SetItemNewCreated(row, 5));
-        EXPECT_FALSE(model.SetItemNewAttributes(row, 1));
-        EXPECT_FALSE(model.SetItemTimeTakenSource(row, 1, 0));
-        EXPECT_FALSE(model.SetItemNewLocation(row, QStringLiteral("/x")));
-        EXPECT_FALSE(model.SetItemName(row, QStringLiteral("x")));
-        EXPECT_FALSE(model.SetItemStatus(row, 1, QStringLiteral("ok")));
-        EXPECT_FALSE(model.SetItemAttributes(row, 1));
+        EXPECT_FALSE(model.UpdateItem(row, {.newName = QStringLiteral("x")}));
+        EXPECT_FALSE(model.UpdateItem(row, {.resetChanges = true}));
+        EXPECT_FALSE(model.UpdateItem(row, {.newCreated = 5}));
+        EXPECT_FALSE(model.UpdateItem(row, {.newAttributes = 1}));
+        EXPECT_FALSE(model.UpdateItem(row, {.timeTakenSource = ItemUpdate::TimeTakenSource{1, 0}}));
+        EXPECT_FALSE(model.UpdateItem(row, {.newLocation = QStringLiteral("/x")}));
+        EXPECT_FALSE(model.UpdateItem(row, {.name = QStringLiteral("x")}));
+        EXPECT_FALSE(model.UpdateItem(row, {.status = ItemUpdate::Status{1, QStringLiteral("ok")}}));
+        EXPECT_FALSE(model.UpdateItem(row, {.attributes = 1}));
         ASSERT_EQ(warnings.size(), 9);
         EXPECT_EQ(warnings[0], QStringLiteral("WARNING: Invalid Item in List, Item #") + QString::number(row));
 
@@ -279,19 +278,19 @@ TEST(FileListAccessorTest, NewNameValidity)
         CFileListModel model;
         model.SetAllowFolderCreation(c.allowFolders);
         Fill(model, {{.name = "a.txt"}});
-        ASSERT_TRUE(model.SetItemNewName(0, QString::fromUtf8(c.name)));
+        ASSERT_TRUE(model.UpdateItem(0, {.newName = QString::fromUtf8(c.name)}));
         EXPECT_EQ(model.ItemData(0)->newNameInvalid, c.invalid);
         EXPECT_EQ(model.ItemData(0)->newNameHasBackslash, c.separator);
     }
 
     CFileListModel model;
     Fill(model, {{.name = "a:b.txt"}});
-    model.SetItemNewName(0, QStringLiteral("A.txt"));
-    model.SetItemNewName(0, QString());
+    model.UpdateItem(0, {.newName = QStringLiteral("A.txt")});
+    model.UpdateItem(0, {.newName = QString()});
     EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("a:b.txt")) << "an empty new name is the current name";
     EXPECT_FALSE(model.ItemData(0)->nameChanged);
     EXPECT_FALSE(model.ItemData(0)->newNameInvalid) << "the name the item has is never refused";
-    model.SetItemNewName(0, QStringLiteral("A:B.txt"));
+    model.UpdateItem(0, {.newName = QStringLiteral("A:B.txt")});
     EXPECT_TRUE(model.ItemData(0)->nameChanged) << "a case-only change is a change";
     EXPECT_EQ(model.data(model.index(0, kColumnNewLength)).toString(), QStringLiteral("7"));
 }
@@ -300,21 +299,21 @@ TEST(FileListAccessorTest, SettersKeepRecordAndCellsInStep)
 {
     CFileListModel model;
     Fill(model, {{.name = "a.txt", .modified = 2000}});
-    model.SetItemNewCreated(0, 5000);
+    model.UpdateItem(0, {.newCreated = 5000});
     EXPECT_TRUE(model.ItemData(0)->createdChanged);
     EXPECT_EQ(model.data(model.index(0, kColumnCreated)).toString(), CTimeUtilities::FormatFileTime(5000));
-    model.SetItemNewCreated(0, 0);
+    model.UpdateItem(0, {.newCreated = 0});
     EXPECT_FALSE(model.ItemData(0)->createdChanged);
     EXPECT_EQ(model.data(model.index(0, kColumnCreated)).toString(), CTimeUtilities::FormatFileTime(1000));
 
     // Bits without a letter are no change; the read-only letter is.
-    model.SetItemNewAttributes(0, 0x80);
+    model.UpdateItem(0, {.newAttributes = 0x80});
     EXPECT_FALSE(model.ItemData(0)->attributesChanged);
-    model.SetItemNewAttributes(0, 0x1);
+    model.UpdateItem(0, {.newAttributes = 0x1});
     EXPECT_TRUE(model.ItemData(0)->attributesChanged);
     EXPECT_EQ(model.data(model.index(0, kColumnAttributes)).toString(), QStringLiteral("R"));
     EXPECT_TRUE(model.HasItemChanges(0));
-    model.ResetItemChanges(0);
+    model.UpdateItem(0, {.resetChanges = true});
     EXPECT_FALSE(model.HasItemChanges(0));
 
     const struct
@@ -330,12 +329,12 @@ TEST(FileListAccessorTest, SettersKeepRecordAndCellsInStep)
     };
     for (const auto& l : locations) {
         SCOPED_TRACE(l.folder);
-        model.SetItemNewLocation(0, QString::fromUtf8(l.folder));
+        model.UpdateItem(0, {.newLocation = QString::fromUtf8(l.folder)});
         EXPECT_EQ(model.GetItemNewLocation(0), QString::fromUtf8(l.stored));
     }
 
-    model.SetItemStatus(0, 2, QStringLiteral("failed"));
-    model.SetItemStatus(0, 1, QStringLiteral("done"));
+    model.UpdateItem(0, {.status = ItemUpdate::Status{2, QStringLiteral("failed")}});
+    model.UpdateItem(0, {.status = ItemUpdate::Status{1, QStringLiteral("done")}});
     EXPECT_EQ(model.ItemData(0)->status, 3u) << "status bits are only ever added";
     EXPECT_EQ(model.data(model.index(0, kColumnStatus)).toString(), QStringLiteral("done"));
 }
@@ -344,19 +343,19 @@ TEST(FileListAccessorTest, TimeTakenCellFollowsItsSource)
 {
     CFileListModel model;
     Fill(model, {{.name = "a.jpg", .modified = 9000}, {.name = "b.jpg"}});
-    model.SetItemTimeTakenSource(1, 1, 0);
+    model.UpdateItem(1, {.timeTakenSource = ItemUpdate::TimeTakenSource{1, 0}});
     EXPECT_EQ(model.ItemData(1)->timeTakenSource, 0) << "no time taken: nothing changes";
 
     ListItemData& item = const_cast<ListItemData&>(*model.ItemData(0));
     item.timeTaken = 7000;
     item.timeTakenText = QStringLiteral("picture time");
     auto cell = [&model] { return model.data(model.index(0, kColumnTimeTaken)).toString(); };
-    model.SetItemNewCreated(0, 3000);
-    model.SetItemTimeTakenSource(0, 1, 0);
+    model.UpdateItem(0, {.newCreated = 3000});
+    model.UpdateItem(0, {.timeTakenSource = ItemUpdate::TimeTakenSource{1, 0}});
     EXPECT_EQ(cell(), CTimeUtilities::FormatFileTime(3000));
-    model.SetItemTimeTakenSource(0, 2, 0);
+    model.UpdateItem(0, {.timeTakenSource = ItemUpdate::TimeTakenSource{2, 0}});
     EXPECT_EQ(cell(), CTimeUtilities::FormatFileTime(9000));
-    model.SetItemTimeTakenSource(0, 0, 0);
+    model.UpdateItem(0, {.timeTakenSource = ItemUpdate::TimeTakenSource{0, 0}});
     EXPECT_EQ(cell(), QStringLiteral("picture time"));
     EXPECT_EQ(model.ItemData(0)->CellsOrEmpty().savedTimeTakenText, nullptr);
 }
@@ -385,8 +384,8 @@ TEST(FileListAccessorTest, RowOperations)
     EXPECT_FALSE(model.SwapItems(0, 4));
     EXPECT_FALSE(model.SwapItems(-1, 0));
 
-    model.SetItemNewName(1, QStringLiteral("renamed.txt"));
-    model.SetItemStatus(1, 1, QStringLiteral("done"));
+    model.UpdateItem(1, {.newName = QStringLiteral("renamed.txt")});
+    model.UpdateItem(1, {.status = ItemUpdate::Status{1, QStringLiteral("done")}});
     const std::shared_ptr<const MyersDiff> diff = model.GetItemDiff(1);
     ASSERT_NE(diff, nullptr);
     ASSERT_TRUE(model.InsertItemCopy(1, 0));
@@ -396,7 +395,7 @@ TEST(FileListAccessorTest, RowOperations)
     EXPECT_EQ(model.ItemData(2)->status, 1u);
     EXPECT_FALSE(model.InsertItemCopy(9, 0));
 
-    model.SetItemNewName(2, QStringLiteral("other.txt"));
+    model.UpdateItem(2, {.newName = QStringLiteral("other.txt")});
     EXPECT_NE(model.GetItemDiff(2), diff) << "a new name drops the old diff";
     model.SetHighlightNameChanges(false);
     EXPECT_EQ(model.GetItemDiff(2), nullptr);
@@ -432,6 +431,14 @@ TEST(FileListAccessorTest, DateTakenFromExifOrItemDate)
     EXPECT_EQ(model.GetItemDateTaken(3), 123456) << "the picture's own date first";
     EXPECT_TRUE(model.GetItemDateValue(2).invalid);
     EXPECT_EQ(model.data(model.index(0, kColumnItemDate)).toString(), QStringLiteral("d25569"));
+
+    // The last day of 3000 still gives a date, 3001 none; a row without an item date none.
+    CFileListModel late;
+    ReadItemDates(late);
+    Fill(late, {{.name = "d402133.5"}, {.name = "d402134"}, {.name = "none"}});
+    EXPECT_EQ(late.GetItemDateTaken(0), QDateTime(QDate(3000, 12, 31), QTime(12, 0)).toSecsSinceEpoch());
+    EXPECT_EQ(late.GetItemDateTaken(1), 0) << "after 3000";
+    EXPECT_EQ(late.GetItemDateTaken(2), 0) << "no item date";
 
     CFileListModel unread;
     Fill(unread, {{.name = "d25569"}});

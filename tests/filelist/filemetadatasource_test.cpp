@@ -86,8 +86,8 @@ TEST_F(FileMetadataSourceTest, ListingShowsTheMetadataColumns)
     auto source = std::make_shared<CFileMetadataSource>();
     CFileListModel model;
     model.SetMetadataSource(source);
-    model.SetFilterParams({}, false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, true, true, true,
-                          false, false);
+    model.SetFillParams(
+        {.listFiles = true, .listFolders = true, .readExif = true, .readId3 = true, .readWindowsProperties = true});
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     ASSERT_EQ(model.rowCount(), 8);
 
@@ -129,8 +129,7 @@ TEST_F(FileMetadataSourceTest, ASecondListingReadsNoFile)
     auto source = std::make_shared<CFileMetadataSource>();
     CFileListModel model;
     model.SetMetadataSource(source);
-    model.SetFilterParams({}, false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, true, true, false,
-                          false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .readExif = true, .readId3 = true});
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     const quint64 opened = CRegularFile::OpenedCount();
     const quint64 bytes = CRegularFile::BytesReadCount();

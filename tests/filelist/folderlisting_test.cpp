@@ -1,7 +1,9 @@
 #include "filelist/filelistmodel.h"
+#include "filelist/folderlistcontroller.h"
 #include "filelist/listingservices.h"
 
 #include "support/tempdirtest.h"
+#include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
@@ -61,10 +63,18 @@ protected:
 
     static void SetFilters(CFileListModel& model, const FilterCase& c, bool subFolders = false, int depth = 0)
     {
-        model.SetFilterParams(QString::fromUtf8(c.mask), c.caseSensitive, c.useRegex, c.listFiles, c.listFolders,
-                              subFolders, depth, c.includeHidden, QString::fromUtf8(c.minName),
-                              QString::fromUtf8(c.minPath), QString::fromUtf8(c.maxName), QString::fromUtf8(c.maxPath),
-                              QString(), false, false, false, false, false, false);
+        model.SetFillParams({.caseSensitive = c.caseSensitive,
+                             .useRegex = c.useRegex,
+                             .listFiles = c.listFiles,
+                             .listFolders = c.listFolders,
+                             .includeSubFolders = subFolders,
+                             .subFolderDepth = depth,
+                             .includeHidden = c.includeHidden,
+                             .mask = QString::fromUtf8(c.mask),
+                             .minNameLength = ParseLengthText(QString::fromUtf8(c.minName)),
+                             .minPathLength = ParseLengthText(QString::fromUtf8(c.minPath)),
+                             .maxNameLength = ParseLengthText(QString::fromUtf8(c.maxName)),
+                             .maxPathLength = ParseLengthText(QString::fromUtf8(c.maxPath))});
     }
 };
 
@@ -311,8 +321,7 @@ TEST_F(FolderListingTest, MetadataAndTheTimeTakenCell)
     for (const bool readExif : {true, false}) {
         CFileListModel model;
         model.SetMetadataSource(std::make_shared<CFakeMetadata>());
-        model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, {}, false, readExif,
-                              true, false, false, false);
+        model.SetFillParams({.listFiles = true, .listFolders = true, .readExif = readExif, .readId3 = true});
         ASSERT_TRUE(ListAndWait(model, m_dir.path()));
         for (const auto& c : cases) {
             if (c.readExif != readExif)
@@ -454,8 +463,7 @@ TEST_F(FolderListingTest, ConditionIsGivenTheIndexTheRowGets)
     CFileListModel model;
     auto recorder = std::make_shared<CIndexRecorder>();
     model.SetConditionFactory(recorder);
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("d"))));
     EXPECT_EQ(*recorder->indexes, (std::vector<int>{0, 1}));
     // Items added to the list go after the rows it has.
@@ -479,8 +487,7 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
     std::atomic<bool> reached{false};
     constexpr int kGate = CFolderListWorker::kMaxBatchRows + 1000;
     model.SetConditionFactory(std::make_shared<CGateFactory>(kGate, gate, reached));
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     model.SetSortColumn(kColumnName, true, false, false);
     model.SetLogicalSort(true);
     int finished = 0;
@@ -539,8 +546,7 @@ TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
     QSemaphore gate;
     std::atomic<bool> reached{false};
     model.SetConditionFactory(std::make_shared<CGateFactory>(3, gate, reached));
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     int finished = 0;
     QObject::connect(&model, &CFileListModel::ScanFinished, [&finished] { ++finished; });
     ASSERT_TRUE(model.StartFillList(PathOf(QStringLiteral("big"))));
@@ -569,8 +575,7 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     QSemaphore gate;
     std::atomic<bool> reached{false};
     model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("true"),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     model.SetSortColumn(kColumnNewName, true, false, false);
 
     QSignalSpy firstRows(&model, &QAbstractItemModel::rowsInserted);
@@ -581,7 +586,7 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     QCoreApplication::processEvents();
     ASSERT_GT(model.rowCount(), 0);
     // A row whose sort value changes while the listing runs is no longer where its sorted batch put it.
-    model.SetItemNewName(0, QStringLiteral("zzz.dat"));
+    model.UpdateItem(0, {.newName = QStringLiteral("zzz.dat")});
 
     QSignalSpy finished(&model, &CFileListModel::ScanFinished);
     gate.release();
@@ -619,8 +624,7 @@ TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
     WriteFile(QStringLiteral("b.txt"));
     CFileListModel model;
     model.SetConditionFactory(std::make_shared<CFailingFactory>());
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {},
-                          QStringLiteral("  size > (  "), false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("  size > (  ")});
     EXPECT_EQ(model.GetFillParams().condition, QStringLiteral("size > ("));
     QStringList messages;
     QObject::connect(&model, &CFileListModel::ConditionError, [&messages](const QString& m) { messages << m; });
@@ -631,9 +635,61 @@ TEST_F(FolderListingTest, FailingConditionStopsTheFolderWithAMessage)
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\r\n\r\nSyntaxError: missing ) at 1:4")));
 
     // A condition of blanks is no condition.
-    model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, QStringLiteral("   "),
-                          false, false, false, false, false, false);
+    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("   ")});
     EXPECT_FALSE(model.GetFillParams().hasCondition);
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST_F(FolderListingTest, SortedListingMixesAsciiAndOtherNamesInNaturalOrder)
+{
+    // Batches of plain ASCII names are ordered by byte keys; a batch with other characters takes the
+    // general comparison. The merged list must be one natural order either way.
+    constexpr int kFiles = CFolderListWorker::kMaxBatchRows * 2 + 300;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(i % 997 == 0 ? QStringLiteral("é%1.dat").arg(i) : QStringLiteral("F%1.dat").arg(i));
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true});
+    model.SetSortColumn(kColumnName, false, false, false);
+    model.SetLogicalSort(true);
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    ASSERT_EQ(model.rowCount(), kFiles);
+    std::vector<QString> listed;
+    for (int row = 0; row < model.rowCount(); ++row)
+        listed.push_back(model.GetItemName(row));
+    for (size_t row = 1; row < listed.size(); ++row)
+        ASSERT_GT(NaturalCompare(listed[row - 1], listed[row]), 0) << "descending at row " << row;
+    model.SortItems();
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_EQ(model.GetItemName(row), listed[static_cast<size_t>(row)]) << "row " << row;
+}
+
+TEST_F(FolderListingTest, TheControllerPassesOnTheLatestListingOnly)
+{
+    MakeDir(QStringLiteral("a"));
+    WriteFile(QStringLiteral("a/a1.txt"));
+    WriteFile(QStringLiteral("a/a2.txt"));
+    MakeDir(QStringLiteral("b"));
+    WriteFile(QStringLiteral("b/b1.txt"));
+    CFolderListController lister;
+    QStringList names;
+    QObject::connect(&lister, &CFolderListController::RowsListed, [&names](const ListItemBatch& batch) {
+        for (const auto& row : *batch.rows)
+            names << row->name;
+    });
+    QSignalSpy finished(&lister, &CFolderListController::Finished);
+    const auto params = [this](const char* folder) {
+        FillParams p{.listFiles = true};
+        p.startFolder = PathOf(QString::fromLatin1(folder));
+        p.startPathLength = p.startFolder.size();
+        return p;
+    };
+    // The worker lists "a" whole before it starts on "b"; all that "a" sends comes after "b" was
+    // asked for, and is dropped.
+    lister.Start(params("a"), nullptr, nullptr);
+    lister.Start(params("b"), nullptr, nullptr);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(names, QStringList{QStringLiteral("b1.txt")});
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.wait(200)) << "no second end";
 }

@@ -41,8 +41,7 @@ protected:
     /// meanwhile (the UI stays responsive while a condition runs).
     bool List(const QString& condition, int* ticks = nullptr, const std::function<void()>& whileRunning = {})
     {
-        m_model.SetFilterParams(QString(), false, false, true, true, false, 0, false, {}, {}, {}, {}, condition, false,
-                                false, false, false, false, false);
+        m_model.SetFillParams({.listFiles = true, .listFolders = true, .condition = condition});
         QEventLoop loop;
         QObject::connect(&m_model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 TEST(DuplicateTagsTest, TagsExpandInOrderAndTheNameLast)
 {
@@ -210,4 +213,57 @@ TEST(DuplicateTagsTest, SmallTextTests)
     QChar other(u'x');
     ClearIfBar(other);
     EXPECT_EQ(other, QChar(u'x'));
+}
+
+TEST(DuplicateTagsTest, NaturalSortKeysOrderAsNaturalCompare)
+{
+    const auto keyOf = [](const QString& text) {
+        std::string key;
+        EXPECT_TRUE(AppendNaturalSortKey(text, key)) << text.toStdString();
+        return key;
+    };
+    const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+    const auto keyOrder = [&](const QString& a, const QString& b) { return sign(keyOf(a).compare(keyOf(b))); };
+    // Hand-picked pairs where a byte order could go wrong: leading zeros, long runs, digits against
+    // other characters, prefixes, letter case, punctuation.
+    const QString pairs[][2] = {
+        {u"file2"_qs, u"file10"_qs},
+        {u"File1"_qs, u"file1"_qs},
+        {u"a1"_qs, u"ab"_qs},
+        {u"007"_qs, u"7"_qs},
+        {u"x"_qs, u"x1"_qs},
+        {u""_qs, u"a"_qs},
+        {u"b"_qs, u"A"_qs},
+        {u"v1.10"_qs, u"v1.9"_qs},
+        {u"a0"_qs, u"a00b"_qs},
+        {u"a 1"_qs, u"a.1"_qs},
+        {u"_x"_qs, u"-z"_qs},
+        {u"x9y"_qs, u"x10y"_qs},
+        {QString(300, u'9'), QString(299, u'9') + u"x"_qs},
+        {QString(300, u'1'), QString(301, u'0') + u"2"_qs},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE((pair[0] + u" vs "_qs + pair[1]).toStdString());
+        EXPECT_EQ(keyOrder(pair[0], pair[1]), NaturalCompare(pair[0], pair[1]));
+        EXPECT_EQ(keyOrder(pair[1], pair[0]), NaturalCompare(pair[1], pair[0]));
+    }
+    // Random names over a small alphabet of digits, letters of both cases and punctuation.
+    std::mt19937 random(7);
+    const QString alphabet = u"0012389aAbBzZ _.-~("_qs;
+    std::vector<QString> names;
+    for (int i = 0; i < 400; ++i) {
+        QString name;
+        const int length = static_cast<int>(random() % 9);
+        for (int k = 0; k < length; ++k)
+            name += alphabet[static_cast<qsizetype>(random() % static_cast<unsigned>(alphabet.size()))];
+        names.push_back(name);
+    }
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        SCOPED_TRACE((names[i] + u" vs "_qs + names[i + 1]).toStdString());
+        EXPECT_EQ(keyOrder(names[i], names[i + 1]), NaturalCompare(names[i], names[i + 1]));
+    }
+    // Anything outside ASCII is left to NaturalCompare itself.
+    std::string key;
+    EXPECT_FALSE(AppendNaturalSortKey(u"é3"_qs, key));
+    EXPECT_FALSE(AppendNaturalSortKey(u"a\u0663"_qs, key));
 }

@@ -1,0 +1,118 @@
+#pragma once
+
+// What the benchmark programs share: names and rows as a camera folder has them, and a folder of
+// such files to list.
+
+#include "engine/engineinterfaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <vector>
+
+/// A camera-like name: "IMG_000123 Holiday at the sea.JPG".
+inline QString BenchName(int i)
+{
+    return QStringLiteral("IMG_%1 Holiday at the sea.JPG").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+/// The same file list as a plain vector of rows, every row selected: the engine alone.
+class CBenchVectorRows final : public IEngineRows
+{
+public:
+    explicit CBenchVectorRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_names.push_back(BenchName(i));
+        m_newNames.resize(m_names.size());
+    }
+    int GetItemCount() const override { return static_cast<int>(m_names.size()); }
+    int GetNextSelectedItem(int after) const override { return after + 1 < GetItemCount() ? after + 1 : -1; }
+    QString GetItemName(int row) const override { return m_names[static_cast<size_t>(row)]; }
+    QString GetItemFolderPath(int) const override { return m_folder; }
+    QString GetItemSubFolder(int) const override { return {}; }
+    QString GetItemPath(int row) const override { return m_folder + u'/' + GetItemName(row); }
+    QString GetItemSizeText(int) const override { return {}; }
+    bool IsItemFolder(int) const override { return false; }
+    quint32 GetItemAttributes(int) const override { return 0; }
+    qint64 GetItemCreated(int) const override { return 1614852672; }
+    qint64 GetItemModified(int) const override { return 1614852672; }
+    qint64 GetItemAccessed(int) const override { return 1614852672; }
+    qint64 GetItemExifDateOriginal(int) const override { return 0; }
+    qint64 GetItemExifDateDigitized(int) const override { return 0; }
+    qint64 GetItemExifDateTime(int) const override { return 0; }
+    qint64 GetItemTimeTaken(int) const override { return 0; }
+    qint64 GetItemDateTaken(int) const override { return 0; }
+    void GetItemDateValue(int, double& date, int& invalid) const override
+    {
+        date = 0.0;
+        invalid = 0;
+    }
+    bool HasItemChanges(int row) const override
+    {
+        return m_newNames[static_cast<size_t>(row)] != m_names[static_cast<size_t>(row)];
+    }
+    ItemTagFields GetItemTagFields(int) const override { return {}; }
+    const ListItemData* GetItemRecord(int) const override { return nullptr; }
+    bool GetReadExif() const override { return false; }
+    void SetItemNewName(int row, const QString& newName) override { m_newNames[static_cast<size_t>(row)] = newName; }
+    void SetItemNewAttributes(int, quint32) override {}
+    void SetItemNewCreated(int, qint64) override {}
+    void SetItemNewModified(int, qint64) override {}
+    void SetItemNewAccessed(int, qint64) override {}
+    void SetItemTimeTakenSource(int, int, qint64) override {}
+    void SetItemNewLocation(int, const QString&) override {}
+    const QString& Name(int row) const { return m_names[static_cast<size_t>(row)]; }
+    const QString& NewName(int row) const { return m_newNames[static_cast<size_t>(row)]; }
+
+private:
+    std::vector<QString> m_names;
+    std::vector<QString> m_newNames;
+    QString m_folder = QStringLiteral("/home/user/Pictures/2021");
+};
+
+/// A folder of `count` empty files with camera-like names of varying number widths, so natural
+/// order has work to do. Kept when it is there already with the right number of files.
+inline void MakeBenchFolder(const QString& folder, int count)
+{
+    QFile marker(folder + QStringLiteral("/.complete"));
+    if (marker.exists())
+        return;
+    QDir().mkpath(folder);
+    std::mt19937 random(42);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("IMG_%1 (%2).jpg").arg(random() % 100000).arg(i);
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        const int fd = open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            close(fd);
+    }
+    marker.open(QIODevice::WriteOnly);
+}
+
+/// The floor of every listing: reads the folder and the status of each item in it, building no
+/// row. Returns how many items it read.
+inline int ReaddirStatx(const QByteArray& folder)
+{
+    DIR* dir = opendir(folder.constData());
+    if (dir == nullptr)
+        return 0;
+    int items = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct statx st;
+        if (statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
+                  STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &st) == 0)
+            ++items;
+    }
+    closedir(dir);
+    return items;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QStyledItemDelegate>
+
+class CFileListModel;
+struct ListItemData;
+
+/// Colours and options of the file list's row drawing. Colours are the defaults of the light theme
+/// until the main window sets its own.
+struct FileListDrawOptions
+{
+    bool highlightBold = false;
+    bool highlightBackground = true;
+    bool highlightStrikeThrough = false;
+    bool darkMode = false;
+    bool showIcons = true;
+    QColor colourChanged{0x00, 0xFF, 0x00};
+    QColor colourInvalid{0xFF, 0x00, 0x00};
+    QColor colourDeletedText{0xDB, 0x29, 0x29};
+    QColor colourInsertedText{0x25, 0xAF, 0xCF};
+    QColor colourDeletedBackground{0xFE, 0xCA, 0xCB};
+    QColor colourInsertedBackground{0xD7, 0xE3, 0xBC};
+    /// Background of folder rows; invalid: the normal background.
+    QColor folderBackground{};
+
+    /// The highlight colours of the dark theme.
+    static FileListDrawOptions Dark();
+};
+
+/// The text colour of one cell: changed values, invalid new names, new names that ask for
+/// sub-folders and the Status column get their own colours; every other cell keeps `base`.
+QColor FileListCellColour(const ListItemData& item, int column, const QColor& base, const FileListDrawOptions& options);
+
+/// The tool tip of a cell text that does not fit: at most 75 characters, then "..." when longer.
+QString FileListToolTipText(const QString& cellText);
+
+/// Draws the rows of the file list: background by selection and folder, the item's icon in the Name
+/// column (looked up when a row is first drawn, so only rows that are shown cost a look-up), and each
+/// cell's text with a space on either side and an ellipsis when it does not fit. The Name and New Name
+/// cells show the character diff of the two names: removed and inserted runs in their own colours,
+/// bold, on a coloured background or struck through, as the options say. UI thread only.
+class CFileListDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    CFileListDelegate(CFileListModel& model, QObject* parent = nullptr);
+
+    void SetOptions(const FileListDrawOptions& options) { m_options = options; }
+    const FileListDrawOptions& Options() const { return m_options; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    /// How many rows' icons have been looked up (rows drawn since rows were last removed).
+    int CachedIconCount() const { return static_cast<int>(m_iconIndexes.size()); }
+
+    /// The width the text of a cell needs, its spaces (and, in the Name column, its icon) included.
+    int CellTextWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+private:
+    void DrawDiff(QPainter* painter, const QStyleOptionViewItem& option, QRect rect, int column,
+                  const ListItemData& item, const QColor& cellColour, const QColor& rowColour) const;
+    int IconIndex(const ListItemData& item) const;
+    void ForgetIcons() { m_iconIndexes.clear(); }
+
+    CFileListModel& m_model;
+    FileListDrawOptions m_options;
+    mutable QHash<const ListItemData*, int> m_iconIndexes;
+};
