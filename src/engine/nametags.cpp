@@ -2,6 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
+#include "toolkit/pathfunctions.h"
 #include "toolkit/timeutilities.h"
 
 void ExpandRemovedTag(QString& text, const QString& removedText)
@@ -81,23 +82,9 @@ QString NumberForm(const QString& value)
 
 void ReplaceInvalidCharacters(QString& value)
 {
-    for (QChar& c : value) {
-        switch (c.unicode()) {
-        case u'\\':
-        case u'/':
-        case u':':
-        case u'*':
-        case u'?':
-        case u'"':
-        case u'<':
-        case u'>':
-        case u'|':
+    for (QChar& c : value)
+        if (IsRefusedNameChar(c.unicode()))
             c = u'-';
-            break;
-        default:
-            break;
-        }
-    }
 }
 } // namespace
 

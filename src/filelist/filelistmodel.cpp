@@ -5,6 +5,7 @@
 
 #include "app/localefuncs.h"
 #include "toolkit/duplicatetags.h"
+#include "toolkit/pathfunctions.h"
 #include "toolkit/timeutilities.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -503,8 +503,26 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     const int column = m_sort.sortColumn;
     const SortState sort = m_sort;
     const bool grouped = column >= kColumnName && column <= kColumnType;
-    if (!sort.logicalSort || !(grouped || column == kColumnLocation))
+    if (!(grouped || column == kColumnLocation))
         return false;
+    // Natural order, or the plain comparison without regard to case, whose key is the text in
+    // small letters (for ASCII the case-folded comparison is the byte order of that).
+    const auto appendKey = [logical = sort.logicalSort](QStringView text, std::string& keys) {
+        if (logical)
+            return AppendNaturalSortKey(text, keys);
+        const size_t start = keys.size();
+        keys.resize(start + static_cast<size_t>(text.size()));
+        char* out = keys.data() + start;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                keys.resize(start);
+                return false;
+            }
+            *out++ = static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+        }
+        return true;
+    };
     const size_t count = m_rows.size() - first;
     // While a listing runs, the keys of the sorted batches are kept: the merge at its end then
     // reads no record again.
@@ -543,7 +561,7 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         const QString& text = textOf(item);
         const size_t start = keys.size();
         // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
-        if (!AppendNaturalSortKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
+        if (!appendKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
             DropKeyStash();
             return false;
         }
@@ -966,11 +984,11 @@ namespace
 /// allows: this runs for every changed row of a recompute.
 bool HasSpecialNameCharacter(const QString& name)
 {
-    static constexpr char16_t kSpecial[] = {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'};
     const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype size = name.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
+    const auto& kSpecial = kRefusedNameChars;
     const auto set = [](char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); };
     const __m128i s0 = set(kSpecial[0]), s1 = set(kSpecial[1]), s2 = set(kSpecial[2]), s3 = set(kSpecial[3]),
                   s4 = set(kSpecial[4]), s5 = set(kSpecial[5]), s6 = set(kSpecial[6]), s7 = set(kSpecial[7]),
@@ -995,9 +1013,8 @@ bool HasSpecialNameCharacter(const QString& name)
     }
 #endif
     for (; i < size; ++i)
-        for (const char16_t c : kSpecial)
-            if (units[i] == c)
-                return true;
+        if (IsRefusedNameChar(units[i]))
+            return true;
     return false;
 }
 } // namespace
@@ -1027,40 +1044,15 @@ void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation,
             (length == 2 && text[pieceStart] == u'.' && text[pieceStart + 1] == u'.'))
             leavesFolder = true;
     };
-    // The characters that need a closer look, as a bit set over the ASCII range.
-    static constexpr auto kSpecial = [] {
-        std::array<bool, 128> special{};
-        for (const char16_t c : u"\\:*?\"<>|/")
-            if (c != 0)
-                special[c] = true;
-        return special;
-    }();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 128 || !kSpecial[c])
-            continue;
-        switch (c) {
-        case u'\\':
-        case u':':
-        case u'*':
-        case u'?':
-        case u'"':
-        case u'<':
-        case u'>':
-        case u'|':
-            invalid = true;
-            return;
-        case u'/':
-            if (!allowFolderCreation) {
-                invalid = true;
-                return;
-            }
+        if (c == u'/' && allowFolderCreation) {
             separator = true;
             pieceEnds(i);
             pieceStart = i + 1;
-            break;
-        default:
-            break;
+        } else if (IsRefusedNameChar(c)) {
+            invalid = true;
+            return;
         }
     }
     pieceEnds(size);

@@ -268,8 +268,8 @@ private:
     /// Sorts the rows from `first` to the end; with `runs` (starts of sorted runs, the first at
     /// `first`) it merges those runs instead.
     void SortRows(size_t first, const std::vector<size_t>* runs);
-    /// SortRows for natural order over a text column whose texts are all ASCII; false (nothing
-    /// changed) for any other sort.
+    /// SortRows over a text column (natural order or without regard to case) whose texts are all
+    /// ASCII; false (nothing changed) for any other sort.
     bool SortRowsByKeys(size_t first, const std::vector<size_t>* runs);
     void DropKeyStash();
     /// Reorders the rows from `first` on as the sorted entries (each naming its row) say.

@@ -8,6 +8,18 @@
 // passed, touch no file and may run on any thread. The root "/" plays the part that a drive
 // root plays elsewhere.
 
+/// The nine characters a portable file name may not hold, as the program's message names them.
+inline constexpr char16_t kRefusedNameChars[] = {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'};
+
+/// Whether `c` is one of kRefusedNameChars.
+constexpr bool IsRefusedNameChar(char16_t c)
+{
+    for (const char16_t refused : kRefusedNameChars)
+        if (c == refused)
+            return true;
+    return false;
+}
+
 /// Full path of the running program's executable ("" when the system cannot tell).
 QString GetProgramPath();
 

@@ -181,10 +181,36 @@ void SplitEscapedList(const QString& text, const QString& /*separator*/, const Q
     pieces.clear();
     if (text.isEmpty())
         return;
-    const std::u16string source = ToU16(text);
-    const boost::escaped_list_separator<char16_t> separator(u"", u" ", u"\"");
-    for (const std::u16string& piece : Tokenizer(source, separator))
-        pieces.append(FromU16(piece));
+    // A quote opens or closes a quoted run anywhere in a piece; inside a run two quotes in a row
+    // stand for one quote character, so a value that holds a quote can be written.
+    QString piece;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u' ' && !quoted) {
+            pieces.append(piece);
+            piece.clear();
+        } else if (c == u'"') {
+            if (quoted && i + 1 < text.size() && text[i + 1] == u'"') {
+                piece += u'"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else {
+            piece += c;
+        }
+    }
+    pieces.append(piece);
+}
+
+QString QuoteListValue(const QString& value, const QString& separator, const QString& quote)
+{
+    if (quote.isEmpty() || (!value.contains(quote) && (separator.isEmpty() || !value.contains(separator))))
+        return value;
+    QString doubled = value;
+    doubled.replace(quote, quote + quote);
+    return quote + doubled + quote;
 }
 
 void ParseNumberList(const QString& text, const QString& separators, std::vector<std::uint32_t>& numbers)

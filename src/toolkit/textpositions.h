@@ -51,9 +51,15 @@ QString NextSplitPiece(const QString& text, const QString& separator, int& posit
 int SplitToArray(const QString& text, QStringList& pieces, const QString& separator);
 
 /// Splits a list of blank-separated values in which double quotes enclose values with blanks.
-/// Every blank outside quotes ends a piece (two blanks give an empty piece). The separator and
-/// quote texts the list editor passes are always " " and "\"" and are not consulted.
+/// Every blank outside quotes ends a piece (two blanks give an empty piece); inside quotes two
+/// double quotes in a row give one. The separator and quote texts the list editor passes are
+/// always " " and "\"" and are not consulted.
 void SplitEscapedList(const QString& text, const QString& separator, const QString& quote, QStringList& pieces);
+
+/// `value` as one entry of a list that SplitEscapedList reads back whole: when it holds the
+/// separator or the quote it is enclosed in the quote, each quote inside doubled; otherwise, and
+/// always with an empty quote, it is returned unchanged.
+QString QuoteListValue(const QString& value, const QString& separator, const QString& quote);
 
 /// Reads a list of decimal numbers separated by any of `separators`; an empty or unreadable
 /// piece gives 0. An empty text gives no numbers.

@@ -1,6 +1,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/myersdiff.h"
 
+#include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
 
 #include <gtest/gtest.h>
@@ -470,4 +471,40 @@ TEST(FileListAccessorTest, CustomCellIsComputedOnceWhenShown)
     model.ResetCustomColumnTexts();
     EXPECT_EQ(model.data(model.index(2, kColumnCustom)).toString(), QStringLiteral("<c.txt>"));
     EXPECT_EQ(calls, 4);
+}
+
+TEST(FileListSortTest, NameOrderIsTheComparisonsOrderWhateverTheSortUses)
+{
+    // ASCII names sort by byte keys, others by comparing texts: both must give the comparison's
+    // own order, ties (letter case) kept in list order.
+    const std::vector<const char*> asciiNames{"b", "B",  "a_",  "A-",  "ab",  "Ab",  "a",   "_x",   "Z", "10",
+                                              "9", "a2", "a10", "A02", "a 1", "a.1", "x9y", "x10y", "",  "~"};
+    std::vector<const char*> mixedNames = asciiNames;
+    mixedNames.push_back("é2");
+    const std::vector<const char*>* const nameSets[] = {&asciiNames, &mixedNames};
+    for (const std::vector<const char*>* names : nameSets) {
+        for (const bool logical : {true, false}) {
+            for (const bool ascending : {true, false}) {
+                SCOPED_TRACE(std::string(names == &asciiNames ? "ascii" : "mixed") + (logical ? " natural" : " plain") +
+                             (ascending ? " ascending" : " descending"));
+                CFileListModel model;
+                std::vector<std::unique_ptr<ListItemData>> rows;
+                for (const char* name : *names)
+                    rows.push_back(MakeRow({.name = name}));
+                model.AddRows(rows);
+                model.SetLogicalSort(logical);
+                model.SetSortColumn(kColumnName, ascending, false, true);
+
+                std::vector<QString> expected;
+                for (const char* name : *names)
+                    expected.push_back(QString::fromUtf8(name));
+                std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+                    const int result = logical ? NaturalCompare(a, b) : a.compare(b, Qt::CaseInsensitive);
+                    return ascending ? result < 0 : result > 0;
+                });
+                for (int row = 0; row < model.rowCount(); ++row)
+                    EXPECT_EQ(model.GetItemName(row), expected[static_cast<size_t>(row)]) << "row " << row;
+            }
+        }
+    }
 }

@@ -103,6 +103,9 @@ TEST(TextPositionsTest, Splits)
         {"escaped", u"\"a b"_qs, u" "_qs, {u"a b"_qs}}, // an unclosed quote runs to the end
         {"escaped", u"a\\b \"\""_qs, u" "_qs, {u"a\\b"_qs, u""_qs}},
         {"escaped", u""_qs, u" "_qs, {}},
+        // Inside quotes a doubled quote is a quote of the value; a quote outside only toggles.
+        {"escaped", u"\"a\"\"b c\" d"_qs, u" "_qs, {u"a\"b c"_qs, u"d"_qs}},
+        {"escaped", u"\"\"\"\" x\"y\""_qs, u" "_qs, {u"\""_qs, u"xy"_qs}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.what) + " " + row.text.toStdString());
@@ -197,4 +200,21 @@ TEST(TextPositionsTest, IsQuotedNeedsThreeCharacters)
     EXPECT_FALSE(IsQuoted(u"\"\""_qs));
     EXPECT_FALSE(IsQuoted(u"\"ab"_qs));
     EXPECT_FALSE(IsQuoted(u""_qs));
+}
+
+TEST(TextPositionsTest, QuotedListValuesSurviveTheRoundTrip)
+{
+    // Values as the Filters masks hold them: blanks and quotes inside a value.
+    const QStringList values{u"*.txt"_qs, u"my file*"_qs, u"say \"hi\".txt"_qs, u"\"lead"_qs, u"a\"\"b"_qs, u"x"_qs};
+    QStringList joined;
+    for (const QString& value : values)
+        joined.append(QuoteListValue(value, u" "_qs, u"\""_qs));
+    EXPECT_EQ(joined[0], u"*.txt"_qs);
+    EXPECT_EQ(joined[1], u"\"my file*\""_qs);
+    EXPECT_EQ(joined[2], u"\"say \"\"hi\"\".txt\""_qs);
+    QStringList pieces;
+    SplitEscapedList(joined.join(u' '), u" "_qs, u"\""_qs, pieces);
+    EXPECT_EQ(pieces, values);
+    // Without a quote the value goes as it is.
+    EXPECT_EQ(QuoteListValue(u"a b"_qs, u" "_qs, QString()), u"a b"_qs);
 }

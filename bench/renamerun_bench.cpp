@@ -1,0 +1,221 @@
+// The rename run over the files of one folder on tmpfs, side by side with a bare renameat2 loop
+// over the same files, in one process: the run with undo records and the activity log off, then
+// with the log on.
+//
+//   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm] [--no-log]
+//
+// For every N (100000 and 1000000 by default) each round times the bare loop and the run, each on
+// the same names in a fresh folder below --folder, made untimed. The best round of each is reported, and the ratio of
+// the two. HOME and the XDG folders point at a temporary folder, so the activity log and the settings stay there.
+
+#include "engine/activitylog.h"
+#include "engine/nameengine.h"
+#include "engine/renamerun.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// The rows of one folder, all selected, each to get its new name.
+class BenchRows : public IRenameRows
+{
+public:
+    std::vector<RenameRowInfo> rows;
+
+    int GetNextSelectedItem(int after) const override
+    {
+        return after + 1 < static_cast<int>(rows.size()) ? after + 1 : -1;
+    }
+    bool GetRenameRow(int row, RenameRowInfo& info) override
+    {
+        info = rows[static_cast<size_t>(row)];
+        return true;
+    }
+    bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const override
+    {
+        invalid = rows[static_cast<size_t>(row)].newNameInvalid;
+        hasSeparator = rows[static_cast<size_t>(row)].newNameHasBackslash;
+        return true;
+    }
+    void SetItemName(int row, const QString& name) override { rows[static_cast<size_t>(row)].name = name; }
+    void SetItemNewName(int row, const QString& name) override { rows[static_cast<size_t>(row)].newName = name; }
+    void SetItemStatus(int, quint32, const QString&) override {}
+    void SetItemCreated(int, qint64) override {}
+    void SetItemModified(int, qint64) override {}
+    void SetItemAccessed(int, qint64) override {}
+    void SetItemAttributes(int, quint32) override {}
+    void SetItemTimeTakenSource(int, int, qint64) override {}
+    bool IsFilledDirectly() const override { return false; }
+};
+
+class SilentUi : public IRenameRunUi
+{
+public:
+    RenameAnswer Ask(const RenameQuestion& question) override
+    {
+        std::fprintf(stderr, "unexpected question: %s\n", qPrintable(question.text));
+        return {};
+    }
+    bool ShowPreviewDialog(const RenameWorkList&, const PreviewRecord&) override { return false; }
+};
+
+QByteArray OldName(int i)
+{
+    return "IMG_" + QByteArray::number(i).rightJustified(7, '0') + ".jpg";
+}
+
+QByteArray NewName(int i)
+{
+    return "Trip " + QByteArray::number(i).rightJustified(7, '0') + ".jpg";
+}
+
+// Renames every file of `from` to the same index of `to`; returns the seconds taken.
+double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (::renameat2(AT_FDCWD, from[i].constData(), AT_FDCWD, to[i].constData(), RENAME_NOREPLACE) != 0) {
+            std::perror("renameat2");
+            std::exit(1);
+        }
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+double TimedRun(const QString& folder, int count, bool log, const QString& logPath)
+{
+    CNameEngine engine;
+    engine.anyItemChanged = 1;
+    engine.changedItemCount = count;
+    BenchRows rows;
+    rows.rows.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        RenameRowInfo info;
+        info.folderPath = folder;
+        info.name = QString::fromLatin1(OldName(i));
+        info.newName = QString::fromLatin1(NewName(i));
+        info.nameChanged = true;
+        rows.rows.push_back(info);
+    }
+    SilentUi ui;
+    CRenameRun run(engine);
+    run.SetRows(&rows);
+    run.SetUi(&ui);
+    run.options.displayWarningMessage = 0;
+    run.options.displayConfirmationMessage = 0;
+    run.options.logActivity = log ? 1 : 0;
+    if (log)
+        SetLogFilePath(logPath);
+
+    QElapsedTimer timer;
+    timer.start();
+    run.DoRename(false, false);
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (run.LastSummary().renamed != count || run.history.Count() != count) {
+        std::fprintf(stderr, "the run renamed %lld of %d files\n", static_cast<long long>(run.LastSummary().renamed),
+                     count);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QList<int> counts = {100000, 1000000};
+    int rounds = 3;
+    bool withLog = true;
+    QString base = QStringLiteral("/dev/shm");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QStringLiteral("--files="))) {
+            counts.clear();
+            for (const QString& part : arg.mid(8).split(u','))
+                counts.append(part.toInt());
+        } else if (arg.startsWith(QStringLiteral("--rounds="))) {
+            rounds = arg.mid(9).toInt();
+        } else if (arg == QStringLiteral("--no-log")) {
+            withLog = false;
+        } else if (arg.startsWith(QStringLiteral("--folder="))) {
+            base = arg.mid(9);
+        }
+    }
+    QTemporaryDir home(base + QStringLiteral("/korvane-bench-home-XXXXXX"));
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
+        qputenv(name, home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+
+    std::printf("%-10s %-28s %10s %12s %8s\n", "files", "what", "seconds", "us/file", "ratio");
+    for (const int count : counts) {
+        // Every measurement gets a fresh folder of fresh files: a folder's index grows with every
+        // rename, so reusing one would favour whichever went first.
+        const auto freshFolder = [&](std::vector<QByteArray>& oldPaths, std::vector<QByteArray>& newPaths) {
+            auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/korvane-bench-XXXXXX"));
+            const QByteArray prefix = QFile::encodeName(dir->path()) + '/';
+            oldPaths.clear();
+            newPaths.clear();
+            oldPaths.reserve(static_cast<size_t>(count));
+            newPaths.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                oldPaths.push_back(prefix + OldName(i));
+                newPaths.push_back(prefix + NewName(i));
+                const int fd = ::open(oldPaths.back().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                if (fd < 0) {
+                    std::perror("open");
+                    std::exit(1);
+                }
+                ::close(fd);
+            }
+            return dir;
+        };
+
+        std::vector<QByteArray> oldPaths;
+        std::vector<QByteArray> newPaths;
+        double bestBare = 1e300;
+        double bestRun = 1e300;
+        const int roundsHere = count > 200000 ? 1 : rounds;
+        for (int round = 0; round < roundsHere; ++round) {
+            {
+                const auto dir = freshFolder(oldPaths, newPaths);
+                bestBare = std::min(bestBare, BareLoop(oldPaths, newPaths));
+            }
+            {
+                const auto dir = freshFolder(oldPaths, newPaths);
+                bestRun = std::min(bestRun, TimedRun(dir->path(), count, false, {}));
+            }
+        }
+        double logged = 0;
+        if (withLog) {
+            const auto dir = freshFolder(oldPaths, newPaths);
+            logged = TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")));
+            QFile::remove(home.filePath(QStringLiteral("bench.log")));
+        }
+
+        const auto line = [&](const char* what, double seconds) {
+            std::printf("%-10d %-28s %10.3f %12.3f %8.2f\n", count, what, seconds, seconds * 1e6 / count,
+                        seconds / bestBare);
+        };
+        line("bare renameat2 loop", bestBare);
+        line("rename run, log off", bestRun);
+        if (withLog)
+            line("rename run, log on", logged);
+        std::fflush(stdout);
+    }
+    return 0;
+}

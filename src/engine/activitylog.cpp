@@ -1,0 +1,96 @@
+#include "engine/activitylog.h"
+
+#include "app/filehelpers.h"
+#include "app/registryvalues.h"
+#include "app/syregkey.h"
+
+#include <QLocale>
+
+namespace
+{
+
+// The path looked up or chosen in this process (UI thread only).
+QString g_LogFilePath;
+
+QString SettingsSection()
+{
+    return GetSettingsKeyPath() + QStringLiteral("\\Settings");
+}
+
+const QString kLastLogFileValue = QStringLiteral("last_logfile_selected");
+
+} // namespace
+
+void RenameLogFile::Open(const QString& path)
+{
+    Close();
+    const QString file = path.isEmpty() ? GetLogFilePath() : path;
+    m_isOpen =
+        m_file.Open(file, CStdioFileEx::kModeCreate | CStdioFileEx::kModeNoTruncate | CStdioFileEx::kModeWrite).Ok();
+    if (m_isOpen)
+        m_file.SeekToEnd();
+}
+
+void RenameLogFile::WriteLine(const QString& text)
+{
+    if (!m_isOpen)
+        return;
+    // One write per line, so the line reaches the file whole; the stamp is formatted once a second.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_stampSecond) {
+        m_stampSecond = second;
+        m_stamp = FormatTime(QDateTime::fromSecsSinceEpoch(second, Qt::UTC)) + QStringLiteral(" - ");
+    }
+    (void)m_file.WriteString(m_stamp + text + QStringLiteral("\r\n"));
+}
+
+void RenameLogFile::Close()
+{
+    if (m_isOpen)
+        (void)m_file.Close();
+    m_isOpen = false;
+}
+
+QString RenameLogFile::FormatTime(const QDateTime& utc)
+{
+    const QDateTime time = utc.toUTC();
+    const QLocale locale = QLocale::system();
+    QString text = locale.toString(time.date(), QLocale::ShortFormat);
+    if (time.time() != QTime(0, 0))
+        text += u' ' + locale.toString(time.time(), QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+QString GetLogFilePath()
+{
+    if (!g_LogFilePath.isEmpty())
+        return g_LogFilePath;
+    g_LogFilePath = ReadLastLogFileSetting();
+    if (!g_LogFilePath.isEmpty())
+        return g_LogFilePath;
+    return DefaultLogFilePath();
+}
+
+void SetLogFilePath(const QString& path)
+{
+    g_LogFilePath = path;
+    WriteUserRegistryString(SettingsSection(), kLastLogFileValue, path);
+}
+
+QString DefaultLogFilePath()
+{
+    return GetDocumentsFolder() + QStringLiteral("Korvane.log");
+}
+
+QString ReadLastLogFileSetting()
+{
+    QString text;
+    if (!ReadUserRegistryString(SettingsSection(), kLastLogFileValue, text))
+        return {};
+    return text;
+}
+
+void ResetLogFilePathForTests()
+{
+    g_LogFilePath.clear();
+}

@@ -1,0 +1,200 @@
+#include "engine/fileoperation.h"
+
+#include "app/filehelpers.h"
+#include "app/pathhelpers.h"
+#include "engine/renameinterfaces.h"
+#include "toolkit/duplicatetags.h"
+#include "toolkit/timeutilities.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+Platform::FsResult FromFolderResult(const Result<>& result)
+{
+    if (result.Ok())
+        return Platform::FsResult::Success();
+    return Platform::FsResult::Failure(ENOENT, result.Message());
+}
+
+// The time moved by the offset through local calendar arithmetic.
+qint64 Offset(qint64 seconds, const TimestampChangeSettings::Time& time)
+{
+    std::uint64_t fileTime = CTimeUtilities::UnixTimeToFileTime(seconds);
+    CTimeUtilities::OffsetFileTime(time.offset, fileTime, time.negative != 0);
+    return CTimeUtilities::FileTimeToUnixTime(fileTime);
+}
+
+} // namespace
+
+Platform::FsResult RenameOneFile(const QString& oldPath, const QString& newPath, const QString& newLocation,
+                                 bool isFolder, bool allowFolderCreation, bool copyNotMove, bool overwrite,
+                                 RenameOperation* what)
+{
+    RenameOperation done;
+    if (what != nullptr)
+        *what = done;
+    if (!newLocation.isEmpty()) {
+        if (isFolder) {
+            const bool existed = Platform::IsFolderPath(newPath);
+            const Platform::FsResult created = FromFolderResult(CreateFolderPath(newPath));
+            if (created.Ok() && what != nullptr)
+                what->folderCreated = !existed;
+            return created;
+        }
+        if (const Platform::FsResult folders = FromFolderResult(CreateFolderTree(newPath)); !folders.Ok())
+            return folders;
+    } else if (allowFolderCreation) {
+        if (const Platform::FsResult folders = FromFolderResult(CreateFolderTree(newPath)); !folders.Ok())
+            return folders;
+    }
+
+    if (!newLocation.isEmpty() && copyNotMove) {
+        Platform::FsResult copied = Platform::CopyFileTo(oldPath, newPath, overwrite);
+        if (copied.Ok() && what != nullptr)
+            what->copied = true;
+        return copied;
+    }
+    Platform::FsResult moved = Platform::MoveItem(oldPath, newPath, overwrite && !isFolder, &done.method);
+    if (what != nullptr)
+        what->method = done.method;
+    return moved;
+}
+
+bool TimeAttributeSettings::Any() const
+{
+    const bool attributes = changeAttributes != 0 && attributeChangeFlags != 0;
+    const bool times = changeTimestamps != 0 && (timestamps.created.mode != TimestampMode::NoChange ||
+                                                 timestamps.modified.mode != TimestampMode::NoChange ||
+                                                 timestamps.accessed.mode != TimestampMode::NoChange ||
+                                                 timestamps.dateTakenChangeTo != DateTakenChange::Unchanged);
+    return attributes || times;
+}
+
+bool TimeAttributeSettings::WritesDateTaken(qint64 dateTaken) const
+{
+    return timestamps.dateTakenChangeTo != DateTakenChange::Unchanged && dateTaken >= 1 && extractExif != 0;
+}
+
+bool TimeAttributeSettings::TimeChange(qint64 dateTaken) const
+{
+    return changeTimestamps != 0 &&
+           (timestamps.created.mode != TimestampMode::NoChange || timestamps.modified.mode != TimestampMode::NoChange ||
+            timestamps.accessed.mode != TimestampMode::NoChange || WritesDateTaken(dateTaken));
+}
+
+TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, const QString& path, qint64 dateTaken,
+                                                 const TimeAttributeSettings& settings, qint64 now,
+                                                 const DateTakenWriter& writeDateTaken)
+{
+    TimeAttributeOutcome outcome;
+    if (settings.changeAttributes != 0 && settings.attributeChangeFlags != 0) {
+        // The word as the item holds it now: the hidden state follows the new name.
+        const quint32 current = Platform::ReadAttributes(path);
+        if (current == Platform::Attr::kNone) {
+            outcome.failed = true;
+            outcome.notes.append(Tr("The attributes of \"%1\" could not be read.").arg(path));
+        } else {
+            const quint32 wanted = ::ApplyAttributeChanges(current, settings.attributeChangeFlags);
+            const quint32 differs = wanted ^ current;
+            if (differs & Platform::Attr::kReadOnly) {
+                const Platform::FsResult set = Platform::SetReadOnly(path, (wanted & Platform::Attr::kReadOnly) != 0);
+                if (set.Ok()) {
+                    outcome.changed = true;
+                } else {
+                    outcome.failed = true;
+                    outcome.notes.append(Tr("Read-only could not be changed: %1").arg(set.Text()));
+                }
+            }
+            if (differs & Platform::Attr::kHidden)
+                outcome.notes.append(Tr("Hidden cannot be set here: an item is hidden when its name begins with "
+                                        "\".\"."));
+            if (differs & Platform::Attr::kSystem)
+                outcome.notes.append(Tr("The system attribute does not exist on this system."));
+            if (differs & Platform::Attr::kArchive)
+                outcome.notes.append(Tr("The archive attribute does not exist on this system."));
+            const quint32 readBack = Platform::ReadAttributes(path);
+            if (readBack != Platform::Attr::kNone)
+                rows.SetItemAttributes(row, readBack);
+        }
+    }
+
+    if (!settings.TimeChange(dateTaken))
+        return outcome;
+    Platform::ItemTimes read;
+    if (!GetFileTimesByName(path, read.created, read.modified, read.accessed)) {
+        outcome.failed = true;
+        outcome.notes.append(Tr("The times of \"%1\" could not be read.").arg(path));
+        return outcome;
+    }
+    const TimestampChangeSettings& t = settings.timestamps;
+    const bool dateTakenChange = settings.WritesDateTaken(dateTaken);
+    const auto byMode = [&](const TimestampChangeSettings::Time& time, qint64 asRead, qint64 copied) -> qint64 {
+        switch (time.mode) {
+        case TimestampMode::Now:
+            return now;
+        case TimestampMode::CopyOther:
+            return copied;
+        case TimestampMode::DateTaken:
+            return dateTaken;
+        case TimestampMode::Fixed:
+            return time.fixedTime;
+        case TimestampMode::NowWithOffset:
+            return Offset(asRead, time);
+        case TimestampMode::NoChange:
+            break;
+        }
+        return asRead;
+    };
+    const qint64 created = byMode(t.created, read.created, read.modified);
+    const qint64 modified = byMode(t.modified, read.modified, created);
+    const qint64 accessed = byMode(t.accessed, read.accessed, created);
+
+    if (t.created.mode != TimestampMode::NoChange)
+        outcome.notes.append(Tr("The creation time cannot be set on this system."));
+    // The date taken goes in first: writing it touches the file, and the times written next put
+    // its modification and access times where they belong.
+    qint64 dateTakenWritten = 0;
+    if (dateTakenChange) {
+        const qint64 seconds = t.dateTakenChangeTo == DateTakenChange::NewModified ? modified : created;
+        QString reason;
+        if (!writeDateTaken) {
+            outcome.notes.append(Tr("The date taken of a picture cannot be written on this system."));
+        } else if (writeDateTaken(path, seconds, reason)) {
+            outcome.changed = true;
+            dateTakenWritten = seconds;
+        } else {
+            outcome.failed = true;
+            outcome.notes.append(Tr("The date taken could not be written: %1").arg(reason));
+        }
+    }
+    const bool writeModified = t.modified.mode != TimestampMode::NoChange || dateTakenChange;
+    const bool writeAccessed = t.accessed.mode != TimestampMode::NoChange || dateTakenChange;
+    if (writeModified || writeAccessed) {
+        const Platform::FsResult written =
+            Platform::WriteItemTimes(path, writeModified ? modified : -1, writeAccessed ? accessed : -1);
+        if (written.Ok()) {
+            outcome.changed = true;
+        } else {
+            outcome.failed = true;
+            outcome.notes.append(Tr("The times could not be set: %1").arg(written.Text()));
+        }
+    }
+    // The row shows what the file system holds now, not what was asked for.
+    if (GetFileTimesByName(path, read.created, read.modified, read.accessed)) {
+        rows.SetItemCreated(row, read.created);
+        rows.SetItemModified(row, read.modified);
+        rows.SetItemAccessed(row, read.accessed);
+    }
+    if (dateTakenWritten != 0)
+        rows.SetItemTimeTakenSource(row, 0, dateTakenWritten);
+    return outcome;
+}

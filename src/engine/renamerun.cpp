@@ -1,0 +1,656 @@
+#include "engine/renamerun.h"
+
+#include "app/pathhelpers.h"
+#include "app/registryvalues.h"
+#include "app/syregkey.h"
+#include "engine/activitylog.h"
+#include "engine/engineinterfaces.h"
+#include "engine/fileoperation.h"
+#include "engine/nameengine.h"
+#include "toolkit/timeutilities.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+const char* const kCanceledStatus = "Rename operation canceled.";
+
+// How often the loop lets the window handle its events. Every item would cost more than the
+// rename itself on a fast file system; this keeps the window responsive all the same.
+constexpr qint64 kPumpIntervalMs = 25;
+
+QString Quoted(const QString& path)
+{
+    return u'"' + path + u'"';
+}
+
+} // namespace
+
+CRenameRun::CRenameRun(CNameEngine& engine)
+    : m_engine(engine)
+{}
+
+RenameAnswer CRenameRun::Ask(RenameQuestionKind kind, const QString& text, unsigned flags, bool html)
+{
+    RenameQuestion question;
+    question.kind = kind;
+    question.text = text;
+    question.flags = flags;
+    question.html = html;
+    return m_ui->Ask(question);
+}
+
+int CRenameRun::MessageBox(const QString& text, unsigned flags)
+{
+    return Ask(RenameQuestionKind::MessageBox, text, flags).button;
+}
+
+void CRenameRun::SetStatus(const QString& text, bool flash)
+{
+    m_ui->SetStatusText(text, flash);
+}
+
+void CRenameRun::CancelWithStatus(const QString& text)
+{
+    SetStatus(text);
+}
+
+void CRenameRun::RecomputeWhenAutoRefreshIsOff()
+{
+    // Without Auto Refresh the names in the list may be stale: bring them up to date once.
+    if (!m_engine.autoRefresh) {
+        m_engine.autoRefresh = true;
+        m_engine.ComputeAllNewNames();
+        m_engine.autoRefresh = false;
+    }
+}
+
+void CRenameRun::OnRename()
+{
+    RecomputeWhenAutoRefreshIsOff();
+    DoRename(false, false);
+}
+
+void CRenameRun::OnPreview()
+{
+    RecomputeWhenAutoRefreshIsOff();
+    DoRename(true, false);
+}
+
+bool CRenameRun::CheckBeforeRun(bool preview)
+{
+    const KorvaneCriteria& c = m_engine.criteria;
+    if (preview)
+        return true;
+    if (c.autoDateMode != AffixMode::None) {
+        QString warning;
+        if (c.autoDateType == AutoDateType::CreatedNew && c.timestamps.created.mode == TimestampMode::NoChange)
+            warning = Tr("警告：你已经使用了新的创建日期在你的文件名，但没有选择分配新创建日期。继续吗?");
+        else if (c.autoDateType == AutoDateType::ModifiedNew && c.timestamps.modified.mode == TimestampMode::NoChange)
+            warning = Tr("警告：你已经使用了新的修改日期在你的文件名，但没有选择分配新修改日期。继续吗?");
+        else if (c.autoDateType == AutoDateType::AccessedNew && c.timestamps.accessed.mode == TimestampMode::NoChange)
+            warning = Tr("警告：你已经使用了新的访问日期在你的文件名，但没有选择分配一个新的访问日期。继续吗?");
+        else if (c.autoDateType == AutoDateType::TakenOriginal && m_engine.options.extractExifData == 0)
+            warning = Tr("警告：在文件名你已经使用日期拍摄日期，但没有选择提取 EXIF 数据。 继续吗?");
+        if (!warning.isEmpty() &&
+            MessageBox(warning, RenameBox::kYesNo | RenameBox::kIconWarning) != RenameBox::kIdYes) {
+            CancelWithStatus(Tr(kCanceledStatus));
+            return false;
+        }
+    }
+    if (options.overwriteTargetFiles != 0 &&
+        MessageBox(Tr("选项“覆盖/删除现有文件”当前设置。此选项指示 Korvane "
+                      "覆盖和/或重命名，如果有必要在删除具有相同名称的现有文件。请谨慎使用。请阅读更多信息，帮助文件。"
+                      "\n\n你想继续吗?"),
+                   RenameBox::kYesNo | RenameBox::kIconWarning) != RenameBox::kIdYes) {
+        CancelWithStatus(Tr(kCanceledStatus));
+        return false;
+    }
+    if (options.skipIfExists != 0 &&
+        MessageBox(
+            Tr("选项‘如果文件名已经存在则跳过文件重命名’指示Korvane在同一文件夹中已经存在同名文件时跳过文件重命名。"
+               "\n\n您想继续吗？"),
+            RenameBox::kYesNo | RenameBox::kIconWarning) != RenameBox::kIdYes) {
+        CancelWithStatus(Tr(kCanceledStatus));
+        return false;
+    }
+    return true;
+}
+
+void CRenameRun::DoRename(bool preview, bool manual)
+{
+    // The run lets the window handle its events between items; a Rename, Preview or Undo command
+    // that arrives that way must not start on the files and the history this run is working on.
+    if (m_busy)
+        return;
+    m_busy = true;
+    const auto done = qScopeGuard([this] { m_busy = false; });
+    renameProcessedCount = 0;
+    options.copyNotMove = m_engine.criteria.copyNotMove;
+    if (m_rows == nullptr || m_ui == nullptr)
+        return;
+    const KorvaneCriteria& c = m_engine.criteria;
+
+    if (!CheckBeforeRun(preview))
+        return;
+    SetStatus(QString());
+
+    bool invalid = false;
+    bool anySeparator = false;
+    bool anySelected = false;
+    for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
+        anySelected = true;
+        bool rowInvalid = false;
+        bool separator = false;
+        if (!m_rows->GetNewNameChecks(row, rowInvalid, separator) || rowInvalid) {
+            invalid = true;
+            break;
+        }
+        anySeparator = anySeparator || separator;
+    }
+    bool foldersCreated = false;
+    if (invalid) {
+        // '/' asks for sub-folders where folder creation is allowed, so it is not invalid then.
+        QString characters = QStringLiteral("/:*\\?\"<>|");
+        if (options.allowFolderCreation != 0)
+            characters.remove(u'/');
+        MessageBox(Tr("一个或多个文件名包含无效字符。以下字符在 Windows 文件名中无效：") + characters,
+                   RenameBox::kIconWarning);
+        if (!preview)
+            return;
+    } else if (!preview && options.allowFolderCreation != 0 && anySeparator) {
+        if (MessageBox(
+                Tr("新的文件夹将作为重命名操作的一部分创建，并且文件将重新组织，请参阅选项“允许在重命名标准中使用‘\\’"
+                   "来创建新文件夹”。\n\n您想继续吗？"),
+                RenameBox::kYesNo | RenameBox::kIconWarning) != RenameBox::kIdYes) {
+            CancelWithStatus(Tr(kCanceledStatus));
+            return;
+        }
+        foldersCreated = true;
+    }
+    if (m_engine.scriptErrorOccurred != 0 || (!preview && m_engine.scriptCancelled != 0)) {
+        MessageBox(Tr("有一个或多个 Javascript 错误。在继续进行重命名之前，请修正错误。"), RenameBox::kIconWarning);
+        return;
+    }
+    if (m_engine.anyItemChanged == 0 || !anySelected) {
+        MessageBox(Tr("没有选择的项目需要重新命名。"), RenameBox::kIconWarning);
+        return;
+    }
+    if (!preview && !manual) {
+        bool previewRequested = false;
+        if (BuildRenameConfirmationText(m_engine.changedItemCount, previewRequested) != 0) {
+            if (previewRequested)
+                m_ui->PostCommand(RenameCommand::kPreview);
+            else
+                CancelWithStatus(Tr("重命名操作已取消"));
+            return;
+        }
+    }
+
+    QString sleepValue;
+    const bool sleep = ReadUserRegistryString(GetSettingsKeyPath(), QStringLiteral("rename_sleep_test"), sleepValue);
+    history.Clear();
+    if (m_rows->GetNextSelectedItem(-1) < 0)
+        return;
+    if (!manual && m_engine.changedItemCount > 1000 &&
+        (m_engine.options.extractExifData != 0 || m_engine.options.extractId3Data != 0 ||
+         m_engine.options.extractWindowsProperties != 0) &&
+        MessageBox(
+            Tr("警告：使用以下选项重命名 %1 个文件时，重命名操作可能会变慢：\n\n提取 Windows 文件属性或提取 Exif "
+               "数据或提取 ID3 数据。")
+                .arg(m_engine.changedItemCount),
+            RenameBox::kOkCancel | RenameBox::kIconInformation) != RenameBox::kIdOk)
+        return;
+
+    m_ui->SetWaitCursor(true);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (!manual && c.autoDateType == AutoDateType::TakenDigitized) {
+        SetStatus(Tr("刷新列表以更新时间戳信息..."));
+        m_engine.ComputeAllNewNames();
+    }
+    SetStatus(Tr("正在生成要处理的文件列表...按 ESC 取消。"));
+    const QString newLocation = AddTrailingSlash(c.newLocationPath);
+
+    RenameWorkList list;
+    bool hasTargetFolder = false;
+    if (!BuildRenameList(*m_rows, m_ui, m_cancel, newLocation, list, hasTargetFolder)) {
+        SetStatus(Tr("已取消。"));
+        m_ui->SetWaitCursor(false);
+        return;
+    }
+
+    duplicatesFound = 0;
+    int renamedCount = -1;
+    bool namesChanged = false;
+    if (preview && options.preventDuplicates == 0)
+        duplicatesFound = HasDuplicateNewNames(list) ? 1 : 0;
+    if (options.preventDuplicates != 0 &&
+        (options.preventDuplicatesStartFromOne != 0 || options.preventDuplicatesAcrossFolders != 0)) {
+        DuplicateOptions duplicates;
+        duplicates.acrossFolders = options.preventDuplicatesAcrossFolders != 0;
+        duplicates.reverseOrder = options.reverseOrder != 0;
+        duplicates.format = options.preventDuplicatesFormat;
+        duplicates.linkFiles = m_engine.options.linkFilesByExtension != 0;
+        int renamed = 0;
+        if (!CheckDuplicateNames(list, duplicates, m_engine, m_ui, m_cancel, renamed)) {
+            SetStatus(Tr("已取消。"));
+            m_ui->SetWaitCursor(false);
+            return;
+        }
+        renamedCount = renamed;
+        if (renamed >= 1)
+            duplicatesFound = 1;
+        namesChanged = true;
+    }
+
+    if (preview) {
+        SetStatus(QString());
+        PreviewRecord record;
+        record.subfolders = c.filterSubfolders != 0;
+        record.hasTargetFolder = hasTargetFolder;
+        record.renamedCount = renamedCount;
+        m_ui->SetWaitCursor(false);
+        if (m_ui->ShowPreviewDialog(list, record))
+            m_ui->PostCommand(RenameCommand::kRename);
+        return;
+    }
+
+    m_summary = {};
+    const LoopEnd end = RunItems(list, newLocation, manual, namesChanged, sleep);
+
+    RenameRunSummary& s = m_summary;
+    s.processed = renameProcessedCount;
+    s.cancelled = end.escaped || !end.goOn;
+    if (renameProcessedCount == s.renamed)
+        s.text = Tr("%1 个项目成功处理。").arg(s.renamed);
+    else
+        s.text = Tr("%1 个项目已处理, %2 个项目已重命名。 %3 个项目无需更改名称。")
+                     .arg(renameProcessedCount)
+                     .arg(s.renamed)
+                     .arg(renameProcessedCount - s.renamed);
+    if (s.errors >= 1)
+        s.text += Tr("\n\n%1 个错误。").arg(s.errors);
+    if (s.incomplete >= 1)
+        s.text += Tr("\n\n%1 个项目的时间或属性未能全部更改。").arg(s.incomplete);
+    const qint64 ms = elapsed.elapsed();
+    s.text += Tr("\n\n已用时间：") + QString::number(ms / 1000) + QStringLiteral("s ") + QString::number(ms % 1000) +
+              QStringLiteral("ms");
+    SetStatus(s.text);
+
+    if (end.escaped)
+        MessageBox(Tr("重命名取消。"), MessageBoxFlags::kOk);
+    if (options.displayConfirmationMessage != 0 && !manual) {
+        RenameQuestion question;
+        question.kind = RenameQuestionKind::RenameComplete;
+        question.text = s.text;
+        question.showAgain = 1;
+        options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
+    }
+    if (options.retainAutonumber != 0) {
+        m_engine.criteria.numberingStart = QString::number(m_engine.nextNumber);
+        m_ui->RefreshControls();
+    }
+    if ((end.folderRenamed && c.filterSubfolders != 0) || (foldersCreated && !m_rows->IsFilledDirectly()))
+        MessageBox(Tr("一些文件夹已被重命名：如果您想刷新文件夹树和文件列表以反映这些更改，请使用 CTRL+F5。"),
+                   MessageBoxFlags::kOk);
+    if (!end.goOn && !history.IsEmpty())
+        UndoHistory();
+    if (m_cancel != nullptr)
+        m_cancel->WaitForRelease();
+    m_ui->SetWaitCursor(false);
+}
+
+void CRenameRun::ReportNotes(int row, const QString& path, const QStringList& notes, bool updateRow, RenameLogFile& log)
+{
+    if (notes.isEmpty())
+        return;
+    ++m_summary.incomplete;
+    for (const QString& note : notes)
+        log.WriteLine(QStringLiteral("Item '") + path + QStringLiteral("': ") + note);
+    if (updateRow)
+        m_rows->SetItemStatus(row, 2, Tr("完成。") + notes.join(u' '));
+}
+
+CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& newLocation, bool manual,
+                                         bool namesChanged, bool sleep)
+{
+    LoopEnd end;
+    const KorvaneCriteria& c = m_engine.criteria;
+    bool confirmEach = !manual && options.confirmEachOperation != 0;
+    int errorAnswer = options.skipIfExists != 0 ? RenameBox::kIdIgnoreAll : 0;
+
+    const QString runningText = Tr("正在重命名文件和文件夹...请稍候...按 ESC 取消。");
+    SetStatus(runningText);
+    if (m_cancel != nullptr)
+        m_cancel->WaitForRelease();
+    RenameLogFile log;
+    if (options.logActivity != 0)
+        log.Open();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastPopup = 0;
+    qint64 lastPump = -kPumpIntervalMs; // the first item pumps at once
+    bool popupShown = false;
+
+    TimeAttributeSettings timeSettings;
+    timeSettings.changeAttributes = c.changeAttributes;
+    timeSettings.attributeChangeFlags = c.attributeChangeFlags;
+    timeSettings.changeTimestamps = c.changeTimestamps;
+    timeSettings.timestamps = c.timestamps;
+    timeSettings.extractExif = m_engine.options.extractExifData;
+    // Without any time or attribute setting nothing but the move can change, so the attributes and
+    // times of an item are not even read.
+    const bool timesOrAttributes = timeSettings.Any();
+    const qint64 now = CTimeUtilities::GetCurrentUnixTime();
+    const bool overwrite = options.overwriteTargetFiles != 0;
+    const QString doneText = Tr("完成");
+
+    const qsizetype count = static_cast<qsizetype>(list.size());
+    const bool reverse = options.reverseOrder != 0;
+    history.Reserve(list.size());
+    RenameRowInfo info;
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype index = reverse ? count - 1 - step : step;
+        // Changes to the entry (a numbered new name, a new folder) stay in the work list.
+        RENAMEPAIR& entry = list[static_cast<size_t>(index)];
+        const QString oldPath = entry.OldPath();
+        QString newPath = entry.NewPath();
+        bool haveInfo = false;
+        const auto rowInfo = [&]() -> const RenameRowInfo& {
+            if (!haveInfo) {
+                info = {};
+                m_rows->GetRenameRow(entry.index, info);
+                haveInfo = true;
+            }
+            return info;
+        };
+
+        if (confirmEach) {
+            const RenameRowInfo& row = rowInfo();
+            QString description;
+            if (row.nameChanged)
+                description += QStringLiteral("Rename - ");
+            if (row.attributesChanged)
+                description += QStringLiteral("Attr. Change - ");
+            if (row.HasTimeChanges())
+                description += QStringLiteral("Timestamp Change - ");
+            if (row.timeTakenSource != 0)
+                description += QStringLiteral("Date Taken Change - ");
+            if (!row.newLocation.isEmpty())
+                description += QStringLiteral("Location Change - ");
+            description.chop(3);
+            // The position counts in processing order, so it runs 1, 2, ... in reverse order too.
+            QString text = Tr("请确认以下操作 (%1 / %2)：<br><br><b>").arg(step + 1).arg(count) + description +
+                           QStringLiteral(" </b><br><br>") + entry.oldName.toHtmlEscaped();
+            if (row.nameChanged)
+                text += QStringLiteral("<br>to<br>") + entry.newName.toHtmlEscaped();
+            const int answer =
+                Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach, true).button;
+            if (answer == RenameBox::kIdNo)
+                continue;
+            if (answer == RenameBox::kIdCancel)
+                break;
+            if (answer == RenameBox::kIdYesToAll)
+                confirmEach = false;
+        }
+
+        const quint32 attributes = timesOrAttributes ? Platform::ReadAttributes(oldPath) : RENAMEHISTORY::kNoAttributes;
+        if (oldPath == newPath) {
+            // Only times or attributes change: no pump, no popup, no sleep for such items.
+            if (!timesOrAttributes)
+                continue;
+            const RenameRowInfo& row = rowInfo();
+            history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
+                                     row.accessed);
+            const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
+                *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
+            ReportNotes(entry.index, newPath, outcome.notes, true, log);
+            if (outcome.changed)
+                ++renameProcessedCount;
+            else
+                history.RemoveTail();
+            continue;
+        }
+
+        RenameOperation what;
+        const bool folder = entry.isFolder != 0;
+        const bool allowFolders = options.allowFolderCreation != 0;
+        const bool copy = options.copyNotMove != 0;
+        Platform::FsResult result =
+            RenameOneFile(oldPath, newPath, newLocation, folder, allowFolders, copy, overwrite, &what);
+        bool numbered = false;
+        if (!result.Ok() && result.Exists() && options.preventDuplicates != 0) {
+            for (int n = 1; n <= 99 && !result.Ok() && result.Exists(); ++n) {
+                const QString candidate = NumberedName(entry.newName, n, options.preventDuplicatesFormat);
+                newPath = entry.targetFolder + candidate;
+                result = RenameOneFile(oldPath, newPath, newLocation, folder, allowFolders, copy, overwrite, &what);
+                if (result.Ok()) {
+                    entry.newName = candidate;
+                    numbered = true;
+                }
+            }
+        }
+
+        if (!result.Ok()) {
+            const bool exists = result.Exists();
+            const bool skipped = options.skipIfExists != 0 && exists;
+            if (!skipped)
+                ++m_summary.errors;
+            QString message = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
+            if (exists)
+                message += QStringLiteral("\nTarget item '") + newPath +
+                           QStringLiteral("' already exists. To prevent duplicate names, enable the option "
+                                          "'Prevent Duplicates'.");
+            else
+                message += QStringLiteral("\nError: ") + result.Text();
+            log.WriteLine(message);
+            m_rows->SetItemStatus(entry.index, 2,
+                                  skipped ? Tr("已跳过。文件名已存在。") : Tr("错误。") + result.Text());
+            if (errorAnswer != RenameBox::kIdIgnoreAll) {
+                errorAnswer = Ask(RenameQuestionKind::AutoHeightMessageBox,
+                                  message + QStringLiteral("\n\nIgnore this error and continue processing?"),
+                                  RenameBox::kIgnoreError)
+                                  .button;
+                if (errorAnswer == RenameBox::kIdCancel) {
+                    log.WriteLine(QStringLiteral("Renaming Canceled."));
+                    end.goOn = false;
+                    break;
+                }
+            }
+        } else {
+            if (options.logActivity != 0)
+                log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
+            RENAMEHISTORY record;
+            record.oldPath = oldPath;
+            record.newPath = newPath;
+            record.isFolder = folder ? 1 : 0;
+            record.isCopy = what.copied;
+            record.createdFolder = what.folderCreated;
+            QStringList notes;
+            if (timesOrAttributes) {
+                const RenameRowInfo& row = rowInfo();
+                record.attributes = attributes;
+                record.created = row.created;
+                record.modified = row.modified;
+                record.accessed = row.accessed;
+                history.Append(std::move(record));
+                const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
+                    *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
+                notes = outcome.notes;
+                if (!outcome.changed) {
+                    // Nothing to restore but the move itself.
+                    RENAMEHISTORY& tail = history.Tail();
+                    tail.attributes = RENAMEHISTORY::kNoAttributes;
+                    tail.created = tail.modified = tail.accessed = 0;
+                }
+            } else {
+                history.Append(std::move(record));
+            }
+            ++renameProcessedCount;
+            ++m_summary.renamed;
+            if (renameProcessedCount % 50 == 0) {
+                const QString text = Tr("已处理 %1 文件...").arg(renameProcessedCount);
+                SetStatus(text);
+                if (popupShown)
+                    m_ui->ShowProgressPopup(text);
+            }
+            if (newLocation.isEmpty()) {
+                m_rows->SetItemName(entry.index, entry.newName);
+                m_rows->SetItemStatus(entry.index, 1, doneText);
+                if (numbered || namesChanged)
+                    m_rows->SetItemNewName(entry.index, entry.newName);
+            }
+            ReportNotes(entry.index, newPath, notes, newLocation.isEmpty(), log);
+            // Entries still ahead inside a moved folder now live under its new path. A folder that
+            // was only created at a New Location (or copied) did not move, so they stay where they are.
+            if (folder && !what.folderCreated && !what.copied) {
+                end.folderRenamed = true;
+                const QString oldPrefix = oldPath + u'/';
+                const QString newPrefix = newPath + u'/';
+                for (qsizetype ahead = step + 1; ahead < count; ++ahead) {
+                    RENAMEPAIR& later = list[static_cast<size_t>(reverse ? count - 1 - ahead : ahead)];
+                    if (later.folder.startsWith(oldPrefix))
+                        later.folder.replace(0, oldPrefix.size(), newPrefix);
+                    if (later.targetFolder.startsWith(oldPrefix))
+                        later.targetFolder.replace(0, oldPrefix.size(), newPrefix);
+                }
+            }
+        }
+
+        // Housekeeping after a success or an ignored error.
+        const qint64 elapsedMs = clock.elapsed();
+        if (!confirmEach && elapsedMs - lastPopup > (popupShown ? 1000 : 2000)) {
+            lastPopup = elapsedMs;
+            popupShown = true;
+            m_ui->ShowProgressPopup(runningText);
+        }
+        if (sleep)
+            QThread::msleep(1000);
+        if (m_cancel != nullptr && m_cancel->IsDown()) {
+            end.escaped = true;
+            log.WriteLine(QStringLiteral("Renaming Canceled."));
+            m_ui->PumpMessages();
+            break;
+        }
+        if (elapsedMs - lastPump >= kPumpIntervalMs) {
+            lastPump = elapsedMs;
+            m_ui->PumpMessages();
+        }
+    }
+    if (popupShown)
+        m_ui->CloseProgressPopup();
+    log.Close();
+    return end;
+}
+
+int CRenameRun::BuildRenameConfirmationText(qint64 count, bool& previewRequested)
+{
+    previewRequested = false;
+    if (options.displayWarningMessage == 0)
+        return 0;
+    const KorvaneCriteria& c = m_engine.criteria;
+    QString text = Tr("%1 文件和/或文件夹即将被处理。").arg(count);
+    const bool attributes = c.attributeChangeFlags != 0 && c.changeAttributes != 0;
+    const bool times = c.changeTimestamps != 0;
+    const TimestampChangeSettings& t = c.timestamps;
+    const bool created = times && t.created.mode != TimestampMode::NoChange;
+    const bool modified = times && t.modified.mode != TimestampMode::NoChange;
+    const bool accessed = times && t.accessed.mode != TimestampMode::NoChange;
+    const bool dateTaken = times && t.dateTakenChangeTo != DateTakenChange::Unchanged;
+    if (attributes || created || modified || accessed || dateTaken) {
+        text += QStringLiteral("\n\nYou have also chosen to update ");
+        if (attributes)
+            text += QStringLiteral("file attributes, ");
+        if (created)
+            text += QStringLiteral("created dates, ");
+        if (modified)
+            text += QStringLiteral("modified dates, ");
+        if (accessed)
+            text += QStringLiteral("last accessed dates, ");
+        if (dateTaken)
+            text += QStringLiteral("date taken properties, ");
+        text.chop(2);
+        text += u'.';
+    }
+    RenameQuestion question;
+    question.kind = RenameQuestionKind::WarnRename;
+    question.text = text;
+    question.showAgain = 1;
+    question.confirmEach = options.confirmEachOperation;
+    question.previewAllowed = true;
+    const RenameAnswer answer = m_ui->Ask(question);
+    options.confirmEachOperation = answer.confirmEach;
+    if (answer.button == RenameBox::kIdOk) {
+        options.displayWarningMessage = answer.showAgain;
+        return 0;
+    }
+    previewRequested = answer.preview;
+    return 1;
+}
+
+void CRenameRun::UndoLastRename()
+{
+    if (!m_busy)
+        UndoHistory();
+}
+
+void CRenameRun::UndoHistory()
+{
+    if (history.IsEmpty() || m_ui == nullptr)
+        return;
+    if (MessageBox(Tr("是否要撤消所有上次更改？[%1 次更改]").arg(history.Count()), RenameBox::kYesNo) !=
+        RenameBox::kIdYes)
+        return;
+    m_ui->SetWaitCursor(true);
+    RenameLogFile log;
+    if (options.logActivity != 0)
+        log.Open();
+    const UndoOutcome outcome = history.Undo(log.IsOpen() ? &log : nullptr);
+    log.Close();
+    history.Clear();
+    m_ui->StartFolderScan();
+    m_ui->SetWaitCursor(false);
+    if (outcome.failures.isEmpty()) {
+        SetStatus(Tr("上一个修改成功撤销。"));
+        return;
+    }
+    SetStatus(Tr("撤销未完成：%1 个项目无法恢复。").arg(outcome.failures.size()), true);
+    QStringList lines;
+    for (const Failure& failure : outcome.failures)
+        lines.append(failure.message);
+    Ask(RenameQuestionKind::ErrorList, Tr("以下项目无法恢复：") + QStringLiteral("\n\n") + lines.join(u'\n'),
+        RenameBox::kIconError);
+}
+
+void CRenameRun::CreateUndoBatchFile()
+{
+    if (m_ui == nullptr || m_busy)
+        return;
+    RenameQuestion question;
+    question.kind = RenameQuestionKind::SaveUndoBatchFile;
+    question.filter = Tr("批处理文件 (*.sh)|*.sh||");
+    question.defaultSuffix = QStringLiteral("sh");
+    const RenameAnswer answer = m_ui->Ask(question);
+    if (answer.button != RenameBox::kIdOk || answer.path.isEmpty()) {
+        SetStatus(Tr("批处理文件创建被取消"));
+        return;
+    }
+    m_ui->SetWaitCursor(true);
+    const Result<> written = history.WriteUndoScript(answer.path);
+    m_ui->SetWaitCursor(false);
+    if (!written) {
+        MessageBox(written.Message(), RenameBox::kIconError);
+        return;
+    }
+    SetStatus(Tr("批量文件已创建成功。"));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+/// One undo record: where an item was and is, and what to restore.
+struct RENAMEHISTORY
+{
+    static constexpr quint32 kNoAttributes = 0xFFFFFFFFu;
+
+    QString oldPath;                    ///< full path before the run
+    QString newPath;                    ///< full path after the run; empty when only times or attributes changed
+    quint32 attributes = kNoAttributes; ///< the word read before the run; kNoAttributes: restore no attributes or times
+    qint32 isFolder = 0;                ///< 1 for a folder
+    qint64 created = 0;                 ///< the times before the run, seconds since 1970 (0 = unknown)
+    qint64 modified = 0;
+    qint64 accessed = 0;
+    bool isCopy = false;        ///< `newPath` is a copy; the item at `oldPath` was not moved
+    bool createdFolder = false; ///< `newPath` is a folder the run created in place of moving a folder
+};
+
+/// How an undo went: every record that could not be restored, with the reason.
+struct UndoOutcome
+{
+    int restored = 0;
+    QList<Failure> failures;
+};
+
+class RenameLogFile;
+
+/// The undo history of the last rename run: one record per processed item, in the run's order.
+/// The main window keeps it until the next rename or preview run, or until an undo. UI thread.
+class CUndoHistory
+{
+public:
+    void AddHistoryRecord(const QString& oldPath, const QString& newPath, bool isFolder, quint32 attributes,
+                          qint64 created, qint64 modified, qint64 accessed);
+    /// Appends a record as it stands.
+    void Append(RENAMEHISTORY record) { m_records.push_back(std::move(record)); }
+    void RemoveTail();
+    /// The last record; the history must not be empty.
+    RENAMEHISTORY& Tail() { return m_records.back(); }
+    void Clear() { m_records.clear(); }
+    qsizetype Count() const { return static_cast<qsizetype>(m_records.size()); }
+    bool IsEmpty() const { return m_records.empty(); }
+    const std::vector<RENAMEHISTORY>& Records() const { return m_records; }
+    void Reserve(size_t count) { m_records.reserve(count); }
+
+    /// Undoes every record from the last back to the first, so that a folder renamed before its
+    /// contents comes back after them. A moved item is moved back without ever replacing what is
+    /// at its old path now; a copy goes to the trash; saved times and the read-only state are put
+    /// back. Every record that cannot be restored is reported, and written to `log` (may be null).
+    /// The history is left as it is; the caller empties it.
+    UndoOutcome Undo(RenameLogFile* log) const;
+
+    /// Writes the history as a POSIX sh script that moves every item back (in reverse order, with
+    /// "mv -n", which never replaces) and replaces any earlier file at `path` only once complete.
+    Result<> WriteUndoScript(const QString& path) const;
+
+private:
+    std::vector<RENAMEHISTORY> m_records;
+};
+
+/// `text` quoted for sh: in single quotes, every "'" written as '\''.
+QString ShellQuote(const QString& text);

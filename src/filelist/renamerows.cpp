@@ -1,0 +1,122 @@
+#include "filelist/renamerows.h"
+
+#include "filelist/filelistmodel.h"
+#include "filelist/filepropertyreader.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+
+CFileListRenameRows::CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection)
+    : m_model(model)
+    , m_engineRows(model, selection)
+{}
+
+int CFileListRenameRows::GetNextSelectedItem(int after) const
+{
+    return m_engineRows.GetNextSelectedItem(after);
+}
+
+bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)
+{
+    const ListItemData* item = m_model.ItemData(row);
+    if (!item)
+        return false;
+    info.name = item->name;
+    info.newName = item->newName;
+    info.folderPath = item->folderPath;
+    info.newLocation = item->newLocation;
+    info.isFolder = item->isFolder;
+    info.newNameInvalid = item->newNameInvalid;
+    info.newNameHasBackslash = item->newNameHasBackslash;
+    info.nameChanged = item->nameChanged;
+    info.createdChanged = item->createdChanged;
+    info.modifiedChanged = item->modifiedChanged;
+    info.accessedChanged = item->accessedChanged;
+    info.attributesChanged = item->attributesChanged;
+    info.timeTakenSource = item->timeTakenSource;
+    info.created = item->created;
+    info.modified = item->modified;
+    info.accessed = item->accessed;
+    info.attributes = item->attributes;
+    info.dateTaken = m_model.GetItemDateTaken(row);
+    return true;
+}
+
+bool CFileListRenameRows::GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const
+{
+    const ListItemData* item = m_model.ItemData(row);
+    if (!item)
+        return false;
+    invalid = item->newNameInvalid;
+    hasSeparator = item->newNameHasBackslash;
+    return true;
+}
+
+// Each setter is one row update; an invalid row is reported by the model itself.
+void CFileListRenameRows::SetItemName(int row, const QString& name)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.name = name});
+}
+
+void CFileListRenameRows::SetItemNewName(int row, const QString& name)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.newName = name});
+}
+
+void CFileListRenameRows::SetItemStatus(int row, quint32 bits, const QString& text)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, text}});
+}
+
+void CFileListRenameRows::SetItemCreated(int row, qint64 time)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.created = time});
+}
+
+void CFileListRenameRows::SetItemModified(int row, qint64 time)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.modified = time});
+}
+
+void CFileListRenameRows::SetItemAccessed(int row, qint64 time)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.accessed = time});
+}
+
+void CFileListRenameRows::SetItemAttributes(int row, quint32 attributes)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.attributes = attributes});
+}
+
+void CFileListRenameRows::SetItemTimeTakenSource(int row, int source, qint64 time)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.timeTakenSource = ItemUpdate::TimeTakenSource{source, time}});
+}
+
+DateTakenWriter CFileListRenameRows::PhotoDateTakenWriter()
+{
+    return [](const QString& path, qint64 seconds, QString& reason) {
+        switch (SetPhotoDateTaken(path, seconds)) {
+        case PhotoDateResult::Written:
+            return true;
+        case PhotoDateResult::InvalidArgument:
+            reason = QCoreApplication::translate("CKorvaneDlg", "the date is out of range.");
+            break;
+        case PhotoDateResult::OpenFailed:
+            reason = QCoreApplication::translate("CKorvaneDlg", "the file cannot be opened for writing.");
+            break;
+        case PhotoDateResult::NotWritable:
+            reason = QCoreApplication::translate("CKorvaneDlg", "the file holds no date taken to replace.");
+            break;
+        case PhotoDateResult::WriteFailed:
+            reason = QCoreApplication::translate("CKorvaneDlg", "writing to the file failed.");
+            break;
+        }
+        return false;
+    };
+}
+
+bool CFileListRenameRows::IsFilledDirectly() const
+{
+    return m_model.IsFilledDirectly();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/fileoperation.h"
+#include "engine/renameinterfaces.h"
+#include "filelist/enginerows.h"
+
+class CFileListModel;
+class QItemSelectionModel;
+
+/// The file list's rows as the rename run reads and writes them: the model's row accessors, and the
+/// selection of the list's view for "the selected rows" (none without a selection model). UI thread
+/// only; the model must outlive this object.
+class CFileListRenameRows final : public IRenameRows
+{
+public:
+    explicit CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection = nullptr);
+    void SetSelectionModel(QItemSelectionModel* selection) { m_engineRows.SetSelectionModel(selection); }
+
+    int GetNextSelectedItem(int after) const override;
+    bool GetRenameRow(int row, RenameRowInfo& info) override;
+    bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const override;
+    void SetItemName(int row, const QString& name) override;
+    void SetItemNewName(int row, const QString& name) override;
+    void SetItemStatus(int row, quint32 bits, const QString& text) override;
+    void SetItemCreated(int row, qint64 time) override;
+    void SetItemModified(int row, qint64 time) override;
+    void SetItemAccessed(int row, qint64 time) override;
+    void SetItemAttributes(int row, quint32 attributes) override;
+    void SetItemTimeTakenSource(int row, int source, qint64 time) override;
+    bool IsFilledDirectly() const override;
+
+    /// The writer of a picture's date taken for the rename run (CRenameRun::SetDateTakenWriter).
+    static DateTakenWriter PhotoDateTakenWriter();
+
+private:
+    CFileListModel& m_model;
+    CFileListEngineRows m_engineRows; // the selection walk the recompute uses too
+};

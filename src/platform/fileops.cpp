@@ -1,0 +1,477 @@
+#include "platform/fileops.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Platform", text);
+}
+
+// What the test hook makes the file system refuse.
+bool g_refuseNoReplace = false;
+bool g_refuseLinks = false;
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Closes a descriptor when it goes out of scope.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
+    // Closes now and reports the error of close (a delayed write error shows there).
+    int Reset()
+    {
+        int result = 0;
+        if (m_fd >= 0 && ::close(m_fd) != 0)
+            result = errno;
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+QByteArray ParentOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// A name for a file under construction in the target's folder: hidden, and unique enough that two
+// runs never meet.
+QByteArray TemporaryBeside(const QByteArray& target)
+{
+    const quint64 random = QRandomGenerator::global()->generate64();
+    return ParentOf(target) + "/.korvane-" + QByteArray::number(random, 16) + ".part";
+}
+
+void SyncFolderOf(const QByteArray& path)
+{
+    const Fd folder(::open(ParentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Valid())
+        ::fsync(folder.Get());
+}
+
+// Whether an error of renameat2 or link says that the file system lacks the operation, rather
+// than that the operation itself is wrong.
+bool Unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+bool LinkRefused(int error)
+{
+    return Unsupported(error) || error == EPERM || error == EMLINK;
+}
+
+// Gives `from` the name `to` unless `to` exists, whatever the file system offers. Sets `method`.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to, bool folder, MoveMethod& method)
+{
+    int error = EINVAL;
+    if (!g_refuseNoReplace) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            method = MoveMethod::Rename;
+            return 0;
+        }
+        error = errno;
+    }
+    if (!Unsupported(error))
+        return error;
+
+    if (!folder) {
+        if (!g_refuseLinks && ::link(from.constData(), to.constData()) == 0) {
+            if (::unlink(from.constData()) != 0) {
+                const int unlinkError = errno;
+                ::unlink(to.constData());
+                return unlinkError;
+            }
+            method = MoveMethod::LinkUnlink;
+            return 0;
+        }
+        const int linkError = g_refuseLinks ? EPERM : errno;
+        if (!LinkRefused(linkError))
+            return linkError;
+    }
+    // Neither the flag nor hard links: look first. A folder can only replace an empty folder that
+    // appears between the look and the rename; a file then fails on the kernel's own checks.
+    struct stat info = {};
+    if (::lstat(to.constData(), &info) == 0)
+        return EEXIST;
+    if (::rename(from.constData(), to.constData()) != 0)
+        return errno;
+    method = MoveMethod::CheckRename;
+    return 0;
+}
+
+int CopyData(int in, int out)
+{
+    // copy_file_range lets the file system share or copy in the kernel; plain reads and writes
+    // serve where it cannot.
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (copied == 0)
+            return 0;
+        if (copied > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)
+            break;
+        return errno;
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got == 0)
+            return 0;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        ssize_t done = 0;
+        while (done < got) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += put;
+        }
+    }
+}
+
+// Writes a complete copy of the file (or link) `from` beside `to`, synced, and returns its name.
+FsResult WriteCopyBeside(const QByteArray& from, const QByteArray& to, QByteArray& temporary)
+{
+    struct stat info = {};
+    if (::lstat(from.constData(), &info) != 0)
+        return FsResult::Failure(errno);
+    if (S_ISDIR(info.st_mode))
+        return FsResult::Failure(EISDIR);
+    temporary = TemporaryBeside(to);
+    if (S_ISLNK(info.st_mode)) {
+        std::vector<char> target(static_cast<size_t>(info.st_size) + 1);
+        const ssize_t length = ::readlink(from.constData(), target.data(), target.size());
+        if (length < 0)
+            return FsResult::Failure(errno);
+        target[static_cast<size_t>(length)] = '\0';
+        if (::symlink(target.data(), temporary.constData()) != 0)
+            return FsResult::Failure(errno);
+        return FsResult::Success();
+    }
+    if (!S_ISREG(info.st_mode))
+        return FsResult::Failure(EINVAL, Tr("Only files, folders and links can be moved or copied."));
+
+    const Fd in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.Valid())
+        return FsResult::Failure(errno);
+    Fd out(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777));
+    if (!out.Valid())
+        return FsResult::Failure(errno);
+    int error = CopyData(in.Get(), out.Get());
+    if (error == 0 && ::fchmod(out.Get(), info.st_mode & 07777) != 0)
+        error = errno;
+    if (error == 0) {
+        const struct timespec times[2] = {info.st_atim, info.st_mtim};
+        ::futimens(out.Get(), times);
+        if (::fsync(out.Get()) != 0)
+            error = errno;
+    }
+    const int closeError = out.Reset();
+    if (error == 0)
+        error = closeError;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return FsResult::Failure(error);
+    }
+    return FsResult::Success();
+}
+
+// Puts a finished copy in place under the replace rule; removes it on failure.
+int PlaceCopy(const QByteArray& temporary, const QByteArray& to, bool replace)
+{
+    int error = 0;
+    if (replace) {
+        if (::rename(temporary.constData(), to.constData()) != 0)
+            error = errno;
+    } else {
+        MoveMethod ignored = MoveMethod::None;
+        error = RenameNoReplace(temporary, to, false, ignored);
+    }
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    SyncFolderOf(to);
+    return 0;
+}
+
+} // namespace
+
+bool FsResult::Exists() const
+{
+    return error == EEXIST || error == ENOTEMPTY;
+}
+
+QString FsResult::Text() const
+{
+    return message.isEmpty() ? ErrorText(error) : message;
+}
+
+QString ErrorText(int error)
+{
+    return qt_error_string(error);
+}
+
+FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, MoveMethod* method)
+{
+    MoveMethod used = MoveMethod::None;
+    if (method != nullptr)
+        *method = used;
+    const QByteArray from = Native(fromPath);
+    const QByteArray to = Native(toPath);
+    // The usual case is one call; what the item is only matters when that call fails.
+    if (!replace && !g_refuseNoReplace &&
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        if (method != nullptr)
+            *method = MoveMethod::Rename;
+        return FsResult::Success();
+    }
+    struct stat info = {};
+    if (::lstat(from.constData(), &info) != 0)
+        return FsResult::Failure(errno);
+    const bool folder = S_ISDIR(info.st_mode);
+
+    // Replacing an item by itself (a change of letter case where the file system ignores case, or
+    // a second hard link) would succeed without doing anything; the no-replace path handles both.
+    if (replace && !folder) {
+        struct stat target = {};
+        if (::lstat(to.constData(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+            replace = false;
+    }
+    int error = 0;
+    if (replace && !folder) {
+        if (::rename(from.constData(), to.constData()) == 0)
+            used = MoveMethod::Rename;
+        else
+            error = errno;
+    } else {
+        error = RenameNoReplace(from, to, folder, used);
+        if (error == EEXIST && fromPath != toPath) {
+            // The target is the item itself under another spelling: a change of letter case where
+            // the file system ignores case (a second hard link of a file is a real target and stays
+            // "exists"). Go through a free name; the second step never replaces.
+            struct stat target = {};
+            if (::lstat(to.constData(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino &&
+                (folder || info.st_nlink == 1)) {
+                const QByteArray between = TemporaryBeside(from);
+                if (::rename(from.constData(), between.constData()) == 0) {
+                    error = RenameNoReplace(between, to, folder, used);
+                    if (error != 0)
+                        ::rename(between.constData(), from.constData());
+                }
+            }
+        }
+    }
+    if (error == EXDEV) {
+        if (folder)
+            return FsResult::Failure(EXDEV,
+                                     Tr("A folder cannot be moved to another drive or file system; only files can."));
+        QByteArray temporary;
+        const FsResult copied = WriteCopyBeside(from, to, temporary);
+        if (!copied.Ok())
+            return copied;
+        error = PlaceCopy(temporary, to, replace);
+        if (error != 0)
+            return FsResult::Failure(error);
+        if (::unlink(from.constData()) != 0) {
+            const int unlinkError = errno;
+            // Without replacing, the copy goes again and the file stays where it was. A replaced
+            // target cannot come back, so the copy stays beside the untouched source.
+            if (!replace) {
+                ::unlink(to.constData());
+                return FsResult::Failure(unlinkError);
+            }
+            return FsResult::Failure(unlinkError, Tr("The file was copied to \"%1\", but \"%2\" could not be "
+                                                     "removed: %3")
+                                                      .arg(toPath, fromPath, ErrorText(unlinkError)));
+        }
+        SyncFolderOf(from);
+        used = MoveMethod::CopyAcross;
+        error = 0;
+    }
+    if (error != 0)
+        return FsResult::Failure(error);
+    if (method != nullptr)
+        *method = used;
+    return FsResult::Success();
+}
+
+FsResult CopyFileTo(const QString& fromPath, const QString& toPath, bool replace)
+{
+    const QByteArray from = Native(fromPath);
+    const QByteArray to = Native(toPath);
+    struct stat info = {};
+    if (::stat(from.constData(), &info) != 0)
+        return FsResult::Failure(errno);
+    if (S_ISDIR(info.st_mode))
+        return FsResult::Failure(EISDIR);
+    struct stat target = {};
+    if (::lstat(to.constData(), &target) == 0) {
+        if (!replace)
+            return FsResult::Failure(EEXIST);
+        if (S_ISDIR(target.st_mode))
+            return FsResult::Failure(EISDIR);
+        if (target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+            return FsResult::Failure(EINVAL, Tr("A file cannot be copied onto itself."));
+    }
+    // A link is copied as the file it names, as copying does everywhere.
+    QByteArray temporary;
+    QByteArray source = from;
+    char resolved[PATH_MAX];
+    if (::realpath(from.constData(), resolved) != nullptr)
+        source = QByteArray(resolved);
+    const FsResult copied = WriteCopyBeside(source, to, temporary);
+    if (!copied.Ok())
+        return copied;
+    const int error = PlaceCopy(temporary, to, replace);
+    return error == 0 ? FsResult::Success() : FsResult::Failure(error);
+}
+
+bool ReadItemTimes(const QString& path, ItemTimes& times)
+{
+    struct statx info = {};
+    if (::statx(AT_FDCWD, Native(path).constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME | STATX_ATIME,
+                &info) != 0)
+        return false;
+    const auto seconds = [](const struct statx_timestamp& t) -> qint64 { return t.tv_sec < 0 ? 0 : t.tv_sec; };
+    times.created = (info.stx_mask & STATX_BTIME) ? seconds(info.stx_btime) : 0;
+    times.modified = seconds(info.stx_mtime);
+    times.accessed = seconds(info.stx_atime);
+    return true;
+}
+
+FsResult WriteItemTimes(const QString& path, qint64 modified, qint64 accessed)
+{
+    struct timespec times[2] = {};
+    times[0].tv_sec = accessed < 0 ? 0 : static_cast<time_t>(accessed);
+    times[0].tv_nsec = accessed < 0 ? UTIME_OMIT : 0;
+    times[1].tv_sec = modified < 0 ? 0 : static_cast<time_t>(modified);
+    times[1].tv_nsec = modified < 0 ? UTIME_OMIT : 0;
+    if (::utimensat(AT_FDCWD, Native(path).constData(), times, 0) != 0)
+        return FsResult::Failure(errno);
+    return FsResult::Success();
+}
+
+quint32 ReadAttributes(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(Native(path).constData(), &info) != 0 && ::lstat(Native(path).constData(), &info) != 0)
+        return Attr::kNone;
+    quint32 attributes = S_ISDIR(info.st_mode) ? Attr::kFolder : 0;
+    if (!(info.st_mode & S_IWUSR))
+        attributes |= Attr::kReadOnly;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (path.mid(slash + 1).startsWith(u'.'))
+        attributes |= Attr::kHidden;
+    return attributes;
+}
+
+FsResult SetReadOnly(const QString& path, bool readOnly)
+{
+    const QByteArray native = Native(path);
+    struct stat info = {};
+    if (::stat(native.constData(), &info) != 0)
+        return FsResult::Failure(errno);
+    mode_t mode = info.st_mode & 07777;
+    mode = readOnly ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (mode == (info.st_mode & 07777))
+        return FsResult::Success();
+    if (::chmod(native.constData(), mode) != 0)
+        return FsResult::Failure(errno);
+    return FsResult::Success();
+}
+
+bool IsCaseInsensitiveFolder(const QString& folder)
+{
+    QByteArray path = Native(folder);
+    struct statfs info = {};
+    while (::statfs(path.constData(), &info) != 0) {
+        if (errno != ENOENT || path.isEmpty() || path == "/")
+            return false;
+        path = ParentOf(path.endsWith('/') ? path.chopped(1) : path);
+    }
+    // File systems whose names ignore case: FAT, exFAT, NTFS (kernel driver and ntfs3), SMB.
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case 0x5346544eUL: // NTFS
+    case 0x7366746eUL: // ntfs3
+    case CIFS_SUPER_MAGIC:
+    case 0xFE534D42UL: // SMB2
+    case SMB_SUPER_MAGIC:
+        return true;
+    default:
+        break;
+    }
+    const Fd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    return fd.Valid() && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+}
+
+void Testing::SimulateFileSystemLimits(bool refuseNoReplace, bool refuseHardLinks)
+{
+    g_refuseNoReplace = refuseNoReplace;
+    g_refuseLinks = refuseHardLinks;
+}
+
+bool ItemExists(const QString& path)
+{
+    struct stat info = {};
+    return ::lstat(Native(path).constData(), &info) == 0;
+}
+
+bool IsFolderPath(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(Native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace Platform

@@ -1,0 +1,673 @@
+// The rename run on real files in a temporary folder: questions and their exact texts, existing
+// targets, errors and their answers, folders with their contents, copies, times and attributes,
+// Escape, and the undo of each.
+
+#include "engine/activitylog.h"
+#include "engine/nameengine.h"
+#include "engine/renamerun.h"
+#include "platform/fileops.h"
+#include "renamerunfakes.h"
+#include "support/tempdirtest.h"
+#include "toolkit/duplicatetags.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+RenameAnswer Warned(int button, int showAgain, int confirmEach)
+{
+    RenameAnswer answer;
+    answer.button = button;
+    answer.showAgain = showAgain;
+    answer.confirmEach = confirmEach;
+    return answer;
+}
+
+class RenameRunTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        run.SetRows(&rows);
+        run.SetUi(&ui);
+        run.SetCancelSource(&escape);
+        run.options.displayWarningMessage = 0;
+        run.options.displayConfirmationMessage = 0;
+        engine.anyItemChanged = 1;
+        engine.changedItemCount = 1;
+        folder = m_dir.path();
+    }
+
+    QStringList Entries(const QString& relative = {}) const
+    {
+        return QDir(PathOf(relative)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Adds a row for the file `name` (created with its name as content) that is to get `newName`.
+    FakeRenameRow& AddFile(const QString& name, const QString& newName)
+    {
+        WriteFile(name, name.toUtf8());
+        const qsizetype slash = name.lastIndexOf(u'/');
+        return rows.Add(slash < 0 ? folder : PathOf(name.left(slash)), name.mid(slash + 1), newName);
+    }
+    void Undo()
+    {
+        ui.Then(RenameBox::kIdYes);
+        run.UndoLastRename();
+    }
+
+    CNameEngine engine;
+    CRenameRun run{engine};
+    FakeRenameRows rows;
+    ScriptedRenameUi ui;
+    FakeEscape escape;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
+{
+    AddFile("a.txt", "a1.txt");
+    AddFile("b.txt", "b1.txt");
+    AddFile("c.txt", "c.txt").info.nameChanged = false; // unchanged rows are not in the work list
+    engine.changedItemCount = 2;
+    run.options.displayWarningMessage = 1;
+    run.options.displayConfirmationMessage = 1;
+    run.options.retainAutonumber = 1;
+    engine.nextNumber = 7;
+    ui.Then(Warned(RenameBox::kIdOk, 0, 0)).Then(Warned(RenameBox::kIdOk, 0, 0));
+
+    run.DoRename(false, false);
+
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[0].kind, RenameQuestionKind::WarnRename);
+    EXPECT_EQ(ui.asked[0].text, QStringLiteral("2 文件和/或文件夹即将被处理。"));
+    EXPECT_EQ(ui.asked[1].kind, RenameQuestionKind::RenameComplete);
+    EXPECT_TRUE(ui.asked[1].text.startsWith(QStringLiteral("2 个项目成功处理。\n\n已用时间：")));
+    EXPECT_EQ(ui.statusTexts.last(), ui.asked[1].text);
+    EXPECT_EQ(run.options.displayWarningMessage, 0);
+    EXPECT_EQ(run.options.displayConfirmationMessage, 0);
+    EXPECT_EQ(Entries(), QStringList({"a1.txt", "b1.txt", "c.txt"}));
+    EXPECT_EQ(rows.At(0).info.name, QStringLiteral("a1.txt"));
+    EXPECT_EQ(rows.At(0).statusText, QStringLiteral("完成"));
+    EXPECT_EQ(rows.At(0).statusBits, 1u);
+    EXPECT_EQ(run.renameProcessedCount, 2);
+    EXPECT_EQ(run.history.Count(), 2);
+    EXPECT_EQ(engine.criteria.numberingStart, QStringLiteral("7"));
+
+    ui.asked.clear();
+    Undo();
+    EXPECT_EQ(ui.AskedTexts(), QStringList({QStringLiteral("是否要撤消所有上次更改？[2 次更改]")}));
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
+    EXPECT_EQ(ui.folderScans, 1);
+    // The history went with the undo: a second undo has nothing to ask.
+    run.UndoLastRename();
+    EXPECT_EQ(ui.asked.size(), 1u);
+}
+
+TEST_F(RenameRunTest, AnExistingTargetIsNumberedSkippedReportedOrReplacedOnlyAsAsked)
+{
+    struct Case
+    {
+        const char* name;
+        int preventDuplicates;
+        int skipIfExists;
+        int overwrite;
+        std::vector<int> answers;
+        QStringList entries;
+        QByteArray bContent;
+        QString status;
+        qint64 errors;
+    };
+    const QString exists = QStringLiteral("' already exists. To prevent duplicate names, enable the option "
+                                          "'Prevent Duplicates'.\n\nIgnore this error and continue processing?");
+    const Case cases[] = {
+        {"reported", 0, 0, 0, {RenameBox::kIdIgnore}, {"a.txt", "b.txt", "b_1.txt"}, "b.txt", "错误。File exists", 1},
+        {"numbered", 1, 0, 0, {}, {"b.txt", "b_1.txt", "b_2.txt"}, "b.txt", "完成", 0},
+        {"skipped", 0, 1, 0, {RenameBox::kIdYes}, {"a.txt", "b.txt", "b_1.txt"}, "b.txt", "已跳过。文件名已存在。", 0},
+        {"replaced", 0, 0, 1, {RenameBox::kIdYes}, {"b.txt", "b_1.txt"}, "a.txt", "完成", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        rows.rows.clear();
+        ui.asked.clear();
+        AddFile("a.txt", "b.txt");
+        WriteFile("b.txt", "b.txt");
+        WriteFile("b_1.txt", "b_1.txt");
+        run.options.preventDuplicates = c.preventDuplicates;
+        run.options.skipIfExists = c.skipIfExists;
+        run.options.overwriteTargetFiles = c.overwrite;
+        for (int answer : c.answers)
+            ui.Then(answer);
+
+        run.DoRename(false, false);
+
+        EXPECT_EQ(Entries(), c.entries);
+        EXPECT_EQ(ReadFile("b.txt"), c.bContent);
+        EXPECT_EQ(rows.At(0).statusText, c.status);
+        EXPECT_EQ(run.LastSummary().errors, c.errors);
+        EXPECT_TRUE(ui.answers.empty());
+        if (c.errors > 0) {
+            EXPECT_EQ(ui.asked.back().text, QStringLiteral("Item '") + PathOf("a.txt") +
+                                                QStringLiteral("' could not be renamed.\nTarget item '") +
+                                                PathOf("b.txt") + exists);
+        }
+    }
+    EXPECT_EQ(rows.At(0).info.name, QStringLiteral("b.txt"));
+}
+
+TEST_F(RenameRunTest, NumberedRetryKeepsTheNewNameOfTheRow)
+{
+    AddFile("a.txt", "b.txt");
+    WriteFile("b.txt");
+    run.options.preventDuplicates = 1;
+    run.options.preventDuplicatesFormat = QStringLiteral("%name% (%count%)");
+    run.DoRename(false, false);
+    EXPECT_EQ(Entries(), QStringList({"b (1).txt", "b.txt"}));
+    EXPECT_EQ(rows.At(0).info.name, QStringLiteral("b (1).txt"));
+    EXPECT_EQ(rows.At(0).info.newName, QStringLiteral("b (1).txt"));
+}
+
+TEST_F(RenameRunTest, IgnoreAllAsksOnceAndCancelUndoesWhatTheRunDid)
+{
+    AddFile("a.txt", "x.txt");
+    AddFile("b.txt", "y.txt");
+    AddFile("c.txt", "c1.txt");
+    WriteFile("x.txt");
+    WriteFile("y.txt");
+    ui.Then(RenameBox::kIdIgnoreAll);
+    run.DoRename(false, false);
+    EXPECT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt", "c1.txt", "x.txt", "y.txt"}));
+    EXPECT_EQ(run.LastSummary().errors, 2);
+    EXPECT_TRUE(run.LastSummary().text.startsWith(QStringLiteral("1 个项目成功处理。\n\n2 个错误。\n\n已用时间：")));
+
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    rows.rows.clear();
+    ui.asked.clear();
+    for (const char* name : {"p1", "p2", "p3"})
+        AddFile(QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("-new"));
+    AddFile("p4", "taken");
+    AddFile("p5", "p5-new");
+    WriteFile("taken");
+    ui.Then(RenameBox::kIdCancel).Then(RenameBox::kIdYes);
+    run.DoRename(false, false);
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[1].text, QStringLiteral("是否要撤消所有上次更改？[3 次更改]"));
+    EXPECT_EQ(Entries(), QStringList({"p1", "p2", "p3", "p4", "p5", "taken"}));
+    EXPECT_TRUE(run.LastSummary().cancelled);
+}
+
+TEST_F(RenameRunTest, AFolderAndItsContentsAreRenamedInOneRunAndUndone)
+{
+    MakeDir("Photos");
+    rows.Add(folder, QStringLiteral("Photos"), QStringLiteral("Trips"), true);
+    AddFile("Photos/a.jpg", "a1.jpg");
+    AddFile("Photos 2020/b.jpg", "b1.jpg");
+    engine.criteria.filterSubfolders = 1;
+    ui.Then(RenameBox::kIdOk); // the hint to list the folders again
+    run.DoRename(false, false);
+    EXPECT_EQ(ui.AskedTexts(),
+              QStringList({QStringLiteral(
+                  "一些文件夹已被重命名：如果您想刷新文件夹树和文件列表以反映这些更改，请使用 CTRL+F5。")}));
+    EXPECT_EQ(Entries(), QStringList({"Photos 2020", "Trips"}));
+    EXPECT_EQ(Entries("Trips"), QStringList({"a1.jpg"}));
+    EXPECT_EQ(Entries("Photos 2020"), QStringList({"b1.jpg"}));
+    EXPECT_EQ(run.history.Records()[1].newPath, PathOf("Trips/a1.jpg"));
+
+    Undo();
+    EXPECT_EQ(Entries("Photos"), QStringList({"a.jpg"}));
+    EXPECT_EQ(Entries("Photos 2020"), QStringList({"b.jpg"}));
+}
+
+TEST_F(RenameRunTest, ACopyToANewLocationIsUndoneByTrashingTheCopy)
+{
+    AddFile("a.txt", "a.txt").info.newLocation = PathOf("out");
+    rows.Add(folder, QStringLiteral("dir"), QStringLiteral("dir"), true).info.newLocation = PathOf("out");
+    MakeDir("dir");
+    AddFile("dir/inside.txt", "inside2.txt");
+    engine.criteria.newLocationPath = PathOf("out");
+    engine.criteria.copyNotMove = 1;
+    run.DoRename(false, false);
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "dir", "out"}));
+    // A folder is not copied or moved to a New Location: an empty folder of its name is made there,
+    // and the items inside it are still taken from where they are.
+    EXPECT_EQ(Entries("out"), QStringList({"a.txt", "dir", "inside2.txt"}));
+    EXPECT_TRUE(Entries("out/dir").isEmpty());
+    EXPECT_EQ(ReadFile("out/a.txt"), "a.txt");
+    EXPECT_EQ(rows.At(0).statusText, QString()); // rows stay as they are with a New Location
+
+    Undo();
+    EXPECT_EQ(Entries("out"), QStringList());
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "dir", "out"}));
+    EXPECT_EQ(Entries("dir"), QStringList({"inside.txt"}));
+}
+
+TEST_F(RenameRunTest, EscapeStopsAfterTheCurrentItem)
+{
+    for (const char* name : {"a", "b", "c", "d"})
+        AddFile(QString::fromLatin1(name), QString::fromLatin1(name) + u'1');
+    rows.onRenamed = [this](int renamed) { escape.down = renamed == 2; };
+    ui.Then(RenameBox::kIdOk);
+    run.DoRename(false, false);
+    EXPECT_EQ(ui.AskedTexts(), QStringList({QStringLiteral("重命名取消。")}));
+    EXPECT_EQ(Entries(), QStringList({"a1", "b1", "c", "d"}));
+    EXPECT_TRUE(run.LastSummary().text.startsWith(QStringLiteral("2 个项目成功处理。")));
+    EXPECT_EQ(run.history.Count(), 2);
+}
+
+TEST_F(RenameRunTest, ConfirmEachAsksPerItemAndHonoursNoAndYesToAll)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        AddFile(QString::fromLatin1(name), u'1' + QString::fromLatin1(name));
+    run.options.confirmEachOperation = 1;
+    ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdNo).Then(RenameBox::kIdYesToAll);
+    run.DoRename(false, false);
+    ASSERT_EQ(ui.asked.size(), 3u);
+    EXPECT_EQ(ui.asked[0].kind, RenameQuestionKind::AutoHeightMessageBox);
+    EXPECT_EQ(ui.asked[0].flags, RenameBox::kConfirmEach);
+    EXPECT_EQ(ui.asked[0].text,
+              QStringLiteral("请确认以下操作 (1 / 4)：<br><br><b>Rename </b><br><br>a.txt<br>to<br>1a.txt"));
+    EXPECT_TRUE(ui.asked[2].text.startsWith(QStringLiteral("请确认以下操作 (3 / 4)")));
+    EXPECT_EQ(Entries(), QStringList({"1a.txt", "1c.txt", "1d.txt", "b.txt"}));
+}
+
+TEST_F(RenameRunTest, TimesAndReadOnlyAreWrittenReadBackAndUndoneWhatCannotBeSetIsReported)
+{
+    const QString path = WriteFile("a.txt", "x");
+    ASSERT_TRUE(Platform::WriteItemTimes(path, 1300000000, 1300000000).Ok());
+    FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    row.info.modified = 1300000000;
+    row.info.accessed = 1300000000;
+    KorvaneCriteria& c = engine.criteria;
+    c.changeTimestamps = 1;
+    c.timestamps.created.mode = TimestampMode::Now;
+    c.timestamps.modified.mode = TimestampMode::Fixed;
+    c.timestamps.modified.fixedTime = 1500000000;
+    c.changeAttributes = 1;
+    c.attributeChangeFlags = kRequestSetReadOnly | kRequestSetHidden;
+
+    run.DoRename(false, false);
+
+    const QString renamed = PathOf("b.txt");
+    EXPECT_EQ(QFileInfo(renamed).lastModified().toSecsSinceEpoch(), 1500000000);
+    EXPECT_FALSE(QFileInfo(renamed).permissions() & QFile::WriteOwner);
+    EXPECT_EQ(rows.At(0).info.modified, 1500000000);
+    EXPECT_EQ(rows.At(0).info.attributes, Platform::Attr::kReadOnly);
+    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("creation time cannot be set")));
+    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("Hidden cannot be set")));
+    EXPECT_EQ(rows.At(0).statusBits, 3u);
+    EXPECT_TRUE(run.LastSummary().text.contains(QStringLiteral("\n\n1 个项目的时间或属性未能全部更改。")));
+
+    Undo();
+    EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), 1300000000);
+    EXPECT_TRUE(QFileInfo(path).permissions() & QFile::WriteOwner);
+}
+
+TEST_F(RenameRunTest, AnItemThatOnlyChangesTimesIsProcessedWithoutARename)
+{
+    const QString path = WriteFile("a.txt", "x");
+    FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("a.txt"));
+    row.info.modifiedChanged = true;
+    engine.criteria.changeTimestamps = 1;
+    engine.criteria.timestamps.modified.mode = TimestampMode::Fixed;
+    engine.criteria.timestamps.modified.fixedTime = 1600000000;
+    run.DoRename(false, false);
+    EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), 1600000000);
+    EXPECT_TRUE(
+        run.LastSummary().text.startsWith(QStringLiteral("1 个项目已处理, 0 个项目已重命名。 1 个项目无需更改名称。")));
+    ASSERT_EQ(run.history.Count(), 1);
+    EXPECT_TRUE(run.history.Records()[0].newPath.isEmpty());
+}
+
+TEST_F(RenameRunTest, AnInvalidNameEndsARenameButNotAPreview)
+{
+    AddFile("a.txt", "a?.txt").info.newNameInvalid = true;
+    AddFile("b.txt", "c.txt");
+    const QString message =
+        QStringLiteral("一个或多个文件名包含无效字符。以下字符在 Windows 文件名中无效：/:*\\?\"<>|");
+    ui.Then(RenameBox::kIdOk);
+    run.DoRename(false, false);
+    EXPECT_EQ(ui.AskedTexts(), QStringList({message}));
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt"}));
+
+    ui.asked.clear();
+    ui.Then(RenameBox::kIdOk);
+    ui.previewAnswer = true;
+    run.history.AddHistoryRecord(QStringLiteral("/x"), QStringLiteral("/y"), false, 0, 0, 0, 0);
+    run.DoRename(true, false);
+    EXPECT_EQ(ui.AskedTexts(), QStringList({message}));
+    EXPECT_EQ(ui.previewShown, 1);
+    ASSERT_EQ(ui.previewList.size(), 2u);
+    EXPECT_EQ(ui.previewList[1].NewPath(), PathOf("c.txt"));
+    EXPECT_EQ(ui.previewRecord.renamedCount, -1);
+    EXPECT_EQ(ui.postedCommands, std::vector<int>({RenameCommand::kRename}));
+    EXPECT_TRUE(run.history.IsEmpty()); // a preview empties the history too
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt"}));
+}
+
+TEST_F(RenameRunTest, TheWarningsPreviewButtonHandsOverAndCancelEndsWithTheStatus)
+{
+    AddFile("a.txt", "b.txt");
+    run.options.displayWarningMessage = 1;
+    RenameAnswer preview = Warned(RenameBox::kIdCancel, 1, 1);
+    preview.preview = true;
+    ui.Then(preview).Then(Warned(RenameBox::kIdCancel, 1, 0));
+    run.DoRename(false, false);
+    EXPECT_EQ(ui.postedCommands, std::vector<int>({RenameCommand::kPreview}));
+    EXPECT_EQ(run.options.confirmEachOperation, 1);
+    run.DoRename(false, false);
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("重命名操作已取消"));
+    EXPECT_EQ(run.options.confirmEachOperation, 0);
+    EXPECT_EQ(Entries(), QStringList({"a.txt"}));
+}
+
+TEST_F(RenameRunTest, AManualRenameAsksOnlyTheOptionWarnings)
+{
+    AddFile("a.txt", "b.txt");
+    run.options.displayWarningMessage = 1;
+    run.options.displayConfirmationMessage = 1;
+    run.options.confirmEachOperation = 1;
+    run.options.overwriteTargetFiles = 1;
+    ui.Then(RenameBox::kIdNo);
+    run.DoRename(false, true);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_TRUE(ui.asked[0].text.startsWith(QStringLiteral("选项“覆盖/删除现有文件”当前设置。")));
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("Rename operation canceled."));
+    EXPECT_EQ(run.renameProcessedCount, 0);
+
+    ui.Then(RenameBox::kIdYes);
+    run.DoRename(false, true);
+    EXPECT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(run.renameProcessedCount, 1);
+    EXPECT_EQ(Entries(), QStringList({"b.txt"}));
+}
+
+TEST_F(RenameRunTest, TheActivityLogHoldsTheExactLines)
+{
+    SetLogFilePath(PathOf("log/Korvane.log"));
+    MakeDir("log");
+    run.options.logActivity = 1;
+    AddFile("a.txt", "b.txt");
+    AddFile("c.txt", "d.txt");
+    WriteFile("d.txt");
+    ui.Then(RenameBox::kIdIgnore);
+    run.DoRename(false, false);
+    Undo();
+    ResetLogFilePathForTests();
+
+    const QByteArray bytes = ReadFile("log/Korvane.log");
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString());
+    for (QString& line : lines) {
+        const qsizetype dash = line.indexOf(QStringLiteral(" - "));
+        ASSERT_GT(dash, 0) << line.toStdString();
+        line = line.mid(dash + 3);
+    }
+    EXPECT_EQ(lines, QStringList({
+                         QStringLiteral("Renamed \"%1\" to \"%2\"").arg(PathOf("a.txt"), PathOf("b.txt")),
+                         QStringLiteral("Item '%1' could not be renamed.\nTarget item '%2' already exists. To prevent "
+                                        "duplicate names, enable the option 'Prevent Duplicates'.")
+                             .arg(PathOf("c.txt"), PathOf("d.txt")),
+                         QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"").arg(PathOf("b.txt"), PathOf("a.txt")),
+                     }));
+}
+
+TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
+{
+    struct stat here = {};
+    struct stat shm = {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folder).constData(), &here) != 0 ||
+        here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "this machine has no second file system for the temporary folder";
+    QTemporaryDir there(QStringLiteral("/dev/shm/korvane-test-XXXXXX"));
+    ASSERT_TRUE(there.isValid());
+
+    AddFile("a.txt", "a.txt").info.newLocation = there.path();
+    MakeDir("dir");
+    rows.Add(folder, QStringLiteral("dir"), QStringLiteral("dir"), true).info.newLocation = there.path();
+    ui.Then(RenameBox::kIdIgnore);
+    run.DoRename(false, false);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("could not be renamed.\nError: A folder cannot be moved")));
+    EXPECT_EQ(Entries(), QStringList({"dir"}));
+    EXPECT_EQ(QDir(there.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt"}));
+
+    Undo();
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "dir"}));
+    EXPECT_EQ(ReadFile("a.txt"), "a.txt");
+    EXPECT_TRUE(QDir(there.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(RenameRunTest, TheUndoScriptRunByShRestoresTheNamesAndNeverOverwrites)
+{
+    MakeDir("it's here");
+    rows.Add(folder, QStringLiteral("it's here"), QStringLiteral("moved $dir"), true);
+    AddFile("it's here/a b.txt", "c `d`.txt");
+    AddFile("e.txt", "f.txt");
+    run.DoRename(false, false);
+    ASSERT_EQ(Entries(), QStringList({"f.txt", "moved $dir"}));
+    WriteFile("e.txt", "newcomer"); // something took an old name since
+
+    const QString script = PathOf("undo.sh");
+    RenameAnswer save;
+    save.button = RenameBox::kIdOk;
+    save.path = script;
+    ui.Then(save);
+    run.CreateUndoBatchFile();
+    EXPECT_EQ(ui.asked.back().kind, RenameQuestionKind::SaveUndoBatchFile);
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("批量文件已创建成功。"));
+    EXPECT_TRUE(ReadFile("undo.sh").startsWith("#!/bin/sh\n# Korvane- UNDO 批处理文件\n#\nmv -n -- "));
+
+    QProcess sh;
+    sh.setWorkingDirectory(folder);
+    sh.start(QStringLiteral("sh"), {script});
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    EXPECT_TRUE(sh.readAllStandardOutput().contains("操作完成!"));
+    EXPECT_EQ(Entries(), QStringList({"e.txt", "f.txt", "it's here", "undo.sh"}));
+    EXPECT_EQ(Entries("it's here"), QStringList({"a b.txt"}));
+    EXPECT_EQ(ReadFile("e.txt"), "newcomer");
+    EXPECT_EQ(ReadFile("f.txt"), "e.txt");
+
+    ui.Then(RenameAnswer{});
+    run.CreateUndoBatchFile();
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("批处理文件创建被取消"));
+}
+
+TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CNameEngine&, RenameRunOptions&, FakeRenameRow&)> setUp;
+        QString question;
+        unsigned flags;
+        QString status; // empty: the run ends without a status text of its own
+    };
+    const QString canceled = QStringLiteral("Rename operation canceled.");
+    const unsigned yesNo = RenameBox::kYesNo | RenameBox::kIconWarning;
+    const Case cases[] = {
+        {"auto date: new creation time",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+             e.criteria.autoDateMode = AffixMode::Prefix;
+             e.criteria.autoDateType = AutoDateType::CreatedNew;
+         },
+         QStringLiteral("警告：你已经使用了新的创建日期在你的文件名，但没有选择分配新创建日期。继续吗?"), yesNo,
+         canceled},
+        {"auto date: date taken without EXIF",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+             e.criteria.autoDateMode = AffixMode::Suffix;
+             e.criteria.autoDateType = AutoDateType::TakenOriginal;
+         },
+         QStringLiteral("警告：在文件名你已经使用日期拍摄日期，但没有选择提取 EXIF 数据。 继续吗?"), yesNo, canceled},
+        {"skip existing", [](CNameEngine&, RenameRunOptions& o, FakeRenameRow&) { o.skipIfExists = 1; },
+         QStringLiteral(
+             "选项‘如果文件名已经存在则跳过文件重命名’指示Korvane在同一文件夹中已经存在同名文件时跳过文件重命名。"
+             "\n\n您想继续吗？"),
+         yesNo, canceled},
+        {"folder creation",
+         [](CNameEngine&, RenameRunOptions& o, FakeRenameRow& row) {
+             o.allowFolderCreation = 1;
+             row.info.newNameHasBackslash = true;
+         },
+         QStringLiteral(
+             "新的文件夹将作为重命名操作的一部分创建，并且文件将重新组织，请参阅选项“允许在重命名标准中使用‘\\’"
+             "来创建新文件夹”。\n\n您想继续吗？"),
+         yesNo, canceled},
+        {"script error",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) { e.scriptErrorOccurred = 1; },
+         QStringLiteral("有一个或多个 Javascript 错误。在继续进行重命名之前，请修正错误。"),
+         RenameBox::kIconWarning,
+         {}},
+        {"nothing changed",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) { e.anyItemChanged = 0; },
+         QStringLiteral("没有选择的项目需要重新命名。"),
+         RenameBox::kIconWarning,
+         {}},
+        {"slow run",
+         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+             e.changedItemCount = 1001;
+             e.options.extractId3Data = 1;
+         },
+         QStringLiteral(
+             "警告：使用以下选项重命名 1001 个文件时，重命名操作可能会变慢：\n\n提取 Windows 文件属性或提取 Exif "
+             "数据或提取 ID3 数据。"),
+         RenameBox::kOkCancel | RenameBox::kIconInformation,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNameEngine fresh;
+        fresh.anyItemChanged = 1;
+        fresh.changedItemCount = 1;
+        CRenameRun questioned(fresh);
+        questioned.SetRows(&rows);
+        questioned.SetUi(&ui);
+        questioned.options.displayWarningMessage = 0;
+        rows.rows.clear();
+        ui.asked.clear();
+        ui.statusTexts.clear();
+        FakeRenameRow& row = AddFile("a.txt", "b.txt");
+        c.setUp(fresh, questioned.options, row);
+        ui.Then(RenameBox::kIdNo);
+        questioned.DoRename(false, false);
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text, c.question);
+        EXPECT_EQ(ui.asked[0].flags, c.flags);
+        EXPECT_EQ(ui.statusTexts.isEmpty() ? QString() : ui.statusTexts.last(), c.status);
+        EXPECT_TRUE(QFile::exists(PathOf("a.txt")));
+        ui.answers.clear();
+    }
+}
+
+TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
+{
+    AddFile("a.txt", "b.txt");
+    AddFile("c.txt", "d.txt");
+    run.DoRename(false, false);
+    WriteFile("a.txt", "newcomer");
+
+    ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdOk);
+    run.UndoLastRename();
+    EXPECT_EQ(ReadFile("a.txt"), "newcomer");
+    EXPECT_EQ(ReadFile("b.txt"), "a.txt");
+    EXPECT_EQ(ReadFile("c.txt"), "c.txt");
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("撤销未完成：1 个项目无法恢复。"));
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[1].kind, RenameQuestionKind::ErrorList);
+    EXPECT_EQ(ui.asked[1].text,
+              QStringLiteral("以下项目无法恢复：\n\n\"%1\" could not be renamed back to \"%2\": File exists")
+                  .arg(PathOf("b.txt"), PathOf("a.txt")));
+    EXPECT_TRUE(run.history.IsEmpty());
+}
+
+TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
+{
+    AddFile("a.txt", "b.txt");
+    AddFile("c.txt", "d.txt");
+    int pumps = 0;
+    ui.onPump = [&] {
+        ++pumps;
+        run.DoRename(false, false);
+        run.UndoLastRename();
+        run.CreateUndoBatchFile();
+    };
+    run.DoRename(false, false);
+    EXPECT_GE(pumps, 1);
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(Entries(), QStringList({"b.txt", "d.txt"}));
+    EXPECT_EQ(run.history.Count(), 2);
+    EXPECT_EQ(run.renameProcessedCount, 2);
+}
+
+TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenItCannotBe)
+{
+    struct Case
+    {
+        const char* name;
+        bool writer;
+        bool writes;
+        QString note; // empty: written
+    };
+    const Case cases[] = {
+        {"written", true, true, {}},
+        {"refused", true, false, QStringLiteral("The date taken could not be written: no tag.")},
+        {"no writer", false, false, QStringLiteral("The date taken of a picture cannot be written on this system.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.rows.clear();
+        const QString path = WriteFile("p.jpg", "jpeg");
+        FakeRenameRow& row = rows.Add(folder, QStringLiteral("p.jpg"), QStringLiteral("p.jpg"));
+        row.info.timeTakenSource = 2;
+        row.info.dateTaken = 1400000000;
+        KorvaneCriteria& criteria = engine.criteria;
+        criteria.changeTimestamps = 1;
+        criteria.timestamps.modified.mode = TimestampMode::Fixed;
+        criteria.timestamps.modified.fixedTime = 1500000000;
+        criteria.timestamps.dateTakenChangeTo = DateTakenChange::NewModified;
+        engine.options.extractExifData = 1;
+        std::vector<std::pair<QString, qint64>> written;
+        if (c.writer) {
+            run.SetDateTakenWriter([&](const QString& file, qint64 seconds, QString& reason) {
+                written.emplace_back(file, seconds);
+                // Writing the tag touches the file, as a real write does.
+                EXPECT_TRUE(Platform::WriteItemTimes(file, 1700000000, 1700000000).Ok());
+                reason = QStringLiteral("no tag.");
+                return c.writes;
+            });
+        } else {
+            run.SetDateTakenWriter({});
+        }
+        run.DoRename(false, false);
+
+        EXPECT_EQ(written.size(), c.writer ? 1u : 0u);
+        if (c.writer) {
+            EXPECT_EQ(written[0], std::make_pair(path, qint64(1500000000)));
+        }
+        // The modification time is the one asked for, not the one the write left.
+        EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), 1500000000);
+        EXPECT_EQ(rows.At(0).timeTakenShown, c.writes ? 1500000000 : 0);
+        EXPECT_EQ(rows.At(0).info.timeTakenSource, c.writes ? 0 : 2);
+        EXPECT_EQ(rows.At(0).statusText.contains(c.note), true) << rows.At(0).statusText.toStdString();
+        EXPECT_EQ(rows.At(0).statusText.isEmpty(), c.note.isEmpty());
+    }
+}
