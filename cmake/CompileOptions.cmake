@@ -29,7 +29,9 @@ if(KORVANE_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_link_options(korvane_options INTERFACE -fsanitize=address)
 endif()
 if(KORVANE_SANITIZE)
-  target_compile_options(korvane_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  # A finding ends the program, so the test that caused it fails instead of printing and passing.
+  target_compile_options(korvane_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
   target_link_options(korvane_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -153,16 +153,16 @@ CStdioFileEx::~CStdioFileEx()
     static_cast<void>(Close());
 }
 
-Result<> CStdioFileEx::Open(const QString& path, unsigned flags, int encoding, int codePage)
+Result<> CStdioFileEx::Open(const QString& path, unsigned flags, Encoding encoding, int codePage)
 {
     // A file still open from before is let go; its writer had the chance to call Close() itself.
     static_cast<void>(Close());
     m_path = path;
     m_lastError = {};
-    m_encoding = kDetect;
+    m_encoding = Encoding::Detect;
     m_codePage = -1;
-    if (encoding < kDetect || encoding > kCodePage)
-        return Result<>::Fail(Tr("Unknown text encoding %1.").arg(encoding), path);
+    if (encoding < Encoding::Detect || encoding > Encoding::CodePage)
+        return Result<>::Fail(Tr("Unknown text encoding %1.").arg(static_cast<int>(encoding)), path);
 
     // Every file is opened as bytes; write access comes with read access, as the mark must be
     // readable for detection. A file being replaced starts empty, so it is only written.
@@ -188,19 +188,19 @@ Result<> CStdioFileEx::Open(const QString& path, unsigned flags, int encoding, i
     }
     m_skipMark = true;
 
-    if (encoding == kDetect) {
+    if (encoding == Encoding::Detect) {
         const QByteArray head = m_file->peek(3);
         if (head.isEmpty() || head.startsWith("\xFF\xFE")) {
-            m_encoding = kUtf16Le;
+            m_encoding = Encoding::Utf16Le;
         } else if (head.startsWith("\xEF\xBB\xBF")) {
-            m_encoding = kUtf8WithMark;
+            m_encoding = Encoding::Utf8WithMark;
         } else {
             // A short file without a mark is taken as code-page text too: reading one or two bytes
             // of text as UTF-16 and appending UTF-16 to them would garble the file.
-            m_encoding = kCodePage;
+            m_encoding = Encoding::CodePage;
             if (m_file->peek(kTextProbe).contains('\0')) {
                 m_file.reset();
-                m_encoding = kDetect;
+                m_encoding = Encoding::Detect;
                 return Result<>::Fail(Tr("\"%1\" is not a text file.").arg(path), path);
             }
         }
@@ -208,12 +208,12 @@ Result<> CStdioFileEx::Open(const QString& path, unsigned flags, int encoding, i
         m_encoding = encoding;
     }
 
-    if (m_encoding == kCodePage && !IsKnownCodePage(codePage)) {
+    if (m_encoding == Encoding::CodePage && !IsKnownCodePage(codePage)) {
         m_file.reset();
-        m_encoding = kDetect;
+        m_encoding = Encoding::Detect;
         return Result<>::Fail(Tr("The code page %1 is not available.").arg(codePage), path);
     }
-    m_codePage = m_encoding == kUtf16Le ? -1 : m_encoding == kCodePage ? codePage : kUtf8CodePage;
+    m_codePage = m_encoding == Encoding::Utf16Le ? -1 : m_encoding == Encoding::CodePage ? codePage : kUtf8CodePage;
     m_file->seek(0);
     return Result<>::Success();
 }
@@ -222,9 +222,9 @@ void CStdioFileEx::StepOverMark()
 {
     if (!m_skipMark || m_file->pos() != 0)
         return;
-    if (m_encoding == kUtf16Le && m_file->peek(2) == "\xFF\xFE")
+    if (m_encoding == Encoding::Utf16Le && m_file->peek(2) == "\xFF\xFE")
         m_file->seek(2);
-    else if (m_encoding == kUtf8WithMark && m_file->peek(3) == "\xEF\xBB\xBF")
+    else if (m_encoding == Encoding::Utf8WithMark && m_file->peek(3) == "\xEF\xBB\xBF")
         m_file->seek(3);
 }
 
@@ -237,7 +237,7 @@ bool CStdioFileEx::ReadString(QString& line)
         return false;
     }
     StepOverMark();
-    if (m_encoding == kUtf16Le) {
+    if (m_encoding == Encoding::Utf16Le) {
         const LineRead read = ReadWideLine(*m_file, line);
         if (read == LineRead::Truncated)
             m_lastError = Result<>::Fail(
@@ -266,12 +266,12 @@ Result<> CStdioFileEx::WriteString(const QString& text)
     const qint64 start = m_file->pos();
     QByteArray bytes;
     if (start == 0) {
-        if (m_encoding == kUtf16Le)
+        if (m_encoding == Encoding::Utf16Le)
             bytes = QByteArrayLiteral("\xFF\xFE");
-        else if (m_encoding == kUtf8WithMark)
+        else if (m_encoding == Encoding::Utf8WithMark)
             bytes = QByteArrayLiteral("\xEF\xBB\xBF");
     }
-    bytes += m_encoding == kUtf16Le ? Utf16LeBytes(text) : EncodeText(text, m_codePage, m_defaultChar);
+    bytes += m_encoding == Encoding::Utf16Le ? Utf16LeBytes(text) : EncodeText(text, m_codePage, m_defaultChar);
     if (bytes.isEmpty())
         return Result<>::Success();
 

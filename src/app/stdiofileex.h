@@ -53,14 +53,14 @@ public:
         kTypeBinary = 0x8000,
     };
 
-    /// The encodings; kDetect asks Open to read the byte-order mark.
-    enum Encoding : int
+    /// The encodings; Detect asks Open to read the byte-order mark.
+    enum class Encoding : int
     {
-        kDetect = -1,
-        kUtf16Le = 0,
-        kUtf8 = 1,
-        kUtf8WithMark = 2,
-        kCodePage = 3,
+        Detect = -1,
+        Utf16Le = 0,
+        Utf8 = 1,
+        Utf8WithMark = 2,
+        CodePage = 3,
     };
 
     static constexpr int kAnsiCodePage = 0; ///< -1 means the same
@@ -72,13 +72,14 @@ public:
     CStdioFileEx(const CStdioFileEx&) = delete;
     CStdioFileEx& operator=(const CStdioFileEx&) = delete;
 
-    /// Opens `path` with `flags` (OpenFlag) and the given encoding (kDetect to read the mark:
+    /// Opens `path` with `flags` (OpenFlag) and the given encoding (Detect to read the mark:
     /// FF FE is UTF-16 LE, EF BB BF UTF-8, anything else text in `codePage`). `codePage` matters
-    /// only for kCodePage: 0 or -1 is ANSI, 65001 UTF-8, other numbers a Windows code page when the
+    /// only for CodePage: 0 or -1 is ANSI, 65001 UTF-8, other numbers a Windows code page when the
     /// system knows it. Fails when the file cannot be opened, for an unknown encoding or code page,
     /// and, when detecting, for a file without a mark that holds NUL bytes (not a text file: it is
     /// neither read nor appended to). The position is at the start afterwards.
-    Result<> Open(const QString& path, unsigned flags, int encoding = kDetect, int codePage = kAnsiCodePage);
+    Result<> Open(const QString& path, unsigned flags, Encoding encoding = Encoding::Detect,
+                  int codePage = kAnsiCodePage);
 
     /// Reads the next line into `line` without its line end (LF, and one CR before it); the text
     /// is cut at a NUL character. The byte-order mark is stepped over at the start of the file
@@ -104,8 +105,8 @@ public:
     Result<> Close();
 
     bool IsOpen() const;
-    /// The encoding in use (Encoding; kDetect before Open).
-    int GetEncoding() const { return m_encoding; }
+    /// The encoding in use (Detect before Open).
+    Encoding GetEncoding() const { return m_encoding; }
     /// The code page in use: 65001 for the UTF-8 encodings, -1 for UTF-16 LE.
     int GetCodePage() const { return m_codePage; }
     const QString& FilePath() const { return m_path; }
@@ -118,7 +119,7 @@ private:
     std::unique_ptr<QFileDevice> m_file;
     bool m_replacing = false; // m_file is a QSaveFile
     QString m_path;
-    int m_encoding = kDetect;
+    Encoding m_encoding = Encoding::Detect;
     int m_codePage = -1;
     char m_defaultChar = '#';
     bool m_skipMark = true;

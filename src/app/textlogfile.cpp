@@ -11,32 +11,31 @@ TextLogFile::~TextLogFile()
     Close();
 }
 
-bool TextLogFile::Create(const QString& path)
+Result<> TextLogFile::Create(const QString& path)
 {
     return OpenFile(path, QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
-bool TextLogFile::OpenForAppend(const QString& path)
+Result<> TextLogFile::OpenForAppend(const QString& path)
 {
     // Appending never creates: a log that vanished is reported, not silently started afresh.
     if (!QFile::exists(path)) {
         Close();
-        m_error = QCoreApplication::translate("TextLogFile", "The file \"%1\" does not exist.").arg(path);
-        return false;
+        return Result<>::Fail(QCoreApplication::translate("TextLogFile", "The file \"%1\" does not exist.").arg(path),
+                              path);
     }
     return OpenFile(path, QIODevice::WriteOnly | QIODevice::Append);
 }
 
-bool TextLogFile::OpenFile(const QString& path, QIODevice::OpenMode mode)
+Result<> TextLogFile::OpenFile(const QString& path, QIODevice::OpenMode mode)
 {
     Close();
     m_file.setFileName(path);
     if (!m_file.open(mode)) {
-        m_error = QCoreApplication::translate("TextLogFile", "Cannot open \"%1\": %2").arg(path, m_file.errorString());
-        return false;
+        return Result<>::Fail(
+            QCoreApplication::translate("TextLogFile", "Cannot open \"%1\": %2").arg(path, m_file.errorString()), path);
     }
-    m_error.clear();
-    return true;
+    return {};
 }
 
 void TextLogFile::Close()

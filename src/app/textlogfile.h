@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QFile>
 #include <QString>
 
@@ -14,15 +16,13 @@ public:
     TextLogFile(const TextLogFile&) = delete;
     TextLogFile& operator=(const TextLogFile&) = delete;
 
-    /// Creates or empties the file at `path` and opens it for writing. False when it cannot be
-    /// opened; ErrorString() then says why, naming the path.
-    bool Create(const QString& path);
-    /// Opens an existing file for writing at its end; a missing file is not created (false).
-    bool OpenForAppend(const QString& path);
+    /// Creates or empties the file at `path` and opens it for writing; fails, naming the path,
+    /// when it cannot be opened.
+    Result<> Create(const QString& path);
+    /// Opens an existing file for writing at its end; a missing file is not created (a failure).
+    Result<> OpenForAppend(const QString& path);
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
-    /// The reason the last open failed, with the path; empty after a successful open.
-    QString ErrorString() const { return m_error; }
     /// Flush after every write (off until set).
     void SetAutoFlush(bool flush) { m_autoFlush = flush; }
     /// Writes "<current UTC time in the user's short date and time form> - <text>" and a line feed.
@@ -33,10 +33,9 @@ public:
     void Write(const QString& text);
 
 private:
-    bool OpenFile(const QString& path, QIODevice::OpenMode mode);
+    Result<> OpenFile(const QString& path, QIODevice::OpenMode mode);
     void WriteBytes(const QString& text);
 
     bool m_autoFlush = false;
     QFile m_file;
-    QString m_error;
 };

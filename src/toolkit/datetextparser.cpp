@@ -310,16 +310,13 @@ std::optional<boost::gregorian::date> ReadCalendarDate(const std::string& text, 
 
 } // namespace
 
-InternetDateResult ParseInternetDate(std::string_view utf8Text)
+Result<std::tm> ParseInternetDate(std::string_view utf8Text)
 {
-    InternetDateResult result;
     try {
-        result.fields = InternetDateReader(utf8Text).Read();
+        return InternetDateReader(utf8Text).Read();
     } catch (const DateRefusal& refusal) {
-        result.fields = std::tm{};
-        result.error = QString::fromUtf8(refusal.what());
+        return Result<std::tm>::Fail(QString::fromUtf8(refusal.what()));
     }
-    return result;
 }
 
 bool ParseDateText(const QString& text, const QString& format, std::tm& result)
@@ -348,11 +345,11 @@ bool ParseDateText(const QString& text, const QString& format, std::tm& result)
             return true;
         }
     }
-    const InternetDateResult internet = ParseInternetDate(utf8);
-    if (!internet.Ok()) {
+    const Result<std::tm> internet = ParseInternetDate(utf8);
+    if (!internet) {
         result = std::tm{};
         return false;
     }
-    result = internet.fields;
+    result = internet.Value();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <ctime>
@@ -11,17 +13,9 @@
 /// the result are meant to be used. False when no reader accepts the text; never throws.
 bool ParseDateText(const QString& text, const QString& format, std::tm& result);
 
-/// Outcome of ParseInternetDate: the fields read, or the reason for the refusal ("format not
-/// supported: ..."), given for the first position that breaks the grammar.
-struct InternetDateResult
-{
-    std::tm fields{};
-    QString error;
-
-    bool Ok() const { return error.isEmpty(); }
-};
-
 /// Reads a mail-style or numeric date-time text ("Sun, 06 Nov 1994 08:49:37 GMT", "06-Nov-94",
 /// "1994-11-06T08:49:37+01:00"). Month names are case-sensitive English abbreviations. A time zone
-/// is checked but not applied: it never changes the year, month or day.
-InternetDateResult ParseInternetDate(std::string_view utf8Text);
+/// is checked but not applied: it never changes the year, month or day. Gives the fields read, or
+/// the reason for the refusal ("format not supported: ..."), given for the first position that
+/// breaks the grammar.
+Result<std::tm> ParseInternetDate(std::string_view utf8Text);

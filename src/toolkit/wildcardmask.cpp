@@ -139,21 +139,17 @@ bool CWildcardRegex::Contains(const QString& text) const
     return rc >= 0;
 }
 
-RegexSubstitution CWildcardRegex::Substitute(const QString& subject, const QString& replacement, bool all) const
+Result<RegexSubstitution> CWildcardRegex::Substitute(const QString& subject, const QString& replacement, bool all) const
 {
-    RegexSubstitution result{subject, 0, {}};
-    if (!m_code) {
-        result.error = m_error.isEmpty() ? QStringLiteral("no pattern") : m_error;
-        return result;
-    }
+    if (!m_code)
+        return Result<RegexSubstitution>::Fail(m_error.isEmpty() ? QStringLiteral("no pattern") : m_error);
+    RegexSubstitution result;
     const std::string in = ToUtf8(subject);
     const std::string with = ToUtf8(replacement);
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
         pcre2_match_data_create_from_pattern(m_code->code, nullptr), &pcre2_match_data_free);
-    if (!data) {
-        result.error = QStringLiteral("out of memory");
-        return result;
-    }
+    if (!data)
+        return Result<RegexSubstitution>::Fail(QStringLiteral("out of memory"));
     const auto subjectPtr = reinterpret_cast<PCRE2_SPTR>(in.data());
     std::string out;
     PCRE2_SIZE copied = 0; // bytes of `in` already in `out`
@@ -174,9 +170,7 @@ RegexSubstitution CWildcardRegex::Substitute(const QString& subject, const QStri
         if (rc < 0) {
             PCRE2_UCHAR message[256] = {};
             pcre2_get_error_message(rc, message, sizeof message);
-            result.error = QString::fromUtf8(reinterpret_cast<const char*>(message));
-            result.replacements = 0;
-            return result;
+            return Result<RegexSubstitution>::Fail(QString::fromUtf8(reinterpret_cast<const char*>(message)));
         }
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
         const uint32_t pairs = pcre2_get_ovector_count(data.get());

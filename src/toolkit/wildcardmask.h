@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,15 +29,11 @@ bool WildcardReplacementToRegex(QString& replacement);
 /// Puts a backslash before every character of "\^$.[]()|?+*" in place (the escaping step alone).
 void EscapeWildcardChars(QString& text);
 
-/// Outcome of a substitution: the new text, the number of matches replaced, or an error message
-/// (then `text` is the subject unchanged).
+/// What a substitution made: the new text and the number of matches replaced.
 struct RegexSubstitution
 {
     QString text;
     int replacements = 0;
-    QString error;
-
-    bool Ok() const { return error.isEmpty(); }
 };
 
 /// A compiled pattern (PCRE2, UTF-8 mode) made from masks or from a converted pattern text. A pattern
@@ -62,8 +60,8 @@ public:
     /// Replaces the first match (or every match when `all`) with `replacement`, in which "$1" to "$9"
     /// stand for groups (a group that did not take part or does not exist gives nothing), "$$" for a
     /// dollar sign, and any other "$" for itself. Matching is bounded, so a pattern that would
-    /// backtrack without end gives an error instead of hanging.
-    RegexSubstitution Substitute(const QString& subject, const QString& replacement, bool all) const;
+    /// backtrack without end gives an error instead of hanging, as does an invalid pattern.
+    Result<RegexSubstitution> Substitute(const QString& subject, const QString& replacement, bool all) const;
 
 private:
     struct Code;

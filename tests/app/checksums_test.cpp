@@ -195,8 +195,10 @@ TEST_F(TextLogFileTest, ReportsAFileThatCannotBeOpenedAndDropsWrites)
 {
     TextLogFile log;
     const QString missing = PathOf(QStringLiteral("missing.txt"));
-    EXPECT_FALSE(log.OpenForAppend(missing));
-    EXPECT_TRUE(log.ErrorString().contains(missing));
+    const Result<> opened = log.OpenForAppend(missing);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(opened.Message().contains(missing));
+    EXPECT_EQ(opened.Path(), missing);
     log.WriteLine(QStringLiteral("lost"));
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(log.Create(PathOf(QStringLiteral("no/such/folder/log.txt"))));

@@ -15,8 +15,10 @@
 #include <thread>
 
 extern "C" {
-// Exported (the program is linked with its symbols visible) so that the report can name it.
-__attribute__((noinline)) int KorvaneCrashTestFault(const char* kind)
+// Exported (the program is linked with its symbols visible) so that the report can name it. The
+// faults are the point, so a sanitizer build must let them happen and reach the crash handler
+// instead of stopping at the undefined behaviour.
+__attribute__((noinline, no_sanitize("undefined"))) int KorvaneCrashTestFault(const char* kind)
 {
     const QByteArray what(kind);
     if (what == "segv") {

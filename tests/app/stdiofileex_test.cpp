@@ -32,7 +32,7 @@ class StdioFileExTest : public TempDirTest
 {
 protected:
     /// Opens `relative` for appending with detection and appends `text`.
-    void Append(const QString& relative, const QString& text, int expectedEncoding)
+    void Append(const QString& relative, const QString& text, CStdioFileEx::Encoding expectedEncoding)
     {
         CStdioFileEx file;
         ASSERT_TRUE(file.Open(PathOf(relative), kAppend).Ok());
@@ -44,9 +44,9 @@ protected:
 
 TEST_F(StdioFileExTest, NewLogIsUtf16WithMarkWrittenOnce)
 {
-    Append("new.log", QStringLiteral("a\r\n"), CStdioFileEx::kUtf16Le);
+    Append("new.log", QStringLiteral("a\r\n"), CStdioFileEx::Encoding::Utf16Le);
     EXPECT_EQ(Hex(ReadFile("new.log")), Hex(QByteArray("\xFF\xFE\x61\x00\x0D\x00\x0A\x00", 8)));
-    Append("new.log", QStringLiteral("b"), CStdioFileEx::kUtf16Le);
+    Append("new.log", QStringLiteral("b"), CStdioFileEx::Encoding::Utf16Le);
     EXPECT_EQ(Hex(ReadFile("new.log")), Hex(QByteArray("\xFF\xFE\x61\x00\x0D\x00\x0A\x00\x62\x00", 10)));
 }
 
@@ -57,18 +57,19 @@ TEST_F(StdioFileExTest, AppendKeepsTheEncodingThatTheMarkNames)
     {
         const char* name;
         QByteArray existing;
-        int encoding;
+        CStdioFileEx::Encoding encoding;
         QByteArray appended;
     } cases[] = {
-        {"utf8-mark", QByteArray("\xEF\xBB\xBFx\r\n"), CStdioFileEx::kUtf8WithMark,
+        {"utf8-mark", QByteArray("\xEF\xBB\xBFx\r\n"), CStdioFileEx::Encoding::Utf8WithMark,
          QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
-        {"utf16", QByteArray("\xFF\xFEx\x00", 4), CStdioFileEx::kUtf16Le,
+        {"utf16", QByteArray("\xFF\xFEx\x00", 4), CStdioFileEx::Encoding::Utf16Le,
          QByteArray("\xE9\x00\x2D\x4E\r\x00\n\x00", 8)},
         // Without a mark the file is ANSI, which this system writes as UTF-8.
-        {"ansi", QByteArray("x\r\n"), CStdioFileEx::kCodePage, QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
-        {"gb18030", QByteArray("\xD6\xD0\r\n"), CStdioFileEx::kCodePage, QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
+        {"ansi", QByteArray("x\r\n"), CStdioFileEx::Encoding::CodePage, QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
+        {"gb18030", QByteArray("\xD6\xD0\r\n"), CStdioFileEx::Encoding::CodePage,
+         QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
         // One or two bytes of text without a mark stay text instead of turning into UTF-16.
-        {"short", QByteArray("x\n"), CStdioFileEx::kCodePage, QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
+        {"short", QByteArray("x\n"), CStdioFileEx::Encoding::CodePage, QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,10 +86,11 @@ TEST_F(StdioFileExTest, WhatTheWriterWritesReadsBackTheSame)
         QStringLiteral("first"), QString(),           QStringLiteral("\u4E2D\u6587 \u00E9\u00E8 \U0001F600"),
         QString(10000, u'x'),    QString(4095, u'y'), QStringLiteral("last"),
     };
-    for (const int encoding :
-         {CStdioFileEx::kUtf16Le, CStdioFileEx::kUtf8, CStdioFileEx::kUtf8WithMark, CStdioFileEx::kCodePage}) {
-        SCOPED_TRACE(encoding);
-        const QString path = PathOf(QStringLiteral("round%1.txt").arg(encoding));
+    for (const CStdioFileEx::Encoding encoding :
+         {CStdioFileEx::Encoding::Utf16Le, CStdioFileEx::Encoding::Utf8, CStdioFileEx::Encoding::Utf8WithMark,
+          CStdioFileEx::Encoding::CodePage}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        const QString path = PathOf(QStringLiteral("round%1.txt").arg(static_cast<int>(encoding)));
         {
             CStdioFileEx writer;
             ASSERT_TRUE(writer.Open(path, kReplace, encoding).Ok());
@@ -96,8 +98,8 @@ TEST_F(StdioFileExTest, WhatTheWriterWritesReadsBackTheSame)
                 ASSERT_TRUE(writer.WriteString(line + QStringLiteral("\r\n")).Ok());
             ASSERT_TRUE(writer.Close().Ok());
         }
-        for (const int readAs : {int(CStdioFileEx::kDetect), encoding}) {
-            SCOPED_TRACE(readAs);
+        for (const CStdioFileEx::Encoding readAs : {CStdioFileEx::Encoding::Detect, encoding}) {
+            SCOPED_TRACE(static_cast<int>(readAs));
             CStdioFileEx reader;
             ASSERT_TRUE(reader.Open(path, CStdioFileEx::kModeRead, readAs).Ok());
             EXPECT_EQ(ReadAllLines(reader), lines);
@@ -111,13 +113,13 @@ TEST_F(StdioFileExTest, CodePageWritesHashForWhatItCannotHold)
     const QString path = PathOf("latin.txt");
     {
         CStdioFileEx writer;
-        ASSERT_TRUE(writer.Open(path, kReplace, CStdioFileEx::kCodePage, 1252).Ok());
+        ASSERT_TRUE(writer.Open(path, kReplace, CStdioFileEx::Encoding::CodePage, 1252).Ok());
         EXPECT_EQ(writer.GetCodePage(), 1252);
         ASSERT_TRUE(writer.WriteString(QStringLiteral("caf\u00E9 \u4E2D\r\n")).Ok());
     }
     EXPECT_EQ(Hex(ReadFile("latin.txt")), Hex("caf\xE9 #\r\n"));
     CStdioFileEx reader;
-    ASSERT_TRUE(reader.Open(path, CStdioFileEx::kModeRead, CStdioFileEx::kCodePage, 1252).Ok());
+    ASSERT_TRUE(reader.Open(path, CStdioFileEx::kModeRead, CStdioFileEx::Encoding::CodePage, 1252).Ok());
     EXPECT_EQ(ReadAllLines(reader), QStringList{QStringLiteral("caf\u00E9 #")});
 }
 
@@ -127,25 +129,25 @@ TEST_F(StdioFileExTest, ReadingFollowsTheLineRules)
     {
         const char* name;
         QByteArray bytes;
-        int encoding;
+        CStdioFileEx::Encoding encoding;
         QStringList lines;
     } cases[] = {
         {"utf16 crlf, no mark in the first line",
          QByteArray("\xFF\xFE"
                     "a\0\r\0\n\0b\0\r\0\n\0",
                     14),
-         CStdioFileEx::kDetect,
+         CStdioFileEx::Encoding::Detect,
          {"a", "b"}},
-        {"last line without line end", QByteArray("one\ntwo"), CStdioFileEx::kDetect, {"one", "two"}},
+        {"last line without line end", QByteArray("one\ntwo"), CStdioFileEx::Encoding::Detect, {"one", "two"}},
         {"NUL cuts the line",
          QByteArray("\xEF\xBB\xBF"
                     "ab\0cd\nnext\n",
                     14),
-         CStdioFileEx::kDetect,
+         CStdioFileEx::Encoding::Detect,
          {"ab", "next"}},
-        {"explicit UTF-8 keeps a mark", QByteArray("\xEF\xBB\xBFx\n"), CStdioFileEx::kUtf8, {"\uFEFFx"}},
-        {"mark on an otherwise empty file", QByteArray("\xFF\xFE"), CStdioFileEx::kDetect, {}},
-        {"only one CR goes", QByteArray("a\r\r\n"), CStdioFileEx::kDetect, {"a\r"}},
+        {"explicit UTF-8 keeps a mark", QByteArray("\xEF\xBB\xBFx\n"), CStdioFileEx::Encoding::Utf8, {"\uFEFFx"}},
+        {"mark on an otherwise empty file", QByteArray("\xFF\xFE"), CStdioFileEx::Encoding::Detect, {}},
+        {"only one CR goes", QByteArray("a\r\r\n"), CStdioFileEx::Encoding::Detect, {"a\r"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,15 +188,15 @@ TEST_F(StdioFileExTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
         const char* name;
         QString path;
         unsigned flags;
-        int encoding;
+        CStdioFileEx::Encoding encoding;
         int codePage;
     } cases[] = {
-        {"not text, appending", picture, kAppend, CStdioFileEx::kDetect, 0},
-        {"not text, reading", picture, CStdioFileEx::kModeRead, CStdioFileEx::kDetect, 0},
-        {"missing, reading", missing, CStdioFileEx::kModeRead, CStdioFileEx::kDetect, 0},
-        {"missing, writing without create", missing, CStdioFileEx::kModeWrite, CStdioFileEx::kDetect, 0},
-        {"unknown encoding", text, CStdioFileEx::kModeRead, 4, 0},
-        {"unknown code page", text, CStdioFileEx::kModeRead, CStdioFileEx::kCodePage, 12345},
+        {"not text, appending", picture, kAppend, CStdioFileEx::Encoding::Detect, 0},
+        {"not text, reading", picture, CStdioFileEx::kModeRead, CStdioFileEx::Encoding::Detect, 0},
+        {"missing, reading", missing, CStdioFileEx::kModeRead, CStdioFileEx::Encoding::Detect, 0},
+        {"missing, writing without create", missing, CStdioFileEx::kModeWrite, CStdioFileEx::Encoding::Detect, 0},
+        {"unknown encoding", text, CStdioFileEx::kModeRead, static_cast<CStdioFileEx::Encoding>(4), 0},
+        {"unknown code page", text, CStdioFileEx::kModeRead, CStdioFileEx::Encoding::CodePage, 12345},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +233,7 @@ TEST_F(StdioFileExTest, ReplacingAFileTakesEffectOnlyWhenClosed)
 {
     const QString path = WriteFile("whole.txt", "old contents\n");
     CStdioFileEx file;
-    ASSERT_TRUE(file.Open(path, kReplace, CStdioFileEx::kUtf8).Ok());
+    ASSERT_TRUE(file.Open(path, kReplace, CStdioFileEx::Encoding::Utf8).Ok());
     ASSERT_TRUE(file.WriteString(QStringLiteral("new\n")).Ok());
     EXPECT_EQ(ReadFile("whole.txt"), "old contents\n") << "an interrupted write leaves the old file";
     ASSERT_TRUE(file.Close().Ok());
@@ -243,7 +245,7 @@ TEST(StdioFileExDeviceTest, AFullDiskIsReportedNotTakenForSuccess)
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full here";
     CStdioFileEx file;
-    ASSERT_TRUE(file.Open(QStringLiteral("/dev/full"), CStdioFileEx::kModeWrite, CStdioFileEx::kUtf8).Ok());
+    ASSERT_TRUE(file.Open(QStringLiteral("/dev/full"), CStdioFileEx::kModeWrite, CStdioFileEx::Encoding::Utf8).Ok());
     const Result<> result = file.WriteString(QStringLiteral("a line\r\n"));
     EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.Path(), QStringLiteral("/dev/full"));

@@ -7,7 +7,6 @@
 #include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -45,12 +44,11 @@ protected:
     /// Lists `folder` on the worker thread and waits until the listing has finished.
     static bool ListAndWait(CFileListModel& model, const QString& folder)
     {
-        QEventLoop loop;
-        QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QSignalSpy finished(&model, &CFileListModel::ScanFinished);
         if (!model.StartFillList(folder))
             return false;
-        loop.exec();
+        if (finished.isEmpty() && !finished.wait(20000))
+            return false;
         return !model.IsListingRunning();
     }
 
@@ -496,12 +494,10 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
     QObject::connect(&model, &CFileListModel::ScanFinished, [&finished] { ++finished; });
 
     // Wait for the first rows: they arrive while the listing still runs.
-    QEventLoop firstRows;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
-    QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+    QSignalSpy firstRows(&model, &QAbstractItemModel::rowsInserted);
     ASSERT_TRUE(model.StartFillList(m_dir.path()));
     EXPECT_FALSE(model.StartFillList(m_dir.path())) << "one listing at a time";
-    firstRows.exec();
+    ASSERT_TRUE(firstRows.wait(20000));
     ASSERT_GT(model.rowCount(), 0);
     ASSERT_TRUE(model.IsListingRunning());
     // The worker now holds at one item; the stop takes effect right after it.
@@ -563,9 +559,8 @@ TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
     EXPECT_FALSE(model.IsListingRunning());
     EXPECT_EQ(finished, 1) << "the stopped listing still ends as a stopped listing does";
     // Nothing of the earlier listing may arrive afterwards and mix with the dropped items.
-    QEventLoop settle;
-    QTimer::singleShot(100, &settle, &QEventLoop::quit);
-    settle.exec();
+    QSignalSpy lateRows(&model, &QAbstractItemModel::rowsInserted);
+    EXPECT_FALSE(lateRows.wait(100));
     EXPECT_EQ(SortedNames(model), std::vector<std::string>{"only.txt"});
     EXPECT_TRUE(model.StartFillList(PathOf(QStringLiteral("dropped")))) << "the next listing may start";
     EXPECT_TRUE(model.StopFillThread());
@@ -583,11 +578,9 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
     model.SetSortColumn(kColumnNewName, true, false, false);
 
-    QEventLoop firstRows;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
-    QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+    QSignalSpy firstRows(&model, &QAbstractItemModel::rowsInserted);
     ASSERT_TRUE(model.StartFillList(m_dir.path()));
-    firstRows.exec();
+    ASSERT_TRUE(firstRows.wait(20000));
     while (!reached)
         QThread::yieldCurrentThread();
     QCoreApplication::processEvents();
@@ -595,12 +588,11 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     // A row whose sort value changes while the listing runs is no longer where its sorted batch put it.
     model.UpdateItem(0, {.newName = QStringLiteral("zzz.dat")});
 
-    QEventLoop done;
-    QObject::connect(&model, &CFileListModel::ScanFinished, &done, &QEventLoop::quit);
-    QTimer::singleShot(20000, &done, &QEventLoop::quit);
+    QSignalSpy finished(&model, &CFileListModel::ScanFinished);
     gate.release();
-    if (model.IsListingRunning())
-        done.exec();
+    if (model.IsListingRunning()) {
+        ASSERT_TRUE(finished.wait(20000));
+    }
     ASSERT_EQ(model.rowCount(), kFiles);
     for (int row = 1; row < kFiles; ++row)
         ASSERT_LT(model.GetItemNewName(row - 1), model.GetItemNewName(row)) << "row " << row;
@@ -615,12 +607,11 @@ TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)
         SCOPED_TRACE(waitForRows);
         auto model = std::make_unique<CFileListModel>();
         SetFilters(*model, FilterCase{.label = "all"});
-        QEventLoop firstRows;
-        QObject::connect(model.get(), &QAbstractItemModel::rowsInserted, &firstRows, &QEventLoop::quit);
-        QTimer::singleShot(20000, &firstRows, &QEventLoop::quit);
+        QSignalSpy firstRows(model.get(), &QAbstractItemModel::rowsInserted);
         ASSERT_TRUE(model->StartFillList(m_dir.path()));
-        if (waitForRows)
-            firstRows.exec();
+        if (waitForRows) {
+            ASSERT_TRUE(firstRows.wait(20000));
+        }
         // The batches still on their way belong to nobody now; they are freed, never delivered.
         model.reset();
         QCoreApplication::processEvents();

@@ -24,14 +24,14 @@ TEST(DateTextParserTest, InternetDatesAreRead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const InternetDateResult r = ParseInternetDate(c.text);
-        ASSERT_TRUE(r.Ok()) << r.error.toStdString();
-        EXPECT_EQ(r.fields.tm_mday, c.mday);
-        EXPECT_EQ(r.fields.tm_mon, c.mon);
-        EXPECT_EQ(r.fields.tm_year, c.year);
-        EXPECT_EQ(r.fields.tm_hour, c.hour);
-        EXPECT_EQ(r.fields.tm_min, c.min);
-        EXPECT_EQ(r.fields.tm_sec, c.sec);
+        const Result<std::tm> r = ParseInternetDate(c.text);
+        ASSERT_TRUE(r.Ok()) << r.Message().toStdString();
+        EXPECT_EQ(r.Value().tm_mday, c.mday);
+        EXPECT_EQ(r.Value().tm_mon, c.mon);
+        EXPECT_EQ(r.Value().tm_year, c.year);
+        EXPECT_EQ(r.Value().tm_hour, c.hour);
+        EXPECT_EQ(r.Value().tm_min, c.min);
+        EXPECT_EQ(r.Value().tm_sec, c.sec);
     }
 }
 
@@ -71,7 +71,7 @@ TEST(DateTextParserTest, InternetDatesAreRefusedWithTheirReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseInternetDate(c.text).error, QString::fromLatin1(c.error));
+        EXPECT_EQ(ParseInternetDate(c.text).Message(), QString::fromLatin1(c.error));
     }
 }
 

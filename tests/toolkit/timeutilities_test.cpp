@@ -281,11 +281,14 @@ TEST(DateFormatTest, DatesInNamesAreRewritten)
 
 TEST(DateFormatTest, HostileFormatsEndQuietly)
 {
-    // Formats that make odd or heavy patterns must give false or a result, never hang or crash.
+    // Formats that make odd or heavy patterns find no date in the name: they report no change and
+    // leave the name as it was, never hang or crash.
+    const QString original = QString(200, u'1') + S(u" 05.03.2024");
     for (const char16_t* source : {u"%x%x%x%x%x%x", u"((((", u"%%%%", u"\\d+)", u"%Y%Y%Y%Y%Y%Y%Y%Y"}) {
-        QString name = QString(200, u'1') + S(u" 05.03.2024");
-        TU::ConvertDateInName(name, S(source), S(u""));
-        SUCCEED();
+        SCOPED_TRACE(S(source).toStdString());
+        QString name = original;
+        EXPECT_FALSE(TU::ConvertDateInName(name, S(source), S(u"")));
+        EXPECT_EQ(name, original);
     }
 }
 

@@ -89,19 +89,19 @@ TEST(WildcardMaskTest, CompiledMasksRenameByGroups)
         ASSERT_TRUE(regex.IsValid()) << regex.ErrorText().toStdString();
         QString with = S(c.with);
         WildcardReplacementToRegex(with);
-        const RegexSubstitution r = regex.Substitute(S(c.name), with, false);
-        ASSERT_TRUE(r.Ok()) << r.error.toStdString();
-        EXPECT_EQ(r.text, S(c.result));
+        const Result<RegexSubstitution> r = regex.Substitute(S(c.name), with, false);
+        ASSERT_TRUE(r.Ok()) << r.Message().toStdString();
+        EXPECT_EQ(r.Value().text, S(c.result));
     }
 }
 
 TEST(WildcardMaskTest, SubstituteAllStepsOverEmptyMatches)
 {
     const CWildcardRegex regex = CWildcardRegex::FromPattern(S(u"x*"), true);
-    const RegexSubstitution r = regex.Substitute(S(u"axxbé"), S(u"-"), true);
+    const Result<RegexSubstitution> r = regex.Substitute(S(u"axxbé"), S(u"-"), true);
     ASSERT_TRUE(r.Ok());
-    EXPECT_EQ(r.text, S(u"-a--b-é-"));
-    EXPECT_EQ(r.replacements, 5);
+    EXPECT_EQ(r.Value().text, S(u"-a--b-é-"));
+    EXPECT_EQ(r.Value().replacements, 5);
 }
 
 TEST(WildcardMaskTest, BadPatternsGiveClearErrorsNotCrashes)
@@ -114,9 +114,9 @@ TEST(WildcardMaskTest, BadPatternsGiveClearErrorsNotCrashes)
         EXPECT_FALSE(regex.ErrorText().isEmpty());
         EXPECT_TRUE(regex.ErrorText().contains(S(pattern)));
         EXPECT_FALSE(regex.Contains(S(u"abc")));
-        const RegexSubstitution r = regex.Substitute(S(u"abc"), S(u"x"), true);
+        const Result<RegexSubstitution> r = regex.Substitute(S(u"abc"), S(u"x"), true);
         EXPECT_FALSE(r.Ok());
-        EXPECT_EQ(r.text, S(u"abc"));
+        EXPECT_EQ(r.Message(), regex.ErrorText());
     }
     EXPECT_FALSE(CWildcardRegex().IsValid());
 }
@@ -125,7 +125,7 @@ TEST(WildcardMaskTest, RunawayBacktrackingEndsWithAnError)
 {
     const CWildcardRegex regex = CWildcardRegex::FromPattern(S(u"(a+)+\\d"), false);
     ASSERT_TRUE(regex.IsValid());
-    const RegexSubstitution r = regex.Substitute(QString(40, u'a'), S(u"x"), false);
+    const Result<RegexSubstitution> r = regex.Substitute(QString(40, u'a'), S(u"x"), false);
     EXPECT_FALSE(r.Ok());
-    EXPECT_EQ(r.text, QString(40, u'a'));
+    EXPECT_FALSE(r.Message().isEmpty());
 }

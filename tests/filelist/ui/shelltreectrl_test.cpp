@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 
 namespace
 {
@@ -53,7 +54,9 @@ protected:
         ASSERT_TRUE(m_model->IsLoaded(index) || loaded.wait(5000));
     }
 
-    CFolderTreeModel* m_model = new CFolderTreeModel;
+    // The control does not own a model it is given; the fixture does, and it outlives the control.
+    std::unique_ptr<CFolderTreeModel> m_ownedModel = std::make_unique<CFolderTreeModel>();
+    CFolderTreeModel* m_model = m_ownedModel.get();
     CShellTreeCtrl m_tree{nullptr, m_model};
     QPersistentModelIndex m_root;
 };
