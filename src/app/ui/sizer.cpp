@@ -41,7 +41,7 @@ void CSizer::Reset()
 
 QList<QRect> CSizer::Compute(const QRect& client) const
 {
-    // Right and bottom edges are exclusive here, as the rectangles of the design are.
+    // Right and bottom edges are exclusive here, as the stored dialog rectangles are.
     const int pl = m_parentRect.left();
     const int pt = m_parentRect.top();
     const int pr = m_parentRect.left() + m_parentRect.width();
