@@ -12,6 +12,8 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/folderenumerator.h"
 
+#include "folderbenchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -145,15 +147,5 @@ BENCHMARK(BM_SortByNameNatural)->Arg(1)->Arg(0)->ArgName("natural")->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--files=", 8) == 0)
-            g_fileCount = std::atoi(argv[i] + 8);
-    QCoreApplication application(argc, argv);
-    QTemporaryDir root;
-    g_folder = root.path() + QStringLiteral("/listing");
-    MakeBenchFolder(g_folder, g_fileCount);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunFolderBenchmarks(argc, argv, "listing", g_fileCount, g_folder, MakeBenchFolder);
 }

@@ -16,6 +16,8 @@
 
 #include "../tests/filelist/exifsamples.h"
 
+#include "folderbenchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -226,15 +228,5 @@ BENCHMARK(BM_FileHash)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--files=", 8) == 0)
-            g_fileCount = std::atoi(argv[i] + 8);
-    QCoreApplication application(argc, argv);
-    QTemporaryDir root;
-    g_folder = root.path() + QStringLiteral("/photos");
-    MakeFolder(g_folder, g_fileCount);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunFolderBenchmarks(argc, argv, "photos", g_fileCount, g_folder, MakeFolder);
 }
