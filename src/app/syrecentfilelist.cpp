@@ -21,7 +21,7 @@ QString CSYRecentFileList::EntryName(int index) const
 
 QString CSYRecentFileList::SectionKeyPath() const
 {
-    return GetSettingsKeyPath() + u'\\' + m_section;
+    return GetProfileSectionPath(m_section);
 }
 
 void CSYRecentFileList::Add(const QString& path)

@@ -72,6 +72,11 @@ QString GetSettingsKeyPath()
     return QStringLiteral("Software\\Ostrel Software\\Korvane");
 }
 
+QString GetProfileSectionPath(QStringView section)
+{
+    return GetSettingsKeyPath() + u'\\' + section.toString();
+}
+
 CSYRegKey::CSYRegKey() = default;
 
 CSYRegKey::CSYRegKey(const CSYRegKey& other)

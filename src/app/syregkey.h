@@ -40,6 +40,9 @@ inline constexpr unsigned kRegTypeDword = 4;
 /// "Counters" hold the preferences and the usage counters.
 QString GetSettingsKeyPath();
 
+/// The settings key's sub-key of one profile section ("Main Window", "Settings", …).
+QString GetProfileSectionPath(QStringView section);
+
 /// Owns one open key of the settings store (Platform::CSettingsKey) for the length of one
 /// operation; the key is closed when the wrapper goes. Every value operation returns one of the
 /// kReg codes (kRegSuccess = 0); after a failure ErrorMessage() says what happened and names the

@@ -16,7 +16,7 @@ CMruComboBox::~CMruComboBox()
 
 QString CMruComboBox::SectionPath() const
 {
-    return GetSettingsKeyPath() + u'\\' + m_section;
+    return GetProfileSectionPath(m_section);
 }
 
 bool CMruComboBox::LoadList()

@@ -422,7 +422,7 @@ void CGridViewerDlg::InitDialog()
 
 QString CGridViewerDlg::SettingsPath(const QString& section) const
 {
-    return GetSettingsKeyPath() + u'\\' + section;
+    return GetProfileSectionPath(section);
 }
 
 bool CGridViewerDlg::ReadIntList(const QString& text, int count, std::vector<int>& values)

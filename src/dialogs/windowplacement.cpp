@@ -11,11 +11,6 @@ namespace
 
 constexpr char kPlacementValue[] = "WindowPlacement";
 
-QString SectionPath(const QString& section)
-{
-    return GetSettingsKeyPath() + u'\\' + section;
-}
-
 } // namespace
 
 void SaveWindowPlacement(const QWidget* window, const QString& section)
@@ -28,17 +23,17 @@ void SaveWindowPlacement(const QWidget* window, const QString& section)
                              .arg(normal.bottom() + 1)
                              .arg(window->isMaximized() ? 3 : 1);
     CSYRegKey key;
-    if (key.Create(RegRoot::CurrentUser, SectionPath(section)) == kRegSuccess)
+    if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(section)) == kRegSuccess)
         key.WriteString(QString::fromLatin1(kPlacementValue), text);
 }
 
 bool RestoreWindowPlacement(QWidget* window, const QString& section)
 {
-    if (!CSYRegKey::KeyExists(RegRoot::CurrentUser, SectionPath(section)))
+    if (!CSYRegKey::KeyExists(RegRoot::CurrentUser, GetProfileSectionPath(section)))
         return false;
     CSYRegKey key;
     QString text;
-    if (key.Create(RegRoot::CurrentUser, SectionPath(section)) != kRegSuccess ||
+    if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(section)) != kRegSuccess ||
         key.ReadText(QString::fromLatin1(kPlacementValue), text, 1000) != kRegSuccess)
         return false;
     std::vector<int> v;

@@ -83,7 +83,7 @@ const char* const kWaitForListing = "请等待扫描完成。";
 // Profile sections of the window's own values.
 QString ProfileSection(const char* section)
 {
-    return GetSettingsKeyPath() + u'\\' + QLatin1String(section);
+    return GetProfileSectionPath(QString::fromLatin1(section));
 }
 
 int ReadProfileInt(const char* section, const char* name, int defaultValue)

@@ -15,11 +15,6 @@
 namespace
 {
 
-QString ProfileSectionPath(const char* section)
-{
-    return GetSettingsKeyPath() + u'\\' + QLatin1String(section);
-}
-
 int ReadProfileInt(CSYRegKey& key, const char* name, int defaultValue)
 {
     int value = defaultValue;
@@ -182,7 +177,7 @@ void CKorvaneApp::ChooseFont()
 {
     Step("ChooseDialogFont");
     CSYRegKey key;
-    key.Create(RegRoot::CurrentUser, ProfileSectionPath("Settings"));
+    key.Create(RegRoot::CurrentUser, GetProfileSectionPath(u"Settings"));
     QString face;
     key.ReadText(QStringLiteral("font_f"), face, 0xFFFFFFFFu);
     m_dialogFont = ChooseDialogFont(face, ReadProfileInt(key, "font_default", 1), ReadProfileInt(key, "font_s", 0),

@@ -3,7 +3,7 @@
 #include "app/syregkey.h"
 
 CProfileColumnLayoutStore::CProfileColumnLayoutStore(QString section)
-    : m_sectionPath(GetSettingsKeyPath() + u'\\' + section)
+    : m_sectionPath(GetProfileSectionPath(section))
 {}
 
 int CProfileColumnLayoutStore::ReadInt(const QString& name, int defaultValue) const
