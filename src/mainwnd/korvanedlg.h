@@ -257,4 +257,18 @@ private:
     /// The font zoom step of this run (the commands write the next run's).
     int m_fontZoom = 0;
     AutoDateType m_lastAutoDateType = AutoDateType::CreatedCurrent;
+
+    // Each area below opens with its own access specifier.
+
+    // ---- list and tree widgets, list context menu, clipboard and drops ----
+
+    // ---- hand-over, exit and recent lists ----
+
+    // ---- keyboard, Escape and option commands ----
+
+    // ---- detached criteria window ----
+
+    // ---- folder, path, help, preview and item commands ----
+
+    // ---- first-use hints and multi-entry editors ----
 };
