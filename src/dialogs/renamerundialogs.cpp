@@ -5,6 +5,8 @@
 #include "dialogs/renamequestions.h"
 #include "engine/renamerun.h"
 
+#include <QStringList>
+
 QString DescribeWorkListEntry(const RenameWorkList& list, IRenameRows* rows, bool subfolders, int row, int column,
                               int mode, int& flag)
 {
@@ -27,19 +29,19 @@ QString DescribeWorkListEntry(const RenameWorkList& list, IRenameRows* rows, boo
             return known && info.nameChanged ? entry.newName : QStringLiteral("Same");
         if (!known)
             return {};
-        QString changes;
+        // Joined rather than cut back: a row without changes keeps an empty text.
+        QStringList changes;
         if (info.nameChanged)
-            changes += QStringLiteral("名称更改 - ");
+            changes << QStringLiteral("名称更改");
         if (info.attributesChanged)
-            changes += QStringLiteral("Attr. Change - ");
+            changes << QStringLiteral("Attr. Change");
         if (info.HasTimeChanges())
-            changes += QStringLiteral("Timestamp Change - ");
+            changes << QStringLiteral("Timestamp Change");
         if (info.timeTakenSource != 0)
-            changes += QStringLiteral("Date Taken Change - ");
+            changes << QStringLiteral("Date Taken Change");
         if (!info.newLocation.isEmpty())
-            changes += QStringLiteral("Location Change - ");
-        changes.chop(3);
-        return changes;
+            changes << QStringLiteral("Location Change");
+        return changes.join(QStringLiteral(" - "));
     }
     case 3:
         return showFolder ? entry.folder : QString();

@@ -11,7 +11,6 @@
 #include "dialogs/changetimestamp.h"
 #include "dialogs/charactertranslations.h"
 #include "dialogs/dialoglist.h"
-#include "dialogs/jumptopath.h"
 #include "dialogs/modalguard.h"
 #include "dialogs/pictureviewer.h"
 #include "dialogs/renamerundialogs.h"
@@ -270,6 +269,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKorvaneDlg::OnSelectionChanged);
     connect(m_tree, &CFolderTreeView::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OnListDblClk(index.row()); });
+    ConnectItemCommands();
 
     m_fontZoom = std::clamp(ReadProfileInt("Settings", "font_z", 0), -3, 5);
     for (const int id : {32925, 32927, 32926})
@@ -459,6 +459,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
                [this] { OnResetAllCriteria(); });
 
     AddCommand(edit, 32845, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
+    AddItemCommands(edit);
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
     m_viewMenu = view;
@@ -638,7 +639,10 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     if (folder.isEmpty() && m_tree->SelectedFolder().isEmpty()) {
         folder = ReadProfileString("Settings", "last_path_selected");
         WriteProfileString("Settings", "last_path_selected", QString());
-        if (!QFileInfo(folder).isDir())
+        // A network folder is gone to later, when it answers; the home folder is listed meanwhile.
+        if (IsNetworkPath(folder))
+            SelectTreePath(folder, false);
+        if (IsNetworkPath(folder) || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
     }
     m_model->SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
@@ -1223,20 +1227,9 @@ void CKorvaneDlg::LaunchSpecial(int command)
         RunDialog(dialog);
         break;
     }
-    case 32795: {
-        CJumpToPath dialog(this);
-        dialog.SetPath(m_tree->SelectedFolder());
-        if (RunDialog(dialog) != QDialog::Accepted) {
-            SetStatusText(Tr("跳转到路径被取消"), false);
-            break;
-        }
-        const QString path = dialog.Path();
-        const QString selected = m_tree->SelectPath(path);
-        SetStatusText(Tr("Jumped to ") + path, false);
-        if (!selected.isEmpty())
-            m_recentFolders->Add(selected);
+    case 32795:
+        OnJumpToPath();
         break;
-    }
     case 32799:
         OnZoom();
         break;
@@ -1272,9 +1265,6 @@ void CKorvaneDlg::NotAvailableYet(int command)
         break;
     case 1331:
         name = Tr("分离的条件窗口");
-        break;
-    case 32937:
-        name = Tr("预览");
         break;
     default:
         name = Tr("多项编辑器");
@@ -1361,7 +1351,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_tree->SelectedFolder();
     if (path.isEmpty())
         path = m_pathBox->text().trimmed();
-    if (path.isEmpty() || !QFileInfo(path).isDir())
+    if (!CheckFolder(path))
         return;
     m_model->StopFillThread();
     // A new listing reads the metadata again.
@@ -1443,7 +1433,7 @@ void CKorvaneDlg::OnTreeFolderSelected(const QString& folder)
 void CKorvaneDlg::OnPathEntered()
 {
     const QString path = m_pathBox->text().trimmed();
-    if (QFileInfo(path).isDir()) {
+    if (CheckFolder(path)) {
         m_recentFolders->Add(path);
         m_tree->SelectPath(path);
     } else

@@ -25,9 +25,11 @@ class CKvnStatusBar;
 class CPictureViewer;
 class CRecomputeScheduler;
 class CSYRecentFileList;
+class IDesktopLauncher;
 class CScriptHost;
 class QAction;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QModelIndex;
 class QItemSelection;
@@ -269,6 +271,86 @@ private:
     // ---- detached criteria window ----
 
     // ---- folder, path, help, preview and item commands ----
+public:
+    /// Whether `path` is an existing folder. It may block for as long as a dead network mount
+    /// takes to fail, so CheckFolder calls it on a thread of its own for network paths.
+    using FolderCheck = std::function<bool(const QString& path)>;
+    /// Replaces the folder check and its time-out (tests put a slow one in).
+    void SetFolderCheck(FolderCheck check, int timeoutMs);
+    /// Replaces how folders are opened on the desktop (tests record instead).
+    void SetDesktopLauncher(std::shared_ptr<IDesktopLauncher> launcher);
+    /// True when `path` is an existing folder. A network path is asked off the UI thread and given
+    /// up (false) after the time-out, the window staying responsive meanwhile.
+    bool CheckFolder(const QString& path);
+    /// "//server/share/..." or a path on a network file system (NFS, SMB, SSHFS, ...).
+    static bool IsNetworkPath(const QString& path);
+
+    /// The tree's folder menu for `folder`: the copy popup (32852, 32853), then the desktop's entries.
+    void OnTreeContextMenu(const QString& folder, const QPoint& globalPos);
+    /// The folder the tree's menu was last opened for.
+    QString RightClickedFolder() const { return m_rightClickedFolder; }
+    void SetRightClickedFolder(const QString& folder) { m_rightClickedFolder = folder; }
+    void OnCopyTreePath();
+    void OnPasteTreePathToNewLocation();
+    /// Selects the parent of the tree's folder (Ctrl+U).
+    void OnUpToParent();
+    /// Jump to Path: selects the chosen folder; a folder the tree cannot select is reported.
+    void OnJumpToPath();
+    /// Selects `path` in the tree: a local path at once (`select`: or the nearest folder above it),
+    /// a network path later, off the UI thread (OnGotoLastPath), so that a dead server cannot hold
+    /// the start. False when nothing was selected now.
+    bool SelectTreePath(const QString& path, bool select);
+    /// Goes to the deferred network folder when it answers in time; then stores it as the last
+    /// folder. Does nothing while it runs already or without a deferred folder.
+    void OnGotoLastPath();
+    QString DeferredGotoPath() const { return m_deferredGotoPath; }
+    /// One dropped item (the list's drop callback): a file adds that one item, a folder its items;
+    /// Ctrl on the first item empties the list first; the last item sorts the list.
+    void OnListDrop(QString& path, int& kind, bool ctrlHeld, int index, bool last);
+
+    /// F2: opens the name editor of the one selected row.
+    void OnManualRename();
+    /// The name typed into a row's editor: a name other than the current one renames that row alone
+    /// (a name holding "/", or "." or "..", is refused with a message).
+    void OnListEndLabelEdit(int row, const QString& text);
+    /// Traces the new name of the first selected row at the next recompute.
+    void OnDebugNewName();
+    /// Swaps rows `from` and `to` and shows `to`; 0 when nothing moved.
+    int MoveItem(int from, int to);
+    void OnMoveItemUp();
+    void OnMoveItemDown();
+    void OnMoveItemTop();
+    void OnMoveItemBottom();
+    /// Swaps the two selected rows (nothing with another number selected).
+    void SwapSelectedItems();
+    /// Removes the selected rows from the list after asking once per run (Cancel removes nothing);
+    /// `alsoFromDisk` moves their files to the trash first, removes only the rows whose files went
+    /// there and reports the rest. Returns the number of rows removed.
+    int RemoveSelectedItems(bool alsoFromDisk);
+    /// The two removal questions are asked again (each is asked once per run).
+    static void ResetRemovalQuestions();
+    /// The commands on the first selected row: its folder on the desktop, its properties, its EXIF.
+    void OnOpenContainingFolder();
+    void OnShowFileProperties();
+    void OnShowExifInfo();
+
+private:
+    /// Adds the commands of this area to the Edit menu and the window; run by BuildMenu.
+    void AddItemCommands(QMenu* edit);
+    /// Connects the tree's and the list's signals to the commands; run once the widgets exist.
+    void ConnectItemCommands();
+    /// The selected rows, ascending.
+    QList<int> SelectedRowList() const;
+    /// The one selected row; -1 with none or several.
+    int SingleSelectedRow() const;
+    void SelectOnlyRow(int row);
+
+    FolderCheck m_folderCheck;
+    int m_folderCheckTimeoutMs = 3000;
+    std::shared_ptr<IDesktopLauncher> m_launcher;
+    QString m_rightClickedFolder;
+    QString m_deferredGotoPath;
+    bool m_gotoPathRunning = false;
 
     // ---- first-use hints and multi-entry editors ----
 };

@@ -186,9 +186,11 @@ TEST(DescribeWorkListEntryTest, FolderColumnsShowOnlyWhereFoldersMatter)
     moved.info.newLocation = QStringLiteral("/q/");
     moved.info.modifiedChanged = true;
     moved.info.timeTakenSource = 1;
-    RenameWorkList list(2);
+    rows.Add(QStringLiteral("/p"), QStringLiteral("d.jpg"), QStringLiteral("d.jpg")).info.nameChanged = false;
+    RenameWorkList list(3);
     list[0] = {0, QStringLiteral("/p/"), QStringLiteral("a.jpg"), QStringLiteral("/p/"), QStringLiteral("b.jpg"), 0, 0};
     list[1] = {1, QStringLiteral("/p/"), QStringLiteral("c.jpg"), QStringLiteral("/q/"), QStringLiteral("c.jpg"), 0, 0};
+    list[2] = {2, QStringLiteral("/p/"), QStringLiteral("d.jpg"), QStringLiteral("/p/"), QStringLiteral("d.jpg"), 0, 0};
     struct Case
     {
         bool subfolders;
@@ -199,7 +201,8 @@ TEST(DescribeWorkListEntryTest, FolderColumnsShowOnlyWhereFoldersMatter)
         {false, 0, {"a.jpg", "b.jpg", "名称更改", "", ""}},
         {true, 0, {"a.jpg", "b.jpg", "名称更改", "/p/", "Same"}},
         {false, 1, {"c.jpg", "Same", "Timestamp Change - Date Taken Change - Location Change", "/p/", "/q/"}},
-        {false, 2, {"", "", "", "", ""}},
+        {false, 2, {"d.jpg", "Same", "", "", ""}}, // no change: an empty description, nothing cut off
+        {false, 3, {"", "", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

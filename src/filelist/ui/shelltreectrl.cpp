@@ -1,5 +1,6 @@
 #include "filelist/ui/shelltreectrl.h"
 
+#include "app/timedcall.h"
 #include "filelist/ui/foldertreemodel.h"
 
 #include <QContextMenuEvent>
@@ -8,51 +9,10 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
-
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace
 {
-
-/// Runs `work` on a thread of its own and waits for it at most `timeoutMs` with the event loop
-/// running; the fallback when it did not end in time (it is then left to finish on its own).
-template <typename Result, typename Work>
-Result RunWithTimeout(Work work, int timeoutMs, Result fallback)
-{
-    struct Shared
-    {
-        std::mutex mutex;
-        bool done = false;
-        Result result{};
-        QPointer<QEventLoop> loop;
-    };
-    auto shared = std::make_shared<Shared>();
-    QEventLoop loop;
-    shared->loop = &loop;
-    std::thread([shared, work = std::move(work)] {
-        Result result = work();
-        const std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->result = std::move(result);
-        shared->done = true;
-        if (shared->loop)
-            QMetaObject::invokeMethod(shared->loop.data(), "quit", Qt::QueuedConnection);
-    }).detach();
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    {
-        std::unique_lock<std::mutex> lock(shared->mutex);
-        if (!shared->done) {
-            lock.unlock();
-            loop.exec();
-        }
-    }
-    const std::lock_guard<std::mutex> lock(shared->mutex);
-    shared->loop = nullptr;
-    return shared->done ? shared->result : fallback;
-}
 
 /// The nearest existing folder at or above `path` ("" when none).
 QString NearestExistingFolder(QString path)

@@ -1,0 +1,223 @@
+// The folder and path commands of the main window: the folder tree's menu and its copy commands,
+// Up to Parent, Jump to Path, selecting a folder by path (a network folder later, off the UI
+// thread), and the items dropped on the file list.
+
+#include "mainwnd/korvanedlg.h"
+
+#include "app/filehelpers.h"
+#include "app/syrecentfilelist.h"
+#include "app/syregkey.h"
+#include "app/timedcall.h"
+#include "dialogs/jumptopath.h"
+#include "dialogs/modalguard.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/ui/desktoplauncher.h"
+#include "filelist/ui/droppedfiles.h"
+#include "filelist/ui/foldertreemodel.h"
+#include "filelist/ui/shellcontextmenu.h"
+#include "mainwnd/criteriabinding.h"
+#include "mainwnd/foldertreeview.h"
+#include "mainwnd/recomputescheduler.h"
+#include "platform/settingsstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+/// "/a/b/" and "/a/b" name one folder.
+QString CleanFolder(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+void CKorvaneDlg::SetFolderCheck(FolderCheck check, int timeoutMs)
+{
+    m_folderCheck = std::move(check);
+    m_folderCheckTimeoutMs = std::max(1, timeoutMs);
+}
+
+void CKorvaneDlg::SetDesktopLauncher(std::shared_ptr<IDesktopLauncher> launcher)
+{
+    m_launcher = std::move(launcher);
+}
+
+bool CKorvaneDlg::IsNetworkPath(const QString& path)
+{
+    if (IsUncPath(path))
+        return true;
+    // The kernel's mount table is read without asking any file system, so a dead server cannot
+    // hold this question itself.
+    const QString clean = QDir::cleanPath(path);
+    const QSet<QString> mounts = NetworkMountPoints();
+    for (const QString& mount : mounts)
+        if (clean == mount || clean.startsWith(mount.endsWith(u'/') ? mount : mount + u'/'))
+            return true;
+    return false;
+}
+
+bool CKorvaneDlg::CheckFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    FolderCheck check =
+        m_folderCheck ? m_folderCheck : FolderCheck([](const QString& folder) { return IsFolder(folder); });
+    if (!IsNetworkPath(path))
+        return check(path);
+    return RunWithTimeout<bool>([check, path] { return check(path); }, m_folderCheckTimeoutMs, false);
+}
+
+// ---- the folder tree's menu ----
+
+void CKorvaneDlg::OnTreeContextMenu(const QString& folder, const QPoint& globalPos)
+{
+    m_rightClickedFolder = folder;
+    if (folder.isEmpty())
+        return;
+    CShellContextMenu menu(this, m_launcher);
+    menu.SetObjects(folder);
+    menu.SetMessageSink([this](const QString& text) { ShowAppMessageBox(text, MessageBoxFlags::kIconInformation); });
+    QMenu* popup = menu.GetPopupMenu();
+    QMenu* copy = popup->addMenu(Tr("剪贴板复制"));
+    copy->addAction(Command(32852));
+    copy->addAction(Command(32853));
+    popup->addSeparator();
+    // The commands run from their own actions when chosen; a desktop entry is run by the menu.
+    const CModalDialogGuard guard;
+    menu.ShowContextMenu(globalPos);
+}
+
+void CKorvaneDlg::OnCopyTreePath()
+{
+    if (!m_rightClickedFolder.isEmpty())
+        QGuiApplication::clipboard()->setText(m_rightClickedFolder);
+}
+
+void CKorvaneDlg::OnPasteTreePathToNewLocation()
+{
+    if (m_rightClickedFolder.isEmpty())
+        return;
+    KorvaneCriteria criteria = m_engine.criteria;
+    criteria.newLocationPath = m_rightClickedFolder;
+    m_binding->SetValue(criteria);
+    OnCriteriaChanged(PanelId::NewLocation);
+}
+
+// ---- going to a folder ----
+
+void CKorvaneDlg::OnUpToParent()
+{
+    QString folder = m_tree->SelectedFolder();
+    if (folder.isEmpty())
+        folder = m_pathBox->text().trimmed();
+    if (folder.isEmpty())
+        return;
+    const QString current = CleanFolder(folder);
+    const QString parent = QFileInfo(current).path();
+    if (parent == current)
+        return;
+    if (m_tree->SelectPath(parent).isEmpty()) {
+        SetStatusText(Tr("找不到文件夹：%1").arg(parent), true);
+        return;
+    }
+    SetStatusText(Tr("Moved up to parent folder: ") + parent, false);
+}
+
+void CKorvaneDlg::OnJumpToPath()
+{
+    CJumpToPath dialog(this);
+    dialog.SetPath(m_tree->SelectedFolder());
+    if (RunDialog(dialog) != QDialog::Accepted) {
+        SetStatusText(Tr("跳转到路径被取消"), false);
+        return;
+    }
+    const QString path = dialog.Path();
+    // The tree falls back to the nearest folder above a path it cannot reach; that is no jump to
+    // the path, so it is reported as a failure rather than as done.
+    const QString selected = CheckFolder(path) ? m_tree->SelectPath(path) : QString();
+    if (selected.isEmpty() || CleanFolder(selected) != CleanFolder(path)) {
+        SetStatusText(Tr("无法跳转到 ") + path, true);
+        return;
+    }
+    SetStatusText(Tr("Jumped to ") + path, false);
+    m_recentFolders->Add(selected);
+}
+
+bool CKorvaneDlg::SelectTreePath(const QString& path, bool select)
+{
+    if (path.isEmpty())
+        return false;
+    if (IsNetworkPath(path)) {
+        // A network folder may not answer for a long while: the tree is not touched now, and the
+        // queued go-to asks for it with a time-out once the window runs.
+        m_deferredGotoPath = path;
+        QMetaObject::invokeMethod(
+            this, [this] { OnGotoLastPath(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (!select && !CheckFolder(path))
+        return false;
+    return !m_tree->SelectPath(path).isEmpty();
+}
+
+void CKorvaneDlg::OnGotoLastPath()
+{
+    // The check below runs the event loop: a second go-to arriving meanwhile leaves the path to
+    // this one.
+    if (m_gotoPathRunning || m_deferredGotoPath.isEmpty())
+        return;
+    m_gotoPathRunning = true;
+    const QString path = m_deferredGotoPath;
+    repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool reached = CheckFolder(path);
+    QApplication::restoreOverrideCursor();
+    if (reached) {
+        m_pathBox->setText(path);
+        OnPathEntered();
+        // Stored only once reached, so that a server that is gone is not tried again next start.
+        CSYRegKey key;
+        if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Settings"))) == kRegSuccess)
+            key.WriteString(QStringLiteral("last_path_selected"), path);
+    } else {
+        SetStatusText(Tr("无法访问文件夹：%1").arg(path), true);
+    }
+    m_deferredGotoPath.clear();
+    m_gotoPathRunning = false;
+}
+
+// ---- dropped items ----
+
+void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index, bool last)
+{
+    // Ctrl replaces what the list shows: the first dropped item empties it.
+    const bool clearFirst = ctrlHeld && index == 0;
+    if (kind == kDropKindFile) {
+        m_model->FillListNow(QFileInfo(path).absolutePath(), clearFirst, path);
+        if (m_options.autoSelectEntries != 0 && m_model->rowCount() > 0)
+            SelectOnlyRow(0);
+    } else {
+        m_model->FillListNow(path, clearFirst);
+        if (m_options.autoSelectEntries != 0)
+            QMetaObject::invokeMethod(
+                this, [this] { SelectAll(); }, Qt::QueuedConnection);
+    }
+    SetStatusText(QString(), false);
+    if (last)
+        m_model->SortItems();
+    UpdateItemCounts();
+    m_recompute->Request();
+}

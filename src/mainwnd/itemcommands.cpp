@@ -1,0 +1,339 @@
+// The commands on rows of the file list: renaming one row in place, tracing its new name, moving,
+// swapping and removing rows (from the list, or to the trash as well), and the commands on the first
+// selected item (its folder on the desktop, its properties, its EXIF data).
+
+#include "mainwnd/korvanedlg.h"
+
+#include "app/filehelpers.h"
+#include "controls/programmessagebox.h"
+#include "dialogs/modalguard.h"
+#include "dialogs/viewercommands.h"
+#include "engine/renamerun.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/ui/desktoplauncher.h"
+#include "filelist/ui/shelllistctrl.h"
+#include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/foldertreeview.h"
+#include "mainwnd/recomputescheduler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QShortcut>
+#include <QTableView>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+// Each removal question is asked once per run: a confirmed kind is not asked again.
+bool g_removeFromListConfirmed = false;
+bool g_removeFromDiskConfirmed = false;
+
+/// Why a typed name cannot be a name in the item's folder; "" when it can. "/" would put the item
+/// into another folder, and "." and ".." name the folder itself and the one above it.
+QString TypedNameProblem(const QString& name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return Tr("“%1”不能用作名称。").arg(name);
+    if (name.contains(u'/') || name.contains(QChar(0)))
+        return Tr("名称“%1”无效：名称中不能包含字符 /。").arg(name);
+    return {};
+}
+
+} // namespace
+
+void CKorvaneDlg::ResetRemovalQuestions()
+{
+    g_removeFromListConfirmed = false;
+    g_removeFromDiskConfirmed = false;
+}
+
+// ---- building ----
+
+void CKorvaneDlg::AddItemCommands(QMenu* edit)
+{
+    edit->addSeparator();
+    AddCommand(edit, 32907, Tr("手动重命名对象(&M)\tF2"), {}, [this] { OnManualRename(); });
+    AddCommand(edit, 32866, Tr("调试新建名称(&N)"), {}, [this] { OnDebugNewName(); });
+    AddCommand(edit, 32917, Tr("向上移动所选项目(&T)\tCtrl+Alt+Up"), {}, [this] { OnMoveItemUp(); });
+    AddCommand(edit, 32916, Tr("向下移动选定项目(&D)\tCtrl+Alt+Down"), {}, [this] { OnMoveItemDown(); });
+    AddCommand(edit, 32919, Tr("移动所选项目到顶部(&H)\tCtrl+Alt+PgUp"), {}, [this] { OnMoveItemTop(); });
+    AddCommand(edit, 32918, Tr("所选项目移动到底部(&F)\tCtrl+Alt+PgDn"), {}, [this] { OnMoveItemBottom(); });
+    AddCommand(edit, 32921, Tr("交换所选两个项目(&S)\tCtrl+Alt+S"), {}, [this] { SwapSelectedItems(); });
+    AddCommand(edit, 32920, Tr("从列表中删除所选项目(&R)\t Delete"), {}, [this] { RemoveSelectedItems(false); });
+
+    // The folder tree's menu, Up to Parent and the file list's menu (their menus add them).
+    AddCommand(nullptr, 32852, Tr("路径名(&P)"), {}, [this] { OnCopyTreePath(); });
+    AddCommand(nullptr, 32853, Tr("路径名，并粘贴到当前位置 (13)(&A)"), {}, [this] { OnPasteTreePathToNewLocation(); });
+    AddCommand(nullptr, 32858, Tr("上一级文件夹"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { OnUpToParent(); });
+    AddCommand(nullptr, 32933, Tr("打开包含文件夹"), {}, [this] { OnOpenContainingFolder(); });
+    AddCommand(nullptr, 32934, Tr("显示文件属性列表"), {}, [this] { OnShowFileProperties(); });
+    AddCommand(nullptr, 32935, Tr("显示 EXIF 信息（.JPG 文件）"), {}, [this] { OnShowExifInfo(); });
+}
+
+void CKorvaneDlg::ConnectItemCommands()
+{
+    // Manual rename and Debug New Name are for exactly one row.
+    const auto updateSingle = [this] {
+        const bool single = SingleSelectedRow() >= 0;
+        for (const int id : {32907, 32866})
+            if (QAction* action = Command(id))
+                action->setEnabled(single);
+    };
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, updateSingle);
+    connect(m_model, &QAbstractItemModel::modelReset, this, updateSingle);
+    updateSingle();
+
+    // The list's own keys, while the list itself has the focus (never in its name editor).
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::Key_Delete), [this] { RemoveSelectedItems(false); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { RemoveSelectedItems(true); }},
+        {QKeySequence(Qt::Key_F2), [this] { OnManualRename(); }},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up), [this] { OnMoveItemUp(); }},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down), [this] { OnMoveItemDown(); }},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageUp), [this] { OnMoveItemTop(); }},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageDown), [this] { OnMoveItemBottom(); }},
+    };
+    for (const auto& [key, handler] : keys) {
+        auto* shortcut = new QShortcut(key, m_list);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    }
+
+    // The program's own list and tree: the typed names, the tree's menu and dropped items.
+    if (auto* list = qobject_cast<CShellListCtrl*>(m_list)) {
+        // Queued: the editor ends inside a focus change, and the run after it shows dialogs.
+        connect(list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit, Qt::QueuedConnection);
+        DropMode drops;
+        drops.mask = DropMode::kFiles | DropMode::kFolders | DropMode::kCallback;
+        drops.callback = [this](QString& path, int& kind, bool ctrlHeld, int index, bool last) {
+            OnListDrop(path, kind, ctrlHeld, index, last);
+        };
+        list->SetDropMode(drops);
+    }
+    if (auto* tree = qobject_cast<CShellTreeCtrl*>(static_cast<QObject*>(m_tree)))
+        connect(tree, &CShellTreeCtrl::FolderContextMenuRequested, this, &CKorvaneDlg::OnTreeContextMenu);
+}
+
+// ---- selection ----
+
+QList<int> CKorvaneDlg::SelectedRowList() const
+{
+    // Walks the selection's ranges, so a long list with a few selected rows is not walked whole.
+    QList<int> rows;
+    const QItemSelectionModel* selection = m_list->selectionModel();
+    for (const QItemSelectionRange& range : selection->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (selection->isRowSelected(row, {}))
+                rows.append(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int CKorvaneDlg::SingleSelectedRow() const
+{
+    const QList<int> rows = SelectedRowList();
+    return rows.size() == 1 ? rows.first() : -1;
+}
+
+void CKorvaneDlg::SelectOnlyRow(int row)
+{
+    const QItemSelection selection(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    m_list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_list->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+// ---- renaming one row ----
+
+void CKorvaneDlg::OnManualRename()
+{
+    const int row = SingleSelectedRow();
+    if (row < 0 || m_listing)
+        return;
+    if (auto* list = qobject_cast<CShellListCtrl*>(m_list))
+        list->EditLabel(row);
+}
+
+void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
+{
+    if (row < 0 || row >= m_model->rowCount() || text.isEmpty() || text == m_model->GetItemName(row))
+        return;
+    if (const QString problem = TypedNameProblem(text); !problem.isEmpty()) {
+        ShowAppMessageBox(problem, kMbIconWarning);
+        return;
+    }
+    if (RefuseWhileListing())
+        return;
+    // The typed name renames that row alone, even when the editor was opened with several rows
+    // selected.
+    SelectOnlyRow(row);
+    ItemUpdate update;
+    update.newName = text;
+    m_model->UpdateItem(row, std::move(update));
+    m_engine.anyItemChanged = 1;
+    m_engine.changedItemCount = 1;
+    RunRenameCommand([this] { m_renameRun->DoRename(false, true); });
+    m_engine.anyItemChanged = 0;
+    m_engine.changedItemCount = 0;
+    if (m_renameRun->renameProcessedCount == 0 && row < m_model->rowCount()) {
+        // Nothing was renamed (the run said why): the row shows its name unchanged again.
+        ItemUpdate reset;
+        reset.resetChanges = true;
+        reset.name = m_model->GetItemName(row);
+        m_model->UpdateItem(row, std::move(reset));
+    }
+    m_recompute->Request();
+}
+
+void CKorvaneDlg::OnDebugNewName()
+{
+    const QList<int> rows = SelectedRowList();
+    if (rows.isEmpty())
+        return;
+    m_engine.debugItemIndex = rows.first();
+    m_recompute->Request();
+}
+
+// ---- moving rows ----
+
+int CKorvaneDlg::MoveItem(int from, int to)
+{
+    if (from == to || RefuseWhileListing() || !m_model->SwapItems(from, to))
+        return 0;
+    m_list->scrollTo(m_model->index(to, 0));
+    return 1;
+}
+
+void CKorvaneDlg::OnMoveItemUp()
+{
+    if (const int row = SingleSelectedRow(); row > 0)
+        MoveItem(row, row - 1);
+}
+
+void CKorvaneDlg::OnMoveItemDown()
+{
+    if (const int row = SingleSelectedRow(); row >= 0 && row + 1 < m_model->rowCount())
+        MoveItem(row, row + 1);
+}
+
+void CKorvaneDlg::OnMoveItemTop()
+{
+    if (const int row = SingleSelectedRow(); row > 0)
+        MoveItem(row, 0);
+}
+
+void CKorvaneDlg::OnMoveItemBottom()
+{
+    if (const int row = SingleSelectedRow(); row >= 0)
+        MoveItem(row, m_model->rowCount() - 1);
+}
+
+void CKorvaneDlg::SwapSelectedItems()
+{
+    const QList<int> rows = SelectedRowList();
+    if (rows.size() == 2)
+        MoveItem(rows[0], rows[1]);
+}
+
+// ---- removing rows ----
+
+int CKorvaneDlg::RemoveSelectedItems(bool alsoFromDisk)
+{
+    const QList<int> selected = SelectedRowList();
+    if (selected.isEmpty() || RefuseWhileListing())
+        return 0;
+    bool& confirmed = alsoFromDisk ? g_removeFromDiskConfirmed : g_removeFromListConfirmed;
+    if (!confirmed) {
+        const QString question =
+            alsoFromDisk ? Tr("从列表和磁盘中删除选定的项目。\r\n\r\n注意：对象将从磁盘中删除。")
+                         : Tr("从列表中删除所选项目。\r\n\r\n注意：对象不会从磁盘中删除，而只是从列表中删除。\r\n\r\n"
+                              "要从磁盘和列表中删除，请使用 SHIFT + DEL");
+        const CModalDialogGuard guard;
+        if (ShowAppMessageBox(question, kMbIconInformation | kMbOkCancel) != kIdOk)
+            return 0; // Cancel removes nothing, and the question comes again next time
+        confirmed = true;
+    }
+
+    QList<int> remove;
+    if (!alsoFromDisk) {
+        remove = selected;
+    } else {
+        // Files only, and only to the trash: nothing is deleted outright. A row leaves the list
+        // only when its file went; the rest stay and are reported.
+        QStringList paths;
+        QList<int> fileRows;
+        QStringList kept;
+        for (const int row : selected) {
+            if (m_model->IsItemFolder(row)) {
+                kept << Tr("“%1”是文件夹，未删除。").arg(m_model->GetItemPath(row));
+                continue;
+            }
+            paths << m_model->GetItemPath(row);
+            fileRows << row;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const RecycleResult result = DeleteToRecycleBin(paths);
+        QApplication::restoreOverrideCursor();
+        for (int i = 0; i < fileRows.size(); ++i)
+            if (result.trashed.contains(paths[i]))
+                remove << fileRows[i];
+        for (const Failure& failure : result.failures)
+            kept << failure.message;
+        if (!kept.isEmpty()) {
+            const CModalDialogGuard guard;
+            ShowAppMessageBox(Tr("%1 个项目已移到回收站，%2 个项目未删除：\r\n\r\n")
+                                      .arg(remove.size())
+                                      .arg(selected.size() - remove.size()) +
+                                  kept.join(QStringLiteral("\r\n")),
+                              kMbIconWarning);
+        }
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // From the bottom up, so that a removed row does not move the rows still to be removed.
+    for (auto row = remove.crbegin(); row != remove.crend(); ++row)
+        m_model->DeleteItem(*row);
+    QApplication::restoreOverrideCursor();
+    UpdateItemCounts();
+    return static_cast<int>(remove.size());
+}
+
+// ---- the first selected item ----
+
+void CKorvaneDlg::OnOpenContainingFolder()
+{
+    const QList<int> rows = SelectedRowList();
+    if (rows.isEmpty())
+        return;
+    // For a folder this is the folder above it.
+    const QString folder = QFileInfo(m_model->GetItemPath(rows.first())).absolutePath();
+    const std::shared_ptr<IDesktopLauncher> launcher = m_launcher ? m_launcher : std::make_shared<CDesktopLauncher>();
+    if (!launcher->OpenUrl(QUrl::fromLocalFile(folder)))
+        ShowAppMessageBox(Tr("无法打开文件夹 ") + folder, kMbOk);
+}
+
+void CKorvaneDlg::OnShowFileProperties()
+{
+    const QList<int> rows = SelectedRowList();
+    if (!rows.isEmpty())
+        ShowFileProperties(this, m_model->GetItemPath(rows.first()));
+}
+
+void CKorvaneDlg::OnShowExifInfo()
+{
+    const QList<int> rows = SelectedRowList();
+    if (!rows.isEmpty())
+        ShowExifProperties(this, m_model->GetItemPath(rows.first()));
+}

@@ -1,0 +1,360 @@
+#include "mainwnd/korvanedlg.h"
+
+#include "app/syregkey.h"
+#include "dialogs/jumptopath.h"
+#include "dialogs/previewdlg.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/ui/desktoplauncher.h"
+#include "filelist/ui/droppedfiles.h"
+#include "platform/settingsstore.h"
+#include "support/tempdirtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+/// Records what would be opened on the desktop; `open` says whether opening works.
+class RecordingLauncher final : public IDesktopLauncher
+{
+public:
+    bool OpenUrl(const QUrl& url) override
+    {
+        urls << url;
+        return open;
+    }
+    bool StartDetached(const QString&, const QStringList&) override { return open; }
+
+    QList<QUrl> urls;
+    bool open = true;
+};
+
+QString ProfileString(const QString& name)
+{
+    CSYRegKey key;
+    QString value;
+    if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Settings"))) == kRegSuccess)
+        key.ReadText(name, value, 0xFFFFu);
+    return value;
+}
+
+/// A main window listing the folder "files" of a temporary folder; message boxes are recorded and
+/// answered with `answer`, the window's own dialogs by `answerDialog` (cancelled by default).
+class ItemCommandsTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
+        CKorvaneDlg::ResetRemovalQuestions();
+        m_folder = MakeDir(QStringLiteral("files"));
+        dlg = std::make_unique<CKorvaneDlg>();
+        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
+        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
+            messages << text;
+            return answer;
+        });
+        dlg->SetDialogRunner(
+            [this](QDialog& dialog) { return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected); });
+        launcher = std::make_shared<RecordingLauncher>();
+        dlg->SetDesktopLauncher(launcher);
+    }
+    void TearDown() override { dlg.reset(); }
+
+    void StartWith(const QStringList& names)
+    {
+        for (const QString& name : names)
+            name.endsWith(u'/') ? MakeDir(QStringLiteral("files/") + name)
+                                : WriteFile(QStringLiteral("files/") + name, "x");
+        dlg->Start({m_folder});
+        dlg->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing() && dlg->Model().rowCount() == names.size(), 10000);
+        QCoreApplication::processEvents();
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < dlg->Model().rowCount(); ++row)
+            names << dlg->Model().GetItemName(row);
+        return names;
+    }
+    int RowOf(const QString& name) const { return static_cast<int>(Names().indexOf(name)); }
+    void Select(const QStringList& names)
+    {
+        QItemSelectionModel* selection = dlg->List()->selectionModel();
+        selection->clearSelection();
+        for (const QString& name : names) {
+            const int row = RowOf(name);
+            ASSERT_GE(row, 0) << name.toStdString();
+            selection->select(
+                QItemSelection(dlg->Model().index(row, 0), dlg->Model().index(row, dlg->Model().columnCount() - 1)),
+                QItemSelectionModel::Select);
+        }
+    }
+    bool OnDisk(const QString& name) const { return QFileInfo::exists(m_folder + u'/' + name); }
+
+    QString m_folder;
+    QStringList messages;
+    int answer = MessageBoxFlags::kIdOk;
+    std::function<int(QDialog&)> answerDialog;
+    std::shared_ptr<RecordingLauncher> launcher;
+    std::unique_ptr<CKorvaneDlg> dlg;
+};
+
+} // namespace
+
+TEST_F(ItemCommandsTest, CancelOnARemovalQuestionRemovesNothingAndTheQuestionComesBack)
+{
+    StartWith({"a.txt", "b.txt", "c.txt"});
+    for (const bool fromDisk : {false, true}) {
+        SCOPED_TRACE(fromDisk);
+        Select({"a.txt", "b.txt"});
+        answer = MessageBoxFlags::kIdCancel;
+        messages.clear();
+        EXPECT_EQ(dlg->RemoveSelectedItems(fromDisk), 0);
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(Names(), QStringList({"a.txt", "b.txt", "c.txt"}));
+        EXPECT_TRUE(OnDisk("a.txt") && OnDisk("b.txt"));
+        // Cancelled, so asked again.
+        EXPECT_EQ(dlg->RemoveSelectedItems(fromDisk), 0);
+        EXPECT_EQ(messages.size(), 2);
+    }
+
+    // Confirmed once, the list-only question is not asked again in this run; the files stay.
+    answer = MessageBoxFlags::kIdOk;
+    messages.clear();
+    Select({"a.txt"});
+    EXPECT_EQ(dlg->RemoveSelectedItems(false), 1);
+    Select({"b.txt"});
+    EXPECT_EQ(dlg->RemoveSelectedItems(false), 1);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(Names(), QStringList({"c.txt"}));
+    EXPECT_TRUE(OnDisk("a.txt") && OnDisk("b.txt"));
+    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("1 个对象 (0 个选择)"));
+}
+
+TEST_F(ItemCommandsTest, RemovalFromDiskTrashesTheFilesAndKeepsAndReportsTheRest)
+{
+    StartWith({"a.txt", "b.txt", "gone.txt", "keep.txt", "sub/"});
+    ASSERT_TRUE(QFile::remove(m_folder + QStringLiteral("/gone.txt"))); // vanished since it was listed
+    Select({"a.txt", "gone.txt", "b.txt", "sub"});
+    EXPECT_EQ(dlg->RemoveSelectedItems(true), 2);
+
+    // Only the rows whose files went to the trash left the list.
+    EXPECT_EQ(Names().size(), 3);
+    for (const char* name : {"gone.txt", "keep.txt", "sub"})
+        EXPECT_GE(RowOf(QString::fromLatin1(name)), 0) << name;
+    EXPECT_FALSE(OnDisk("a.txt") || OnDisk("b.txt"));
+    EXPECT_TRUE(OnDisk("keep.txt") && OnDisk("sub"));
+    const QDir trash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/Trash/files"));
+    EXPECT_TRUE(trash.exists(QStringLiteral("a.txt")) && trash.exists(QStringLiteral("b.txt")))
+        << "moved to the trash, not deleted";
+
+    // One question, then one report naming what was not removed.
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("从列表和磁盘中删除选定的项目。")));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("gone.txt")));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("/sub")));
+    EXPECT_FALSE(messages[1].contains(QStringLiteral("a.txt")));
+}
+
+TEST_F(ItemCommandsTest, ATypedNameThatLeavesTheFolderIsRefusedAndAnOrdinaryOneRenamesThatRowAlone)
+{
+    StartWith({"a.txt", "b.txt"});
+    dlg->Options().displayConfirmationMessage = 0;
+    const QString folder = MakeDir(QStringLiteral("files/sub"));
+    for (const QString& typed :
+         {QStringLiteral("sub/a.txt"), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../a.txt")}) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.clear();
+        dlg->OnListEndLabelEdit(RowOf(QStringLiteral("a.txt")), typed);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(typed));
+        EXPECT_TRUE(OnDisk("a.txt"));
+        EXPECT_EQ(Names(), QStringList({"a.txt", "b.txt"}));
+    }
+    EXPECT_TRUE(QDir(folder).isEmpty());
+
+    // With both rows selected, the typed name renames the edited row only.
+    Select({"a.txt", "b.txt"});
+    messages.clear();
+    dlg->OnListEndLabelEdit(RowOf(QStringLiteral("a.txt")), QStringLiteral("c.txt"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(OnDisk("c.txt") && !OnDisk("a.txt") && OnDisk("b.txt"));
+    EXPECT_GE(RowOf(QStringLiteral("c.txt")), 0);
+}
+
+TEST_F(ItemCommandsTest, JumpToAFolderTheTreeCannotSelectIsReportedNotClaimed)
+{
+    StartWith({"a.txt"});
+    const QString target = MakeDir(QStringLiteral("elsewhere"));
+    QString path;
+    answerDialog = [&path](QDialog& dialog) {
+        static_cast<CJumpToPath&>(dialog).SetPath(path);
+        return int(QDialog::Accepted);
+    };
+    path = PathOf(QStringLiteral("missing/folder"));
+    dlg->Command(32795)->trigger();
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("无法跳转到 ") + path);
+
+    path = target;
+    dlg->Command(32795)->trigger();
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Jumped to ") + target);
+
+    answerDialog = nullptr;
+    dlg->Command(32795)->trigger();
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("跳转到路径被取消"));
+}
+
+TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut)
+{
+    StartWith({"a.txt"});
+    const QString network = QStringLiteral("//server/share/photos");
+    ASSERT_TRUE(CKorvaneDlg::IsNetworkPath(network));
+    ASSERT_FALSE(CKorvaneDlg::IsNetworkPath(m_folder));
+
+    // A check that hangs until the test lets it go (as a dead server does).
+    auto release = std::make_shared<QSemaphore>();
+    dlg->SetFolderCheck(
+        [release](const QString&) {
+            release->acquire();
+            return true;
+        },
+        300);
+    const QString before = dlg->StatusText(2);
+    EXPECT_FALSE(dlg->SelectTreePath(network, false));
+    EXPECT_EQ(dlg->DeferredGotoPath(), network) << "deferred, the window not held";
+    EXPECT_EQ(dlg->StatusText(2), before);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("无法访问文件夹：") + network);
+    EXPECT_TRUE(ProfileString(QStringLiteral("last_path_selected")).isEmpty());
+    release->release(8);
+
+    // A server that answers: the folder is gone to and stored as the last one.
+    dlg->SetFolderCheck([](const QString&) { return true; }, 300);
+    dlg->SelectTreePath(network, true);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    EXPECT_EQ(ProfileString(QStringLiteral("last_path_selected")), network);
+}
+
+TEST_F(ItemCommandsTest, PreviewShowsTheSelectedRowsAndItsRenameButtonRenames)
+{
+    StartWith({"a.txt", "b.txt"});
+    dlg->Options().displayWarningMessage = 0;
+    dlg->Options().displayConfirmationMessage = 0;
+    QTest::keyClicks(dlg->findChild<QWidget*>(QStringLiteral("1029")), QStringLiteral("a"));
+    QTest::keyClicks(dlg->findChild<QWidget*>(QStringLiteral("1030")), QStringLiteral("x"));
+    dlg->Command(32772)->trigger();
+    QTRY_COMPARE(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a.txt"))), QStringLiteral("x.txt"));
+
+    QStringList cells;
+    QTimer::singleShot(0, [&cells] {
+        QTRY_VERIFY(qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget()) != nullptr);
+        auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+        for (int row = 0; row < preview->DataRowCount(); ++row)
+            for (int column = 0; column < preview->ColumnCount(); ++column)
+                cells << preview->CellText(row, column);
+        preview->RenameButton()->click();
+    });
+    dlg->findChild<QPushButton*>(QStringLiteral("1345"))->click();
+    EXPECT_EQ(cells, QStringList({"a.txt", "x.txt", "名称更改"})) << "the rows that change";
+    // Rename in the preview asks for the real run.
+    QTRY_VERIFY(OnDisk("x.txt"));
+    EXPECT_TRUE(OnDisk("b.txt") && !OnDisk("a.txt"));
+}
+
+TEST_F(ItemCommandsTest, ItemCommandsActOnTheFirstSelectedRow)
+{
+    StartWith({"a.txt", "sub/"});
+    Select({"sub", "a.txt"});
+    dlg->Command(32933)->trigger();
+    // The folder that holds the first selected item; for a folder, the one above it.
+    ASSERT_EQ(launcher->urls.size(), 1);
+    EXPECT_EQ(launcher->urls[0], QUrl::fromLocalFile(m_folder));
+    EXPECT_TRUE(messages.isEmpty());
+
+    launcher->open = false;
+    dlg->Command(32933)->trigger();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("无法打开文件夹 ") + m_folder}));
+
+    Select({});
+    dlg->Command(32933)->trigger();
+    EXPECT_EQ(launcher->urls.size(), 2) << "nothing selected: nothing opened";
+}
+
+TEST_F(ItemCommandsTest, RowsMoveAndSwapOnlyWithinTheList)
+{
+    StartWith({"a.txt", "b.txt", "c.txt"});
+    Select({"a.txt"});
+    dlg->Command(32917)->trigger(); // up from the top: nothing
+    EXPECT_EQ(Names(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    dlg->Command(32918)->trigger(); // to the bottom: swapped with the last row
+    EXPECT_EQ(Names(), QStringList({"c.txt", "b.txt", "a.txt"}));
+    dlg->Command(32916)->trigger(); // down from the bottom: nothing
+    EXPECT_EQ(Names(), QStringList({"c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(dlg->List()->selectionModel()->selectedRows(), QModelIndexList({dlg->Model().index(2, 0)}))
+        << "the selection follows the row";
+
+    Select({"a.txt", "b.txt", "c.txt"});
+    dlg->Command(32921)->trigger(); // three selected: no swap
+    EXPECT_EQ(Names(), QStringList({"c.txt", "b.txt", "a.txt"}));
+    Select({"a.txt", "c.txt"});
+    dlg->Command(32921)->trigger();
+    EXPECT_EQ(Names(), QStringList({"a.txt", "b.txt", "c.txt"}));
+}
+
+TEST_F(ItemCommandsTest, DroppedItemsAddToTheListOrWithCtrlReplaceIt)
+{
+    StartWith({"a.txt"});
+    const QString one = WriteFile(QStringLiteral("other/one.txt"), "1");
+    const QString two = WriteFile(QStringLiteral("other/two.txt"), "2");
+    WriteFile(QStringLiteral("other/three.txt"), "3");
+    const QString more = MakeDir(QStringLiteral("more"));
+    WriteFile(QStringLiteral("more/m.txt"), "m");
+
+    QString path = one;
+    int kind = kDropKindFile;
+    dlg->OnListDrop(path, kind, false, 0, false);
+    path = two;
+    dlg->OnListDrop(path, kind, false, 1, true);
+    EXPECT_EQ(Names(), QStringList({"a.txt", "one.txt", "two.txt"}));
+
+    // Ctrl: the first item empties the list; a folder adds its items.
+    path = two;
+    dlg->OnListDrop(path, kind, true, 0, false);
+    path = more;
+    kind = kDropKindFolder;
+    dlg->OnListDrop(path, kind, true, 1, true);
+    EXPECT_EQ(Names(), QStringList({"m.txt", "two.txt"}));
+}
+
+TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
+{
+    StartWith({"a.txt"});
+    const QString folder = MakeDir(QStringLiteral("target"));
+    dlg->SetRightClickedFolder(folder);
+    dlg->Command(32852)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
+    dlg->Command(32853)->trigger();
+    EXPECT_EQ(dlg->Criteria().newLocationPath, folder);
+}
