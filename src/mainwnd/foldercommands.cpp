@@ -17,6 +17,7 @@
 #include "filelist/ui/shellcontextmenu.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/foldertreeview.h"
+#include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
 
@@ -75,9 +76,11 @@ bool CKorvaneDlg::CheckFolder(const QString& path)
         return false;
     FolderCheck check =
         m_folderCheck ? m_folderCheck : FolderCheck([](const QString& folder) { return IsFolder(folder); });
-    if (!IsNetworkPath(path))
-        return check(path);
-    return RunWithTimeout<bool>([check, path] { return check(path); }, m_folderCheckTimeoutMs, false);
+    // Any mount may hang (a dead server, a stuck file system in user space): the question is asked
+    // on a thread of its own. An answer within the quiet wait, the usual case, lets no other event
+    // in meanwhile; a later one is waited for with the window responsive, until the time-out.
+    constexpr int kQuietWaitMs = 100;
+    return RunWithTimeout<bool>([check, path] { return check(path); }, m_folderCheckTimeoutMs, false, kQuietWaitMs);
 }
 
 // ---- the folder tree's menu ----
@@ -216,6 +219,7 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
                 this, [this] { SelectAll(); }, Qt::QueuedConnection);
     }
     SetStatusText(QString(), false);
+    m_statusBar->SetBusy(false);
     if (last)
         m_model->SortItems();
     UpdateItemCounts();

@@ -272,15 +272,15 @@ private:
 
     // ---- folder, path, help, preview and item commands ----
 public:
-    /// Whether `path` is an existing folder. It may block for as long as a dead network mount
-    /// takes to fail, so CheckFolder calls it on a thread of its own for network paths.
+    /// Whether `path` is an existing folder. It may block for as long as a dead mount takes to
+    /// fail, so CheckFolder calls it on a thread of its own.
     using FolderCheck = std::function<bool(const QString& path)>;
     /// Replaces the folder check and its time-out (tests put a slow one in).
     void SetFolderCheck(FolderCheck check, int timeoutMs);
     /// Replaces how folders are opened on the desktop (tests record instead).
     void SetDesktopLauncher(std::shared_ptr<IDesktopLauncher> launcher);
-    /// True when `path` is an existing folder. A network path is asked off the UI thread and given
-    /// up (false) after the time-out, the window staying responsive meanwhile.
+    /// True when `path` is an existing folder. Asked off the UI thread: a check that does not answer
+    /// within the time-out (a dead mount) gives false, the window staying responsive meanwhile.
     bool CheckFolder(const QString& path);
     /// "//server/share/..." or a path on a network file system (NFS, SMB, SSHFS, ...).
     static bool IsNetworkPath(const QString& path);

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QStandardPaths>
@@ -248,6 +249,14 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("无法访问文件夹：") + network);
     EXPECT_TRUE(ProfileString(QStringLiteral("last_path_selected")).isEmpty());
+
+    // A local folder behind a hanging check: given up as well, with the window's events running.
+    bool timerRan = false;
+    QTimer::singleShot(150, [&timerRan] { timerRan = true; });
+    clock.restart();
+    EXPECT_FALSE(dlg->CheckFolder(m_folder));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(timerRan);
     release->release(8);
 
     // A server that answers: the folder is gone to and stored as the last one.
@@ -352,9 +361,41 @@ TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
 {
     StartWith({"a.txt"});
     const QString folder = MakeDir(QStringLiteral("target"));
-    dlg->SetRightClickedFolder(folder);
-    dlg->Command(32852)->trigger();
+    QStringList copyItems;
+    QTimer::singleShot(0, [&copyItems] {
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QMenu* copy = menu->actions().value(0)->menu();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("剪贴板复制"));
+        for (QAction* action : copy->actions())
+            copyItems << action->objectName();
+        if (const QString picture = qEnvironmentVariable("KORVANE_SCREENSHOT"); !picture.isEmpty())
+            menu->grab().save(picture);
+        copy->actions().value(0)->trigger();
+        menu->close();
+    });
+    dlg->OnTreeContextMenu(folder, QPoint(50, 50));
+    EXPECT_EQ(copyItems, QStringList({"32852", "32853"}));
+    EXPECT_EQ(dlg->RightClickedFolder(), folder);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
     dlg->Command(32853)->trigger();
     EXPECT_EQ(dlg->Criteria().newLocationPath, folder);
+}
+
+TEST_F(ItemCommandsTest, UpToParentListsTheFolderAboveAndDebugTracesTheFirstSelectedRow)
+{
+    StartWith({"a.txt", "b.txt"});
+    Select({"b.txt", "a.txt"});
+    EXPECT_FALSE(dlg->Command(32866)->isEnabled()) << "for one row only";
+    Select({"b.txt"});
+    ASSERT_TRUE(dlg->Command(32866)->isEnabled());
+    dlg->Command(32866)->trigger();
+    QTRY_VERIFY(!messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("b.txt"))) << messages.last().toStdString();
+
+    dlg->Command(32858)->trigger();
+    const QString parent = QFileInfo(m_folder).absolutePath();
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Moved up to parent folder: ") + parent);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing() && RowOf(QStringLiteral("files")) >= 0, 10000);
 }
