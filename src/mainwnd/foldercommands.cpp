@@ -9,7 +9,6 @@
 #include "app/syregkey.h"
 #include "app/timedcall.h"
 #include "dialogs/jumptopath.h"
-#include "dialogs/modalguard.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/desktoplauncher.h"
 #include "filelist/ui/droppedfiles.h"
@@ -99,7 +98,6 @@ void CKorvaneDlg::OnTreeContextMenu(const QString& folder, const QPoint& globalP
     copy->addAction(Command(32853));
     popup->addSeparator();
     // The commands run from their own actions when chosen; a desktop entry is run by the menu.
-    const CModalDialogGuard guard;
     menu.ShowContextMenu(globalPos);
 }
 
@@ -111,10 +109,14 @@ void CKorvaneDlg::OnCopyTreePath()
 
 void CKorvaneDlg::OnPasteTreePathToNewLocation()
 {
-    if (m_rightClickedFolder.isEmpty())
-        return;
+    if (!m_rightClickedFolder.isEmpty())
+        SetNewLocationFolder(m_rightClickedFolder);
+}
+
+void CKorvaneDlg::SetNewLocationFolder(const QString& folder)
+{
     KorvaneCriteria criteria = m_engine.criteria;
-    criteria.newLocationPath = m_rightClickedFolder;
+    criteria.newLocationPath = folder;
     m_binding->SetValue(criteria);
     OnCriteriaChanged(PanelId::NewLocation);
 }

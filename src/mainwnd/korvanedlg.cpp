@@ -563,12 +563,8 @@ void CKorvaneDlg::ConnectPanels()
         connect(recent, &QToolButton::clicked, this, [this] { ShowRecentFoldersMenu(); });
     ConnectButton(1132, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
-        if (folder.isEmpty())
-            return;
-        KorvaneCriteria criteria = m_engine.criteria;
-        criteria.newLocationPath = folder;
-        m_binding->SetValue(criteria);
-        OnCriteriaChanged(PanelId::NewLocation);
+        if (!folder.isEmpty())
+            SetNewLocationFolder(folder);
     });
     // The multi-entry editors, the detach and help buttons open windows of their own.
     for (const int id : {1330, 1398, 1396, 1397, 1331, 1316})

@@ -335,6 +335,8 @@ public:
     void OnShowExifInfo();
 
 private:
+    /// New Location (13) := `folder`, as typed into its edit.
+    void SetNewLocationFolder(const QString& folder);
     /// Adds the commands of this area to the Edit menu and the window; run by BuildMenu.
     void AddItemCommands(QMenu* edit);
     /// Connects the tree's and the list's signals to the commands; run once the widgets exist.
