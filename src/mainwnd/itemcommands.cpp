@@ -12,8 +12,6 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/desktoplauncher.h"
 #include "filelist/ui/shelllistctrl.h"
-#include "filelist/ui/shelltreectrl.h"
-#include "mainwnd/foldertreeview.h"
 #include "mainwnd/recomputescheduler.h"
 
 #include <QAction>
@@ -111,7 +109,7 @@ void CKorvaneDlg::ConnectItemCommands()
         connect(shortcut, &QShortcut::activated, this, handler);
     }
 
-    // The program's own list and tree: the typed names, the tree's menu and dropped items.
+    // The program's own list: the typed names and dropped items.
     if (auto* list = qobject_cast<CShellListCtrl*>(m_list)) {
         // Queued: the editor ends inside a focus change, and the run after it shows dialogs.
         connect(list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit, Qt::QueuedConnection);
@@ -122,8 +120,6 @@ void CKorvaneDlg::ConnectItemCommands()
         };
         list->SetDropMode(drops);
     }
-    if (auto* tree = qobject_cast<CShellTreeCtrl*>(static_cast<QObject*>(m_tree)))
-        connect(tree, &CShellTreeCtrl::FolderContextMenuRequested, this, &CKorvaneDlg::OnTreeContextMenu);
 }
 
 // ---- selection ----
