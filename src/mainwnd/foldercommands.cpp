@@ -14,11 +14,15 @@
 #include "filelist/ui/droppedfiles.h"
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shellcontextmenu.h"
+#include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
-#include "mainwnd/foldertreeview.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
+// The temporary tree, while the window still shows it in place of the program's own.
+#if __has_include("mainwnd/foldertreeview.h")
+#include "mainwnd/foldertreeview.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +90,7 @@ bool CKorvaneDlg::CheckFolder(const QString& path)
 
 void CKorvaneDlg::OnTreeContextMenu(const QString& folder, const QPoint& globalPos)
 {
-    m_rightClickedFolder = folder;
+    m_treeMenuFolder = folder;
     if (folder.isEmpty())
         return;
     CShellContextMenu menu(this, m_launcher);
@@ -103,14 +107,14 @@ void CKorvaneDlg::OnTreeContextMenu(const QString& folder, const QPoint& globalP
 
 void CKorvaneDlg::OnCopyTreePath()
 {
-    if (!m_rightClickedFolder.isEmpty())
-        QGuiApplication::clipboard()->setText(m_rightClickedFolder);
+    if (!m_treeMenuFolder.isEmpty())
+        QGuiApplication::clipboard()->setText(m_treeMenuFolder);
 }
 
 void CKorvaneDlg::OnPasteTreePathToNewLocation()
 {
-    if (!m_rightClickedFolder.isEmpty())
-        SetNewLocationFolder(m_rightClickedFolder);
+    if (!m_treeMenuFolder.isEmpty())
+        SetNewLocationFolder(m_treeMenuFolder);
 }
 
 void CKorvaneDlg::SetNewLocationFolder(const QString& folder)

@@ -288,8 +288,8 @@ public:
     /// The tree's folder menu for `folder`: the copy popup (32852, 32853), then the desktop's entries.
     void OnTreeContextMenu(const QString& folder, const QPoint& globalPos);
     /// The folder the tree's menu was last opened for.
-    QString RightClickedFolder() const { return m_rightClickedFolder; }
-    void SetRightClickedFolder(const QString& folder) { m_rightClickedFolder = folder; }
+    QString RightClickedFolder() const { return m_treeMenuFolder; }
+    void SetRightClickedFolder(const QString& folder) { m_treeMenuFolder = folder; }
     void OnCopyTreePath();
     void OnPasteTreePathToNewLocation();
     /// Selects the parent of the tree's folder (Ctrl+U).
@@ -350,7 +350,7 @@ private:
     FolderCheck m_folderCheck;
     int m_folderCheckTimeoutMs = 3000;
     std::shared_ptr<IDesktopLauncher> m_launcher;
-    QString m_rightClickedFolder;
+    QString m_treeMenuFolder;
     QString m_deferredGotoPath;
     bool m_gotoPathRunning = false;
 
