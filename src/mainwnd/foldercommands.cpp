@@ -61,13 +61,19 @@ void CKorvaneDlg::SetDesktopLauncher(std::shared_ptr<IDesktopLauncher> launcher)
 
 bool CKorvaneDlg::IsNetworkPath(const QString& path)
 {
-    if (IsUncPath(path))
-        return true;
     // The kernel's mount table is read without asking any file system, so a dead server cannot
     // hold this question itself.
+    return IsNetworkPath(path, NetworkMountPoints());
+}
+
+bool CKorvaneDlg::IsNetworkPath(const QString& path, const QSet<QString>& networkMounts)
+{
+    if (IsUncPath(path))
+        return true;
+    if (path.isEmpty())
+        return false;
     const QString clean = QDir::cleanPath(path);
-    const QSet<QString> mounts = NetworkMountPoints();
-    for (const QString& mount : mounts)
+    for (const QString& mount : networkMounts)
         if (clean == mount || clean.startsWith(mount.endsWith(u'/') ? mount : mount + u'/'))
             return true;
     return false;

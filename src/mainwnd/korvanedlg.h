@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -284,6 +285,8 @@ public:
     bool CheckFolder(const QString& path);
     /// "//server/share/..." or a path on a network file system (NFS, SMB, SSHFS, ...).
     static bool IsNetworkPath(const QString& path);
+    /// The same, with the mount points of the network file systems given.
+    static bool IsNetworkPath(const QString& path, const QSet<QString>& networkMounts);
 
     /// The tree's folder menu for `folder`: the copy popup (32852, 32853), then the desktop's entries.
     void OnTreeContextMenu(const QString& folder, const QPoint& globalPos);

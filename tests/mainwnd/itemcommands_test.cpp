@@ -1,6 +1,7 @@
 #include "mainwnd/korvanedlg.h"
 
 #include "app/syregkey.h"
+#include "dialogs/gridviewerdlg.h"
 #include "dialogs/jumptopath.h"
 #include "dialogs/previewdlg.h"
 #include "filelist/filelistmodel.h"
@@ -398,4 +399,48 @@ TEST_F(ItemCommandsTest, UpToParentListsTheFolderAboveAndDebugTracesTheFirstSele
     const QString parent = QFileInfo(m_folder).absolutePath();
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Moved up to parent folder: ") + parent);
     QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing() && RowOf(QStringLiteral("files")) >= 0, 10000);
+}
+
+TEST(NetworkPathTest, SharesAndPathsOnNetworkMountsAreNetworkPaths)
+{
+    const QSet<QString> mounts = {QStringLiteral("/mnt/nas"), QStringLiteral("/home/me/remote")};
+    const std::pair<const char*, bool> cases[] = {
+        {"//server/share/photos", true},
+        {"/mnt/nas", true},
+        {"/mnt/nas/2024/", true},
+        {"/home/me/remote/../remote/a", true},
+        {"/mnt/nasty", false},
+        {"/mnt", false},
+        {"///server/share", false},
+        {"/", false},
+        {"", false},
+        {"mnt/nas", false},
+    };
+    for (const auto& [path, network] : cases)
+        EXPECT_EQ(CKorvaneDlg::IsNetworkPath(QString::fromUtf8(path), mounts), network) << path;
+}
+
+TEST_F(ItemCommandsTest, PropertiesAndExifOpenForTheFirstSelectedItem)
+{
+    StartWith({"a.txt", "b.txt"});
+    Select({"b.txt", "a.txt"});
+    for (const int command : {32934, 32935}) {
+        SCOPED_TRACE(command);
+        QString title;
+        int rows = -1;
+        QTimer::singleShot(0, [&title, &rows] {
+            QTRY_VERIFY(qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget()) != nullptr);
+            auto* viewer = qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget());
+            title = viewer->windowTitle();
+            rows = viewer->DataRowCount();
+            viewer->reject();
+        });
+        dlg->Command(command)->trigger();
+        if (command == 32934) {
+            EXPECT_GT(rows, 0) << "the file's properties";
+        } else {
+            EXPECT_TRUE(title.contains(QStringLiteral("a.txt"))) << title.toStdString();
+            EXPECT_EQ(rows, 0) << "a file without EXIF data still opens the viewer";
+        }
+    }
 }
