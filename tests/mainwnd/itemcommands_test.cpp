@@ -3,6 +3,7 @@
 #include "app/syregkey.h"
 #include "dialogs/gridviewerdlg.h"
 #include "dialogs/jumptopath.h"
+#include "dialogs/modalguard.h"
 #include "dialogs/previewdlg.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/desktoplauncher.h"
@@ -428,14 +429,19 @@ TEST_F(ItemCommandsTest, PropertiesAndExifOpenForTheFirstSelectedItem)
         SCOPED_TRACE(command);
         QString title;
         int rows = -1;
-        QTimer::singleShot(0, [&title, &rows] {
+        bool guarded = false;
+        QTimer::singleShot(0, [&title, &rows, &guarded] {
             QTRY_VERIFY(qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget()) != nullptr);
             auto* viewer = qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget());
             title = viewer->windowTitle();
             rows = viewer->DataRowCount();
+            // The picture viewer and the detached window are disabled while it is open.
+            guarded = CModalDialogGuard::Count() > 0;
             viewer->reject();
         });
         dlg->Command(command)->trigger();
+        EXPECT_TRUE(guarded);
+        EXPECT_EQ(CModalDialogGuard::Count(), 0);
         if (command == 32934) {
             EXPECT_GT(rows, 0) << "the file's properties";
         } else {
