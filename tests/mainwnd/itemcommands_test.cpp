@@ -450,3 +450,26 @@ TEST_F(ItemCommandsTest, PropertiesAndExifOpenForTheFirstSelectedItem)
         }
     }
 }
+
+TEST_F(ItemCommandsTest, TheListsKeysMoveAndRemoveRowsOnlyWhileTheListHasTheFocus)
+{
+    StartWith({"a.txt", "b.txt", "c.txt"});
+    dlg->activateWindow();
+    QApplication::setActiveWindow(dlg.get());
+    dlg->List()->setFocus();
+    QTRY_VERIFY(dlg->List()->hasFocus());
+    Select({"a.txt"});
+    QTest::keyClick(dlg->List(), Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Names(), QStringList({"b.txt", "a.txt", "c.txt"}));
+    QTest::keyClick(dlg->List(), Qt::Key_Delete);
+    EXPECT_EQ(Names(), QStringList({"b.txt", "c.txt"}));
+    EXPECT_TRUE(OnDisk("a.txt"));
+
+    // Delete typed into another control is that control's own key.
+    Select({"b.txt"});
+    QWidget* edit = dlg->findChild<QWidget*>(QStringLiteral("1029"));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(Names(), QStringList({"b.txt", "c.txt"}));
+}
