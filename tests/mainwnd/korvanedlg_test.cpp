@@ -7,10 +7,12 @@
 #include "dialogs/pictureviewer.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
+#include "theme/xsplitterwnd.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QTableView>
 #include <QTest>
 
 namespace
@@ -458,10 +458,12 @@ TEST_F(KorvaneDlgTest, ARestoredSplitterStaysInsideTheWindow)
     ASSERT_EQ(key.WriteDword(QStringLiteral("Splitter Left"), 5000), kRegSuccess);
     key.Close();
     StartOn({m_folder});
-    const QList<int> sizes = dlg->findChild<QSplitter*>(QStringLiteral("1014"))->sizes();
-    ASSERT_EQ(sizes.size(), 2);
-    EXPECT_GT(sizes[1], 50) << "the list keeps room";
-    EXPECT_LT(sizes[0], dlg->width());
+    const CxSplitterWnd* bar = dlg->findChild<CxSplitterWnd*>(QStringLiteral("1014"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->x(), 0);
+    EXPECT_LT(bar->geometry().right(), bar->parentWidget()->width());
+    EXPECT_GT(dlg->List()->width(), 0) << "the list keeps room";
+    EXPECT_EQ(dlg->List()->geometry().right(), bar->parentWidget()->width() - 1);
 }
 
 TEST_F(KorvaneDlgTest, PanelCaptionsShowTheirPlaceInTheOrder)
