@@ -21,6 +21,7 @@
 #include "mainwnd/treelistpane.h"
 #include "platform/appfolders.h"
 #include "theme/themecolours.h"
+#include "theme/thememanager.h"
 #include "theme/wndimage.h"
 #include "theme/xsplitterwnd.h"
 
@@ -122,6 +123,7 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
             m_model->SetSortColumn(column, true, true, true);
     });
     connect(m_list, &CShellListCtrl::ItemContextMenuRequested, this, &CKorvaneDlg::OnListContextMenu);
+    connect(m_list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit);
     // The picker's Reset shows the default columns: the new names are computed again for them.
     connect(m_list, &CShellListCtrl::ColumnsReset, this, [this] { m_recompute->Request(); });
     connect(m_tree, &CShellTreeCtrl::FolderContextMenuRequested, this,
@@ -143,6 +145,8 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
                 m_treeMenuFolder = folder;
                 menu.ShowContextMenu(globalPos);
             });
+    // A theme switched at run time gives the list the marks and colours of the new theme.
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, [this] { ApplyDrawOptions(); });
     auto* events = new TreeListEvents(*this);
     m_list->viewport()->installEventFilter(events);
     installEventFilter(events);
@@ -288,7 +292,7 @@ QImage CKorvaneDlg::BuiltInLogo() const
     const qreal ratio = devicePixelRatioF();
     QImage image(QSize(180, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    image.fill(palette().color(QPalette::Window));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = this->font();

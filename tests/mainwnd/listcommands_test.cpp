@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -227,4 +228,19 @@ TEST_F(RowDragTest, OnlyASingleRowCanBeDragged)
     Mouse(QEvent::MouseButtonRelease, Centre(0), Qt::NoButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("您只能拖放单个项目。")});
     EXPECT_EQ(Names(), QStringList({"r0", "r1", "r2", "r3", "r4", "r5"}));
+}
+
+TEST_F(MainWindowTest, ANameTypedInPlaceRenamesThatItemAloneOnDisk)
+{
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    WriteFile(QStringLiteral("files/b.txt"), "b");
+    StartOn(folder);
+    dlg->SelectAll();
+    ASSERT_TRUE(dlg->List()->EditLabel(RowOf(QStringLiteral("a.txt"))));
+    dlg->List()->LabelEditor()->setText(QStringLiteral("c.txt"));
+    QTest::keyClick(dlg->List()->LabelEditor(), Qt::Key_Return);
+    QTRY_VERIFY(QFileInfo::exists(folder + QStringLiteral("/c.txt")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/b.txt")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
