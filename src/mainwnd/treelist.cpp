@@ -165,6 +165,14 @@ void CKorvaneDlg::ApplyDrawOptions()
     draw.colourInvalid =
         ColorFromRef(ColorRef(g_DarkMode ? m_options.colourNewNameInvalidDark : m_options.colourNewNameInvalid));
     m_list->SetDrawOptions(draw);
+
+    // The tree's own soft background in the light theme; the dark theme's background in the dark.
+    QPalette colours = m_tree->palette();
+    if (!g_DarkMode && !IsHighContrast())
+        colours.setColor(QPalette::Base, ColorFromRef(ColorRef(0xFAF3EE)));
+    else
+        colours.setColor(QPalette::Base, palette().color(QPalette::Base));
+    m_tree->setPalette(colours);
 }
 
 // ---- volumes ----

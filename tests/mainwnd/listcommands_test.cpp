@@ -147,6 +147,7 @@ TEST_F(ListCommandsTest, WithNothingSelectedTheClipboardKeepsWhatItHolds)
 TEST_F(ListCommandsTest, TheContextMenuPutsTheCopyMenuBeforeTheDesktopsEntries)
 {
     const QStringList paths{versioned + QStringLiteral("/README")};
+    SelectRows({RowOf(QStringLiteral("README"))});
     WithContextMenu(paths, [](QMenu* menu) {
         const QStringList texts = Texts(menu);
         ASSERT_FALSE(texts.isEmpty());
@@ -158,6 +159,17 @@ TEST_F(ListCommandsTest, TheContextMenuPutsTheCopyMenuBeforeTheDesktopsEntries)
     });
     // Items that are all gone from the disk: the copy menu alone.
     WithContextMenu({}, [](QMenu* menu) { EXPECT_EQ(menu->objectName(), QStringLiteral("155")); });
+
+    // Items the desktop's trash entry took leave the list; the others stay.
+    const int rows = dlg->Model().rowCount();
+    WithContextMenu(paths, [](QMenu* menu) {
+        QAction* trash = menu->findChild<QAction*>(QStringLiteral("trash"));
+        ASSERT_NE(trash, nullptr);
+        trash->trigger();
+    });
+    EXPECT_FALSE(QFileInfo::exists(paths.first()));
+    EXPECT_EQ(RowOf(QStringLiteral("README")), -1);
+    EXPECT_EQ(dlg->Model().rowCount(), rows - 1);
 
     // Nothing at all without a selection.
     dlg->SelectNone();
