@@ -29,6 +29,7 @@ class CSYRecentFileList;
 class CScriptHost;
 class CTreeListPane;
 class CWndImage;
+class CXHTMLStaticKVN;
 class CxSplitterWnd;
 class ICancelSource;
 class QAction;
@@ -319,6 +320,8 @@ private:
     QByteArray ReadMountTable() const;
     /// The version line 1333 and the logo 1267 in the bottom row.
     void PlaceVersionLabel();
+    /// The version line's text and colours for the current theme.
+    void UpdateVersionLabel(CXHTMLStaticKVN* version);
     /// Shows the version line and the logo only while the window is wide enough for them.
     void UpdateBottomRow();
     QImage BuiltInLogo() const;

@@ -146,7 +146,11 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
                 menu.ShowContextMenu(globalPos);
             });
     // A theme switched at run time gives the list the marks and colours of the new theme.
-    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, [this] { ApplyDrawOptions(); });
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, [this] {
+        ApplyDrawOptions();
+        if (auto* version = findChild<CXHTMLStaticKVN*>(QStringLiteral("1333")))
+            UpdateVersionLabel(version);
+    });
     auto* events = new TreeListEvents(*this);
     m_list->viewport()->installEventFilter(events);
     installEventFilter(events);
@@ -282,6 +286,26 @@ bool CKorvaneDlg::LoadLogoImage()
     return true;
 }
 
+void CKorvaneDlg::UpdateVersionLabel(CXHTMLStaticKVN* version)
+{
+    // The program's name, build, copyright and version with the link that checks for updates.
+    const ProgramVersionInfo info = ProgramVersionInfo::OfProgram();
+    QString text = QStringLiteral("<b>") + info.productName + QStringLiteral(" 64-bit (Unicode) </b><br>") +
+                   info.legalCopyright + QStringLiteral(" <br>版本: ") + info.productVersion +
+                   QStringLiteral("  <u><font color=\"0,0,128\"><a href=\"app:CHECK_FOR_UPDATES\">检查更新 "
+                                  "</a></font></u>");
+    if (g_DarkMode) {
+        text.replace(QStringLiteral("0,0,128"), QStringLiteral("#B2B2B2"));
+        version->SetBkColor(RefFromColor(palette().color(QPalette::Window)));
+        version->SetTextColor(ColorRef(0xB2B2B2));
+    } else {
+        version->SetBkColor(RefFromColor(palette().color(QPalette::Button)));
+        version->SetTextColor(RefFromColor(palette().color(QPalette::ButtonText)));
+    }
+    version->SetWindowText(text);
+    version->update();
+}
+
 void CKorvaneDlg::UpdateBottomRow()
 {
     // The version line needs about 1180 pixels of window width, the logo 1585 (1935 placed wide),
@@ -324,20 +348,7 @@ void CKorvaneDlg::PlaceVersionLabel()
     auto* version = new CXHTMLStaticKVN(pairs->parentWidget());
     version->setObjectName(QStringLiteral("1333"));
     version->SetAppLinks({HtmlLinkCommand{this, kWmCommand, 32823, QStringLiteral("CHECK_FOR_UPDATES")}});
-    const ProgramVersionInfo info = ProgramVersionInfo::OfProgram();
-    QString text = QStringLiteral("<b>") + info.productName + QStringLiteral(" 64-bit (Unicode) </b><br>") +
-                   info.legalCopyright + QStringLiteral(" <br>版本: ") + info.productVersion +
-                   QStringLiteral("  <u><font color=\"0,0,128\"><a href=\"app:CHECK_FOR_UPDATES\">检查更新 "
-                                  "</a></font></u>");
-    if (g_DarkMode) {
-        text.replace(QStringLiteral("0,0,128"), QStringLiteral("#B2B2B2"));
-        version->SetBkColor(RefFromColor(palette().color(QPalette::Window)));
-        version->SetTextColor(ColorRef(0xB2B2B2));
-    } else {
-        version->SetBkColor(RefFromColor(palette().color(QPalette::Button)));
-        version->SetTextColor(RefFromColor(palette().color(QPalette::ButtonText)));
-    }
-    version->SetWindowText(text);
+    UpdateVersionLabel(version);
     version->setMinimumWidth(DpiScaleSize(220));
     version->setFixedHeight(fontMetrics().lineSpacing() * 3 + 16);
     row->insertWidget(at, version, 1);
