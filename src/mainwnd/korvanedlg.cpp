@@ -1429,7 +1429,7 @@ void CKorvaneDlg::OnPathEntered()
     const QString path = m_pathBox->text().trimmed();
     if (QFileInfo(path).isDir()) {
         m_recentFolders->Add(path);
-        m_tree->SelectPath(path);
+        SelectTreeFolder(path);
     } else
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
 }
@@ -1554,7 +1554,7 @@ void CKorvaneDlg::OnListDblClk(int row)
         return;
     const QString path = m_model->GetItemPath(row);
     if (m_model->IsItemFolder(row)) {
-        if (m_tree->SelectPath(path).isEmpty())
+        if (SelectTreeFolder(path) != QDir::cleanPath(path))
             StartFolderScan(path);
         return;
     }

@@ -296,6 +296,10 @@ public:
     void OnVolumesChanged();
     /// Reads the folder tree anew and lists the selected folder (command 32792).
     void OnRefreshTree();
+    /// Selects `path` in the tree (which lists it); a folder made after its parent was read is found
+    /// by reading the parent again. Returns the folder selected: `path`, a folder above it when the
+    /// tree could not reach it, or "" when none.
+    QString SelectTreeFolder(const QString& path);
     /// The volumes of a mount table (the text of /proc/self/mountinfo) that the user attaches:
     /// removable media, mounts under /mnt and network shares.
     static QStringList VolumeMountPoints(const QByteArray& mountInfo);

@@ -237,6 +237,20 @@ void CKorvaneDlg::OnRefreshTree()
     StartFolderScan();
 }
 
+QString CKorvaneDlg::SelectTreeFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString selected = m_tree->SelectPath(clean);
+    if (!selected.isEmpty() && selected != clean && clean.startsWith(selected)) {
+        // The tree read the folder above before the folder was there: it reads it again.
+        const QModelIndex current = m_tree->currentIndex();
+        m_tree->collapse(current);
+        m_tree->FolderModel()->DropChildren(current);
+        selected = m_tree->SelectPath(clean);
+    }
+    return selected;
+}
+
 // ---- logo and version line ----
 
 void CKorvaneDlg::ApplyLogoSettings(bool apply)

@@ -31,7 +31,8 @@ protected:
         QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1029")), QStringLiteral("x"));
         QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1030")), QStringLiteral("y"));
         dlg->SelectAll();
-        QTRY_COMPARE(dlg->Model().GetItemNewName(RowOf(QStringLiteral("x.txt"))), QStringLiteral("y.txt"));
+        ASSERT_TRUE(WaitFor(
+            [this] { return dlg->Model().GetItemNewName(RowOf(QStringLiteral("x.txt"))) == QStringLiteral("y.txt"); }));
     }
     /// The lines one row gives in `format`, for both rows in list order, joined by CR LF.
     QString Expected(const std::function<QString(const QString& name, const QString& newName)>& line) const
@@ -251,7 +252,7 @@ TEST_F(MainWindowTest, ANameTypedInPlaceRenamesThatItemAloneOnDisk)
     ASSERT_TRUE(dlg->List()->EditLabel(RowOf(QStringLiteral("a.txt"))));
     dlg->List()->LabelEditor()->setText(QStringLiteral("c.txt"));
     QTest::keyClick(dlg->List()->LabelEditor(), Qt::Key_Return);
-    QTRY_VERIFY(QFileInfo::exists(folder + QStringLiteral("/c.txt")));
+    EXPECT_TRUE(WaitFor([this] { return QFileInfo::exists(folder + QStringLiteral("/c.txt")); }));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.txt")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/b.txt")));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();

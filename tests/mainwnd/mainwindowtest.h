@@ -44,8 +44,14 @@ protected:
     }
     void WaitForListing()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        EXPECT_TRUE(WaitFor([this] { return !dlg->IsListing(); }, 10000)) << "the listing ends";
         QCoreApplication::processEvents();
+    }
+    /// Runs the event loop until `done` holds or `timeoutMs` passed; whether it holds. (The QTRY
+    /// macros of QTest only return from the test when they time out; they fail nothing here.)
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(done, timeoutMs);
     }
     int RowOf(const QString& name) const
     {

@@ -2,6 +2,7 @@
 
 #include "app/preferences.h"
 #include "app/syregkey.h"
+#include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "theme/wndimage.h"
 #include "theme/xsplitterwnd.h"
@@ -132,7 +133,7 @@ TEST_F(MainWindowTest, EscapeDuringARecomputeDeselectsEverythingAfterAMoment)
     HeldEscape escape;
     dlg->SetEscapeSource(&escape);
     dlg->SelectAll();
-    QTRY_VERIFY(messages.contains(QStringLiteral("选择已取消。")));
+    EXPECT_TRUE(WaitFor([this] { return messages.contains(QStringLiteral("选择已取消。")); }));
     EXPECT_FALSE(dlg->List()->selectionModel()->hasSelection());
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (0 个选择)"));
     dlg->SetEscapeSource(nullptr);
@@ -193,4 +194,21 @@ TEST_F(MainWindowTest, TheVersionLineAndTheLogoNeedAWideWindow)
     QCoreApplication::processEvents();
     EXPECT_FALSE(version->isHidden());
     EXPECT_FALSE(dlg->Logo()->isHidden());
+}
+
+TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsParentIsFoundWhenItsRowIsOpened)
+{
+    MakeDir(QStringLiteral("files/early"));
+    StartOn(folder);
+    ASSERT_TRUE(dlg->Tree()->ExpandToPath(folder + QStringLiteral("/early")).isValid()); // the tree reads "files"
+    MakeDir(QStringLiteral("files/later"));
+    WriteFile(QStringLiteral("files/later/inside.txt"), "x");
+    dlg->OnRefreshFiles();
+    WaitForListing();
+    const int row = RowOf(QStringLiteral("later"));
+    ASSERT_GE(row, 0);
+    dlg->OnListDblClk(row);
+    WaitForListing();
+    EXPECT_EQ(dlg->Tree()->SelectedFolder(), folder + QStringLiteral("/later"));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("inside.txt")});
 }
