@@ -283,9 +283,6 @@ public:
     void OnListContextMenu(const QStringList& paths, const QPoint& globalPos);
     /// Moves row `from` before row `to` (the row count: to the end) and recomputes the new names.
     void MoveListRow(int from, int to);
-    /// The list's in-place editor ended with `text` for `row`: that row alone is renamed to it (a
-    /// one-item rename run); a run that renamed nothing puts the row's names back.
-    void OnListEndLabelEdit(int row, const QString& text);
     /// Shows the built-in logo or the picture of the program's folder (kvn.bmp, kvn.png, kvn.svg)
     /// as the logo preferences say; `apply` false only reads them.
     void ApplyLogoSettings(bool apply);

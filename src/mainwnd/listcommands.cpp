@@ -8,7 +8,6 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/tipdlg.h"
 #include "engine/filelistcolumns.h"
-#include "engine/renamerun.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shellcontextmenu.h"
 #include "filelist/ui/shelllistctrl.h"
@@ -207,25 +206,6 @@ void CKorvaneDlg::MoveListRow(int from, int to)
     m_list->selectionModel()->select(m_model->index(moved, 0),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_list->selectionModel()->setCurrentIndex(m_model->index(moved, 0), QItemSelectionModel::NoUpdate);
-    m_recompute->Request();
-}
-
-void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
-{
-    if (m_listing || text.isEmpty() || row < 0 || row >= m_model->rowCount() || text == m_model->GetItemName(row))
-        return;
-    ItemUpdate update;
-    update.newName = text;
-    m_model->UpdateItem(row, std::move(update));
-    m_list->selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    // The run takes the typed name as the one changed item.
-    m_engine.anyItemChanged = 1;
-    m_engine.changedItemCount = 1;
-    RunRenameCommand([this] { m_renameRun->DoRename(false, true); });
-    m_engine.anyItemChanged = 0;
-    m_engine.changedItemCount = 0;
-    if (m_renameRun->renameProcessedCount == 0)
-        ResetRowChanges(row);
     m_recompute->Request();
 }
 

@@ -123,7 +123,6 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
             m_model->SetSortColumn(column, true, true, true);
     });
     connect(m_list, &CShellListCtrl::ItemContextMenuRequested, this, &CKorvaneDlg::OnListContextMenu);
-    connect(m_list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit);
     // The picker's Reset shows the default columns: the new names are computed again for them.
     connect(m_list, &CShellListCtrl::ColumnsReset, this, [this] { m_recompute->Request(); });
     connect(m_tree, &CShellTreeCtrl::FolderContextMenuRequested, this,

@@ -242,18 +242,3 @@ TEST_F(RowDragTest, OnlyASingleRowCanBeDragged)
     EXPECT_EQ(messages, QStringList{QStringLiteral("您只能拖放单个项目。")});
     EXPECT_EQ(Names(), QStringList({"r0", "r1", "r2", "r3", "r4", "r5"}));
 }
-
-TEST_F(MainWindowTest, ANameTypedInPlaceRenamesThatItemAloneOnDisk)
-{
-    WriteFile(QStringLiteral("files/a.txt"), "a");
-    WriteFile(QStringLiteral("files/b.txt"), "b");
-    StartOn(folder);
-    dlg->SelectAll();
-    ASSERT_TRUE(dlg->List()->EditLabel(RowOf(QStringLiteral("a.txt"))));
-    dlg->List()->LabelEditor()->setText(QStringLiteral("c.txt"));
-    QTest::keyClick(dlg->List()->LabelEditor(), Qt::Key_Return);
-    EXPECT_TRUE(WaitFor([this] { return QFileInfo::exists(folder + QStringLiteral("/c.txt")); }));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.txt")));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/b.txt")));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
-}
