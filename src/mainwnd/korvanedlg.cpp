@@ -1429,7 +1429,7 @@ void CKorvaneDlg::OnPathEntered()
     const QString path = m_pathBox->text().trimmed();
     if (QFileInfo(path).isDir()) {
         m_recentFolders->Add(path);
-        SelectTreeFolder(path);
+        m_tree->SelectPath(path);
     } else
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
 }

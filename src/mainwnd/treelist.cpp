@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSocketNotifier>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace
@@ -63,6 +64,27 @@ QString UnescapeMountPath(const QByteArray& field)
     }
     return QString::fromLocal8Bit(out);
 }
+
+/// Draws the tree's current folder in bold, as the folder the list shows.
+class CurrentFolderBold final : public QStyledItemDelegate
+{
+public:
+    explicit CurrentFolderBold(QAbstractItemView* view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index == m_view->currentIndex())
+            option->font.setBold(true);
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
 
 } // namespace
 
@@ -113,6 +135,7 @@ QStringList CKorvaneDlg::VolumeMountPoints(const QByteArray& mountInfo)
 QWidget* CKorvaneDlg::BuildTreeAndList()
 {
     m_tree = new CShellTreeCtrl(this);
+    m_tree->setItemDelegate(new CurrentFolderBold(m_tree));
     m_list = new CShellListCtrl(this);
     m_list->SetFileListModel(m_model);
     m_treeListPane = new CTreeListPane(m_tree, m_list, DpiScaleSize(240), this);

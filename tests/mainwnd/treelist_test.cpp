@@ -8,9 +8,12 @@
 #include "theme/xsplitterwnd.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace
 {
@@ -211,4 +214,22 @@ TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsParentIsFoundWhenItsRowIsOp
     WaitForListing();
     EXPECT_EQ(dlg->Tree()->SelectedFolder(), folder + QStringLiteral("/later"));
     EXPECT_EQ(Names(), QStringList{QStringLiteral("inside.txt")});
+}
+
+TEST_F(MainWindowTest, TheTreesMenuOffersTheDesktopsEntriesForTheFolder)
+{
+    StartOn(folder);
+    bool looked = false;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        looked = menu != nullptr;
+        if (!menu)
+            return;
+        EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("openFolder")), nullptr);
+        EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("copyPath")), nullptr);
+        menu->close();
+    });
+    emit dlg->Tree()->FolderContextMenuRequested(folder, QPoint(10, 10));
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(dlg->Tree()->SelectedFolder(), folder) << "the selection stays";
 }
