@@ -300,8 +300,9 @@ public:
     /// The volumes of a mount table (the text of /proc/self/mountinfo) that the user attaches:
     /// removable media, mounts under /mnt and network shares.
     static QStringList VolumeMountPoints(const QByteArray& mountInfo);
-    /// Where the mount table is read from (tests); default /proc/self/mountinfo.
-    void SetMountTableReader(std::function<QByteArray()> reader) { m_mountTableReader = std::move(reader); }
+    /// Where the mount table is read from (tests; default /proc/self/mountinfo); the volumes it
+    /// names now are the known ones.
+    void SetMountTableReader(std::function<QByteArray()> reader);
     /// The folder the custom logo files are looked for in (tests); default the program's folder.
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     CWndImage* Logo() const { return m_logo; }

@@ -37,6 +37,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <utility>
+
 namespace
 {
 
@@ -214,6 +216,12 @@ void CKorvaneDlg::WatchVolumes()
     connect(notifier, &QSocketNotifier::activated, this, [this] { OnVolumesChanged(); });
 }
 
+void CKorvaneDlg::SetMountTableReader(std::function<QByteArray()> reader)
+{
+    m_mountTableReader = std::move(reader);
+    m_mounts = VolumeMountPoints(ReadMountTable());
+}
+
 QByteArray CKorvaneDlg::ReadMountTable() const
 {
     if (m_mountTableReader)
@@ -230,10 +238,17 @@ void CKorvaneDlg::OnVolumesChanged()
     bool arrived = false;
     for (const QString& mount : mounts)
         arrived = arrived || !m_mounts.contains(mount);
-    m_mounts = mounts;
+    const QStringList before = std::exchange(m_mounts, mounts);
     if (!arrived) {
-        // A volume went: its folder leaves the tree without a question.
-        OnRefreshTree();
+        // A volume went. Only when the listed folder was on it is the tree read again (the list
+        // then shows the nearest folder that is still there); any other list is left as it is.
+        const QString selected = m_tree->SelectedFolder();
+        for (const QString& gone : before) {
+            if (!mounts.contains(gone) && (selected == gone || selected.startsWith(gone + u'/'))) {
+                OnRefreshTree();
+                break;
+            }
+        }
         return;
     }
     m_drivePromptOpen = true;

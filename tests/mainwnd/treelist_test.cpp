@@ -112,10 +112,28 @@ TEST_F(MainWindowTest, ANewVolumeAsksOnceWhetherToReadTheTreeAgainAndAGoneOneDoe
     WaitForListing();
     EXPECT_EQ(dlg->Tree()->SelectedFolder(), folder) << "the tree was read again and keeps its folder";
 
+    // A volume that goes asks nothing, and the list of another folder stays as it is.
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    dlg->OnRefreshFiles();
+    WaitForListing();
+    table += MountLine(folder.toUtf8().constData(), "nfs4");
+    answer = {};
+    dlg->OnVolumesChanged();
+    messages.clear();
+    dlg->SelectAll();
+    table = MountLine("/", "ext4") + MountLine(folder.toUtf8().constData(), "nfs4");
+    dlg->OnVolumesChanged();
+    WaitForListing();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(dlg->List()->selectionModel()->hasSelection()) << "the list was not read again";
+
+    // The volume that holds the listed folder goes: the tree and the list are read again.
     table = MountLine("/", "ext4");
     dlg->OnVolumesChanged();
-    dlg->OnVolumesChanged();
-    EXPECT_EQ(messages.size(), 1) << "a volume that goes asks nothing";
+    WaitForListing();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(dlg->List()->selectionModel()->hasSelection());
+    EXPECT_EQ(dlg->Tree()->SelectedFolder(), folder);
 }
 
 TEST(VolumeMountPointsTest, UserVolumesAndNetworkSharesCountTheSystemsOwnMountsDoNot)
