@@ -242,3 +242,15 @@ TEST_F(RowDragTest, OnlyASingleRowCanBeDragged)
     EXPECT_EQ(messages, QStringList{QStringLiteral("您只能拖放单个项目。")});
     EXPECT_EQ(Names(), QStringList({"r0", "r1", "r2", "r3", "r4", "r5"}));
 }
+
+TEST_F(MainWindowTest, TheHelpMenuShowsTheTipOfTheDayAndTheHelpsIndexIsItsContents)
+{
+    StartOn(folder);
+    dlg->Command(32793)->trigger();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("CTipDlg")});
+    int contents = 0;
+    QObject::connect(dlg->Command(32849), &QAction::triggered, [&contents] { ++contents; });
+    dlg->Command(57666)->trigger();
+    dlg->Command(32787)->trigger();
+    EXPECT_EQ(contents, 2);
+}

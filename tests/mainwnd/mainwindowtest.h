@@ -16,7 +16,7 @@
 #include <memory>
 
 /// A main window started on the temporary folder "files", its message boxes answered by
-/// `answer` (OK by default) and recorded, its dialogs cancelled.
+/// `answer` (OK by default) and recorded, its dialogs recorded and cancelled.
 class MainWindowTest : public TempDirTest
 {
 protected:
@@ -31,7 +31,10 @@ protected:
             messages << text;
             return answer ? answer(text) : MessageBoxFlags::kIdOk;
         });
-        dlg->SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+        dlg->SetDialogRunner([this](QDialog& dialog) {
+            dialogs << QString::fromLatin1(dialog.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
     }
     void TearDown() override { dlg.reset(); }
 
@@ -77,6 +80,7 @@ protected:
 
     QString folder;
     QStringList messages;
+    QStringList dialogs;
     std::function<int(const QString&)> answer;
     std::unique_ptr<CKorvaneDlg> dlg;
 };
