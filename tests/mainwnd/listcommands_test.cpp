@@ -31,8 +31,9 @@ protected:
         QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1029")), QStringLiteral("x"));
         QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1030")), QStringLiteral("y"));
         dlg->SelectAll();
-        ASSERT_TRUE(WaitFor(
-            [this] { return dlg->Model().GetItemNewName(RowOf(QStringLiteral("x.txt"))) == QStringLiteral("y.txt"); }));
+        const int row = RowOf(QStringLiteral("x.txt"));
+        EXPECT_SOON_EQ(dlg->Model().GetItemNewName(row), QStringLiteral("y.txt"));
+        ASSERT_EQ(dlg->Model().GetItemNewName(row), QStringLiteral("y.txt"));
     }
     /// The lines one row gives in `format`, for both rows in list order, joined by CR LF.
     QString Expected(const std::function<QString(const QString& name, const QString& newName)>& line) const

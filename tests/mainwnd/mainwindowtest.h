@@ -8,6 +8,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,8 @@ protected:
     }
     void WaitForListing()
     {
-        EXPECT_TRUE(WaitFor([this] { return !dlg->IsListing(); }, 10000)) << "the listing ends";
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
-    }
-    /// Runs the event loop until `done` holds or `timeoutMs` passed; whether it holds. (The QTRY
-    /// macros of QTest only return from the test when they time out; they fail nothing here.)
-    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
     }
     int RowOf(const QString& name) const
     {

@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, EscapeDuringARecomputeDeselectsEverythingAfterAMoment)
     HeldEscape escape;
     dlg->SetEscapeSource(&escape);
     dlg->SelectAll();
-    EXPECT_TRUE(WaitFor([this] { return messages.contains(QStringLiteral("选择已取消。")); }));
+    EXPECT_SOON(messages.contains(QStringLiteral("选择已取消。")));
     EXPECT_FALSE(dlg->List()->selectionModel()->hasSelection());
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (0 个选择)"));
     dlg->SetEscapeSource(nullptr);
