@@ -24,8 +24,11 @@ CTreeListPane::CTreeListPane(QWidget* tree, QWidget* list, int treeWidth, QWidge
 void CTreeListPane::Arrange()
 {
     const int h = height();
-    m_tree->setGeometry(m_tree->x(), 0, m_tree->width(), h);
-    m_bar->setGeometry(m_bar->x(), 0, m_bar->width(), h);
+    // A window made narrower than the tree keeps the bar, and a strip of the list, inside it.
+    const int last = width() - m_bar->MarginAfter() - m_bar->width();
+    const int position = m_bar->isHidden() ? m_bar->x() : std::max(std::min(m_bar->x(), last), 0);
+    m_bar->setGeometry(position, 0, m_bar->width(), h);
+    m_tree->setGeometry(m_tree->x(), 0, std::max(0, position - 1 - m_tree->x()), h);
     const int left = m_bar->geometry().right() + 2;
     m_list->setGeometry(left, 0, std::max(0, width() - left), h);
 }

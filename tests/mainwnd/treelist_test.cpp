@@ -251,3 +251,17 @@ TEST_F(MainWindowTest, TheTreesMenuOffersTheDesktopsEntriesForTheFolder)
     EXPECT_TRUE(looked);
     EXPECT_EQ(dlg->Tree()->SelectedFolder(), folder) << "the selection stays";
 }
+
+TEST_F(MainWindowTest, AWindowMadeNarrowerThanTheTreeKeepsTheBarAndTheListInside)
+{
+    StartOn(folder);
+    CxSplitterWnd* bar = dlg->Splitter();
+    QWidget* pane = bar->parentWidget();
+    dlg->resize(1400, 900);
+    QCoreApplication::processEvents();
+    const int position = bar->x();
+    pane->resize(position - 50, pane->height()); // as a narrower window gives it
+    EXPECT_LE(bar->geometry().right(), pane->width() - 1 - 10);
+    EXPECT_GE(dlg->List()->width(), 5);
+    EXPECT_EQ(dlg->Tree()->geometry().right(), bar->x() - 2);
+}
