@@ -148,6 +148,13 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
             m_model->SetSortColumn(column, true, true, true);
     });
     connect(m_list, &CShellListCtrl::ItemContextMenuRequested, this, &CKorvaneDlg::OnListContextMenu);
+    // Rows that come in outside a listing (dropped items) are counted and get their new names.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_listing) {
+            UpdateItemCounts();
+            m_recompute->Request();
+        }
+    });
     // The picker's Reset shows the default columns: the new names are computed again for them.
     connect(m_list, &CShellListCtrl::ColumnsReset, this, [this] { m_recompute->Request(); });
     connect(m_tree, &CShellTreeCtrl::FolderContextMenuRequested, this,

@@ -255,3 +255,17 @@ TEST_F(MainWindowTest, TheHelpMenuShowsTheTipOfTheDayAndTheHelpsIndexIsItsConten
     dlg->Command(32787)->trigger();
     EXPECT_EQ(contents, 2);
 }
+
+TEST_F(MainWindowTest, DroppedItemsJoinTheListAndAreCounted)
+{
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    const QString other = MakeDir(QStringLiteral("other"));
+    WriteFile(QStringLiteral("other/dropped.txt"), "d");
+    StartOn(folder);
+    ASSERT_EQ(dlg->Model().rowCount(), 1);
+    EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
+    EXPECT_EQ(Names(), QStringList({"a.txt", "dropped.txt"}));
+    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (0 个选择)"));
+    EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
+    EXPECT_EQ(dlg->Model().rowCount(), 2) << "an item already listed is not added twice";
+}
