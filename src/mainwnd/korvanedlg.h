@@ -37,6 +37,7 @@ class QLineEdit;
 class QMenuBar;
 class QModelIndex;
 class QItemSelection;
+class QRubberBand;
 class QPushButton;
 class QTimer;
 
@@ -342,6 +343,7 @@ private:
     int m_dragRow = -1;
     bool m_dragging = false;
     QPoint m_dragStart;
+    QRubberBand* m_dropMark = nullptr;
     CWndImage* m_logo = nullptr;
     bool m_logoShown = false;
     bool m_logoPicture = false;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRubberBand>
 
 #include <algorithm>
 
@@ -243,6 +244,14 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
         }
         // At the first or the last row shown, the list scrolls by one row per move.
         const int hit = m_list->indexAt(point).row();
+        // A line shows where the row goes: before the row under the pointer, else after the last.
+        if (!m_dropMark)
+            m_dropMark = new QRubberBand(QRubberBand::Line, viewport);
+        const int lastRow = m_model->rowCount() - 1;
+        const int markY = hit >= 0 ? m_list->visualRect(m_model->index(hit, 0)).top()
+                                   : (lastRow >= 0 ? m_list->visualRect(m_model->index(lastRow, 0)).bottom() + 1 : 0);
+        m_dropMark->setGeometry(0, std::max(0, markY - 1), viewport->width(), 2);
+        m_dropMark->setVisible(viewport->rect().contains(point));
         const int top = m_list->rowAt(0);
         const int bottom = m_list->rowAt(viewport->height() - 1);
         if (hit >= 0 && hit == top && top > 0)
@@ -258,6 +267,8 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
         }
         m_dragging = false;
         QApplication::restoreOverrideCursor();
+        if (m_dropMark)
+            m_dropMark->hide();
         const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
         const int from = m_dragRow;
         m_dragRow = -1;
