@@ -19,10 +19,6 @@
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
-// The temporary tree, while the window still shows it in place of the program's own.
-#if __has_include("mainwnd/foldertreeview.h")
-#include "mainwnd/foldertreeview.h"
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -101,7 +97,7 @@ void CKorvaneDlg::OnTreeContextMenu(const QString& folder, const QPoint& globalP
         return;
     CShellContextMenu menu(this, m_launcher);
     menu.SetObjects(folder);
-    menu.SetMessageSink([this](const QString& text) { ShowAppMessageBox(text, MessageBoxFlags::kIconInformation); });
+    menu.SetMessageSink([this](const QString& text) { ShowAppMessageBox(text, MessageBoxFlags::kOk); });
     QMenu* popup = menu.GetPopupMenu();
     QMenu* copy = popup->addMenu(Tr("剪贴板复制"));
     copy->addAction(Command(32852));
@@ -144,7 +140,7 @@ void CKorvaneDlg::OnUpToParent()
     const QString parent = QFileInfo(current).path();
     if (parent == current)
         return;
-    if (m_tree->SelectPath(parent).isEmpty()) {
+    if (SelectTreeFolder(parent).isEmpty()) {
         SetStatusText(Tr("找不到文件夹：%1").arg(parent), true);
         return;
     }
@@ -162,7 +158,7 @@ void CKorvaneDlg::OnJumpToPath()
     const QString path = dialog.Path();
     // The tree falls back to the nearest folder above a path it cannot reach; that is no jump to
     // the path, so it is reported as a failure rather than as done.
-    const QString selected = CheckFolder(path) ? m_tree->SelectPath(path) : QString();
+    const QString selected = CheckFolder(path) ? SelectTreeFolder(path) : QString();
     if (selected.isEmpty() || CleanFolder(selected) != CleanFolder(path)) {
         SetStatusText(Tr("无法跳转到 ") + path, true);
         return;
@@ -185,7 +181,7 @@ bool CKorvaneDlg::SelectTreePath(const QString& path, bool select)
     }
     if (!select && !CheckFolder(path))
         return false;
-    return !m_tree->SelectPath(path).isEmpty();
+    return !SelectTreeFolder(path).isEmpty();
 }
 
 void CKorvaneDlg::OnGotoLastPath()
@@ -220,20 +216,38 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
 {
     // Ctrl replaces what the list shows: the first dropped item empties it.
     const bool clearFirst = ctrlHeld && index == 0;
+    // An item listed already is not listed twice: two rows of one file would rename it twice.
+    if (index == 0) {
+        m_dropListed.clear();
+        if (!clearFirst)
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                m_dropListed.insert(m_model->GetItemPath(row));
+    }
+    const int firstNew = clearFirst ? 0 : m_model->rowCount();
     if (kind == kDropKindFile) {
-        m_model->FillListNow(QFileInfo(path).absolutePath(), clearFirst, path);
-        if (m_options.autoSelectEntries != 0 && m_model->rowCount() > 0)
-            SelectOnlyRow(0);
+        if (clearFirst || !m_dropListed.contains(path))
+            m_model->FillListNow(QFileInfo(path).absolutePath(), clearFirst, path);
     } else {
         m_model->FillListNow(path, clearFirst);
-        if (m_options.autoSelectEntries != 0)
-            QMetaObject::invokeMethod(
-                this, [this] { SelectAll(); }, Qt::QueuedConnection);
     }
+    for (int row = m_model->rowCount() - 1; row >= firstNew; --row) {
+        const QString itemPath = m_model->GetItemPath(row);
+        if (m_dropListed.contains(itemPath))
+            m_model->DeleteItem(row);
+        else
+            m_dropListed.insert(itemPath);
+    }
+    if (kind == kDropKindFile && m_options.autoSelectEntries != 0 && m_model->rowCount() > 0)
+        SelectOnlyRow(0);
+    else if (kind != kDropKindFile && m_options.autoSelectEntries != 0)
+        QMetaObject::invokeMethod(
+            this, [this] { SelectAll(); }, Qt::QueuedConnection);
     SetStatusText(QString(), false);
     m_statusBar->SetBusy(false);
-    if (last)
+    if (last) {
+        m_dropListed.clear();
         m_model->SortItems();
+    }
     UpdateItemCounts();
     m_recompute->Request();
 }

@@ -8,6 +8,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/desktoplauncher.h"
 #include "filelist/ui/droppedfiles.h"
+#include "filelist/ui/shelllistctrl.h"
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
 
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSemaphore>
@@ -357,6 +359,14 @@ TEST_F(ItemCommandsTest, DroppedItemsAddToTheListOrWithCtrlReplaceIt)
     kind = kDropKindFolder;
     dlg->OnListDrop(path, kind, true, 1, true);
     EXPECT_EQ(Names(), QStringList({"m.txt", "two.txt"}));
+
+    // An item already listed is not listed twice, dropped alone or with its folder.
+    path = more;
+    dlg->OnListDrop(path, kind, false, 0, false);
+    path = two;
+    kind = kDropKindFile;
+    dlg->OnListDrop(path, kind, false, 1, true);
+    EXPECT_EQ(Names(), QStringList({"m.txt", "two.txt"}));
 }
 
 TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
@@ -465,6 +475,16 @@ TEST_F(ItemCommandsTest, TheListsKeysMoveAndRemoveRowsOnlyWhileTheListHasTheFocu
     EXPECT_EQ(Names(), QStringList({"b.txt", "c.txt"}));
     EXPECT_TRUE(OnDisk("a.txt"));
 
+    // F2 edits a name only with exactly one row selected.
+    Select({"b.txt", "c.txt"});
+    QTest::keyClick(dlg->List(), Qt::Key_F2);
+    EXPECT_EQ(dlg->List()->LabelEditor(), nullptr);
+    Select({"c.txt"});
+    QTest::keyClick(dlg->List(), Qt::Key_F2);
+    ASSERT_NE(dlg->List()->LabelEditor(), nullptr);
+    QTest::keyClick(dlg->List()->LabelEditor(), Qt::Key_Escape);
+    EXPECT_EQ(dlg->List()->LabelEditor(), nullptr);
+
     // Delete typed into another control is that control's own key.
     Select({"b.txt"});
     QWidget* edit = dlg->findChild<QWidget*>(QStringLiteral("1029"));
@@ -472,4 +492,23 @@ TEST_F(ItemCommandsTest, TheListsKeysMoveAndRemoveRowsOnlyWhileTheListHasTheFocu
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_EQ(Names(), QStringList({"b.txt", "c.txt"}));
+}
+
+TEST_F(ItemCommandsTest, F2OpensTheEditorOfTheOneSelectedRowAndItsNameRenamesOnDisk)
+{
+    StartWith({"a.txt", "b.txt"});
+    dlg->Options().displayConfirmationMessage = 0;
+    Select({"a.txt", "b.txt"});
+    dlg->Command(32907)->trigger();
+    EXPECT_EQ(dlg->List()->LabelEditor(), nullptr) << "two rows selected: no editor";
+
+    Select({"a.txt"});
+    dlg->Command(32907)->trigger();
+    ASSERT_NE(dlg->List()->LabelEditor(), nullptr);
+    dlg->List()->LabelEditor()->setText(QStringLiteral("c.txt"));
+    QTest::keyClick(dlg->List()->LabelEditor(), Qt::Key_Return);
+    QTRY_VERIFY(OnDisk("c.txt"));
+    EXPECT_FALSE(OnDisk("a.txt"));
+    EXPECT_TRUE(OnDisk("b.txt"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
