@@ -21,7 +21,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QShortcut>
-#include <QTableView>
 #include <QUrl>
 
 #include <algorithm>
@@ -109,17 +108,14 @@ void CKorvaneDlg::ConnectItemCommands()
         connect(shortcut, &QShortcut::activated, this, handler);
     }
 
-    // The program's own list: the typed names and dropped items.
-    if (auto* list = qobject_cast<CShellListCtrl*>(m_list)) {
-        // Queued: the editor ends inside a focus change, and the run after it shows dialogs.
-        connect(list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit, Qt::QueuedConnection);
-        DropMode drops;
-        drops.mask = DropMode::kFiles | DropMode::kFolders | DropMode::kCallback;
-        drops.callback = [this](QString& path, int& kind, bool ctrlHeld, int index, bool last) {
-            OnListDrop(path, kind, ctrlHeld, index, last);
-        };
-        list->SetDropMode(drops);
-    }
+    // Queued: the editor ends inside a focus change, and the run after it shows dialogs.
+    connect(m_list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit, Qt::QueuedConnection);
+    DropMode drops;
+    drops.mask = DropMode::kFiles | DropMode::kFolders | DropMode::kCallback;
+    drops.callback = [this](QString& path, int& kind, bool ctrlHeld, int index, bool last) {
+        OnListDrop(path, kind, ctrlHeld, index, last);
+    };
+    m_list->SetDropMode(drops);
 }
 
 // ---- selection ----
@@ -158,8 +154,7 @@ void CKorvaneDlg::OnManualRename()
     const int row = SingleSelectedRow();
     if (row < 0 || m_listing)
         return;
-    if (auto* list = qobject_cast<CShellListCtrl*>(m_list))
-        list->EditLabel(row);
+    m_list->EditLabel(row);
 }
 
 void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
