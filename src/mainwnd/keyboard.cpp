@@ -140,13 +140,15 @@ bool CEscapeWatch::IsDown()
 
 void CEscapeWatch::WaitForRelease()
 {
-    Pump(0);
     QElapsedTimer waited;
     waited.start();
     while (m_down && waited.elapsed() < kReleaseWaitMs)
         Pump(20);
     m_down = false;
     m_pressed = false;
+    // A loop lets events through only once it has run for a while: a short one ends before a
+    // command queued ahead of it can run in its middle (and be refused because it runs).
+    m_sincePump.restart();
 }
 
 void CEscapeWatch::Pump(int waitMs)

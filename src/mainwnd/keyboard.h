@@ -46,7 +46,8 @@ public:
     ~CEscapeWatch() override;
 
     /// True when Escape is down now or was pressed since the last WaitForRelease. Lets the waiting
-    /// events through at most every kPumpIntervalMs, so a loop may ask once per item.
+    /// events through every kPumpIntervalMs (counted from the loop's start), so a loop may ask once
+    /// per item.
     bool IsDown() override;
     /// Waits until Escape is up (a press still held when a loop starts, or the press that stopped
     /// one), at most kReleaseWaitMs: a release that never arrives (the key went up in another
