@@ -310,6 +310,14 @@ public:
     void OnColour(int command);
     void OnRestoreDefaultColours();
     void OnRestoreHighlightDefaults();
+    /// The rename-pairs commands: 32839 import a pairs file, 32941 view the pairs, 32989 select the
+    /// rows the pairs name (Escape stops it), 32840 forget the pairs.
+    void ImportRenamePairs();
+    void ViewRenamePairs();
+    void SelectImportedItems();
+    void ClearRenamePairs();
+    /// Label 1332 says that pairs are held, and is hidden without them.
+    void UpdatePairsIndicator();
     /// Enter in the file list: renames the one selected row in place when the preference
     /// "kvn.filelist_enter" says so, else opens 1 to 9 selected rows as a double click would.
     void OnListEnterKey();

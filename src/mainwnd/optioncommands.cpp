@@ -34,6 +34,8 @@
 #include <QTableView>
 #include <QUrl>
 
+#include <tuple>
+
 namespace
 {
 
@@ -196,6 +198,9 @@ bool CKorvaneDlg::RunCommand(int command, bool post)
     QAction* action = Command(command);
     if (action == nullptr)
         return false;
+    // As a menu would before it opens, the commands' states are brought up to date first: a key
+    // does not run a command that the menu shows disabled.
+    UpdateOptionCommands();
     if (post)
         QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
     else
@@ -224,8 +229,14 @@ void CKorvaneDlg::AddAcceleratorCommands()
     addMissing(32874, "徽标", [this] {
         // The logo window is not part of this window yet; the command does nothing without it.
     });
-    for (const int command : {32839, 32941, 32989})
-        addMissing(command, "导入重命名对(&I)...\tCtrl+Alt+I", [this, command] { NotAvailableYet(command); });
+
+    // Menus show the keys of the table in their texts.
+    for (const AcceleratorEntry& entry : MainAcceleratorTable()) {
+        QAction* action = Command(entry.command);
+        if (action != nullptr && !action->text().contains(u'\t'))
+            action->setText(action->text() + u'\t' + QKeySequence(entry.key).toString(QKeySequence::NativeText));
+    }
+    UpdateOptionCommands();
 }
 
 void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
@@ -314,7 +325,18 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
         const qsizetype undo = fileActions.indexOf(Command(32775));
         QAction* batch = command(nullptr, 32850, "创建撤销批处理文件(&G)\tCtrl+B",
                                  [this] { RunRenameCommand([this] { m_renameRun->CreateUndoBatchFile(); }); });
-        file->insertAction(undo >= 0 && undo + 1 < fileActions.size() ? fileActions[undo + 1] : nullptr, batch);
+        QAction* afterUndo = undo >= 0 && undo + 1 < fileActions.size() ? fileActions[undo + 1] : nullptr;
+        file->insertAction(afterUndo, batch);
+        file->insertSeparator(afterUndo);
+        const std::tuple<int, const char*, void (CKorvaneDlg::*)()> pairCommands[] = {
+            {32839, "导入重命名对(&I)...\tCtrl+Alt+I", &CKorvaneDlg::ImportRenamePairs},
+            {32941, "查看导入的重命名对(&V)...\tCtrl+Alt+V", &CKorvaneDlg::ViewRenamePairs},
+            {32989, "选择导入的重命名对(&S)\tCtrl+Alt+S", &CKorvaneDlg::SelectImportedItems},
+            {32840, "清除导入重命名对(&P)", &CKorvaneDlg::ClearRenamePairs},
+        };
+        for (const auto& [id, text, handler] : pairCommands)
+            file->insertAction(afterUndo,
+                               command(nullptr, id, text, [this, handler = handler] { (this->*handler)(); }));
     }
 
     // The maker's pages.
@@ -353,6 +375,9 @@ void CKorvaneDlg::UpdateOptionCommands()
             action->setChecked(m_model->GetSizeMode() == FileSizeUnitOf(command));
     if (QAction* action = Command(32952))
         action->setChecked(!m_model->GetCustomColumnContent().isEmpty());
+    for (const int command : {32941, 32989, 32840})
+        if (QAction* action = Command(command))
+            action->setEnabled(!m_engine.renamePairs.IsEmpty());
     if (QAction* action = Command(32846)) {
         action->setCheckable(true);
         action->setChecked(m_options.displayPictureViewer != 0);

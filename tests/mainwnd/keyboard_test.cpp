@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -303,6 +305,11 @@ TEST_F(MainWindowKeysTest, EveryKeyOfTheAcceleratorTableReachesItsCommandOnce)
         {ctrl, Qt::Key_W, 32846},
         {Qt::NoModifier, Qt::Key_F12, 33004},
     };
+    // Pairs are held, so that the commands that need them are enabled.
+    const QString pairsFile = WriteFile(QStringLiteral("pairs.txt"), "a.txt|b.txt\r\n");
+    answerDialog = ChooseFile(pairsFile);
+    dlg->Command(32839)->trigger();
+    answerDialog = nullptr;
     // The commands only record that they ran: their own work (dialogs, listings) is tested elsewhere.
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const Row& row : rows) {

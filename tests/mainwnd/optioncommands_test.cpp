@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTableView>
 #include <QUrlQuery>
 
@@ -238,14 +239,7 @@ TEST_F(OptionCommandsTest, TheLogLinksSetThePathAndTheBoxShowsIt)
 
     const QString chosen = PathOf(QStringLiteral("logs/run.log"));
     MakeDir(QStringLiteral("logs"));
-    answerDialog = [this](QDialog& dialog) {
-        auto* files = qobject_cast<QFileDialog*>(&dialog);
-        if (files == nullptr)
-            return int(QDialog::Rejected);
-        files->setDirectory(PathOf(QStringLiteral("logs")));
-        files->selectFile(QStringLiteral("run.log"));
-        return int(QDialog::Accepted);
-    };
+    answerDialog = ChooseFile(chosen);
     dlg->Command(32951)->trigger();
     EXPECT_EQ(GetLogFilePath(), chosen);
     dlg->Command(32944)->trigger();
@@ -329,6 +323,60 @@ TEST_F(OptionCommandsTest, MakerPagesOpenOnTheHostOfTheSettings)
     EXPECT_EQ(update.host(), QStringLiteral("mirror.example.test"));
     EXPECT_EQ(update.path(), QStringLiteral("/Version.php"));
     EXPECT_FALSE(QUrlQuery(update).queryItemValue(QStringLiteral("Version")).isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+using RenamePairCommandsTest = WindowTest;
+
+TEST_F(RenamePairCommandsTest, ImportedPairsSelectTheirRowsUntilTheyAreCleared)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(QStringLiteral("files/") + QString::fromLatin1(name));
+    const QString pairsFile = WriteFile(QStringLiteral("pairs.txt"), "a.txt|x.txt\r\nB.TXT|y.txt\r\n");
+    Start();
+    const auto enabled = [this] {
+        dlg->UpdateOptionCommands();
+        return dlg->Command(32941)->isEnabled() && dlg->Command(32989)->isEnabled() && dlg->Command(32840)->isEnabled();
+    };
+    EXPECT_FALSE(enabled());
+
+    answerDialog = ChooseFile(pairsFile);
+    dlg->Command(32839)->trigger();
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("已导入 2 对。请根据导入的列表选择要重命名的项目。"));
+    EXPECT_TRUE(enabled());
+    auto* indicator = dlg->findChild<QLabel*>(QStringLiteral("1332"));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->isHidden());
+
+    dlg->Command(32989)->trigger();
+    QCoreApplication::processEvents();
+    QStringList rows;
+    for (int row = 0; row < dlg->Model().rowCount(); ++row)
+        rows << dlg->Model().GetItemName(row);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}))
+        << "only the rows the pairs rename are kept";
+
+    messages.clear();
+    dlg->Command(32840)->trigger();
+    EXPECT_FALSE(enabled());
+    EXPECT_TRUE(indicator->isHidden());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("导入双的数据已被删除。")});
+}
+
+TEST_F(RenamePairCommandsTest, AFileWithoutPairsIsReportedAndLeavesNone)
+{
+    const QString pairsFile = WriteFile(QStringLiteral("empty.txt"), "no separator here\r\n\r\n");
+    Start();
+    answerDialog = ChooseFile(pairsFile);
+    dlg->Command(32839)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("does not contain valid lines")));
+    dlg->UpdateOptionCommands();
+    EXPECT_FALSE(dlg->Command(32989)->isEnabled());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QTest>
 #include <QUrl>
 
@@ -51,6 +53,19 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !dlg->IsListing(); }, 10000));
         QCoreApplication::processEvents();
+    }
+
+    /// A dialog answer that chooses `path` in a file dialog (any other dialog is cancelled).
+    static std::function<int(QDialog&)> ChooseFile(const QString& path)
+    {
+        return [path](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (files == nullptr)
+                return int(QDialog::Rejected);
+            files->setDirectory(QFileInfo(path).absolutePath());
+            files->selectFile(QFileInfo(path).fileName());
+            return int(QDialog::Accepted);
+        };
     }
 
     QString folder;
