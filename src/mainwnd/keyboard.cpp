@@ -277,6 +277,30 @@ bool CMainWindowKeys::HandleKeyPress(QWidget* target, QKeyEvent& event)
             if (command != 0 && m_actions.runCommand && m_actions.runCommand(command, true))
                 return true;
         }
+        // Rows move with Ctrl+Alt and the arrows or pages, and leave the list with Delete.
+        int rowCommand = 0;
+        if ((modifiers & ~Qt::KeypadModifier) == kCtrlAlt) {
+            switch (key) {
+            case Qt::Key_Up:
+                rowCommand = 32917;
+                break;
+            case Qt::Key_Down:
+                rowCommand = 32916;
+                break;
+            case Qt::Key_PageUp:
+                rowCommand = 32919;
+                break;
+            case Qt::Key_PageDown:
+                rowCommand = 32918;
+                break;
+            default:
+                break;
+            }
+        } else if (key == Qt::Key_Delete && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            rowCommand = 32920;
+        }
+        if (rowCommand != 0 && m_actions.runCommand && m_actions.runCommand(rowCommand, false))
+            return true;
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (m_actions.listEnter)
                 m_actions.listEnter();

@@ -72,8 +72,8 @@ private:
 class CKorvaneDlg;
 
 /// The main window's own key handling, run before a key reaches the focused control of the window:
-/// the Escape rule, the Ctrl-letter and Enter keys of the file list, Enter in the Mask edit, F9 and
-/// Ctrl+F9, and the accelerator table. An application-wide event filter that acts only on key
+/// the Escape rule, the Ctrl-letter, row-moving, Delete and Enter keys of the file list, Enter in the
+/// Mask edit, F9 and Ctrl+F9, and the accelerator table. An application-wide event filter that acts only on key
 /// presses meant for a widget of its window (a dialog, menu or popup of its own is left alone).
 /// UI thread only.
 class CMainWindowKeys final : public QObject

@@ -306,6 +306,8 @@ public:
     void OnLinkFilesByExtension();
     void OnCustomColumnContent();
     void OnFileSizeUnit(int command);
+    /// A menu of the list's columns at the list's top-left corner: a ticked entry is shown.
+    void OnSelectColumns();
     /// 32811, 32812, 32813: a colour dialog for the option of the current theme.
     void OnColour(int command);
     void OnRestoreDefaultColours();

@@ -284,6 +284,7 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
     for (const int id : {32841, 32859, 32940})
         toggle(display, id);
     display->addSeparator();
+    command(display, 32901, "选择列(&C)...", [this] { OnSelectColumns(); });
     command(display, 32952, "设置自定义列的内容...", [this] { OnCustomColumnContent(); })->setCheckable(true);
     QMenu* sizes = display->addMenu(Tr("文件大小显示为(&S)"));
     const std::pair<int, const char*> units[] = {
@@ -689,6 +690,21 @@ void CKorvaneDlg::OnFileSizeUnit(int command)
     m_model->SetSizeMode(unit);
     m_recompute->Request();
     UpdateOptionCommands();
+}
+
+void CKorvaneDlg::OnSelectColumns()
+{
+    QMenu menu(m_list);
+    menu.setObjectName(QStringLiteral("32901"));
+    // The name column is always shown.
+    for (int column = kColumnNewName; column < m_model->columnCount(); ++column) {
+        QAction* entry = menu.addAction(m_model->headerData(column, Qt::Horizontal).toString());
+        entry->setCheckable(true);
+        entry->setChecked(!m_list->isColumnHidden(column));
+        connect(entry, &QAction::toggled, this,
+                [this, column](bool shown) { m_list->setColumnHidden(column, !shown); });
+    }
+    menu.exec(m_list->mapToGlobal(QPoint(50, 10)));
 }
 
 bool CKorvaneDlg::OptionsDarkTheme() const

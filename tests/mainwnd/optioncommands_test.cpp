@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QTableView>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace
@@ -377,6 +380,33 @@ TEST_F(RenamePairCommandsTest, AFileWithoutPairsIsReportedAndLeavesNone)
     EXPECT_TRUE(messages.first().contains(QStringLiteral("does not contain valid lines")));
     dlg->UpdateOptionCommands();
     EXPECT_FALSE(dlg->Command(32989)->isEnabled());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(OptionCommandsTest, TheColumnMenuShowsAndHidesColumns)
+{
+    Start();
+    ASSERT_TRUE(dlg->List()->isColumnHidden(kColumnAttributes));
+    QStringList entries;
+    QTimer::singleShot(0, dlg.get(), [this, &entries] {
+        auto* menu = dlg->List()->findChild<QMenu*>(QStringLiteral("32901"));
+        if (menu == nullptr)
+            return;
+        for (QAction* entry : menu->actions()) {
+            entries << entry->text() + (entry->isChecked() ? QStringLiteral(" [x]") : QString());
+            if (entry->text() == dlg->Model().headerData(kColumnAttributes, Qt::Horizontal).toString())
+                entry->trigger();
+        }
+        menu->close();
+    });
+    dlg->Command(32901)->trigger();
+    EXPECT_FALSE(dlg->List()->isColumnHidden(kColumnAttributes));
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_TRUE(entries.first().endsWith(QStringLiteral(" [x]"))) << "the new name column is shown";
 }
 
 } // namespace
