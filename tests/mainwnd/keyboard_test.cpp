@@ -428,6 +428,20 @@ TEST_F(MainWindowKeysTest, EnterInTheListOpensUpToNineRowsAndStopsAtAFolder)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
+TEST_F(MainWindowKeysTest, EscapeStopsAListingAndSaysTheListMayBeIncomplete)
+{
+    for (int i = 0; i < 3000; ++i)
+        WriteFile(QStringLiteral("files/many/%1.txt").arg(i));
+    Start();
+    dlg->StartFolderScan(PathOf(QStringLiteral("files/many")));
+    if (!dlg->IsListing())
+        GTEST_SKIP() << "the listing ended before the key could be sent";
+    QTest::keyClick(dlg->List(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg->IsListing());
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Scan aborted - list may be incomplete"));
+    EXPECT_TRUE(dlg->isVisible());
+}
+
 TEST_F(MainWindowKeysTest, TheWindowWatchesEscapeForItsLoops)
 {
     Start();
