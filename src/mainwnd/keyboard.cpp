@@ -1,5 +1,7 @@
 #include "mainwnd/keyboard.h"
 
+#include "app/ui/processingstatus.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -61,38 +63,29 @@ const std::array<AcceleratorEntry, 36> kAccelerators = {{
     Entry(Qt::NoModifier, Qt::Key_F12, 33004),
 }};
 
+/// The keys of the file list that run a command while the list has the focus.
+struct KeyCombinationCommand
+{
+    QKeyCombination key;
+    int command;
+    bool posted;
+};
+
+const KeyCombinationCommand kListKeys[] = {
+    {QKeyCombination(kCtrl, Qt::Key_A), 32772, true},
+    {QKeyCombination(kCtrl, Qt::Key_C), 32862, true},
+    {QKeyCombination(kCtrl, Qt::Key_D), 32773, true},
+    {QKeyCombination(kCtrl, Qt::Key_I), 32860, true},
+    {QKeyCombination(kCtrl, Qt::Key_Z), 32775, true},
+    {QKeyCombination(kCtrlAlt, Qt::Key_Up), 32917, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_Down), 32916, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_PageUp), 32919, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_PageDown), 32918, false},
+    {QKeyCombination(Qt::NoModifier, Qt::Key_Delete), 32920, false},
+};
+
 /// The command that F1 sends has no handler: the key is taken and nothing happens.
 constexpr int kHelpKeyCommand = 32801;
-
-/// User input that must not start anything while a loop lets events through.
-bool IsSwallowedInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -186,7 +179,8 @@ bool CEscapeWatch::eventFilter(QObject* watched, QEvent* event)
         // A release that happens while another program has the focus never arrives.
         m_down = false;
     }
-    if (m_active && IsSwallowedInput(type))
+    // Input must not start anything while a loop lets events through.
+    if (m_active && (IsUserInputEvent(type) || type == QEvent::Shortcut))
         return true;
     return QObject::eventFilter(watched, event);
 }
@@ -253,53 +247,14 @@ bool CMainWindowKeys::HandleKeyPress(QWidget* target, QKeyEvent& event)
 
     const bool inList = list != nullptr && (target == list || target->parentWidget() == list) && !IsListEditing(list);
     if (inList) {
-        if ((modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-            int command = 0;
-            switch (key) {
-            case Qt::Key_A:
-                command = 32772;
-                break;
-            case Qt::Key_C:
-                command = 32862;
-                break;
-            case Qt::Key_D:
-                command = 32773;
-                break;
-            case Qt::Key_I:
-                command = 32860;
-                break;
-            case Qt::Key_Z:
-                command = 32775;
-                break;
-            default:
-                break;
-            }
-            if (command != 0 && m_actions.runCommand && m_actions.runCommand(command, true))
-                return true;
-        }
-        // Rows move with Ctrl+Alt and the arrows or pages, and leave the list with Delete.
-        int rowCommand = 0;
-        if ((modifiers & ~Qt::KeypadModifier) == kCtrlAlt) {
-            switch (key) {
-            case Qt::Key_Up:
-                rowCommand = 32917;
-                break;
-            case Qt::Key_Down:
-                rowCommand = 32916;
-                break;
-            case Qt::Key_PageUp:
-                rowCommand = 32919;
-                break;
-            case Qt::Key_PageDown:
-                rowCommand = 32918;
-                break;
-            default:
-                break;
-            }
-        } else if (key == Qt::Key_Delete && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            rowCommand = 32920;
-        }
-        if (rowCommand != 0 && m_actions.runCommand && m_actions.runCommand(rowCommand, false))
+        // Ctrl with a letter works on the rows (posted, as a menu command is), Ctrl+Alt with an
+        // arrow or a page key moves a row, Delete takes rows out of the list.
+        const KeyCombinationCommand* entry = nullptr;
+        const QKeyCombination combination(modifiers & ~Qt::KeypadModifier, Qt::Key(key));
+        for (const KeyCombinationCommand& candidate : kListKeys)
+            if (candidate.key == combination)
+                entry = &candidate;
+        if (entry != nullptr && m_actions.runCommand && m_actions.runCommand(entry->command, entry->posted))
             return true;
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (m_actions.listEnter)
