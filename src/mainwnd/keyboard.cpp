@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 
@@ -149,6 +150,7 @@ void CEscapeWatch::Pump(int waitMs)
     if (m_active || QCoreApplication::instance() == nullptr)
         return;
     m_active = true;
+    m_modalAtPump = QApplication::activeModalWidget();
     if (waitMs > 0) {
         // Sleeps in the event dispatcher until an event comes, at the latest when the timer fires.
         QTimer wake;
@@ -179,10 +181,22 @@ bool CEscapeWatch::eventFilter(QObject* watched, QEvent* event)
         // A release that happens while another program has the focus never arrives.
         m_down = false;
     }
-    // Input must not start anything while a loop lets events through.
-    if (m_active && (IsUserInputEvent(type) || type == QEvent::Shortcut))
+    // Input must not start anything while a loop lets events through; only a dialog that opened
+    // meanwhile (a message box of a timer) gets its input, or nobody could answer or close it.
+    if (m_active && (IsUserInputEvent(type) || type == QEvent::Shortcut) && !IsForNewDialog(watched))
         return true;
     return QObject::eventFilter(watched, event);
+}
+
+bool CEscapeWatch::IsForNewDialog(const QObject* watched) const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == m_modalAtPump)
+        return false;
+    // Input from the desktop reaches the dialog's window first, then its widgets.
+    if (watched->isWindowType())
+        return watched == static_cast<const QObject*>(modal->windowHandle());
+    return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == modal;
 }
 
 // ---- the main window's keys ----

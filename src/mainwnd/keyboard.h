@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QKeyCombination>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <span>
@@ -62,11 +64,14 @@ protected:
 
 private:
     void Pump(int waitMs);
+    /// Whether `watched` is (a part of) a modal dialog opened while the events were let through.
+    bool IsForNewDialog(const QObject* watched) const;
 
     QElapsedTimer m_sincePump;
-    bool m_active = false;  // inside Pump: user input is swallowed
-    bool m_down = false;    // Escape is down, as the events tell
-    bool m_pressed = false; // Escape was pressed since the last WaitForRelease
+    bool m_active = false;           // inside Pump: user input is swallowed
+    QPointer<QWidget> m_modalAtPump; // the modal window when Pump began
+    bool m_down = false;             // Escape is down, as the events tell
+    bool m_pressed = false;          // Escape was pressed since the last WaitForRelease
 };
 
 class CKorvaneDlg;

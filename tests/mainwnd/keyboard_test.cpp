@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -115,6 +116,35 @@ TEST(EscapeWatchTest, OtherInputDuringALoopStartsNothing)
     postClick();
     QCoreApplication::processEvents();
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(EscapeWatchTest, ADialogOpenedWhileALoopWaitsCanBeAnswered)
+{
+    CEscapeWatch escape;
+    int answer = -1;
+    bool opened = false;
+    RunLoop(escape, 100, [&](int item) {
+        if (item != 0)
+            return;
+        // A timer's message box, as after Escape stopped a computation.
+        QTimer::singleShot(5, [&] {
+            opened = true;
+            QDialog dialog;
+            auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+            ok->resize(80, 30);
+            QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+            QTimer::singleShot(3000, &dialog, &QDialog::reject); // never hangs the test
+            QTimer::singleShot(5, ok, [ok] {
+                const QPointF centre(40, 15);
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(ok, new QMouseEvent(type, centre, ok->mapToGlobal(centre),
+                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            });
+            answer = dialog.exec();
+        });
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(answer, int(QDialog::Accepted));
 }
 
 TEST(AcceleratorTableTest, KeysMatchOnlyWithExactlyTheirModifiers)
