@@ -218,7 +218,16 @@ CMainWindowKeys::~CMainWindowKeys()
 
 bool CMainWindowKeys::IsInWindow(const QWidget* widget) const
 {
-    return widget != nullptr && widget->window() == m_window;
+    if (widget == nullptr)
+        return false;
+    const QWidget* top = widget->window();
+    if (top == m_window)
+        return true;
+    // A window the main window owns and that has no keys of its own (the detached criteria, the
+    // picture viewer) shares them; a modal dialog, a menu or another popup does not.
+    const Qt::WindowType type = top->windowType();
+    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !top->isModal() &&
+           top->parentWidget() != nullptr && top->parentWidget()->window() == m_window;
 }
 
 QWidget* CMainWindowKeys::List() const

@@ -78,8 +78,9 @@ class CKorvaneDlg;
 
 /// The main window's own key handling, run before a key reaches the focused control of the window:
 /// the Escape rule, the Ctrl-letter, row-moving, Delete and Enter keys of the file list, Enter in the
-/// Mask edit, F9 and Ctrl+F9, and the accelerator table. An application-wide event filter that acts only on key
-/// presses meant for a widget of its window (a dialog, menu or popup of its own is left alone).
+/// Mask edit, F9 and Ctrl+F9, and the accelerator table. An application-wide event filter that acts
+/// only on key presses meant for a widget of its window or of a modeless window it owns (the
+/// detached criteria, the picture viewer); a modal dialog, a menu or a popup is left alone.
 /// UI thread only.
 class CMainWindowKeys final : public QObject
 {

@@ -287,13 +287,32 @@ TEST_F(WindowKeysTest, EnterInTheMaskListsAgainUnlessAListingAlreadyRuns)
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(WindowKeysTest, KeysOfAnotherWindowAreLeftAlone)
+TEST_F(WindowKeysTest, AWindowItOwnsSharesTheKeysAndOthersDoNot)
 {
-    QWidget other;
-    auto* otherEdit = new QLineEdit(&other);
-    other.show();
-    QTest::keyClick(otherEdit, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(calls.isEmpty());
+    struct Row
+    {
+        const char* name;
+        bool owned;
+        Qt::WindowType type;
+        bool modal;
+        bool shared;
+    };
+    const Row rows[] = {
+        {"an owned window (the detached criteria)", true, Qt::Window, false, true},
+        {"an owned modeless dialog (the picture viewer)", true, Qt::Dialog, false, true},
+        {"a modal dialog", true, Qt::Dialog, true, false},
+        {"another program window", false, Qt::Window, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calls.clear();
+        QWidget other(row.owned ? &window : nullptr, row.type);
+        other.setWindowModality(row.modal ? Qt::ApplicationModal : Qt::NonModal);
+        auto* otherEdit = new QLineEdit(&other);
+        other.show();
+        QTest::keyClick(otherEdit, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(calls, row.shared ? QStringList{QStringLiteral("32837")} : QStringList{});
+    }
 }
 
 // ---- the main window ----
