@@ -399,6 +399,9 @@ public:
     void OnLinkFilesByExtension();
     void OnCustomColumnContent();
     void OnFileSizeUnit(int command);
+    /// Shift+F12: the logo goes from hidden to the built-in banner, the logo picture, the picture
+    /// placed wide, and hidden again.
+    void OnToggleLogo();
     /// A menu of the list's columns at the list's top-left corner: a ticked entry is shown.
     void OnSelectColumns();
     /// 32811, 32812, 32813: a colour dialog for the option of the current theme.

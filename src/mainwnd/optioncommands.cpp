@@ -22,6 +22,7 @@
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "theme/wndimage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,9 +227,7 @@ void CKorvaneDlg::AddAcceleratorCommands()
         if (!RefuseWhileListing())
             StartFolderScan();
     });
-    addMissing(32874, "徽标", [this] {
-        // The logo window is not part of this window yet; the command does nothing without it.
-    });
+    addMissing(32874, "徽标", [this] { OnToggleLogo(); });
 
     // Menus show the keys of the table in their texts.
     for (const AcceleratorEntry& entry : MainAcceleratorTable()) {
@@ -705,6 +704,30 @@ void CKorvaneDlg::OnSelectColumns()
                 [this, column](bool shown) { m_list->setColumnHidden(column, !shown); });
     }
     menu.exec(m_list->mapToGlobal(QPoint(50, 10)));
+}
+
+void CKorvaneDlg::OnToggleLogo()
+{
+    if (m_logo == nullptr)
+        return;
+    // Each press moves on: hidden -> the built-in banner -> the logo picture -> the picture
+    // placed wide -> hidden. A logo the window is too narrow for counts as hidden.
+    if (!m_logo->isVisible()) {
+        m_logoShown = true;
+        m_logoPicture = false;
+        m_logoWide = false;
+        m_logo->SetImage(BuiltInLogo());
+        m_logo->ResetOrigin();
+    } else if (!m_logoPicture && !m_logoWide) {
+        m_logoPicture = true;
+        LoadLogoImage();
+    } else if (m_logoPicture && !m_logoWide) {
+        m_logoWide = true;
+    } else {
+        m_logoShown = false;
+    }
+    UpdateBottomRow();
+    m_logo->update();
 }
 
 bool CKorvaneDlg::OptionsDarkTheme() const

@@ -410,3 +410,34 @@ TEST_F(OptionCommandsTest, TheColumnMenuShowsAndHidesColumns)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(OptionCommandsTest, ShiftF12CyclesTheLogoBackToHidden)
+{
+    Start();
+    dlg->resize(2600, 900);
+    QCoreApplication::processEvents();
+    QWidget* logo = dlg->findChild<QWidget*>(QStringLiteral("1267"));
+    ASSERT_NE(logo, nullptr);
+    QAction* toggle = dlg->Command(32874);
+    ASSERT_NE(toggle, nullptr);
+    for (int i = 0; i < 4 && logo->isVisible(); ++i)
+        toggle->trigger();
+    ASSERT_FALSE(logo->isVisible());
+    QList<bool> shown;
+    for (int i = 0; i < 4; ++i) {
+        toggle->trigger();
+        shown << logo->isVisible();
+    }
+    EXPECT_EQ(shown, (QList<bool>{true, true, true, false})) << "banner, picture, picture placed wide, hidden";
+
+    // On a window too narrow for it the banner stays hidden.
+    dlg->resize(900, 700);
+    QCoreApplication::processEvents();
+    toggle->trigger();
+    EXPECT_FALSE(logo->isVisible());
+}
+
+} // namespace
