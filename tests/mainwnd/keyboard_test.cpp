@@ -444,17 +444,11 @@ TEST_F(MainWindowKeysTest, EnterInTheListOpensUpToNineRowsAndStopsAtAFolder)
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
     QTableView* list = dlg->List();
-    const auto rowOf = [this](const QString& name) {
-        for (int row = 0; row < dlg->Model().rowCount(); ++row)
-            if (dlg->Model().GetItemName(row) == name)
-                return row;
-        return -1;
-    };
-    const auto select = [list, rowOf](const QStringList& names) {
-        list->clearSelection();
+    const auto select = [this](const QStringList& names) {
+        QList<int> rows;
         for (const QString& name : names)
-            list->selectionModel()->select(list->model()->index(rowOf(name), 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            rows << RowOf(name);
+        SelectRows(rows);
     };
 
     select({QStringLiteral("f1.txt"), QStringLiteral("f2.txt"), QStringLiteral("f3.txt")});
@@ -473,7 +467,7 @@ TEST_F(MainWindowKeysTest, EnterInTheListOpensUpToNineRowsAndStopsAtAFolder)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(recorder.names.isEmpty()) << "the folder is shown and ends the run";
     WaitForListing();
-    EXPECT_GE(rowOf(QStringLiteral("inner.txt")), 0);
+    EXPECT_GE(RowOf(QStringLiteral("inner.txt")), 0);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 

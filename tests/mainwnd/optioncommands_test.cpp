@@ -74,7 +74,8 @@ TEST_F(OptionCommandsTest, EachToggleFlipsItsOptionAndItsCheckMark)
             const int before = dlg->Options().*row.option;
             action->setEnabled(true);
             action->trigger();
-            WaitForListing(); // Display Icons lists the folder again
+            QCoreApplication::processEvents(); // Display Icons lists the folder again
+            WaitForListing();
             EXPECT_EQ(dlg->Options().*row.option, before != 0 ? 0 : 1);
             EXPECT_EQ(action->isChecked(), dlg->Options().*row.option != 0);
         }
@@ -357,10 +358,7 @@ TEST_F(RenamePairCommandsTest, ImportedPairsSelectTheirRowsUntilTheyAreCleared)
 
     dlg->Command(32989)->trigger();
     QCoreApplication::processEvents();
-    QStringList rows;
-    for (int row = 0; row < dlg->Model().rowCount(); ++row)
-        rows << dlg->Model().GetItemName(row);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}))
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}))
         << "only the rows the pairs rename are kept";
 
     messages.clear();

@@ -1,36 +1,21 @@
 #pragma once
 
-#include "app/syregkey.h"
-#include "mainwnd/korvanedlg.h"
-#include "platform/settingsstore.h"
-#include "support/tempdirtest.h"
+#include "mainwindowtest.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTest>
 #include <QUrl>
 
-#include <memory>
-
-/// The main window on a temporary folder with a fresh profile: its message boxes, dialogs and
-/// opened addresses are recorded, and answered as the test says (boxes with `answerBox`, dialogs
-/// with `answerDialog`, cancelled by default).
-class WindowTest : public TempDirTest
+/// The main window of MainWindowTest with its dialogs answered by `answerDialog` (cancelled without
+/// one), its message boxes by `answerBox`, and the addresses it opens recorded.
+class WindowTest : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
-        folder = MakeDir(QStringLiteral("files"));
-        dlg = std::make_unique<CKorvaneDlg>();
-        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
-            messages << text;
-            return answerBox;
-        });
+        MainWindowTest::SetUp();
+        answer = [this](const QString&) { return answerBox; };
         dlg->SetDialogRunner([this](QDialog& dialog) {
             dialogs << QString::fromLatin1(dialog.metaObject()->className());
             return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
@@ -40,20 +25,8 @@ protected:
             return true;
         });
     }
-    void TearDown() override { dlg.reset(); }
 
-    void Start()
-    {
-        dlg->Start({folder});
-        dlg->show();
-        WaitForListing();
-    }
-    void WaitForListing()
-    {
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !dlg->IsListing(); }, 10000));
-        QCoreApplication::processEvents();
-    }
+    void Start() { StartOn(folder); }
 
     /// A dialog answer that chooses `path` in a file dialog (any other dialog is cancelled).
     static std::function<int(QDialog&)> ChooseFile(const QString& path)
@@ -68,11 +41,7 @@ protected:
         };
     }
 
-    QString folder;
-    QStringList messages;
-    QStringList dialogs;
     QList<QUrl> opened;
-    int answerBox = 1; // OK
+    int answerBox = MessageBoxFlags::kIdOk;
     std::function<int(QDialog&)> answerDialog;
-    std::unique_ptr<CKorvaneDlg> dlg;
 };
