@@ -473,11 +473,7 @@ TEST_F(MainWindowKeysTest, EnterInTheListOpensUpToNineRowsAndStopsAtAFolder)
 
 TEST_F(MainWindowKeysTest, EscapeStopsAListingAndSaysTheListMayBeIncomplete)
 {
-    for (int i = 0; i < 3000; ++i)
-        WriteFile(QStringLiteral("files/many/%1.txt").arg(i));
-    Start();
-    dlg->StartFolderScan(PathOf(QStringLiteral("files/many")));
-    if (!dlg->IsListing())
+    if (!StartWithALongListing())
         GTEST_SKIP() << "the listing ended before the key could be sent";
     QTest::keyClick(dlg->List(), Qt::Key_Escape);
     EXPECT_FALSE(dlg->IsListing());

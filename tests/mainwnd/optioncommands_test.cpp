@@ -166,11 +166,7 @@ TEST_F(OptionCommandsTest, MetadataOptionsShowTheirColumnAndSayOnceToRefresh)
 
 TEST_F(OptionCommandsTest, ListOptionsAreRefusedWhileAListingRuns)
 {
-    for (int i = 0; i < 3000; ++i)
-        WriteFile(QStringLiteral("files/many/%1.txt").arg(i));
-    Start();
-    dlg->StartFolderScan(PathOf(QStringLiteral("files/many")));
-    if (!dlg->IsListing())
+    if (!StartWithALongListing())
         GTEST_SKIP() << "the listing ended before the command could be sent";
     const int before = dlg->Options().displayGridlines;
     dlg->Command(32790)->trigger();
