@@ -18,6 +18,7 @@
 #include "engine/activitylog.h"
 #include "engine/renamerun.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
@@ -463,15 +464,15 @@ void CKorvaneDlg::OnToggleOption(int command)
             ShowLogFileInfo();
         break;
     case 32841:
-        m_list->setColumnHidden(kColumnTimeTaken, !on);
+        m_list->ShowColumn(kColumnTimeTaken, on);
         information("请不刷新文件列表显示 EXIF 数据 (按 F5)");
         break;
     case 32859:
-        m_list->setColumnHidden(kColumnTrack, !on);
+        m_list->ShowColumn(kColumnTrack, on);
         information("请不刷新文件列表显示 ID3 数据 (按 F5)");
         break;
     case 32940:
-        m_list->setColumnHidden(kColumnItemDate, !on);
+        m_list->ShowColumn(kColumnItemDate, on);
         information("请立即刷新文件列表以显示 Windows 文件属性数据（按 F5）");
         m_recompute->Request();
         break;
@@ -661,7 +662,7 @@ void CKorvaneDlg::SetCustomColumnContent(const QString& text)
         m_options.extractExifData = 1;
         m_options.extractWindowsProperties = 1;
     }
-    m_list->setColumnHidden(kColumnCustom, content.isEmpty());
+    m_list->ShowColumn(kColumnCustom, !content.isEmpty());
     ApplyOptionsToList();
 }
 
@@ -693,17 +694,12 @@ void CKorvaneDlg::OnFileSizeUnit(int command)
 
 void CKorvaneDlg::OnSelectColumns()
 {
+    // The list's own column menu; its commands go to the list.
     QMenu menu(m_list);
     menu.setObjectName(QStringLiteral("32901"));
-    // The name column is always shown.
-    for (int column = kColumnNewName; column < m_model->columnCount(); ++column) {
-        QAction* entry = menu.addAction(m_model->headerData(column, Qt::Horizontal).toString());
-        entry->setCheckable(true);
-        entry->setChecked(!m_list->isColumnHidden(column));
-        connect(entry, &QAction::toggled, this,
-                [this, column](bool shown) { m_list->setColumnHidden(column, !shown); });
-    }
-    menu.exec(m_list->mapToGlobal(QPoint(50, 10)));
+    m_list->BuildHeaderMenu(menu);
+    if (!menu.isEmpty())
+        menu.exec(m_list->mapToGlobal(QPoint(50, 10)));
 }
 
 void CKorvaneDlg::OnToggleLogo()

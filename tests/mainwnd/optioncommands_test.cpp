@@ -156,10 +156,10 @@ TEST_F(OptionCommandsTest, MetadataOptionsShowTheirColumnAndSayOnceToRefresh)
         SCOPED_TRACE(row.command);
         messages.clear();
         dlg->Command(row.command)->trigger();
-        EXPECT_FALSE(dlg->List()->isColumnHidden(row.column));
+        EXPECT_TRUE(dlg->List()->IsColumnVisible(row.column));
         EXPECT_EQ(messages.size(), 1);
         dlg->Command(row.command)->trigger();
-        EXPECT_TRUE(dlg->List()->isColumnHidden(row.column));
+        EXPECT_FALSE(dlg->List()->IsColumnVisible(row.column));
         EXPECT_EQ(messages.size(), 1) << "switching off says nothing";
     }
 }
@@ -384,23 +384,24 @@ namespace
 TEST_F(OptionCommandsTest, TheColumnMenuShowsAndHidesColumns)
 {
     Start();
-    ASSERT_TRUE(dlg->List()->isColumnHidden(kColumnAttributes));
-    QStringList entries;
-    QTimer::singleShot(0, dlg.get(), [this, &entries] {
+    ASSERT_FALSE(dlg->List()->IsColumnVisible(kColumnAttributes));
+    const QString attributes = dlg->Model().headerData(kColumnAttributes, Qt::Horizontal).toString();
+    bool listed = false;
+    QTimer::singleShot(0, dlg.get(), [this, &attributes, &listed] {
         auto* menu = dlg->List()->findChild<QMenu*>(QStringLiteral("32901"));
         if (menu == nullptr)
             return;
         for (QAction* entry : menu->actions()) {
-            entries << entry->text() + (entry->isChecked() ? QStringLiteral(" [x]") : QString());
-            if (entry->text() == dlg->Model().headerData(kColumnAttributes, Qt::Horizontal).toString())
+            if (entry->text() == attributes) {
+                listed = !entry->isChecked();
                 entry->trigger();
+            }
         }
         menu->close();
     });
     dlg->Command(32901)->trigger();
-    EXPECT_FALSE(dlg->List()->isColumnHidden(kColumnAttributes));
-    ASSERT_FALSE(entries.isEmpty());
-    EXPECT_TRUE(entries.first().endsWith(QStringLiteral(" [x]"))) << "the new name column is shown";
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(dlg->List()->IsColumnVisible(kColumnAttributes));
 }
 
 } // namespace
