@@ -4,6 +4,7 @@
 
 #include "app/filehelpers.h"
 #include "app/preferences.h"
+#include "app/processglobals.h"
 #include "app/syregkey.h"
 #include "app/ui/griddialogquestions.h"
 #include "controls/htmlescape.h"
@@ -728,8 +729,7 @@ void CKorvaneDlg::OnToggleLogo()
 
 bool CKorvaneDlg::OptionsDarkTheme() const
 {
-    // The theme's window colour tells: the dark theme draws on a dark background.
-    return palette().color(QPalette::Window).lightness() < 128;
+    return g_DarkMode;
 }
 
 void CKorvaneDlg::OnColour(int command)
