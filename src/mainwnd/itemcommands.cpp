@@ -73,7 +73,7 @@ void CKorvaneDlg::AddItemCommands(QMenu* edit)
     // The folder tree's menu, Up to Parent and the file list's menu (their menus add them).
     AddCommand(nullptr, 32852, Tr("路径名(&P)"), {}, [this] { OnCopyTreePath(); });
     AddCommand(nullptr, 32853, Tr("路径名，并粘贴到当前位置 (13)(&A)"), {}, [this] { OnPasteTreePathToNewLocation(); });
-    AddCommand(nullptr, 32858, Tr("上一级文件夹"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { OnUpToParent(); });
+    AddCommand(nullptr, 32858, Tr("上一级文件夹"), {}, [this] { OnUpToParent(); });
     AddCommand(nullptr, 32933, Tr("打开包含文件夹"), {}, [this] { OnOpenContainingFolder(); });
     AddCommand(nullptr, 32934, Tr("显示文件属性列表"), {}, [this] { OnShowFileProperties(); });
     AddCommand(nullptr, 32935, Tr("显示 EXIF 信息（.JPG 文件）"), {}, [this] { OnShowExifInfo(); });
@@ -92,21 +92,11 @@ void CKorvaneDlg::ConnectItemCommands()
     connect(m_model, &QAbstractItemModel::modelReset, this, updateSingle);
     updateSingle();
 
-    // The list's own keys, while the list itself has the focus (never in its name editor).
-    const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {QKeySequence(Qt::Key_Delete), [this] { RemoveSelectedItems(false); }},
-        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { RemoveSelectedItems(true); }},
-        {QKeySequence(Qt::Key_F2), [this] { OnManualRename(); }},
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up), [this] { OnMoveItemUp(); }},
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down), [this] { OnMoveItemDown(); }},
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageUp), [this] { OnMoveItemTop(); }},
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageDown), [this] { OnMoveItemBottom(); }},
-    };
-    for (const auto& [key, handler] : keys) {
-        auto* shortcut = new QShortcut(key, m_list);
-        shortcut->setContext(Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    }
+    // Shift+Delete, which names no command, while the list itself has the focus (never in its name
+    // editor); the window's key handling gives the list its other keys.
+    auto* removeFromDisk = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), m_list);
+    removeFromDisk->setContext(Qt::WidgetShortcut);
+    connect(removeFromDisk, &QShortcut::activated, this, [this] { RemoveSelectedItems(true); });
 
     // Queued: the editor ends inside a focus change, and the run after it shows dialogs.
     connect(m_list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit, Qt::QueuedConnection);
