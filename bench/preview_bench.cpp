@@ -103,17 +103,17 @@ void PrintRow(const QString& figure, double measured, const char* unit, double b
 /// Rows as a listing makes them, appended to the model in batches.
 void FillModel(CFileListModel& model, int count)
 {
-    const QString folder = QStringLiteral("/home/user/Pictures/2021");
-    const QString type = QStringLiteral("JPG File");
+    // One block of folder and type texts for every row, as a listing shares it.
+    QExplicitlySharedDataPointer<ListItemSharedTexts> shared(new ListItemSharedTexts);
+    shared->folderPath = QStringLiteral("/home/user/Pictures/2021");
+    shared->folderName = QStringLiteral("2021");
+    shared->typeName = QStringLiteral("JPG File");
     for (int first = 0; first < count; first += 4096) {
         std::vector<std::unique_ptr<ListItemData>> rows;
         for (int i = first; i < std::min(count, first + 4096); ++i) {
             auto row = std::make_unique<ListItemData>();
-            row->name = row->newName = BenchName(i);
-            row->newNameLength = static_cast<qint32>(row->name.size());
-            row->folderPath = folder;
-            row->folderName = QStringLiteral("2021");
-            row->typeName = type;
+            row->SetNames(BenchName(i));
+            row->SetSharedTexts(shared);
             row->created = row->modified = row->accessed = 1614852672;
             rows.push_back(std::move(row));
         }

@@ -247,8 +247,8 @@ TEST_F(FolderListingTest, RecordsCarryTheItemsOwnValues)
         SCOPED_TRACE(name.toStdString());
         const ListItemData* item = model.ItemData(row);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->newName, name);
-        EXPECT_EQ(item->newNameLength, name.size());
+        EXPECT_EQ(item->NewName(), name);
+        EXPECT_EQ(item->NewNameLength(), name.size());
         EXPECT_GT(item->modified, 0);
         if (name == QLatin1String("big.bin")) {
             EXPECT_EQ(item->size, 5000u);
@@ -342,7 +342,7 @@ TEST_F(FolderListingTest, MetadataAndTheTimeTakenCell)
         EXPECT_EQ(model.ItemData(tagged)->MetadataOrEmpty().id3Title, QStringLiteral("Title"));
         EXPECT_EQ(model.data(model.index(tagged, kColumnTrack)).toString(), QStringLiteral("4"));
         const int untagged = model.FindItemsByName({QStringLiteral("untagged.mp3")}, false, false).value(0, -1);
-        EXPECT_EQ(model.ItemData(untagged)->metadata, nullptr) << "nothing read, no metadata block";
+        EXPECT_FALSE(model.ItemData(untagged)->HasMetadata()) << "nothing read, no metadata block";
     }
 }
 
@@ -675,7 +675,7 @@ TEST_F(FolderListingTest, TheControllerPassesOnTheLatestListingOnly)
     QStringList names;
     QObject::connect(&lister, &CFolderListController::RowsListed, [&names](const ListItemBatch& batch) {
         for (const auto& row : *batch.rows)
-            names << row->name;
+            names << row->Name();
     });
     QSignalSpy finished(&lister, &CFolderListController::Finished);
     const auto params = [this](const char* folder) {

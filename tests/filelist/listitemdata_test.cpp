@@ -21,28 +21,28 @@ TEST(ListItemDataTest, LengthTextsReadLikeTheCLibrary)
 TEST(ListItemDataTest, CopyKeepsValuesAndDiffButNotRunState)
 {
     ListItemData source;
-    source.name = QStringLiteral("a.txt");
-    source.newName = QStringLiteral("b.txt");
+    source.SetNames(QStringLiteral("a.txt"));
+    source.SetNewName(QStringLiteral("b.txt"));
     source.nameChanged = true;
     source.Cells().statusText = QStringLiteral("OK");
     source.status = 1;
     source.Cells().customText = QStringLiteral("custom");
     source.Cells().customTextLoaded = true;
     source.Cells().savedTimeTakenText = std::make_shared<QString>(QStringLiteral("saved"));
-    source.diffCache = std::make_shared<const MyersDiff>(source.name, source.newName);
+    source.SetDiffCache(std::make_shared<const MyersDiff>(source.Name(), source.NewName()));
     source.Metadata().id3Title = QStringLiteral("title");
 
     const std::unique_ptr<ListItemData> copy = CopyListItem(source);
-    EXPECT_EQ(copy->name, source.name);
-    EXPECT_EQ(copy->newName, source.newName);
+    EXPECT_EQ(copy->Name(), source.Name());
+    EXPECT_EQ(copy->NewName(), source.NewName());
     EXPECT_TRUE(copy->nameChanged);
-    EXPECT_EQ(copy->diffCache, source.diffCache);
+    EXPECT_EQ(copy->DiffCache(), source.DiffCache());
     EXPECT_EQ(copy->CellsOrEmpty().statusText, QStringLiteral("OK"));
     EXPECT_EQ(copy->status, 0u);
     EXPECT_FALSE(copy->CellsOrEmpty().customTextLoaded);
     EXPECT_TRUE(copy->CellsOrEmpty().customText.isEmpty());
     EXPECT_EQ(copy->CellsOrEmpty().savedTimeTakenText, nullptr);
-    ASSERT_NE(copy->metadata, nullptr);
-    EXPECT_NE(copy->metadata.get(), source.metadata.get());
-    EXPECT_EQ(copy->metadata->id3Title, QStringLiteral("title"));
+    ASSERT_TRUE(copy->HasMetadata());
+    EXPECT_NE(&copy->MetadataOrEmpty(), &source.MetadataOrEmpty());
+    EXPECT_EQ(copy->MetadataOrEmpty().id3Title, QStringLiteral("title"));
 }
