@@ -334,6 +334,20 @@ TEST(FileListAccessorTest, SettersKeepRecordAndCellsInStep)
         EXPECT_EQ(model.GetItemNewLocation(0), QString::fromUtf8(l.stored));
     }
 
+    // A recompute that brings every value back to "no change" leaves neither a new name of the row's
+    // own nor a side block.
+    model.UpdateItem(0, {.newName = QStringLiteral("b.txt"), .newModified = 7000});
+    EXPECT_TRUE(model.ItemData(0)->HasExtra());
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("b.txt"));
+    model.UpdateItem(0, {.newName = QStringLiteral("a.txt"),
+                         .newCreated = 0,
+                         .newModified = 0,
+                         .newAccessed = 0,
+                         .newLocation = QString()});
+    EXPECT_FALSE(model.ItemData(0)->HasExtra());
+    EXPECT_FALSE(model.ItemData(0)->nameChanged);
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("a.txt"));
+
     model.UpdateItem(0, {.status = ItemUpdate::Status{2, QStringLiteral("failed")}});
     model.UpdateItem(0, {.status = ItemUpdate::Status{1, QStringLiteral("done")}});
     EXPECT_EQ(model.ItemData(0)->status, 3u) << "status bits are only ever added";

@@ -216,6 +216,26 @@ TEST_F(FolderListingTest, DepthLimitAndSubFolderTexts)
             EXPECT_EQ(model.GetItemSubFolder(row), QString());
         }
     }
+
+    // Rows of one folder with one type text share one block of texts; other folders and types have
+    // their own, with their own texts.
+    WriteFile(QStringLiteral("d1/g1.txt"));
+    WriteFile(QStringLiteral("d1/p1.png"));
+    CFileListModel shared;
+    SetFilters(shared, FilterCase{.label = "all"}, true, 0);
+    ASSERT_TRUE(ListAndWait(shared, m_dir.path()));
+    const auto item = [&shared](const char* name) {
+        return shared.ItemData(shared.FindItemsByName({QString::fromUtf8(name)}, false, false).value(0, -1));
+    };
+    ASSERT_TRUE(item("f1.txt") && item("g1.txt") && item("p1.png") && item("f0.txt"));
+    EXPECT_EQ(item("f1.txt")->SharedTextsPointer(), item("g1.txt")->SharedTextsPointer());
+    EXPECT_NE(item("f1.txt")->SharedTextsPointer(), item("p1.png")->SharedTextsPointer());
+    EXPECT_NE(item("f1.txt")->SharedTextsPointer(), item("f0.txt")->SharedTextsPointer());
+    EXPECT_EQ(item("p1.png")->FolderPath(), PathOf(QStringLiteral("d1")));
+    EXPECT_EQ(item("p1.png")->SubFolder(), QStringLiteral("/d1"));
+    EXPECT_NE(item("p1.png")->TypeName(), item("g1.txt")->TypeName());
+    EXPECT_EQ(item("f0.txt")->TypeName(), item("g1.txt")->TypeName());
+    EXPECT_EQ(item("f1.txt")->FolderName(), QStringLiteral("d1"));
 }
 
 TEST_F(FolderListingTest, DirectoryLinkLoopIsEnteredOnce)
