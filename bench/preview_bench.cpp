@@ -311,6 +311,7 @@ void BenchMemory(const QString& root, int count)
     ListAndWait(*model, folder);
     malloc_trim(0);
     const double listed = double(HeapBytes() - before) / model->rowCount();
+    const double peakListing = PeakRssMb();
 
     QItemSelectionModel selection(model.get());
     SelectAll(*model, selection);
@@ -321,6 +322,8 @@ void BenchMemory(const QString& root, int count)
     engine.ComputeAllNewNames();
     malloc_trim(0);
     const double recomputed = double(HeapBytes() - before) / model->rowCount();
+    // Before the baseline's vector adds its own.
+    const double peakRecompute = PeakRssMb();
 
     const size_t plainBefore = HeapBytes();
     {
@@ -334,7 +337,8 @@ void BenchMemory(const QString& root, int count)
         PrintRow(QStringLiteral("memory per row after a recompute, ") + Count(count) + QStringLiteral(" rows"),
                  recomputed, "B", plainBytes, "vector of {name, five numbers}", QStringLiteral("<= 250 B"));
     }
-    std::printf("%-46s %9.1f MB\n", "peak resident set size so far", PeakRssMb());
+    std::printf("%-46s %9.1f MB\n", "peak resident set size through the listing", peakListing);
+    std::printf("%-46s %9.1f MB\n", "peak resident set size through the recompute", peakRecompute);
 }
 
 /// Natural order by name from a shuffled list, beside std::sort with strcmp over the same names in
