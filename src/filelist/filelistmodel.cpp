@@ -543,6 +543,10 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
                : column == kColumnType      ? QStringView(item.TypeName())
                                             : QStringView(item.NewLocation());
     };
+    // Where a row's text lies, read from the record alone (the text itself is not touched yet).
+    const auto textAddress = [column, &textOf](const ListItemData& item) -> const void* {
+        return column == kColumnName || column == kColumnNewName ? item.NamesAddress() : textOf(item).utf16();
+    };
     // The records lie anywhere in memory (after a shuffle, in no order at all): each is fetched
     // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
     constexpr size_t kAhead = 8;
@@ -550,7 +554,7 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         if (i + 2 * kAhead < count)
             __builtin_prefetch(m_rows[first + i + 2 * kAhead].get());
         if (i + kAhead < count)
-            __builtin_prefetch(textOf(*m_rows[first + i + kAhead]).utf16());
+            __builtin_prefetch(textAddress(*m_rows[first + i + kAhead]));
         const ListItemData& item = *m_rows[first + i];
         SortKeyEntry& e = entries[i];
         e.row = static_cast<quint32>(first + i);

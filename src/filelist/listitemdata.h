@@ -82,6 +82,8 @@ public:
     void SetName(QStringView name);
     /// Changes the new name; a text equal to the name drops the one of its own.
     void SetNewName(QStringView newName);
+    /// Where both texts lie, to fetch ahead without reading them (null without a block).
+    const void* Address() const { return m_block; }
 
 private:
     static constexpr quint32 kNoNewName = 0xFFFFFFFFu;
@@ -173,6 +175,8 @@ struct ListItemData
     void SetNames(QStringView name);
     /// The item's path: the folder, "/" and the name.
     QString Path() const;
+    /// Where the name and new name lie, to fetch ahead without reading them.
+    const void* NamesAddress() const { return m_names.Address(); }
 
     // ---- shared texts ----
     const QString& FolderPath() const { return SharedTexts().folderPath; }
