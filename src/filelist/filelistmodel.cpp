@@ -530,7 +530,10 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         runs && !runs->empty() && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == m_rows.size();
     std::vector<SortKeyEntry> entries;
     std::string keys;
-    if (stashed) {
+    if (stashed && first == 0) {
+        // The whole stash is merged (at the end of a listing, a million rows): taken, not copied.
+        entries.swap(m_keyStashEntries);
+    } else if (stashed) {
         entries.assign(m_keyStashEntries.begin() + static_cast<std::ptrdiff_t>(first), m_keyStashEntries.end());
     } else {
         entries.resize(count);
@@ -602,6 +605,12 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     OrderEntries(entries, first, runs, less, false);
     ApplyEntryOrder(entries, first);
     // Keep the keys of a listing's sorted batches, in their new row order, for the merges to come.
+    if (stashed && first == 0) {
+        for (size_t k = 0; k < entries.size(); ++k)
+            entries[k].row = static_cast<quint32>(k);
+        m_keyStashEntries.swap(entries);
+        return true;
+    }
     if (stashed) {
         for (size_t k = 0; k < entries.size(); ++k) {
             SortKeyEntry& e = m_keyStashEntries[first + k];
