@@ -254,28 +254,31 @@ QString ListItemData::TimeTakenText() const
     return m_extra ? m_extra->timeTakenText : QString();
 }
 
+void ListItemData::SetExtraTime(qint64 ListItemExtra::*field, qint64 time)
+{
+    // "No time" needs no block.
+    if (time != 0 || m_extra)
+        Extra().*field = time;
+}
+
 void ListItemData::SetNewCreated(qint64 time)
 {
-    if (time != 0 || m_extra)
-        Extra().newCreated = time;
+    SetExtraTime(&ListItemExtra::newCreated, time);
 }
 
 void ListItemData::SetNewModified(qint64 time)
 {
-    if (time != 0 || m_extra)
-        Extra().newModified = time;
+    SetExtraTime(&ListItemExtra::newModified, time);
 }
 
 void ListItemData::SetNewAccessed(qint64 time)
 {
-    if (time != 0 || m_extra)
-        Extra().newAccessed = time;
+    SetExtraTime(&ListItemExtra::newAccessed, time);
 }
 
 void ListItemData::SetTimeTaken(qint64 time)
 {
-    if (time != 0 || m_extra)
-        Extra().timeTaken = time;
+    SetExtraTime(&ListItemExtra::timeTaken, time);
 }
 
 void ListItemData::SetNewLocation(const QString& location)

@@ -232,6 +232,7 @@ struct ListItemData
 private:
     friend std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source);
     ListItemExtra& Extra();
+    void SetExtraTime(qint64 ListItemExtra::*field, qint64 time);
     ListItemSharedTexts& OwnSharedTexts();
 
     CListItemNames m_names;
