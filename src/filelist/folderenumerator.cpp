@@ -378,7 +378,10 @@ const QString& CFolderEnumerator::ExifHintText()
 QExplicitlySharedDataPointer<ListItemSharedTexts> CFolderEnumerator::SharedTextsFor(const FolderContext& folder,
                                                                                     const QString& typeName)
 {
-    if (folder.lastShared && folder.lastShared->typeName == typeName)
+    // The type text mostly is the very text the last row was given: the same characters in memory.
+    if (folder.lastShared && ((folder.lastShared->typeName.constData() == typeName.constData() &&
+                               folder.lastShared->typeName.size() == typeName.size()) ||
+                              folder.lastShared->typeName == typeName))
         return folder.lastShared;
     QExplicitlySharedDataPointer<ListItemSharedTexts>& shared = folder.sharedByType[typeName];
     if (!shared) {

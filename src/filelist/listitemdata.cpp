@@ -104,7 +104,8 @@ void CListItemNames::Assign(QStringView name, QStringView newName)
         throw std::bad_alloc();
     block->nameLength = quint32(nameLength);
     block->newNameLength = own ? quint32(newLength) : kNoNewName;
-    block->newNameRoom = NewNameRoom(block, sizeof(Header), nameLength);
+    // What was asked for; the allocator's rounding is looked up once a longer new name needs it.
+    block->newNameRoom = quint32(newLength);
     auto* units = reinterpret_cast<char16_t*>(block + 1);
     if (nameLength)
         std::memcpy(units, name.utf16(), 2 * nameLength);
@@ -143,6 +144,8 @@ void CListItemNames::SetNewName(QStringView newName)
         return;
     }
     const size_t length = size_t(newName.size());
+    if (length > m_block->newNameRoom)
+        m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), m_block->nameLength);
     if (length > m_block->newNameRoom) {
         const size_t nameLength = m_block->nameLength;
         void* larger = std::realloc(m_block, sizeof(Header) + 2 * (nameLength + length));
