@@ -220,10 +220,14 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
         values = EngineRowValues();
         return;
     }
-    // The name into the text the values hold already, which keeps its memory when nothing else holds it.
+    // The name into the text the values hold already when nothing else holds it: no allocation.
     const QStringView name = item->NameView();
-    values.name.resize(name.size());
-    std::copy(name.begin(), name.end(), values.name.begin());
+    if (values.name.isDetached()) {
+        values.name.resize(name.size());
+        std::copy(name.begin(), name.end(), values.name.begin());
+    } else {
+        values.name = name.toString();
+    }
     // Rows of one folder share its texts: a copy only when the folder is another one than before.
     if (!values.folderPath.isSharedWith(item->FolderPath()))
         values.folderPath = item->FolderPath();

@@ -1111,7 +1111,7 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
         item.SetNewName(text);
     else
         item.SetNewName(item.NameView());
-    item.nameChanged = item.NewNameView() != item.NameView();
+    item.nameChanged = item.HasOwnNewName();
     bool invalid = false;
     bool hasSeparator = false;
     // The name the item already has is never refused, even where it holds a character that a new

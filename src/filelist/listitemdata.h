@@ -168,6 +168,8 @@ struct ListItemData
     QString NewName() const { return m_names.NewName().toString(); }
     QStringView NewNameView() const { return m_names.NewName(); }
     qsizetype NewNameLength() const { return m_names.NewName().size(); }
+    /// Whether the new name differs from the name.
+    bool HasOwnNewName() const { return m_names.HasOwnNewName(); }
     /// Changes the name; the new name keeps its text.
     void SetName(QStringView name) { m_names.SetName(name); }
     void SetNewName(QStringView newName) { m_names.SetNewName(newName); }
