@@ -20,6 +20,10 @@
 #include <string>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -90,6 +94,21 @@ const QString& ItemDateHint()
     return hint;
 }
 
+/// Frees the records of a list. A long list's memory goes back to the system at once: its many small
+/// blocks would otherwise wait in the allocator's free lists until the next listing's thread has to
+/// gather them up on its own time.
+void ReleaseRows(std::vector<std::unique_ptr<ListItemData>>& rows)
+{
+    const size_t count = rows.size();
+    std::vector<std::unique_ptr<ListItemData>>().swap(rows);
+#if defined(__GLIBC__)
+    if (count >= 10000)
+        malloc_trim(0);
+#else
+    (void)count;
+#endif
+}
+
 const QString& CustomColumnHint()
 {
     static const QString hint = QStringLiteral("Set content of custom column in Display Options -> List");
@@ -110,7 +129,10 @@ CFileListModel::CFileListModel(QObject* parent)
     connect(&m_lister, &CFolderListController::StartFolderFailed, this, &CFileListModel::ListingError);
 }
 
-CFileListModel::~CFileListModel() = default;
+CFileListModel::~CFileListModel()
+{
+    ReleaseRows(m_rows);
+}
 
 int CFileListModel::rowCount(const QModelIndex& parent) const
 {
@@ -1455,7 +1477,7 @@ void CFileListModel::DeleteAllItems()
 {
     InvalidateSortedRuns();
     beginResetModel();
-    m_rows.clear();
+    ReleaseRows(m_rows);
     endResetModel();
 }
 

@@ -395,7 +395,7 @@ QExplicitlySharedDataPointer<ListItemSharedTexts> CFolderEnumerator::SharedTexts
     return shared;
 }
 
-QString CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
+const QString& CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
 {
     static const QMimeDatabase database;
     if (isFolder) {

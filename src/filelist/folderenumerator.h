@@ -113,7 +113,8 @@ private:
     bool EnumFolderItems(const QString& folderPath, int depth);
     ItemAnswer AddListItem(const FolderContext& folder, const char* localName, const QString& name, bool listFolders);
     void ReadMetadata(ListItemData& item, const QString& fullPath);
-    QString TypeNameOf(const QString& name, bool isFolder);
+    /// The type text of an item; valid until the next call.
+    const QString& TypeNameOf(const QString& name, bool isFolder);
     static QExplicitlySharedDataPointer<ListItemSharedTexts> SharedTextsFor(const FolderContext& folder,
                                                                             const QString& typeName);
 

@@ -88,7 +88,7 @@ quint32 NewNameRoom(const void* block, size_t headerSize, size_t nameLength)
 
 void CListItemNames::Assign(QStringView name, QStringView newName)
 {
-    const bool own = newName != name;
+    const bool own = !(newName.utf16() == name.utf16() && newName.size() == name.size()) && newName != name;
     if (name.isEmpty() && !own) {
         std::free(m_block);
         m_block = nullptr;
@@ -113,6 +113,11 @@ void CListItemNames::Assign(QStringView name, QStringView newName)
         std::memcpy(units + nameLength, newName.utf16(), 2 * newLength);
     std::free(m_block);
     m_block = block;
+}
+
+void CListItemNames::SetNames(QStringView name)
+{
+    Assign(name, name);
 }
 
 void CListItemNames::SetName(QStringView name)
@@ -174,8 +179,7 @@ ListItemData::~ListItemData() = default;
 
 void ListItemData::SetNames(QStringView name)
 {
-    m_names.SetName(name);
-    m_names.SetNewName(name);
+    m_names.SetNames(name);
 }
 
 QString ListItemData::Path() const

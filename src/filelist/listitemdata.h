@@ -82,6 +82,8 @@ public:
     void SetName(QStringView name);
     /// Changes the new name; a text equal to the name drops the one of its own.
     void SetNewName(QStringView newName);
+    /// The name and a new name equal to it.
+    void SetNames(QStringView name);
     /// Where both texts lie, to fetch ahead without reading them (null without a block).
     const void* Address() const { return m_block; }
 
