@@ -2,6 +2,7 @@
 
 #include "engine/favouritecommands.h"
 #include "engine/nameengine.h"
+#include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/mainwindowoptions.h"
 
@@ -20,21 +21,29 @@ class CFileListRenameRows;
 class CRenameRun;
 class CFileListModel;
 class CFileMetadataSource;
-class CFolderTreeView;
+class CEscapeWatch;
+class CMainWindowKeys;
+class ICancelSource;
 class CKvnStatusBar;
 class CPictureViewer;
 class CRecomputeScheduler;
+class CShellTreeCtrl;
 class CSYRecentFileList;
 class CScriptHost;
+class CTreeListPane;
+class CWndImage;
+class CXHTMLStaticKVN;
+class CxSplitterWnd;
+class ICancelSource;
 class QAction;
 class QLineEdit;
 class QMenuBar;
 class QModelIndex;
 class QItemSelection;
+class QRubberBand;
 class QPushButton;
-class QSplitter;
-class QTableView;
 class QTimer;
+class QUrl;
 
 /// The program's one main window, run modally by the application object for the whole life of the
 /// program; when it closes, the program ends. It owns the criteria (through one binding between the
@@ -74,7 +83,7 @@ public:
     const MainWindowOptions& Options() const { return m_options; }
     MainWindowOptions& Options() { return m_options; }
     CFileListModel& Model() const { return *m_model; }
-    QTableView* List() const { return m_list; }
+    CShellListCtrl* List() const { return m_list; }
     CCriteriaBinding& Binding() const { return *m_binding; }
     CRecomputeScheduler& Recompute() const { return *m_recompute; }
     /// True from the start of a listing until its rows are all in (commands that change the list refuse).
@@ -226,10 +235,10 @@ private:
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
     std::unique_ptr<CSYRecentFileList> m_recentFolders;
 
-    QTableView* m_list = nullptr;
-    CFolderTreeView* m_tree = nullptr;
+    CShellListCtrl* m_list = nullptr;
+    CShellTreeCtrl* m_tree = nullptr;
     QLineEdit* m_pathBox = nullptr;
-    QSplitter* m_splitter = nullptr;
+    CxSplitterWnd* m_splitter = nullptr;
     QWidget* m_pathBar = nullptr;
     QWidget* m_caption = nullptr;
     CKvnStatusBar* m_statusBar = nullptr;
@@ -261,10 +270,170 @@ private:
     // Each area below opens with its own access specifier.
 
     // ---- list and tree widgets, list context menu, clipboard and drops ----
+public:
+    CShellTreeCtrl* Tree() const { return m_tree; }
+    CxSplitterWnd* Splitter() const { return m_splitter; }
+    /// The text one format of the list's copy menu gives for the selected rows, in row order, lines
+    /// separated by CR LF: 1 full path without the name's extension, 2 full path, 3 name without
+    /// extension, 4 name, 5 new name without extension, 6 new name, 7 and 8 name and new name
+    /// (without and with extensions) separated by a tab, 9 every column after a header line.
+    /// "" with no row selected.
+    QString ListClipboardText(int format) const;
+    /// Puts ListClipboardText(format) on the clipboard; with no row selected the clipboard keeps
+    /// what it holds and the result is false.
+    bool CopyListToClipboard(int format);
+    /// The menu of right-clicked rows: the copy menu and the item commands first, then the
+    /// desktop's entries for `paths` (the selected items that exist); only the copy menu when none
+    /// exists. Nothing while a listing runs or with no row selected.
+    void OnListContextMenu(const QStringList& paths, const QPoint& globalPos);
+    /// Moves row `from` before row `to` (the row count: to the end) and recomputes the new names.
+    void MoveListRow(int from, int to);
+    /// Shows the built-in logo or the picture of the program's folder (kvn.bmp, kvn.png, kvn.svg)
+    /// as the logo preferences say; `apply` false only reads them.
+    void ApplyLogoSettings(bool apply);
+    /// Loads the logo picture: the program folder's kvn.bmp, kvn.png or kvn.svg with the custom logo
+    /// preference, else the built-in one; false when none loads (the window is left empty).
+    bool LoadLogoImage();
+    /// The mounted volumes changed: asks (once at a time) whether to read the folder tree again.
+    void OnVolumesChanged();
+    /// Reads the folder tree anew and lists the selected folder (command 32792).
+    void OnRefreshTree();
+    /// Selects `path` in the tree (which lists it); a folder made after its parent was read is found
+    /// by reading the parent again. Returns the folder selected: `path`, a folder above it when the
+    /// tree could not reach it, or "" when none.
+    QString SelectTreeFolder(const QString& path);
+    /// The volumes of a mount table (the text of /proc/self/mountinfo) that the user attaches:
+    /// removable media, mounts under /mnt and network shares.
+    static QStringList VolumeMountPoints(const QByteArray& mountInfo);
+    /// Where the mount table is read from (tests; default /proc/self/mountinfo); the volumes it
+    /// names now are the known ones.
+    void SetMountTableReader(std::function<QByteArray()> reader);
+    /// The folder the custom logo files are looked for in (tests); default the program's folder.
+    void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
+    CWndImage* Logo() const { return m_logo; }
+    /// Where the recompute and the rename run read Escape from (tests); null: the keyboard.
+    void SetEscapeSource(ICancelSource* source);
+
+private:
+    class TreeListEvents;
+
+    /// The tree, the bar and the list, wired to the window.
+    QWidget* BuildTreeAndList();
+    /// The caption and the path bar across the window above the tree and the list; with the list
+    /// expanded, beside the tree's column above it (following the bar), the list reaching the top,
+    /// and hidden while the tree is.
+    void PlaceCaptionAndPathBar();
+    /// The list's copy commands and the Help menu's tip and index entries.
+    void AddListCommands(QMenu* help);
+    void ApplyDrawOptions();
+    bool ListDragEvent(QEvent* event);
+    void WatchVolumes();
+    QByteArray ReadMountTable() const;
+    /// The version line 1333 and the logo 1267 in the bottom row.
+    void PlaceVersionLabel();
+    /// The version line's text and colours for the current theme.
+    void UpdateVersionLabel(CXHTMLStaticKVN* version);
+    /// Shows the version line and the logo only while the window is wide enough for them.
+    void UpdateBottomRow();
+    QImage BuiltInLogo() const;
+    /// Notes one selection change of a burst: after half a second of changes the status bar says
+    /// that items are being selected.
+    void NoteSelectionBurst();
+    QList<int> SelectedRowsInOrder() const;
+
+    CTreeListPane* m_treeListPane = nullptr;
+    QStringList m_mounts;
+    bool m_drivePromptOpen = false;
+    std::function<QByteArray()> m_mountTableReader;
+    QString m_programFolder;
+    QString m_treeMenuFolder;
+    QMenu* m_copyMenu = nullptr;
+    int m_dragRow = -1;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    QRubberBand* m_dropMark = nullptr;
+    CWndImage* m_logo = nullptr;
+    bool m_logoShown = false;
+    bool m_logoPicture = false;
+    bool m_logoWide = false;
+    QElapsedTimer m_selectionBurst;
+    bool m_selectingTextShown = false;
 
     // ---- hand-over, exit and recent lists ----
 
     // ---- keyboard, Escape and option commands ----
+public:
+    /// Opens an address in the desktop's browser; tests record it instead.
+    using UrlOpener = std::function<bool(const QUrl& address)>;
+    void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    /// Escape as the window's long loops watch it (the recompute's and the rename run's too).
+    ICancelSource* EscapeWatch() const;
+    /// The key handling the window runs before a key reaches its focused control.
+    CMainWindowKeys* Keys() const { return m_keys; }
+    /// Flips the option of a toggle command of the option menus and does what goes with it; the
+    /// command's check mark follows the option. Ids without a toggle do nothing.
+    void OnToggleOption(int command);
+    /// Brings the check marks and enable states of the option commands in line with the options.
+    void UpdateOptionCommands();
+    /// Repaints the group boxes of the criteria panels (their titles show whether they are active).
+    void InvalidateCriteriaPanels();
+    void ApplyGridlinesOption();
+    void ApplyFullRowSelectOption();
+    void ApplyPictureViewerOption();
+    /// The information box of the activity log: where it is written, with links to change it.
+    void ShowLogFileInfo();
+    /// The information box of duplicate prevention: its format, with links to change it.
+    void ShowPreventDuplicatesInfo();
+    /// Sets the custom column's expression (trimmed); a non-empty one switches the reading of EXIF
+    /// data and file properties on and shows column 14, an empty one hides it.
+    void SetCustomColumnContent(const QString& text);
+    /// The address of one of the maker's pages (32823 update, 32838 forum, 32888 donation) on the
+    /// host kept in the settings ("Settings"/"web_host"); every query value is percent-encoded.
+    QString MakerPageAddress(int command) const;
+    /// Opens the page of 32823, 32838 or 32888 in the desktop's browser.
+    void OpenMakerPage(int command);
+    void OnViewLogFile();
+    /// The log's two links: 32944 back to the default path, 32951 a path chosen in a file dialog.
+    void OnLogFileLocation(int command);
+    void OnPreventDuplicatesFormat();
+    void OnLinkFilesByExtension();
+    void OnCustomColumnContent();
+    void OnFileSizeUnit(int command);
+    /// Shift+F12: the logo goes from hidden to the built-in banner, the logo picture, the picture
+    /// placed wide, and hidden again.
+    void OnToggleLogo();
+    /// A menu of the list's columns at the list's top-left corner: a ticked entry is shown.
+    void OnSelectColumns();
+    /// 32811, 32812, 32813: a colour dialog for the option of the current theme.
+    void OnColour(int command);
+    void OnRestoreDefaultColours();
+    void OnRestoreHighlightDefaults();
+    /// The rename-pairs commands: 32839 import a pairs file, 32941 view the pairs, 32989 select the
+    /// rows the pairs name (Escape stops it), 32840 forget the pairs.
+    void ImportRenamePairs();
+    void ViewRenamePairs();
+    void SelectImportedItems();
+    void ClearRenamePairs();
+    /// Label 1332 says that pairs are held, and is hidden without them.
+    void UpdatePairsIndicator();
+    /// Enter in the file list: renames the one selected row in place when the preference
+    /// "kvn.filelist_enter" says so, else opens 1 to 9 selected rows as a double click would.
+    void OnListEnterKey();
+
+private:
+    void BuildOptionMenus(QMenuBar* menuBar);
+    /// Builds the Escape watch and the key handling; runs once the window's widgets exist.
+    void InstallKeyboard();
+    /// Gives every key of the accelerator table a command: one the window lacks gets a stand-in.
+    void AddAcceleratorCommands();
+    /// Runs a command by id, now or queued (`post`); false when the window has none.
+    bool RunCommand(int command, bool post);
+    bool OptionsDarkTheme() const;
+
+    CEscapeWatch* m_escapeWatch = nullptr;
+    CMainWindowKeys* m_keys = nullptr;
+    UrlOpener m_openUrl;
+    QList<QMenu*> m_optionMenus;
 
     // ---- detached criteria window ----
 
