@@ -143,24 +143,16 @@ int CStartupServices::RunMainDialog()
         ShowAppMessageBox(crash);
     InstallDialogServices();
     CKorvaneDlg dlg;
+    if (m_recentFiles)
+        dlg.SetRecentFiles(m_recentFiles, m_openRecentFile);
     dlg.Start(QCoreApplication::arguments().mid(1));
     if (m_instance) {
-        if (const Result<> receiving = m_instance->StartReceiving(); !receiving) {
+        if (const Result<> receiving = ReceiveHandOvers(*m_instance, dlg); !receiving)
             qWarning().noquote() << receiving.Message();
-        } else {
-            // The second start cannot raise another program's window: the receiver brings itself
-            // to the front, restored when it was minimised.
-            QObject::connect(m_instance.get(), &CSingleInstance::HandOverReceived, &dlg,
-                             [&dlg](const QStringList& arguments) {
-                                 if (dlg.isMinimized())
-                                     dlg.showNormal();
-                                 dlg.raise();
-                                 dlg.activateWindow();
-                                 dlg.OnHandOver(arguments);
-                             });
-        }
     }
+    m_dialog = &dlg;
     const int result = dlg.exec();
+    m_dialog = nullptr;
     if (m_instance)
         m_instance->StopReceiving();
     // No desktop signal may reach the theme once the application objects go.
@@ -168,7 +160,27 @@ int CStartupServices::RunMainDialog()
     return result;
 }
 
-void CStartupServices::LoadFavourite(const QString&) {}
+void CStartupServices::LoadFavourite(const QString& path)
+{
+    if (m_dialog)
+        m_dialog->OnLoadFavourite(path);
+}
+
+Result<> ReceiveHandOvers(CSingleInstance& instance, CKorvaneDlg& dlg)
+{
+    if (const Result<> receiving = instance.StartReceiving(); !receiving)
+        return receiving;
+    // The second start cannot raise another program's window: the receiver brings itself to the
+    // front, restored when it was minimised.
+    QObject::connect(&instance, &CSingleInstance::HandOverReceived, &dlg, [&dlg](const QStringList& arguments) {
+        if (dlg.isMinimized())
+            dlg.showNormal();
+        dlg.raise();
+        dlg.activateWindow();
+        dlg.OnHandOver(arguments);
+    });
+    return Result<>::Success();
+}
 
 void CStartupServices::ReportSettingsProblem(const QString& message)
 {
