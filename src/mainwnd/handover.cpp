@@ -2,9 +2,11 @@
 // folder to show, and the names selected once that folder's listing has finished.
 #include "mainwnd/korvanedlg.h"
 
+#include "engine/renameguard.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/foldertreeview.h"
+#include "mainwnd/recomputescheduler.h"
 #include "toolkit/pathfunctions.h"
 
 #include <QAbstractItemView>
@@ -14,9 +16,13 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 
 namespace
 {
+
+/// How often a hand-over that has to wait looks again, in milliseconds.
+constexpr int kHandOverRetryMs = 100;
 
 /// Whether two texts name one folder (links and "." or ".." parts resolved where the folder exists).
 bool SameFolder(const QString& first, const QString& second)
@@ -86,6 +92,15 @@ void CKorvaneDlg::SelectHandOverItems()
 
 void CKorvaneDlg::OnHandOver(const QStringList& arguments)
 {
+    {
+        // A rename run or a list-wide operation lets events through while it works on the rows:
+        // a hand-over that arrives then waits until it has ended, so the rows never change under it.
+        const RenameBusyGuard probe;
+        if (m_renaming || !probe.Entered() || m_recompute->IsRunning()) {
+            QTimer::singleShot(kHandOverRetryMs, this, [this, arguments] { OnHandOver(arguments); });
+            return;
+        }
+    }
     QString folder;
     ParseHandOverPaths(arguments, folder);
     // Only the "/here:" form is acted upon: a plain path or a favourites file given to a second

@@ -400,7 +400,10 @@ void CKorvaneDlg::BuildWindow()
 
     connect(up, &QToolButton::clicked, this, &CKorvaneDlg::OnGoUp);
     connect(m_pathBox, &QLineEdit::returnPressed, this, &CKorvaneDlg::OnPathEntered);
-    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, &CKorvaneDlg::SelectAll);
+    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, [this] {
+        SelectAll();
+        m_list->setFocus();
+    });
     connect(findChild<QToolButton*>(Id(1404)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
     findChild<QPushButton*>(Id(1160))->setEnabled(false);
     findChild<QPushButton*>(Id(1060))->setDefault(false);

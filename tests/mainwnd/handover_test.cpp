@@ -5,6 +5,7 @@
 #include "app/syregkey.h"
 #include "dialogs/dialoglist.h"
 #include "engine/favouritesfile.h"
+#include "engine/renameguard.h"
 #include "filelist/filelistmodel.h"
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
@@ -193,6 +194,26 @@ TEST_F(HandOverExitTest, AHandedOverFolderThatCannotBeListedDropsItsNames)
     EXPECT_EQ(SelectedNames(), QStringList());
     EXPECT_TRUE(dlg->HandOverNames().isEmpty());
     EXPECT_EQ(PathBox(), other); // the hand-over's own listing came after
+}
+
+TEST_F(HandOverExitTest, AHandOverWaitsUntilTheRowsAreFree)
+{
+    const QString other = MakeDir(QStringLiteral("other"));
+    const QString x = WriteFile(QStringLiteral("other/x.txt"));
+    WriteFile(QStringLiteral("files/a.txt"));
+    StartOn({m_folder});
+    {
+        // A list-wide operation that lets events through holds the rows.
+        const RenameBusyGuard busy;
+        ASSERT_TRUE(busy.Entered());
+        dlg->OnHandOver({QStringLiteral("/here:"), x});
+        QTest::qWait(250);
+        EXPECT_EQ(PathBox(), m_folder);
+        EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("a.txt")});
+    }
+    QTRY_COMPARE(PathBox(), other);
+    WaitForListing();
+    EXPECT_EQ(SelectedNames(), QStringList{QStringLiteral("x.txt")});
 }
 
 TEST_F(HandOverExitTest, ClosingWritesTheSettingsInOrder)
