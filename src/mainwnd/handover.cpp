@@ -92,6 +92,8 @@ void CKorvaneDlg::SelectHandOverItems()
 
 void CKorvaneDlg::OnHandOver(const QStringList& arguments)
 {
+    if (m_closing)
+        return;
     {
         // A rename run or a list-wide operation lets events through while it works on the rows:
         // a hand-over that arrives then waits until it has ended, so the rows never change under it.

@@ -163,6 +163,18 @@ TEST_F(HandOverExitTest, HandedOverPathsListTheirFolderAndSelectTheNamedItems)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
+TEST_F(HandOverExitTest, TheProgramsOwnHereArgumentsSelectTheirItemsAfterTheFirstListing)
+{
+    const QString other = MakeDir(QStringLiteral("other"));
+    const QString x = WriteFile(QStringLiteral("other/x.txt"));
+    WriteFile(QStringLiteral("other/y.txt"));
+    StartOn({QStringLiteral("/here:"), x});
+    QTRY_COMPARE(PathBox(), other);
+    WaitForListing();
+    EXPECT_EQ(SelectedNames(), QStringList{QStringLiteral("x.txt")});
+    EXPECT_TRUE(dlg->HandOverNames().isEmpty());
+}
+
 TEST_F(HandOverExitTest, AHandedOverFolderThatCannotBeListedDropsItsNames)
 {
     WriteFile(QStringLiteral("files/x.txt"));
