@@ -15,25 +15,42 @@
 #include "theme/darkmode.h"
 #include "theme/skin.h"
 #include "theme/thememanager.h"
+#include "toolkit/pathfunctions.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 CStartupServices::CStartupServices() = default;
 
 CStartupServices::~CStartupServices() = default;
 
+QStringList AbsoluteHereArguments(const QStringList& arguments, const QString& currentFolder)
+{
+    const QStringList paths = ParseHereArguments(arguments);
+    const auto relative = [](const QString& path) { return QDir::isRelativePath(path); };
+    if (std::none_of(paths.begin(), paths.end(), relative))
+        return arguments;
+    QStringList absolute = {QStringLiteral("/here:")};
+    const QDir folder(currentFolder);
+    for (const QString& path : paths)
+        absolute << QDir::cleanPath(folder.absoluteFilePath(path));
+    return absolute;
+}
+
 int CStartupServices::ForwardToRunningInstance()
 {
     if (!m_instance)
         m_instance = std::make_unique<CSingleInstance>();
-    return m_instance->ForwardToRunningInstance(QCoreApplication::arguments().mid(1));
+    return m_instance->ForwardToRunningInstance(
+        AbsoluteHereArguments(QCoreApplication::arguments().mid(1), QDir::currentPath()));
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "base/result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,11 @@ class CKorvaneDlg;
 class CSingleInstance;
 class CSYRecentFileList;
 class QWidget;
+
+/// The arguments a second start hands over: a "/here:" list whose paths are relative to this
+/// process's `currentFolder` comes as "/here:" and the absolute paths as separate arguments (the
+/// running copy works in another folder); other arguments are returned as they are.
+QStringList AbsoluteHereArguments(const QStringList& arguments, const QString& currentFolder);
 
 /// Lets `dlg` take the hand-overs of later starts through `instance`: it starts receiving, and every
 /// hand-over brings the window to the front (restored when minimised) and hands it the arguments.

@@ -50,11 +50,12 @@ protected:
         ReleaseSharedInstanceData();
     }
 
-    /// Starts the program with `arguments` and waits (with the event loop running, which answers
-    /// it) until it has ended; returns its exit code.
-    int RunSecondStart(const QStringList& arguments)
+    /// Starts the program with `arguments` in `folder` and waits (with the event loop running,
+    /// which answers it) until it has ended; returns its exit code.
+    int RunSecondStart(const QStringList& arguments, const QString& folder = QString())
     {
         QProcess program;
+        program.setWorkingDirectory(folder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(environment);
@@ -88,6 +89,27 @@ protected:
 
 } // namespace
 
+TEST(AbsoluteHereArgumentsTest, RelativePathsAreMadeWholeAndTheRestKept)
+{
+    const struct
+    {
+        QStringList arguments;
+        QStringList expected;
+    } cases[] = {
+        {{QStringLiteral("/here:"), QStringLiteral("a.jpg"), QStringLiteral("../b/c.jpg")},
+         {QStringLiteral("/here:"), QStringLiteral("/work/in/a.jpg"), QStringLiteral("/work/b/c.jpg")}},
+        {{QStringLiteral("\"/here:a.jpg|/x/y.jpg\"")},
+         {QStringLiteral("/here:"), QStringLiteral("/work/in/a.jpg"), QStringLiteral("/x/y.jpg")}},
+        {{QStringLiteral("/here:/x/a.jpg|/x/b.jpg")}, {QStringLiteral("/here:/x/a.jpg|/x/b.jpg")}},
+        {{QStringLiteral("relative/folder")}, {QStringLiteral("relative/folder")}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(AbsoluteHereArguments(c.arguments, QStringLiteral("/work/in")), c.expected);
+    }
+}
+
 TEST_F(SecondStartTest, TheRunningWindowListsTheHandedFolderAndSelectsTheFiles)
 {
     const QString photos = MakeDir(QStringLiteral("photos"));
@@ -112,9 +134,15 @@ TEST_F(SecondStartTest, TheRunningWindowListsTheHandedFolderAndSelectsTheFiles)
     EXPECT_EQ(m_dlg->Model().rowCount(), 1);
     EXPECT_EQ(SelectedNames(), QStringList());
 
+    // Paths relative to the second start's folder reach the running copy whole.
+    EXPECT_EQ(RunSecondStart({QStringLiteral("/here:a b.jpg|other.jpg")}, photos), 1);
+    WaitForListing();
+    EXPECT_EQ(PathBox(), photos);
+    EXPECT_EQ(SelectedNames(), (QStringList{QStringLiteral("a b.jpg"), QStringLiteral("other.jpg")}));
+
     // A folder that is gone changes nothing and leaves no names waiting.
     EXPECT_EQ(RunSecondStart({QStringLiteral("/here:"), PathOf(QStringLiteral("gone/a b.jpg"))}), 1);
     QTRY_VERIFY(m_dlg->StatusText(2).startsWith(QStringLiteral("找不到文件夹：")));
     EXPECT_TRUE(m_dlg->HandOverNames().isEmpty());
-    EXPECT_EQ(PathBox(), sub);
+    EXPECT_EQ(PathBox(), photos);
 }
