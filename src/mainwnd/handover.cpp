@@ -4,8 +4,8 @@
 
 #include "engine/renameguard.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
-#include "mainwnd/foldertreeview.h"
 #include "mainwnd/recomputescheduler.h"
 #include "toolkit/pathfunctions.h"
 
@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QTimer>
 
 namespace

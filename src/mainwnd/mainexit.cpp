@@ -8,7 +8,7 @@
 #include "app/syregkey.h"
 #include "dialogs/pictureviewer.h"
 #include "filelist/filelistmodel.h"
-#include "mainwnd/foldertreeview.h"
+#include "filelist/ui/shelltreectrl.h"
 
 #include <QAbstractItemView>
 #include <QDir>

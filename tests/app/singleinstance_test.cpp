@@ -2,6 +2,8 @@
 #include "app/singleinstance.h"
 #include "ipctestnames.h"
 
+#include "support/waitfor.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -179,14 +181,16 @@ TEST_F(HandOverTest, TheStoredCommandLineIsReadAndClearedByTheReceiver)
 
     // The record alone: the command line is taken from the store, which is emptied.
     send(HandOverRecord().ToBytes());
-    QTRY_COMPARE(received.size(), 1);
+    EXPECT_SOON_EQ(received.size(), 1);
+    ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.at(0).at(0).toStringList(), handed);
     EXPECT_EQ(GetSharedCommandLine(), QString());
 
     // With arguments of its own the message wins over a store that another start filled.
     ASSERT_TRUE(SetSharedCommandLine(JoinCommandLine({QStringLiteral("/here:/other")})));
     send(BuildHandOverMessage({QStringLiteral("/here:/mine")}).mid(4));
-    QTRY_COMPARE(received.size(), 2);
+    EXPECT_SOON_EQ(received.size(), 2);
+    ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(1).at(0).toStringList(), QStringList{QStringLiteral("/here:/mine")});
     EXPECT_EQ(GetSharedCommandLine(), QString());
 }

@@ -10,6 +10,8 @@
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
 
+#include "support/waitfor.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,7 +86,7 @@ protected:
     {
         // A hand-over lists its folder from the event loop.
         QTest::qWait(20);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     }
     QStringList SelectedNames() const
@@ -169,7 +170,7 @@ TEST_F(HandOverExitTest, TheProgramsOwnHereArgumentsSelectTheirItemsAfterTheFirs
     const QString x = WriteFile(QStringLiteral("other/x.txt"));
     WriteFile(QStringLiteral("other/y.txt"));
     StartOn({QStringLiteral("/here:"), x});
-    QTRY_COMPARE(PathBox(), other);
+    EXPECT_SOON_EQ(PathBox(), other);
     WaitForListing();
     EXPECT_EQ(SelectedNames(), QStringList{QStringLiteral("x.txt")});
     EXPECT_TRUE(dlg->HandOverNames().isEmpty());
@@ -223,7 +224,7 @@ TEST_F(HandOverExitTest, AHandOverWaitsUntilTheRowsAreFree)
         EXPECT_EQ(PathBox(), m_folder);
         EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("a.txt")});
     }
-    QTRY_COMPARE(PathBox(), other);
+    EXPECT_SOON_EQ(PathBox(), other);
     WaitForListing();
     EXPECT_EQ(SelectedNames(), QStringList{QStringLiteral("x.txt")});
 }

@@ -9,13 +9,14 @@
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
 
+#include "support/waitfor.h"
+
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 
 namespace
@@ -40,7 +41,7 @@ protected:
         m_dlg->SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
         m_dlg->Start({m_start});
         m_dlg->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
         ASSERT_TRUE(ReceiveHandOvers(*m_running, *m_dlg).Ok());
     }
     void TearDown() override
@@ -69,7 +70,7 @@ protected:
     void WaitForListing()
     {
         QTest::qWait(50);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     }
     QStringList SelectedNames() const
@@ -142,7 +143,7 @@ TEST_F(SecondStartTest, TheRunningWindowListsTheHandedFolderAndSelectsTheFiles)
 
     // A folder that is gone changes nothing and leaves no names waiting.
     EXPECT_EQ(RunSecondStart({QStringLiteral("/here:"), PathOf(QStringLiteral("gone/a b.jpg"))}), 1);
-    QTRY_VERIFY(m_dlg->StatusText(2).startsWith(QStringLiteral("找不到文件夹：")));
+    EXPECT_SOON(m_dlg->StatusText(2).startsWith(QStringLiteral("找不到文件夹：")));
     EXPECT_TRUE(m_dlg->HandOverNames().isEmpty());
     EXPECT_EQ(PathBox(), photos);
 }
