@@ -26,7 +26,6 @@ void CKorvaneDlg::BuildQuickAccessMenu()
 {
     if (m_quickAccessMenu == nullptr) {
         m_quickAccessMenu = new QMenu(this);
-        m_quickAccessMenu->setObjectName(QStringLiteral("332"));
         connect(m_quickAccessMenu, &QMenu::aboutToShow, this, &CKorvaneDlg::UpdateQuickAccessChecks);
         if (auto* button = findChild<QPushButton*>(QStringLiteral("1412")))
             button->setMenu(m_quickAccessMenu);
@@ -107,7 +106,6 @@ void CKorvaneDlg::BuildRecentFoldersMenu()
 {
     if (m_recentFoldersMenu == nullptr) {
         m_recentFoldersMenu = new QMenu(this);
-        m_recentFoldersMenu->setObjectName(QStringLiteral("332"));
         // Folders are added from several places (the path box, Jump to Path): the menu is made
         // afresh whenever it opens.
         connect(m_recentFoldersMenu, &QMenu::aboutToShow, this, &CKorvaneDlg::BuildRecentFoldersMenu);
