@@ -129,6 +129,7 @@ void CKorvaneDlg::OnHandOver(const QStringList& arguments)
         OnFiltersChanged();
     }
     m_ready = true;
-    QMetaObject::invokeMethod(
-        this, [this, folder] { StartFolderScan(folder); }, Qt::QueuedConnection);
+    // Listed here and now: a listing that still runs is stopped with a wait that lets events
+    // through, and events posted by its worker would not arrive inside a queued call.
+    StartFolderScan(folder);
 }

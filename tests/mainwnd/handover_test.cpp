@@ -197,16 +197,17 @@ TEST_F(HandOverExitTest, AHandedOverFolderThatCannotBeListedDropsItsNames)
         EXPECT_EQ(SelectedNames(), QStringList());
     }
 
-    // Names waiting for their folder are given up when the user lists another folder first.
-    const QString other = MakeDir(QStringLiteral("other"));
+    // The user lists another folder before the hand-over's listing has ended: its names never
+    // select the other folder's item of the same name.
+    MakeDir(QStringLiteral("other"));
     const QString otherX = WriteFile(QStringLiteral("other/x.txt"));
     dlg->OnHandOver({QStringLiteral("/here:"), otherX});
     EXPECT_EQ(dlg->HandOverNames(), QStringList{QStringLiteral("x.txt")});
     dlg->StartFolderScan(m_folder);
     WaitForListing();
+    EXPECT_EQ(PathBox(), m_folder);
     EXPECT_EQ(SelectedNames(), QStringList());
     EXPECT_TRUE(dlg->HandOverNames().isEmpty());
-    EXPECT_EQ(PathBox(), other); // the hand-over's own listing came after
 }
 
 TEST_F(HandOverExitTest, AHandOverWaitsUntilTheRowsAreFree)
