@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -151,6 +152,23 @@ CDetachedPanelDock::CDetachedPanelDock(int index, QWidget* parent)
     // Panes are re-arranged inside the window only.
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     setAllowedAreas(Qt::LeftDockWidgetArea);
+    // The tab and the panel's frame name the panel: the title bar is a thin grip with the close
+    // button (dragging it moves the pane; clicks it leaves alone reach the dock).
+    auto* bar = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addStretch(1);
+    auto* close = new QToolButton(bar);
+    close->setAutoRaise(true);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setIconSize(QSize(10, 10));
+    close->setFixedSize(14, 14);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setToolTip(QCoreApplication::translate("CDetachedDialogMain", "关闭"));
+    layout->addWidget(close);
+    bar->setCursor(Qt::SizeAllCursor);
+    setTitleBarWidget(bar);
+    connect(close, &QToolButton::clicked, this, &QDockWidget::close);
 }
 
 void CDetachedPanelDock::closeEvent(QCloseEvent* event)
@@ -270,6 +288,8 @@ void CDetachedDialogMain::BuildPanels(CCriteriaBinding& binding)
         pageLayout->setContentsMargins(2, 2, 2, 2);
         auto* box = static_cast<CPanelBox*>(BuildCriteriaPanel(info.groupId, page));
         box->SetTitleHighlighted(false);
+        // A panel is never squeezed below what its controls need: a narrow pane scrolls it.
+        box->setMinimumWidth(0);
         // The Add panel's widening button belongs to the main window's layout.
         if (QWidget* widen = box->findChild<QWidget*>(Id(1328)))
             delete widen;
@@ -380,7 +400,10 @@ QString CDetachedDialogMain::TabTitle(int index) const
 QSize CDetachedDialogMain::DefaultSize() const
 {
     const int zoom = Zoom();
-    const QSize wanted(zoom * 10 + 50 + kTemplateWidth, zoom * 100 + 900);
+    QSize wanted(zoom * 10 + 50 + kTemplateWidth, zoom * 100 + 900);
+    // Wide enough for the widest panel without scrolling.
+    for (const CPanelBox* box : m_boxes)
+        wanted.setWidth(std::max(wanted.width(), box->parentWidget()->minimumSizeHint().width() + 8));
     return wanted.expandedTo(minimumSizeHint());
 }
 

@@ -561,3 +561,33 @@ TEST_F(DetachedWindowTest, FollowsTheMainWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->pos(), left);
 }
+
+TEST_F(DetachedWindowTest, TheMainWindowsShortcutsWorkInItAndEscapeDoesNothing)
+{
+    QStringList dialogs;
+    dlg->SetDialogRunner([&dialogs](QDialog& dialog) {
+        dialogs << QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    CDetachedDialogMain* window = Open();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* edit = Detached<QLineEdit>(1029);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("be"));
+    ASSERT_EQ(dlg->Criteria().replaceText, QStringLiteral("be"));
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dlg->Criteria().replaceText, QStringLiteral("be"));
+
+    // F8 zooms the edit that has the focus, here in the detached window.
+    QTest::keyClick(edit, Qt::Key_F8);
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("CZoom")});
+
+    // Ctrl+T resets all criteria, in both windows.
+    QTest::keyClick(edit, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(dlg->Criteria().replaceText.isEmpty());
+    EXPECT_TRUE(edit->text().isEmpty());
+}
