@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -127,8 +128,17 @@ DetachedPane TreeOf(std::vector<PlacedLeaf> leaves)
             share = total > 0 ? share / total : 1.0 / double(line.shares.size());
         return line;
     }
-    // Overlapping areas cannot come from splits; keep every leaf, stacked.
+    // Areas overlap when the window is smaller than its panes need (a window manager may insist):
+    // keep every leaf in one line, in the order the panes stand.
     DetachedPane line;
+    const bool sameTop = std::all_of(leaves.begin(), leaves.end(), [&leaves](const PlacedLeaf& leaf) {
+        return std::abs(leaf.rect.top() - leaves.front().rect.top()) <= 4;
+    });
+    line.horizontal = sameTop;
+    std::sort(leaves.begin(), leaves.end(), [sameTop](const PlacedLeaf& a, const PlacedLeaf& b) {
+        return sameTop ? a.rect.left() < b.rect.left()
+                       : std::pair(a.rect.top(), a.rect.left()) < std::pair(b.rect.top(), b.rect.left());
+    });
     for (PlacedLeaf& leaf : leaves) {
         line.children.push_back(std::move(leaf.pane));
         line.shares.push_back(1.0 / double(leaves.size()));
@@ -640,6 +650,7 @@ void CDetachedDialogMain::ShowPanel(int index)
     // A new pane at the end of the outer line; a single pane becomes the first of a stack.
     const DetachedPane layout = CurrentLayout();
     const bool horizontal = !layout.IsLeaf() && layout.horizontal;
+    removeDockWidget(dock);
     addDockWidget(Qt::LeftDockWidgetArea, dock, horizontal ? Qt::Horizontal : Qt::Vertical);
     dock->show();
     GrowToFitLayout();

@@ -1,5 +1,6 @@
 #include "mainwnd/detachedcriteriawnd.h"
 
+#include "app/counters.h"
 #include "app/syregkey.h"
 #include "dialogs/modalguard.h"
 #include "filelist/filelistmodel.h"
@@ -590,4 +591,24 @@ TEST_F(DetachedWindowTest, TheMainWindowsShortcutsWorkInItAndEscapeDoesNothing)
     QTest::keyClick(edit, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(dlg->Criteria().replaceText.isEmpty());
     EXPECT_TRUE(edit->text().isEmpty());
+}
+
+TEST_F(DetachedWindowTest, TheFirstMaximisedListEverOpensTheWindow)
+{
+    auto* sizeButton = Main<QPushButton>(1329);
+    sizeButton->click(); // expanded
+    EXPECT_EQ(dlg->DetachedWindow(), nullptr);
+    sizeButton->click(); // maximised: the panels stay at hand in the detached window
+    ASSERT_NE(dlg->DetachedWindow(), nullptr);
+    EXPECT_TRUE(dlg->DetachedWindow()->isVisible());
+    EXPECT_EQ(ReadCounter(QStringLiteral("kvn.detached_opened_once")), 1u);
+
+    // Only the first time ever.
+    dlg->ToggleDetachedWindow();
+    sizeButton->click(); // normal
+    RestartMain();
+    Main<QPushButton>(1329)->click();
+    Main<QPushButton>(1329)->click();
+    EXPECT_EQ(dlg->ListSizeState(), 2);
+    EXPECT_EQ(dlg->DetachedWindow(), nullptr);
 }
