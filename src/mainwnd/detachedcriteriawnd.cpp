@@ -901,13 +901,15 @@ void CKorvaneDlg::RestoreDetachedWindow()
         ToggleDetachedWindow();
 }
 
-void CKorvaneDlg::SaveDetachedOpen()
+void CKorvaneDlg::CloseDetachedAtExit()
 {
     if (!m_detached)
         return;
     CSYRegKey key;
     if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(kSection)) == kRegSuccess)
         key.WriteDword(QStringLiteral("Open"), m_detached->isVisible() ? 1 : 0);
+    m_detached->SaveState();
+    m_detached->hide();
 }
 
 void CKorvaneDlg::OnDetachedCriteriaChanged()

@@ -803,7 +803,7 @@ void CKorvaneDlg::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
-        SaveDetachedOpen();
+        CloseDetachedAtExit();
         m_model->StopFillThread();
         SaveLayout();
         SaveSettings();

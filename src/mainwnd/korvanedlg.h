@@ -281,8 +281,9 @@ private:
     void BuildDetachedCommand();
     /// Opens the window again when it was open at the last exit.
     void RestoreDetachedWindow();
-    /// Writes whether the window is open; nothing when it was never opened.
-    void SaveDetachedOpen();
+    /// At exit: writes whether the window is open (nothing when it was never opened), saves its
+    /// layout and closes it with the main window.
+    void CloseDetachedAtExit();
     /// The criteria changed: the window's panels show what is active.
     void OnDetachedCriteriaChanged();
     /// The window takes no input while a listing or a rename run goes on.

@@ -203,6 +203,7 @@ protected:
     {
         TempDirTest::SetUp();
         Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
+        ClearCounterCache();
         m_folder = MakeDir(QStringLiteral("files"));
         WriteFile(QStringLiteral("files/alpha.txt"), "a");
         WriteFile(QStringLiteral("files/beta.txt"), "b");
