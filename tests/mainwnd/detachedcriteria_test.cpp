@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <QtEndian>
 
@@ -531,6 +532,20 @@ TEST_F(DetachedWindowTest, TakesNoInputWhileAModalDialogOrAListingRuns)
     EXPECT_FALSE(window->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
     EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(DetachedWindowTest, StaysTheMainWindowsOwnedWindow)
+{
+    // Owned (a transient child), the main window's modal run does not block it; changing the main
+    // window's flags keeps it owned.
+    CDetachedDialogMain* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), dlg->windowHandle());
+    dlg->Command(32776)->trigger(); // always on top
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->windowHandle()->transientParent(), dlg->windowHandle());
+    EXPECT_EQ(window->parent(), nullptr); // its controls are not found among the main window's
 }
 
 TEST_F(DetachedWindowTest, FollowsTheMainWindow)
