@@ -3,6 +3,7 @@
 #include "app/counters.h"
 #include "app/syregkey.h"
 #include "dialogs/modalguard.h"
+#include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/detachedlayout.h"
 #include "mainwnd/korvanedlg.h"
@@ -212,7 +213,7 @@ protected:
     }
     void TearDown() override { dlg.reset(); }
 
-    void StartMain()
+    void StartMain(const QStringList& arguments = {})
     {
         dlg = std::make_unique<CKorvaneDlg>();
         dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
@@ -221,7 +222,7 @@ protected:
             return MessageBoxFlags::kIdOk;
         });
         dlg->SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
-        dlg->Start({m_folder});
+        dlg->Start(arguments.isEmpty() ? QStringList{m_folder} : arguments);
         dlg->show();
         QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
@@ -472,6 +473,23 @@ TEST_F(DetachedWindowTest, TabsOfActiveCriteriaStayOpen)
         regex->trigger();
         EXPECT_FALSE(window->HasTab(0));
     }
+}
+
+TEST_F(DetachedWindowTest, AFavouriteLoadedClosesThePanelsOfInactiveCriteria)
+{
+    KorvaneCriteria criteria;
+    criteria.replaceText = QStringLiteral("a");
+    const QString favourite = PathOf(QStringLiteral("one.kvn"));
+    ASSERT_TRUE(CFavouritesFile::Save(favourite, criteria, QString()).Ok());
+    dlg.reset();
+    StartMain({favourite});
+    CDetachedDialogMain* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(OpenTabCount(), 12);
+
+    dlg->Command(32843)->trigger(); // the favourite read again
+    EXPECT_EQ(OpenTabCount(), 1);
+    EXPECT_TRUE(window->HasTab(2));
 }
 
 TEST_F(DetachedWindowTest, ArrangingFollowsTheCriteriaOrder)
