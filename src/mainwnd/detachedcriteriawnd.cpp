@@ -236,12 +236,11 @@ CDetachedDialogMain::CDetachedDialogMain(CKorvaneDlg& main, CCriteriaBinding& bi
     // the default layout and size.
     m_placed = RestoreWindowPlacement(this, kSection);
     DetachedPane layout;
-    if (!m_placed || !DetachedLayout::Read(ReadState(), DetachedLayout::PanelTabIds(), layout)) {
-        if (!m_placed)
-            resize(DefaultSize());
+    if (!m_placed || !DetachedLayout::Read(ReadState(), DetachedLayout::PanelTabIds(), layout))
         layout = DetachedLayout::DefaultLayout();
-    }
     ApplyLayout(layout);
+    if (!m_placed)
+        resize(DefaultSize());
     ShowActivePanels();
     MarkActiveTabs();
     UpdatePanelTitles();

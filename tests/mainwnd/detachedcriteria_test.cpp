@@ -2,6 +2,7 @@
 
 #include "app/counters.h"
 #include "app/syregkey.h"
+#include "app/ui/windowfunctions.h"
 #include "dialogs/modalguard.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
@@ -304,6 +305,8 @@ TEST_F(DetachedWindowTest, FirstOpeningShowsTheDefaultLayoutAndTheToggleHidesAnd
     // The test screen is smaller than the window: the shares give way to the panes' minimum size.
     ExpectSameLayout(window->CurrentLayout(), DetachedLayout::DefaultLayout(), 1.0);
     EXPECT_EQ(OpenTabCount(), 12);
+    // Near the work area's top right corner (kept on the test's small screen).
+    EXPECT_GT(window->frameGeometry().left(), GetMonitorWorkArea(dlg.get()).center().x() - window->width() / 2);
     // Its panels carry the main window's titles.
     EXPECT_EQ(window->TabTitle(0), Main<QGroupBox>(1008)->title());
     EXPECT_EQ(Detached<QGroupBox>(1088)->title(), QStringLiteral("追加文件夹 (9)"));
