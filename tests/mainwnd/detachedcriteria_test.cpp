@@ -10,6 +10,7 @@
 #include "mainwnd/korvanedlg.h"
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,7 @@ protected:
         dlg->SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
         dlg->Start(arguments.isEmpty() ? QStringList{m_folder} : arguments);
         dlg->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     }
     /// Closes the main window as the user does and starts it again.
@@ -339,13 +340,13 @@ TEST_F(DetachedWindowTest, TypingInEitherWindowEditsTheOneCriteriaValue)
     EXPECT_EQ(dlg->Criteria().regexMatch, QStringLiteral("^a"));
     EXPECT_EQ(Main<QLineEdit>(1010)->text(), QStringLiteral("^a"));
     EXPECT_EQ(Main<QLineEdit>(1011)->text(), QStringLiteral("A"));
-    QTRY_COMPARE(NewNameOf(QStringLiteral("alpha.txt")), QStringLiteral("Alpha.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("alpha.txt")), QStringLiteral("Alpha.txt"));
     EXPECT_EQ(NewNameOf(QStringLiteral("beta.txt")), QStringLiteral("beta.txt"));
 
     // The main window's edits show in the detached panels: text, boxes and lists.
     QTest::keyClicks(Main<QLineEdit>(1040), QStringLiteral("_x"));
     EXPECT_EQ(Detached<QLineEdit>(1040)->text(), QStringLiteral("_x"));
-    QTRY_COMPARE(NewNameOf(QStringLiteral("beta.txt")), QStringLiteral("beta_x.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("beta.txt")), QStringLiteral("beta_x.txt"));
     Main<QCheckBox>(1147)->click();
     EXPECT_FALSE(Detached<QCheckBox>(1147)->isChecked());
     EXPECT_FALSE(dlg->Criteria().regexEnabled);
@@ -394,7 +395,8 @@ TEST_F(DetachedWindowTest, TheLayoutIsKeptBetweenRuns)
         EXPECT_EQ(open, 1);
     }
     // It was open at the exit: the next start opens it again, laid out as it was.
-    QTRY_VERIFY(dlg->DetachedWindow() != nullptr && dlg->DetachedWindow()->isVisible());
+    EXPECT_SOON(dlg->DetachedWindow() != nullptr && dlg->DetachedWindow()->isVisible());
+    ASSERT_NE(dlg->DetachedWindow(), nullptr);
     ExpectSameLayout(dlg->DetachedWindow()->CurrentLayout(), layout, 0.1);
 
     // Closed at the exit: the next start leaves it closed.
@@ -551,7 +553,7 @@ TEST_F(DetachedWindowTest, TakesNoInputWhileAModalDialogOrAListingRuns)
     dlg->StartFolderScan(m_folder);
     ASSERT_TRUE(dlg->IsListing());
     EXPECT_FALSE(window->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+    EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
     EXPECT_TRUE(window->isEnabled());
 }
 
