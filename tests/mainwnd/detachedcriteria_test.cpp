@@ -1,3 +1,5 @@
+#include "mainwindowtest.h"
+
 #include "mainwnd/detachedcriteriawnd.h"
 
 #include "app/counters.h"
@@ -200,41 +202,25 @@ namespace
 {
 
 /// A main window started on a temporary folder with two files, its message boxes recorded.
-class DetachedWindowTest : public TempDirTest
+class DetachedWindowTest : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
+        MainWindowTest::SetUp();
         ClearCounterCache();
-        m_folder = MakeDir(QStringLiteral("files"));
         WriteFile(QStringLiteral("files/alpha.txt"), "a");
         WriteFile(QStringLiteral("files/beta.txt"), "b");
-        StartMain();
+        StartOn(folder);
     }
-    void TearDown() override { dlg.reset(); }
 
-    void StartMain(const QStringList& arguments = {})
-    {
-        dlg = std::make_unique<CKorvaneDlg>();
-        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
-            messages << text;
-            return MessageBoxFlags::kIdOk;
-        });
-        dlg->SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
-        dlg->Start(arguments.isEmpty() ? QStringList{m_folder} : arguments);
-        dlg->show();
-        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
-        QCoreApplication::processEvents();
-    }
-    /// Closes the main window as the user does and starts it again.
-    void RestartMain()
+    /// Closes the main window as the user does and starts the program again.
+    void RestartMain(const QString& path = QString())
     {
         dlg->close();
         dlg.reset();
-        StartMain();
+        CreateWindow();
+        StartOn(path.isEmpty() ? folder : path);
     }
     CDetachedDialogMain* Open()
     {
@@ -281,10 +267,6 @@ protected:
             count += dlg->DetachedWindow()->HasTab(int(i)) ? 1 : 0;
         return count;
     }
-
-    QString m_folder;
-    QStringList messages;
-    std::unique_ptr<CKorvaneDlg> dlg;
 };
 
 } // namespace
@@ -486,8 +468,7 @@ TEST_F(DetachedWindowTest, AFavouriteLoadedClosesThePanelsOfInactiveCriteria)
     criteria.replaceText = QStringLiteral("a");
     const QString favourite = PathOf(QStringLiteral("one.kvn"));
     ASSERT_TRUE(CFavouritesFile::Save(favourite, criteria, QString()).Ok());
-    dlg.reset();
-    StartMain({favourite});
+    RestartMain(favourite);
     CDetachedDialogMain* window = Open();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(OpenTabCount(), 12);
@@ -550,7 +531,7 @@ TEST_F(DetachedWindowTest, TakesNoInputWhileAModalDialogOrAListingRuns)
     EXPECT_TRUE(window->isEnabled());
 
     // The listing ends through the event loop, so it is still running here.
-    dlg->StartFolderScan(m_folder);
+    dlg->StartFolderScan(folder);
     ASSERT_TRUE(dlg->IsListing());
     EXPECT_FALSE(window->isEnabled());
     EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
@@ -604,11 +585,6 @@ TEST_F(DetachedWindowTest, FollowsTheMainWindow)
 
 TEST_F(DetachedWindowTest, TheMainWindowsShortcutsWorkInItAndEscapeDoesNothing)
 {
-    QStringList dialogs;
-    dlg->SetDialogRunner([&dialogs](QDialog& dialog) {
-        dialogs << QString::fromLatin1(dialog.metaObject()->className());
-        return int(QDialog::Rejected);
-    });
     CDetachedDialogMain* window = Open();
     ASSERT_NE(window, nullptr);
     window->activateWindow();
