@@ -1,6 +1,7 @@
 #include "script/ui/javascriptdialog.h"
 
 #include "app/processglobals.h"
+#include "controls/programmessagebox.h"
 #include "engine/scriptfileinfo.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -267,7 +267,7 @@ void CJavaScriptDialog::ShowMessage(const QString& text)
     if (m_messageSink)
         m_messageSink(text);
     else
-        QMessageBox::information(this, windowTitle(), text);
+        ShowAppMessageBox(text, kMbOk);
 }
 
 void CJavaScriptDialog::OnTest()
