@@ -217,9 +217,6 @@ CDetachedDialogMain::CDetachedDialogMain(CKorvaneDlg& main, CCriteriaBinding& bi
     BuildBar();
     BuildPanels(binding);
 
-    // Every command of the main window also works here (its shortcuts); Escape does nothing.
-    addActions(main.actions());
-
     // Owned by the main window as a transient child: it stays above it, and the main window's
     // modal run does not block it.
     if (main.windowHandle() == nullptr)
@@ -856,16 +853,16 @@ void CDetachedDialogMain::keyPressEvent(QKeyEvent* event)
 
 void CKorvaneDlg::BuildDetachedCommand()
 {
+    // F12 reaches the command through the window's accelerator table.
     QAction* command = Command(33004);
-    if (command == nullptr) {
-        QMenu* menu = m_viewMenu;
-        for (QMenu* options : findChildren<QMenu*>())
-            if (options->title() == Tr("显示选项(&D)"))
-                menu = options;
-        command = AddCommand(menu, 33004, Tr("分离重命名条件(&D)\tF12"), QKeySequence(Qt::Key_F12),
-                             [this] { ToggleDetachedWindow(); });
-    } else {
-        connect(command, &QAction::triggered, this, [this] { ToggleDetachedWindow(); });
+    if (command == nullptr)
+        command = AddCommand(nullptr, 33004, Tr("分离重命名条件(&D)\tF12"), {}, [this] { ToggleDetachedWindow(); });
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        if (menu->title() == Tr("显示选项(&D)")) {
+            menu->addSeparator();
+            menu->addAction(command);
+            break;
+        }
     }
     command->setCheckable(true);
     command->setChecked(false);

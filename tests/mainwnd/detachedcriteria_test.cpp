@@ -275,15 +275,18 @@ TEST_F(DetachedWindowTest, FirstOpeningShowsTheDefaultLayoutAndTheToggleHidesAnd
 {
     QAction* command = dlg->Command(33004);
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::Key_F12));
     EXPECT_FALSE(command->isChecked());
 
-    // Button 1331 opens it.
-    Main<QPushButton>(1331)->click();
+    // F12 opens it, also from the window itself it closes it; button 1331 opens it again.
+    QTest::keyClick(dlg.get(), Qt::Key_F12);
     CDetachedDialogMain* window = dlg->DetachedWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_TRUE(command->isChecked());
+    QTest::keyClick(Detached<QLineEdit>(1010), Qt::Key_F12);
+    EXPECT_FALSE(window->isVisible());
+    Main<QPushButton>(1331)->click();
+    EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     // The test screen is smaller than the window: the shares give way to the panes' minimum size.
     ExpectSameLayout(window->CurrentLayout(), DetachedLayout::DefaultLayout(), 1.0);
