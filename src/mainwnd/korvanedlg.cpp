@@ -26,6 +26,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
+#include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
@@ -294,6 +295,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     UpdateSpecialStatus();
     UpdateItemCounts();
     AddAcceleratorCommands();
+    BuildDetachedCommand();
 }
 
 CKorvaneDlg::~CKorvaneDlg()
@@ -637,6 +639,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
 
     m_ready = true;
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
+    QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
     if (!folder.isEmpty())
         m_tree->SelectPath(folder); // lists it through the tree's selection
     else
@@ -909,7 +912,7 @@ bool CKorvaneDlg::IsCriteriaActive(int groupId) const
     }
 }
 
-void CKorvaneDlg::RenumberCriteriaTitles()
+void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
 {
     // Each reorderable panel's caption shows its place in the order: the Special panel's order when
     // its box is ticked and the order is valid, else the program's.
@@ -918,7 +921,7 @@ void CKorvaneDlg::RenumberCriteriaTitles()
     std::vector<quint32> own;
     if (c.changeCriteriaOrder != 0 && ParseCriteriaOrder(c.criteriaOrderText, own))
         order = own;
-    static const std::pair<int, const char*> captions[] = {
+    const std::pair<int, const char*> captions[] = {
         {PanelId::RegEx, "正则表达式 (%1)"},
         {PanelId::Name, "名称 (%1)"},
         {PanelId::Replace, "替换 (%1)"},
@@ -927,7 +930,7 @@ void CKorvaneDlg::RenumberCriteriaTitles()
         {PanelId::MoveCopy, "移动/复制部分 (%1)"},
         {PanelId::Add, "添加 (%1)"},
         {PanelId::AutoDate, "自动日期 (%1)"},
-        {PanelId::FolderName, "附加文件夹名称 (%1)"},
+        {PanelId::FolderName, window == nullptr ? "附加文件夹名称 (%1)" : "追加文件夹 (%1)"},
         {PanelId::Numbering, "编号 (%1)"},
         {PanelId::Extension, "扩展名 (%1)"},
     };
@@ -936,12 +939,14 @@ void CKorvaneDlg::RenumberCriteriaTitles()
         if (criterion < 1 || criterion > std::size(captions))
             continue;
         const auto& [group, format] = captions[criterion - 1];
-        if (auto* box = findChild<QGroupBox*>(Id(group))) {
+        if (auto* box = (window != nullptr ? window : this)->findChild<QGroupBox*>(Id(group))) {
             const QString caption = Tr(format).arg(position + 1);
             if (box->title() != caption)
                 box->setTitle(caption);
         }
     }
+    if (window == nullptr && m_detached)
+        m_detached->UpdatePanelTitles();
 }
 
 void CKorvaneDlg::UpdatePanelHighlights()
@@ -956,6 +961,7 @@ void CKorvaneDlg::UpdatePanelHighlights()
                          (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
         box->SetHighlight(on, active);
     }
+    OnDetachedCriteriaChanged();
 }
 
 void CKorvaneDlg::OnCriteriaChanged(int groupId)
@@ -1177,6 +1183,9 @@ void CKorvaneDlg::LaunchSpecial(int command)
     case 32799:
         OnZoom();
         break;
+    case 1331:
+        ToggleDetachedWindow();
+        break;
     default:
         NotAvailableYet(command);
         break;
@@ -1185,7 +1194,8 @@ void CKorvaneDlg::LaunchSpecial(int command)
 
 void CKorvaneDlg::OnZoom()
 {
-    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    // The edit with the focus, here or in the detached criteria window.
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
                                         1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
     if (edit == nullptr || !textEdits.contains(edit->objectName().toInt()))
@@ -1206,9 +1216,6 @@ void CKorvaneDlg::NotAvailableYet(int command)
     case 32849:
     case 1316:
         name = Tr("帮助");
-        break;
-    case 1331:
-        name = Tr("分离的条件窗口");
         break;
     case 32937:
         name = Tr("预览");
@@ -1338,6 +1345,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         m_listing = false;
         m_engine.listingRunning = false;
     }
+    UpdateDetachedEnabled();
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1354,6 +1362,7 @@ void CKorvaneDlg::OnScanFinished()
 {
     m_listing = false;
     m_engine.listingRunning = false;
+    UpdateDetachedEnabled();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
@@ -1537,8 +1546,10 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     run.displayConfirmationMessage = m_options.displayConfirmationMessage;
     run.copyNotMove = m_engine.criteria.copyNotMove;
     m_renaming = true;
+    UpdateDetachedEnabled();
     command();
     m_renaming = false;
+    UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
     m_options.displayWarningMessage = run.displayWarningMessage;
     m_options.confirmEachRename = run.confirmEachOperation;
@@ -1647,6 +1658,7 @@ void CKorvaneDlg::ToggleMaximisedList()
         SetListExpanded(false);
         m_listMaximised = true;
         SetListExpanded(true);
+        OpenDetachedOnFirstMaximise();
     } else {
         SetListExpanded(false);
     }
@@ -1682,8 +1694,9 @@ KorvaneCriteria CKorvaneDlg::CurrentCriteria()
 
 void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
 {
-    Q_UNUSED(fromFile);
     SetCriteria(criteria);
+    if (fromFile && m_detached)
+        m_detached->HideInactivePanels();
 }
 
 bool CKorvaneDlg::StoreFavouritePathnames() const

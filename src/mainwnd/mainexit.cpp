@@ -43,8 +43,7 @@ void CKorvaneDlg::RunExitSteps()
     // The order matters: the options are written before the picture viewer closes (closing it
     // turns its option off), and the listing stops before the list's sort and columns are read.
     ExitStep("DetachedWindowOpen");
-    if (m_detachedExitStep)
-        m_detachedExitStep();
+    CloseDetachedAtExit();
 
     ExitStep("ListSize");
     WriteProfileValue("Main Window", "Expand List Top", m_listExpanded ? 1 : 0);
