@@ -25,6 +25,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
+#include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
@@ -294,6 +295,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     UpdateSpecialStatus();
     UpdateItemCounts();
     AddAcceleratorCommands();
+    BuildDetachedCommand();
 }
 
 CKorvaneDlg::~CKorvaneDlg()
@@ -369,7 +371,10 @@ void CKorvaneDlg::BuildWindow()
 
     connect(up, &QToolButton::clicked, this, &CKorvaneDlg::OnGoUp);
     connect(m_pathBox, &QLineEdit::returnPressed, this, &CKorvaneDlg::OnPathEntered);
-    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, &CKorvaneDlg::SelectAll);
+    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, [this] {
+        SelectAll();
+        m_list->setFocus();
+    });
     connect(findChild<QToolButton*>(Id(1404)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
     findChild<QPushButton*>(Id(1160))->setEnabled(false);
     findChild<QPushButton*>(Id(1060))->setDefault(false);
@@ -403,6 +408,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
                [this] { m_favourites->OnFileSave(); });
     AddCommand(file, 57604, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
     AddCommand(file, 32843, Tr("还原收藏(&V)"), {}, [this] { m_favourites->RevertFavourite(); });
+    AddRecentFilesMenu(file);
     file->addSeparator();
     AddCommand(file, 32837, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
     AddCommand(file, 32937, Tr("预览(&P)"), {}, [this] { OnPreview(); });
@@ -531,9 +537,8 @@ void CKorvaneDlg::ConnectPanels()
     ConnectButton(1328, [this] { OnExpandAddButton(); });
     ConnectButton(1181, [this] { OnRefreshFiles(); });
     ConnectButton(1182, [this] { OnRefreshFiles(); });
-    ConnectButton(1412, [this] { ShowQuickAccessMenu(); });
-    if (auto* recent = findChild<QToolButton*>(Id(1413)))
-        connect(recent, &QToolButton::clicked, this, [this] { ShowRecentFoldersMenu(); });
+    BuildQuickAccessMenu();
+    BuildRecentFoldersMenu();
     ConnectButton(1132, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
         if (!folder.isEmpty())
@@ -583,8 +588,9 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
 
     // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
     bool favouriteLoaded = false;
-    QString folder = TakeHereList(arguments);
-    if (folder.isEmpty() && m_handOverNames.isEmpty() && !arguments.isEmpty()) {
+    QString folder;
+    ParseHandOverPaths(arguments, folder);
+    if (folder.isEmpty() && !arguments.isEmpty()) {
         const QString argument = ParseFileArgument(arguments.join(u' '));
         const QFileInfo info(argument);
         if (!argument.isEmpty() && info.isDir()) {
@@ -633,6 +639,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
 
     m_ready = true;
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
+    QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
     if (!folder.isEmpty())
         m_tree->SelectPath(folder); // lists it through the tree's selection
     else
@@ -641,38 +648,6 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
         m_list->setFocus();
     else
         m_tree->setFocus();
-}
-
-QString CKorvaneDlg::TakeHereList(const QStringList& arguments)
-{
-    // "/here:" paths: one folder is listed itself; otherwise the folder of the first path is listed
-    // and the named items are selected when the listing has finished.
-    const QStringList paths = ParseHereArguments(arguments);
-    if (paths.isEmpty())
-        return {};
-    const QFileInfo first(paths.first());
-    if (paths.size() == 1 && first.isDir())
-        return first.absoluteFilePath();
-    m_handOverNames.clear();
-    for (const QString& path : paths)
-        m_handOverNames << QFileInfo(path).fileName();
-    return first.absolutePath();
-}
-
-void CKorvaneDlg::OnHandOver(const QStringList& arguments)
-{
-    const QString folder = TakeHereList(arguments);
-    if (folder.isEmpty())
-        return;
-    if (m_engine.criteria.filterSubfolders != 0 || m_engine.criteria.filterFiles == 0) {
-        KorvaneCriteria criteria = m_engine.criteria;
-        criteria.filterSubfolders = 0;
-        criteria.filterFiles = 1;
-        m_binding->SetValue(criteria);
-    }
-    // Selecting the folder in the tree lists it.
-    if (m_tree->SelectPath(folder).isEmpty())
-        StartFolderScan(folder);
 }
 
 void CKorvaneDlg::ApplyOptionsToList()
@@ -772,14 +747,7 @@ void CKorvaneDlg::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
-        m_model->StopFillThread();
-        SaveLayout();
-        SaveSettings();
-        // The lists were read at construction, so writing cannot wipe what another copy stored.
-        if (const Result<> written = m_shortcuts->WriteList(); !written)
-            SetStatusText(written.Message(), true);
-        if (const Result<> written = m_recentFolders->WriteList(); !written)
-            SetStatusText(written.Message(), true);
+        RunExitSteps();
     }
     QDialog::done(result);
 }
@@ -944,7 +912,7 @@ bool CKorvaneDlg::IsCriteriaActive(int groupId) const
     }
 }
 
-void CKorvaneDlg::RenumberCriteriaTitles()
+void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
 {
     // Each reorderable panel's caption shows its place in the order: the Special panel's order when
     // its box is ticked and the order is valid, else the program's.
@@ -953,7 +921,7 @@ void CKorvaneDlg::RenumberCriteriaTitles()
     std::vector<quint32> own;
     if (c.changeCriteriaOrder != 0 && ParseCriteriaOrder(c.criteriaOrderText, own))
         order = own;
-    static const std::pair<int, const char*> captions[] = {
+    const std::pair<int, const char*> captions[] = {
         {PanelId::RegEx, "正则表达式 (%1)"},
         {PanelId::Name, "名称 (%1)"},
         {PanelId::Replace, "替换 (%1)"},
@@ -962,7 +930,7 @@ void CKorvaneDlg::RenumberCriteriaTitles()
         {PanelId::MoveCopy, "移动/复制部分 (%1)"},
         {PanelId::Add, "添加 (%1)"},
         {PanelId::AutoDate, "自动日期 (%1)"},
-        {PanelId::FolderName, "附加文件夹名称 (%1)"},
+        {PanelId::FolderName, window == nullptr ? "附加文件夹名称 (%1)" : "追加文件夹 (%1)"},
         {PanelId::Numbering, "编号 (%1)"},
         {PanelId::Extension, "扩展名 (%1)"},
     };
@@ -971,12 +939,14 @@ void CKorvaneDlg::RenumberCriteriaTitles()
         if (criterion < 1 || criterion > std::size(captions))
             continue;
         const auto& [group, format] = captions[criterion - 1];
-        if (auto* box = findChild<QGroupBox*>(Id(group))) {
+        if (auto* box = (window != nullptr ? window : this)->findChild<QGroupBox*>(Id(group))) {
             const QString caption = Tr(format).arg(position + 1);
             if (box->title() != caption)
                 box->setTitle(caption);
         }
     }
+    if (window == nullptr && m_detached)
+        m_detached->UpdatePanelTitles();
 }
 
 void CKorvaneDlg::UpdatePanelHighlights()
@@ -991,6 +961,7 @@ void CKorvaneDlg::UpdatePanelHighlights()
                          (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
         box->SetHighlight(on, active);
     }
+    OnDetachedCriteriaChanged();
 }
 
 void CKorvaneDlg::OnCriteriaChanged(int groupId)
@@ -1201,6 +1172,9 @@ void CKorvaneDlg::LaunchSpecial(int command)
     case 32799:
         OnZoom();
         break;
+    case 1331:
+        ToggleDetachedWindow();
+        break;
     default:
         NotAvailableYet(command);
         break;
@@ -1209,7 +1183,8 @@ void CKorvaneDlg::LaunchSpecial(int command)
 
 void CKorvaneDlg::OnZoom()
 {
-    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    // The edit with the focus, here or in the detached criteria window.
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
                                         1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
     if (edit == nullptr || !textEdits.contains(edit->objectName().toInt()))
@@ -1230,9 +1205,6 @@ void CKorvaneDlg::NotAvailableYet(int command)
     case 32849:
     case 1316:
         name = Tr("帮助");
-        break;
-    case 1331:
-        name = Tr("分离的条件窗口");
         break;
     default:
         name = Tr("多项编辑器");
@@ -1326,6 +1298,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     // A new listing reads the metadata again.
     CFileMetadataSource::ClearPropertyCaches();
     m_currentFolder = path;
+    OnListingStarts(path);
     m_pathBox->setText(path);
 
     const KorvaneCriteria& c = m_engine.criteria;
@@ -1358,6 +1331,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         m_listing = false;
         m_engine.listingRunning = false;
     }
+    UpdateDetachedEnabled();
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1374,18 +1348,11 @@ void CKorvaneDlg::OnScanFinished()
 {
     m_listing = false;
     m_engine.listingRunning = false;
+    UpdateDetachedEnabled();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
-    if (!m_handOverNames.isEmpty()) {
-        const QList<int> rows = m_model->FindItemsByName(m_handOverNames, false, false);
-        m_handOverNames.clear();
-        QItemSelection selection;
-        for (const int row : rows)
-            selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-        m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-        m_list->setFocus();
-    }
+    SelectHandOverItems();
     if (m_options.autoSelectEntries != 0)
         SelectAll();
     m_recompute->Request();
@@ -1455,52 +1422,6 @@ void CKorvaneDlg::OnClearList()
     m_model->DeleteAllItems();
     UpdateItemCounts();
     SetStatusText(QString(), false);
-}
-
-void CKorvaneDlg::ShowQuickAccessMenu()
-{
-    QMenu menu(this);
-    for (const QuickAccessMenuItem& item : m_favourites->QuickAccessMenu()) {
-        if (item.separator) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(item.text);
-        action->setObjectName(Id(item.id));
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (id == CFavouriteCommands::kQuickAccessEditorId)
-                LaunchSpecial(id);
-            else
-                m_favourites->OnQuickAccess(id);
-        });
-    }
-    menu.addSeparator();
-    menu.addAction(Command(57601)->text().section(u'\t', 0, 0), this, [this] { m_favourites->OnFileOpen(); });
-    if (auto* button = findChild<QWidget*>(Id(1412)))
-        menu.exec(button->mapToGlobal(QPoint(0, button->height())));
-}
-
-void CKorvaneDlg::ShowRecentFoldersMenu()
-{
-    QMenu menu(this);
-    for (int index = 0; index < m_recentFolders->GetSize(); ++index) {
-        const QString folder = m_recentFolders->GetEntry(index);
-        if (folder.isEmpty())
-            continue;
-        QAction* action = menu.addAction(m_recentFolders->GetDisplayName(index));
-        action->setObjectName(Id(33100 + index));
-        connect(action, &QAction::triggered, this, [this, folder] {
-            m_pathBox->setText(folder);
-            OnPathEntered();
-        });
-    }
-    if (menu.isEmpty())
-        return;
-    if (auto* button = findChild<QWidget*>(Id(1413)))
-        menu.exec(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void CKorvaneDlg::OnSelectFromClipboard()
@@ -1611,8 +1532,10 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     run.displayConfirmationMessage = m_options.displayConfirmationMessage;
     run.copyNotMove = m_engine.criteria.copyNotMove;
     m_renaming = true;
+    UpdateDetachedEnabled();
     command();
     m_renaming = false;
+    UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
     m_options.displayWarningMessage = run.displayWarningMessage;
     m_options.confirmEachRename = run.confirmEachOperation;
@@ -1721,6 +1644,7 @@ void CKorvaneDlg::ToggleMaximisedList()
         SetListExpanded(false);
         m_listMaximised = true;
         SetListExpanded(true);
+        OpenDetachedOnFirstMaximise();
     } else {
         SetListExpanded(false);
     }
@@ -1756,8 +1680,9 @@ KorvaneCriteria CKorvaneDlg::CurrentCriteria()
 
 void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
 {
-    Q_UNUSED(fromFile);
     SetCriteria(criteria);
+    if (fromFile && m_detached)
+        m_detached->HideInactivePanels();
 }
 
 bool CKorvaneDlg::StoreFavouritePathnames() const

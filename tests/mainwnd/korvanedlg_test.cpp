@@ -291,7 +291,7 @@ TEST_F(KorvaneDlgTest, ASpecialBoxFollowsWhatItsDialogLeaves)
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Character Translations settings stored"));
 
     // A window that is not built yet says so.
-    Control<QPushButton>(1331)->click();
+    Control<QPushButton>(1316)->click();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().contains(QStringLiteral("尚不可用")));
 }
