@@ -58,7 +58,8 @@ void CInfoTip::ShowNow()
     m_showTimer->stop();
     hide();
     const QRect textRect = fontMetrics().boundingRect(QRect(0, 0, 600, 2000), Qt::TextWordWrap, m_text);
-    const QSize size(textRect.width() + 2 * kMargin, textRect.height() + 2 * kMargin + kPointer);
+    // A pixel more each way than the text needs, for the outline that the body is drawn inside.
+    const QSize size(textRect.width() + 2 * kMargin + 2, textRect.height() + 2 * kMargin + kPointer + 2);
     resize(size);
     const int left = m_opensRight ? m_origin.x() - kPointerInset : m_origin.x() + kPointerInset - size.width();
     const int top = m_origin.y() + kPointer - size.height();

@@ -166,6 +166,9 @@ TEST_F(HintsTest, TheRemoveFromHintShowsOnlyInTheFirstRun)
     Open();
     EXPECT_EQ(FocusAndTakeHint(1073), kRemoveFromHint);
     QTRY_VERIFY(dlg->InfoTip()->isVisible()); // writing its counter did not stop it
+    // For looking at the balloon: KORVANE_SCREENSHOT=file.png saves it.
+    if (const QString picture = qEnvironmentVariable("KORVANE_SCREENSHOT"); !picture.isEmpty())
+        dlg->InfoTip()->grab().save(picture);
     Open();
     EXPECT_EQ(FocusAndTakeHint(1073), QString());
 }
