@@ -2,9 +2,12 @@
 #include "mainwnd/korvanedlg.h"
 
 #include "app/preferences.h"
+#include "app/processglobals.h"
 #include "app/ui/griddialogquestions.h"
 #include "app/ui/helppages.h"
+#include "controls/htmlcolors.h"
 #include "dialogs/modalguard.h"
+#include "dialogs/zoom.h"
 #include "engine/renameinterfaces.h"
 #include "theme/darkmode.h"
 
@@ -48,6 +51,24 @@ void CKorvaneDlg::OnHelpWindowsProperties()
 void CKorvaneDlg::OnHelpExifProperties()
 {
     OpenHelp(QStringLiteral("::/exifeproperties.htm"));
+}
+
+void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
+{
+    if (editId != 1077 && editId != 1039 && editId != 1040)
+        return;
+    QString line =
+        Tr("添加标签信息：<u><font color=\"0,0,128\"><a href=\"app:ID_HELP_WINDOWSFILEPROPERTIES\">文件属性</a>"
+           "</font></u> | <u><font color=\"0,0,128\"><a href=\"app:ID_HELP_EXIFFILEPROPERTIES\">EXIF</a>"
+           "</font></u>");
+    // The dark theme's text colour in place of the dark blue, which cannot be read on its background.
+    if (g_DarkMode)
+        line.replace(QStringLiteral("0,0,128"), ColorToHtml(GetDarkColorSet().Ref(DarkColour::Text)));
+    dialog.SetHintText(line);
+    dialog.SetHintLinks({
+        {this, kWmCommand, 32899, QStringLiteral("ID_HELP_WINDOWSFILEPROPERTIES")},
+        {this, kWmCommand, 32900, QStringLiteral("ID_HELP_EXIFFILEPROPERTIES")},
+    });
 }
 
 void CKorvaneDlg::OnPreferences()

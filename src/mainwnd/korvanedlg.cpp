@@ -1278,6 +1278,7 @@ void CKorvaneDlg::OnZoom()
     CZoom dialog(this);
     dialog.SetText(edit->text());
     dialog.SetRecentId(unsigned(id == 1077 || id == 1040 ? 1039 : id));
+    AddTagHelpLinks(dialog, id);
     if (RunDialog(dialog) == QDialog::Accepted)
         edit->setText(dialog.Text()); // the edit's change reaches the criteria as typing does
 }

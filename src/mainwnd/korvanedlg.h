@@ -23,6 +23,7 @@ class CFileListModel;
 class CFileMetadataSource;
 class CFolderTreeView;
 class CInfoTip;
+class CZoom;
 class CKvnStatusBar;
 class CPictureViewer;
 class CRecomputeScheduler;
@@ -302,6 +303,8 @@ public:
     void OnHelpWindowsProperties();
     void OnHelpExifProperties();
     bool OpenHelp(const QString& topic);
+    /// For the Add panel's texts: the zoom editor's line with the links to the tag help.
+    void AddTagHelpLinks(CZoom& dialog, int editId);
 
 private:
     /// Creates the balloon, the hint triggers and the commands of this area (constructor).

@@ -5,7 +5,9 @@
 #include "app/syregkey.h"
 #include "app/ui/griddialogquestions.h"
 #include "app/ui/helppages.h"
+#include "controls/xhtmlstatickvn.h"
 #include "dialogs/dialogtwolists.h"
+#include "dialogs/zoom.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/infotip.h"
 #include "platform/settingsstore.h"
@@ -306,6 +308,36 @@ TEST_F(HintsTest, HelpCommandsOpenTheirPagesAndAMissingPageIsReported)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("nosuchpage.htm")));
     EXPECT_EQ(pagesOpened.size(), 4);
+}
+
+TEST_F(HintsTest, TheZoomEditorOfTheAddTextsLinksToTheTagHelp)
+{
+    Open();
+    for (const int edit : {1039, 1077, 1040, 1029}) {
+        SCOPED_TRACE(edit);
+        pagesOpened.clear();
+        answerDialog = [](QDialog& dialog) {
+            auto* zoom = qobject_cast<CZoom*>(&dialog);
+            EXPECT_NE(zoom, nullptr);
+            zoom->Prepare();
+            zoom->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(zoom));
+            auto* line = zoom->findChild<CXHTMLStaticKVN*>(QStringLiteral("1411"));
+            line->repaint();
+            // Both links of the line, as a click on each sends them.
+            if (line->isVisible())
+                for (const QRect& link : line->LinkRects())
+                    QTest::mouseClick(line, Qt::LeftButton, {}, link.center());
+            return int(QDialog::Rejected);
+        };
+        Control(edit)->setFocus();
+        dlg->Command(32799)->trigger();
+        if (edit == 1029)
+            EXPECT_TRUE(pagesOpened.isEmpty()); // other texts have no tags
+        else
+            EXPECT_EQ(pagesOpened, (QStringList{QStringLiteral("windowsfileproperties.htm"),
+                                                QStringLiteral("exifeproperties.htm")}));
+    }
 }
 
 TEST_F(HintsTest, PreferencesAskForARestartOnlyWhenTheThemeChoiceChanged)
