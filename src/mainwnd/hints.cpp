@@ -2,7 +2,13 @@
 #include "mainwnd/korvanedlg.h"
 
 #include "app/counters.h"
+#include "app/filehelpers.h"
+#include "app/stringresources.h"
+#include "controls/helptooltip.h"
+#include "engine/criteriaorder.h"
+#include "mainwnd/criteriapanels.h"
 #include "mainwnd/infotip.h"
+#include "toolkit/textpositions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,6 +63,16 @@ bool HidesOnLeave(int id)
     }
 }
 
+/// The criteria texts: their tool-tips show their own text, worked out when shown.
+bool IsCriteriaTextEdit(int id)
+{
+    static const QSet<int> edits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052, 1058,
+                                    1064, 1077, 1091, 1097, 1105, 1157, 1163, 1170, 1207};
+    return edits.contains(id);
+}
+
+const char kLoadString[] = "*loadstring*";
+
 const FirstUseHint* FindHint(int button)
 {
     for (const FirstUseHint& hint : kHints)
@@ -101,6 +117,12 @@ void CKorvaneDlg::SetUpHints()
     for (const int id : {1328, 1329})
         if (auto* button = findChild<QAbstractButton*>(QString::number(id)))
             connect(button, &QAbstractButton::clicked, this, [this, id] { MarkHintSeen(id); });
+
+    m_helpTip = new CHelpTooltip(this);
+    connect(m_helpTip, &CHelpTooltip::NeedText, this,
+            [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });
+    for (QWidget* child : findChildren<QWidget*>())
+        AddChildHelpTool(child);
 
     AddCommand(nullptr, 32899, QString(), {}, [this] { OnHelpWindowsProperties(); });
     AddCommand(nullptr, 32900, QString(), {}, [this] { OnHelpExifProperties(); });
@@ -213,4 +235,63 @@ void CKorvaneDlg::OnFocusChangedForHints(QWidget* old, QWidget* now)
         if (button == 1108)
             SetCommandCount(1108);
     }
+}
+
+void CKorvaneDlg::AddChildHelpTool(QWidget* child)
+{
+    bool numeric = false;
+    const int id = child->objectName().toInt(&numeric);
+    if (!numeric || id <= 0 || child->window() != this)
+        return;
+    if (IsCriteriaTextEdit(id)) {
+        if (qobject_cast<QLineEdit*>(child) != nullptr)
+            m_helpTip->AddDynamicHelpTool(child);
+        return;
+    }
+    // The tree and the list have tips of their own; a control with a tool-tip of its own keeps it;
+    // a panel's caption says what the panel is (and a panel's id may name another window's
+    // control in the string table).
+    if (id == 1000 || id == 1001 || !child->toolTip().isEmpty() || qobject_cast<CPanelBox*>(child) != nullptr)
+        return;
+    m_helpTip->AddHelpTool(child, QString::fromLatin1(kLoadString), id);
+}
+
+void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
+{
+    const KorvaneCriteria& c = m_engine.criteria;
+    switch (toolId) {
+    case 1332: {
+        // The imported rename pairs: where they came from.
+        if (m_engine.renamePairs.IsEmpty()) {
+            text.clear();
+            return;
+        }
+        QString path = m_engine.renamePairs.renamePairsPath;
+        AbbreviatePath(path, 70);
+        text = path + Tr("（点击查看）");
+        return;
+    }
+    case 1300:
+    case 1301:
+    case 1327: {
+        if (c.criteriaOrderText.isEmpty() && c.nameSegmentOrder < 1) {
+            text = Tr("未设置（默认）");
+            return;
+        }
+        QString order = c.criteriaOrderText;
+        if (order.isEmpty())
+            JoinNumberList(g_CriteriaOrder, QStringLiteral(","), order);
+        text = DescribeCriteriaHtml(order, c.nameSegmentOrder);
+        return;
+    }
+    case 1000:
+    case 1001:
+        return;
+    default:
+        break;
+    }
+    if (text != QLatin1String(kLoadString))
+        return;
+    const QString help = LoadProgramString(std::uint32_t(toolId));
+    text = help.isEmpty() ? QString() : Tr("<i>帮助: </i>") + help;
 }

@@ -22,6 +22,7 @@ class CRenameRun;
 class CFileListModel;
 class CFileMetadataSource;
 class CFolderTreeView;
+class CHelpTooltip;
 class CInfoTip;
 class CZoom;
 class CKvnStatusBar;
@@ -287,6 +288,12 @@ public:
     /// Hides the balloon and writes the button's usage counter, so that its hint stops.
     void MarkHintSeen(int buttonId);
     CInfoTip* InfoTip() const { return m_infoTip; }
+    /// The help tool-tip of the window's controls.
+    CHelpTooltip* HelpTip() const { return m_helpTip; }
+    /// The text a control's help tool-tip shows (empty: no tip): the rename-pairs file for the
+    /// pairs indicator, the criteria order for the order controls, the control's help text from
+    /// the string table for a "*loadstring*" tool.
+    void OnHelpTipDisplay(int toolId, QString& text) const;
 
     /// The multi-entry editors: one value (or pair) per row of the field's several values.
     void OnRegExMatchesButton();
@@ -310,6 +317,8 @@ private:
     /// Creates the balloon, the hint triggers and the commands of this area (constructor).
     void SetUpHints();
     void OnFocusChangedForHints(QWidget* old, QWidget* now);
+    /// Gives one control of the window its help tool-tip.
+    void AddChildHelpTool(QWidget* child);
     /// Whether `widget` lies in this window or in a window it owns (the detached panels).
     bool IsOwnWidget(const QWidget* widget) const;
     /// Runs the multi-entry editor over one or two fields; true on OK, with the fields replaced.
@@ -318,6 +327,7 @@ private:
                              bool tokenised, const QString& quote, int* count);
 
     CInfoTip* m_infoTip = nullptr;
+    CHelpTooltip* m_helpTip = nullptr;
     QSet<int> m_hintedThisRun;
     /// The receiver of the application's focus changes: it goes with the window's own members,
     /// so that no change reaches a window whose destruction has begun.

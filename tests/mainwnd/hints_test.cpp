@@ -5,6 +5,7 @@
 #include "app/syregkey.h"
 #include "app/ui/griddialogquestions.h"
 #include "app/ui/helppages.h"
+#include "controls/helptooltip.h"
 #include "controls/xhtmlstatickvn.h"
 #include "dialogs/dialogtwolists.h"
 #include "dialogs/zoom.h"
@@ -338,6 +339,34 @@ TEST_F(HintsTest, TheZoomEditorOfTheAddTextsLinksToTheTagHelp)
             EXPECT_EQ(pagesOpened, (QStringList{QStringLiteral("windowsfileproperties.htm"),
                                                 QStringLiteral("exifeproperties.htm")}));
     }
+}
+
+TEST_F(HintsTest, TheHelpTipsOfTheControlsSayWhatTheyDo)
+{
+    Open();
+    CHelpTooltip* tips = dlg->HelpTip();
+    // A button with a help text shows it; a label without one shows no tip at all.
+    ASSERT_TRUE(tips->ShowTip(Control(1060)));
+    EXPECT_EQ(tips->ShownText(), QStringLiteral("<i>帮助: </i>按当前条件重命名所选对象 (Ctrl+R)"));
+    EXPECT_FALSE(tips->ShowTip(Control(1012)));
+    // A criteria text shows its own text with its help.
+    Control<QLineEdit>(1029)->setText(QStringLiteral("abc"));
+    ASSERT_TRUE(tips->ShowTip(Control(1029)));
+    EXPECT_TRUE(tips->ShownText().contains(QStringLiteral("abc")));
+    EXPECT_TRUE(tips->ShownText().contains(QStringLiteral("要替换的文本")));
+    tips->HideTip();
+
+    QString text = QStringLiteral("*loadstring*");
+    dlg->OnHelpTipDisplay(1332, text);
+    EXPECT_EQ(text, QString()); // no rename pairs: no tip
+    text = QStringLiteral("x");
+    dlg->OnHelpTipDisplay(1327, text);
+    EXPECT_EQ(text, QStringLiteral("未设置（默认）"));
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.criteriaOrderText = QStringLiteral("3,1,2,4,5,6,7,8,9,10,11");
+    dlg->SetCriteria(criteria);
+    dlg->OnHelpTipDisplay(1300, text);
+    EXPECT_TRUE(text.contains(QStringLiteral("替换 (3)"))) << text.toStdString();
 }
 
 TEST_F(HintsTest, PreferencesAskForARestartOnlyWhenTheThemeChoiceChanged)
