@@ -118,6 +118,12 @@ void CKorvaneDlg::SetUpHints()
         if (auto* button = findChild<QAbstractButton*>(QString::number(id)))
             connect(button, &QAbstractButton::clicked, this, [this, id] { MarkHintSeen(id); });
 
+    // A click on the pairs indicator opens the pairs, or the help while there are none.
+    if (auto* pairs = findChild<QWidget*>(QString::number(1332))) {
+        pairs->setProperty("command", 1332);
+        pairs->installEventFilter(this);
+    }
+
     m_helpTip = new CHelpTooltip(this);
     connect(m_helpTip, &CHelpTooltip::NeedText, this,
             [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });

@@ -15,6 +15,7 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/pictureviewer.h"
 #include "dialogs/renamerundialogs.h"
+#include "dialogs/viewercommands.h"
 #include "dialogs/zoom.h"
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
@@ -1257,6 +1258,13 @@ void CKorvaneDlg::LaunchSpecial(int command)
         break;
     case 1316:
         OnHelpRenamingOptions();
+        break;
+    case 1332:
+        // The pairs indicator: the imported pairs, or before any are, the help it points to.
+        if (m_engine.renamePairs.IsEmpty())
+            OnHelpRenamingOptions();
+        else
+            ViewRenamePairs(this, m_engine.renamePairs);
         break;
     case 32849:
         OnHelpContents();

@@ -300,15 +300,17 @@ TEST_F(HintsTest, HelpCommandsOpenTheirPagesAndAMissingPageIsReported)
     dlg->Command(32849)->trigger();
     dlg->Command(32899)->trigger();
     dlg->Command(32900)->trigger();
+    QTest::mouseClick(Control(1332), Qt::LeftButton); // the pairs indicator while no pairs are loaded
     EXPECT_EQ(pagesOpened,
               (QStringList{QStringLiteral("allrenamingoptions.htm"), QStringLiteral("index.htm"),
-                           QStringLiteral("windowsfileproperties.htm"), QStringLiteral("exifeproperties.htm")}));
+                           QStringLiteral("windowsfileproperties.htm"), QStringLiteral("exifeproperties.htm"),
+                           QStringLiteral("allrenamingoptions.htm")}));
     EXPECT_TRUE(messages.isEmpty());
 
     EXPECT_FALSE(dlg->OpenHelp(QStringLiteral("::/nosuchpage.htm")));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("nosuchpage.htm")));
-    EXPECT_EQ(pagesOpened.size(), 4);
+    EXPECT_EQ(pagesOpened.size(), 5);
 }
 
 TEST_F(HintsTest, TheZoomEditorOfTheAddTextsLinksToTheTagHelp)
