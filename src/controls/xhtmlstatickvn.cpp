@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -58,11 +59,28 @@ struct LabelFont
 // The next word of `run` from `pos`: up to and including the first space; a carriage return
 // before a line feed is dropped and a line feed ends the word as a space, marking a break. A
 // placeholder becomes its entity character; a non-breaking space never ends a word.
+// Chinese, Japanese and Korean text has no spaces: a line may break between any two of its
+// characters, except before closing punctuation.
+bool IsIdeographic(char16_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool MayNotStartLine(char16_t c)
+{
+    static constexpr std::u16string_view kClosing = u"，。、；：？！）》」』】〕〉”’％・ー…,.;:?!)]}%";
+    return kClosing.find(c) != std::u16string_view::npos;
+}
+
 QString NextWord(const QString& run, qsizetype& pos, bool& breakSeen)
 {
     QString word;
     while (pos < run.size()) {
-        const QChar c = run.at(pos++);
+        const QChar c = run.at(pos);
+        if (!word.isEmpty() && IsIdeographic(c.unicode()) && !MayNotStartLine(c.unicode()))
+            break;
+        ++pos;
         if (c == u'\r' && pos < run.size() && run.at(pos) == u'\n')
             continue;
         if (c == u'\n') {
@@ -77,6 +95,8 @@ QString NextWord(const QString& run, qsizetype& pos, bool& breakSeen)
         }
         word += c;
         if (c == u' ')
+            break;
+        if (IsIdeographic(c.unicode()) && pos < run.size() && !MayNotStartLine(run.at(pos).unicode()))
             break;
     }
     return word;

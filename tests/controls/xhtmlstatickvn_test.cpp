@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <random>
@@ -247,5 +248,41 @@ TEST(HtmlLabelTest, TagSoupAlwaysFinishes)
         label.grab();
         EXPECT_GE(label.heightForWidth(90), 0);
         EXPECT_EQ(label.LinkRects().size(), size_t(label.LinkTargets().size()));
+    }
+}
+
+TEST(HtmlLabelTest, TextWithoutSpacesWrapsAndEveryLineFitsItsHeight)
+{
+    const struct
+    {
+        const char* text;
+        bool mayWrap;
+    } cases[] = {
+        {"批量重命名文件和文件夹，按规则预览每一个新名称，并可以撤消。选择一个文件夹开始。", true},
+        {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen", true},
+        {"第一行<BR>second line with words<br>第三行的中文文本比较长一些，需要换行显示出来。", true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        CXHTMLStaticKVN label;
+        label.SetWindowText(text);
+        const int width = 160;
+        label.resize(width, label.heightForWidth(width));
+        label.grab();
+        QString drawn;
+        int bottom = 0;
+        for (const auto& line : label.DrawnLines()) {
+            drawn += line.text;
+            bottom = std::max(bottom, line.rect.bottom());
+            EXPECT_LE(line.rect.right(), width) << c.text;
+        }
+        EXPECT_GT(label.DrawnLines().size(), 2u) << c.text;
+        EXPECT_LT(bottom, label.height()) << c.text;
+        // Every character is drawn, none cut at the end.
+        QString expected = text;
+        expected.replace(QRegularExpression(QStringLiteral("<[Bb][Rr]>")), QString());
+        expected.remove(u' ');
+        drawn.remove(u' ');
+        EXPECT_EQ(drawn, expected) << c.text;
     }
 }
