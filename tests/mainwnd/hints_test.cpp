@@ -164,6 +164,27 @@ TEST_F(HintsTest, AHintIsOfferedOncePerRunAndNeverAfterItsButtonWasUsed)
     EXPECT_EQ(FocusAndTakeHint(1029), kReplaceHint);
 }
 
+TEST_F(HintsTest, WithTheFocusInAWindowOfTheMainWindowTheBalloonPointsAtItsCopyOfTheButton)
+{
+    Open();
+    // A second window of panels, as the detached criteria window is: owned by the main window.
+    QWidget panels(dlg.get(), Qt::Tool);
+    auto* edit = new QLineEdit(&panels);
+    edit->setObjectName(QStringLiteral("1010"));
+    auto* button = new QPushButton(&panels);
+    button->setObjectName(QStringLiteral("1330"));
+    button->move(0, 40);
+    panels.show();
+    panels.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panels));
+    dlg->HideInfoTip();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dlg->InfoTip()->IsScheduled());
+    const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dlg->InfoTip()->Origin(), QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
+}
+
 TEST_F(HintsTest, TheRemoveFromHintShowsOnlyInTheFirstRun)
 {
     Open();
@@ -190,6 +211,22 @@ TEST_F(HintsTest, TheListSizeHintComesInTheFirstFiveRunsUntilTheButtonIsClicked)
     SetLaunchCount(5);
     Open();
     EXPECT_NE(dlg->InfoTip()->Text(), kListSizeHint);
+}
+
+TEST_F(HintsTest, TheAutoRefreshWarningStaysWhileTheUserTypes)
+{
+    Open();
+    dlg->SelectAll();
+    Control<QPushButton>(1350)->click(); // Auto Refresh off
+    QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
+    QTRY_COMPARE(dlg->InfoTip()->Text(), QStringLiteral("警告：自动刷新已关闭"));
+    EXPECT_TRUE(dlg->InfoTip()->IsScheduled() || dlg->InfoTip()->isVisible());
+    QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("b"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg->InfoTip()->IsScheduled() || dlg->InfoTip()->isVisible());
+    // Switching Auto Refresh on takes the warning away.
+    Control<QPushButton>(1350)->click();
+    EXPECT_FALSE(dlg->InfoTip()->IsScheduled() || dlg->InfoTip()->isVisible());
 }
 
 TEST_F(HintsTest, TheCenturyHintComesWhileTheYearHasTwoDigits)
