@@ -178,11 +178,10 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
             ShowInfoTip(text, findChild<QWidget*>(QString::number(1329)), 1000, false);
         return;
     }
-    // The century hint is offered while the four-digit year is off, and again in every run.
-    if (buttonId == 1098 && m_engine.criteria.autoDateCentury != 0) {
-        m_hintedThisRun.remove(buttonId);
+    // The century hint has a text only while the four-digit year is off; nothing writes its
+    // counter, so it comes back in every run.
+    if (buttonId == 1098 && m_engine.criteria.autoDateCentury != 0)
         return;
-    }
     if (ReadCounter(QStringLiteral("kvn.") + QString::number(buttonId)) != 0)
         return;
 
