@@ -25,15 +25,18 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
 #include "filelist/renamerows.h"
+#include "filelist/ui/shelllistctrl.h"
+#include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
-#include "mainwnd/foldertreeview.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
+#include "mainwnd/treelistpane.h"
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/scripthost.h"
 #include "script/ui/javascriptdialog.h"
+#include "theme/xsplitterwnd.h"
 #include "toolkit/pathfunctions.h"
 #include "toolkit/textpositions.h"
 
@@ -58,8 +61,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
-#include <QSplitter>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -134,6 +135,12 @@ EscapeKey g_escape;
 
 } // namespace
 
+void CKorvaneDlg::SetEscapeSource(ICancelSource* source)
+{
+    m_engine.SetCancelSource(source ? source : &g_escape);
+    m_renameRun->SetCancelSource(source ? source : &g_escape);
+}
+
 /// The window's side of a recompute, for the engine.
 class CKorvaneDlg::Hooks final : public IRecomputeHooks
 {
@@ -148,7 +155,7 @@ public:
     {
         m_dlg.ShowInfoTip(text, m_dlg.findChild<QWidget*>(Id(controlId)), delayMs, false);
     }
-    void ShowColumn(int column, bool show) override { m_dlg.m_list->setColumnHidden(column, !show); }
+    void ShowColumn(int column, bool show) override { m_dlg.m_list->ShowColumn(column, show); }
     void SetStatusBusy(bool busy) override { m_dlg.m_statusBar->SetBusy(busy); }
     void StartTimer(int id, int intervalMs) override
     {
@@ -156,6 +163,8 @@ public:
             return;
         // Escape stopped a recompute: the half-computed selection is given up.
         QTimer::singleShot(intervalMs, &m_dlg, [dlg = &m_dlg] {
+            dlg->m_selectionBurst.invalidate();
+            dlg->m_selectingTextShown = false;
             dlg->ShowAppMessageBox(Tr("选择已取消。"), MessageBoxFlags::kOk);
             dlg->SelectNone();
         });
@@ -268,7 +277,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     connect(m_model, &CFileListModel::ConditionError, this,
             [this](const QString& message) { SetStatusText(message, true); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKorvaneDlg::OnSelectionChanged);
-    connect(m_tree, &CFolderTreeView::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
+    connect(m_tree, &CShellTreeCtrl::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OnListDblClk(index.row()); });
 
     m_fontZoom = std::clamp(ReadProfileInt("Settings", "font_z", 0), -3, 5);
@@ -285,6 +294,8 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
     });
     connect(m_selectionTimer, &QTimer::timeout, this, [this] {
+        m_selectionBurst.invalidate();
+        m_selectingTextShown = false;
         UpdateItemCounts();
         // The viewer shows the one selected item; with none or several it shows nothing.
         const QItemSelection selection = m_list->selectionModel()->selection();
@@ -354,41 +365,11 @@ void CKorvaneDlg::BuildWindow()
     outer->addWidget(m_pathBar);
 
     // Tree and list with the splitter bar between them.
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(Id(1014));
-    m_splitter->setChildrenCollapsible(false);
-    m_tree = new CFolderTreeView(m_splitter);
-    m_tree->setObjectName(Id(1000));
-    m_list = new QTableView(m_splitter);
-    m_list->setObjectName(Id(1001));
-    m_list->setModel(m_model);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
-    m_list->horizontalHeader()->setHighlightSections(false);
-    m_list->horizontalHeader()->setSectionsClickable(true);
-    m_list->setWordWrap(false);
-    m_list->setShowGrid(false);
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        m_list->setColumnHidden(column, column > kColumnModified && column != kColumnNewName);
-    m_list->setColumnWidth(kColumnName, 220);
-    m_list->setColumnWidth(kColumnNewName, 220);
-    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!RefuseWhileListing())
-            m_model->SetSortColumn(column, true, true, true);
-    });
-    m_splitter->addWidget(m_tree);
-    m_splitter->addWidget(m_list);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({240, 760});
-    outer->addWidget(m_splitter, 1);
+    outer->addWidget(BuildTreeAndList(), 1);
 
     m_band = BuildCriteriaBand(this);
     outer->addWidget(m_band.band);
+    PlaceVersionLabel();
 
     auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);
     bottom->setObjectName(Id(1257));
@@ -463,6 +444,8 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
     m_viewMenu = view;
     AddCommand(view, 32774, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
+    AddCommand(view, 32792, Tr("刷新目录(&T)\tCtrl+F5"), QKeySequence(Qt::CTRL | Qt::Key_F5),
+               [this] { OnRefreshTree(); });
     AddCommand(view, 32867, Tr("显示/隐藏目录\tF11"), QKeySequence(Qt::Key_F11), [this] { OnToggleFolderTree(); });
     AddCommand(view, 32909, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                [this] { OnExpandList(); });
@@ -470,7 +453,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 
     AddCommand(view, 32922, Tr("自动调整列宽(&F)\tCtrl+Num +"),
                QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
-               [this] { m_list->resizeColumnsToContents(); });
+               [this] { m_list->AutoFitColumns(); });
     AddCommand(view, 32981, Tr("列宽适合窗口(&W)\tCtrl+Shift+Num +"),
                QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier | Qt::Key_Plus),
                [this] { SizeColumnsToWidth(); });
@@ -519,6 +502,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     QMenu* help = menuBar->addMenu(Tr("帮助(&H)"));
     AddCommand(help, 32849, Tr("目录(&C)"), {}, [this] { LaunchSpecial(32849); });
     AddCommand(help, 32788, Tr("关于(&A)"), {}, [this] { LaunchSpecial(32788); });
+    AddListCommands(help);
 }
 
 void CKorvaneDlg::ConnectButton(int id, std::function<void()> handler)
@@ -650,6 +634,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     RenumberCriteriaTitles();
     UpdatePanelHighlights();
     RestoreLayout();
+    ApplyLogoSettings(true);
     findChild<QPushButton*>(Id(1350))->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
@@ -716,12 +701,13 @@ void CKorvaneDlg::ApplyOptionsToList()
     m_model->SetFilesFoldersTogether(m_options.sortFilesFoldersTogether != 0);
     m_model->SetAllowFolderCreation(m_options.allowFolderCreation != 0);
     m_model->SetHighlightNameChanges(m_options.highlightNameChanges != 0);
+    ApplyDrawOptions();
     const QString custom = m_options.customColumnContent.trimmed();
     if (!custom.isEmpty()) {
         m_model->SetCustomColumnContent(custom);
         m_options.extractExifData = 1;
         m_options.extractWindowsProperties = 1;
-        m_list->setColumnHidden(kColumnCustom, false);
+        m_list->ShowColumn(kColumnCustom, true);
     }
 
     EngineOptions& engine = m_engine.options;
@@ -760,9 +746,9 @@ void CKorvaneDlg::SaveLayout()
 {
     WriteProfileInt("Main Window", "Expand List Top", m_listExpanded ? 1 : 0);
     WriteProfileInt("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
-    WriteProfileInt("Main Window", "Splitter Hidden", m_tree->isVisible() ? 0 : 1);
-    if (m_tree->isVisible() && !m_splitter->sizes().isEmpty() && m_splitter->sizes().first() > 0)
-        WriteProfileInt("Main Window", "Splitter Left", m_splitter->sizes().first());
+    WriteProfileInt("Main Window", "Splitter Hidden", m_splitter->isHidden() ? 1 : 0);
+    if (!m_splitter->isHidden() && m_splitter->Position() > 0)
+        WriteProfileInt("Main Window", "Splitter Left", m_splitter->Position());
     WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
@@ -784,12 +770,9 @@ void CKorvaneDlg::RestoreLayout()
         }
     }
     // The bar stays inside the window: a position saved on a wider window is clamped.
-    const int left = ReadProfileInt("Main Window", "Splitter Left", -1);
-    if (left > 0) {
-        const int total = std::max(width(), 200);
-        const int clamped = std::clamp(left, 10, total - 10 - 100);
-        m_splitter->setSizes({clamped, total - clamped});
-    }
+    layout()->activate();
+    m_treeListPane->Arrange();
+    m_splitter->RestorePosition();
     m_listMaximised = ReadProfileInt("Main Window", "Maximize List", 0) != 0;
     m_listExpanded = false;
     if (ReadProfileInt("Main Window", "Expand List Top", 0) != 0)
@@ -1374,6 +1357,7 @@ void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItem
             if (m_model->HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
                 ResetRowChanges(row);
     m_recompute->Request();
+    NoteSelectionBurst();
     if (!m_selectionTimer->isActive())
         m_selectionTimer->start();
 }
@@ -1596,7 +1580,7 @@ void CKorvaneDlg::OnListDblClk(int row)
         return;
     const QString path = m_model->GetItemPath(row);
     if (m_model->IsItemFolder(row)) {
-        if (m_tree->SelectPath(path).isEmpty())
+        if (SelectTreeFolder(path) != QDir::cleanPath(path))
             StartFolderScan(path);
         return;
     }
@@ -1648,17 +1632,7 @@ void CKorvaneDlg::OnRandomOrder()
 
 void CKorvaneDlg::SizeColumnsToWidth()
 {
-    // Spreads the shown columns over the list's width, in proportion to their widths now.
-    int total = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        if (!m_list->isColumnHidden(column))
-            total += m_list->columnWidth(column);
-    const int available = m_list->viewport()->width();
-    if (total <= 0 || available <= 0)
-        return;
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        if (!m_list->isColumnHidden(column))
-            m_list->setColumnWidth(column, std::max(5, m_list->columnWidth(column) * available / total));
+    m_list->SizeColumnsToWidth();
 }
 
 void CKorvaneDlg::OnRefreshFiles()
@@ -1720,8 +1694,18 @@ void CKorvaneDlg::OnToggleFolderTree()
 {
     if (RefuseWhileListing())
         return;
-    const bool hide = m_tree->isVisible() || (!m_tree->isHidden() && !isVisible());
-    m_tree->setVisible(!hide);
+    // Hiding: the bar remembers where it was and goes to the left edge, the list taking the tree's
+    // room; showing: the bar comes back to that place.
+    const bool hide = !m_splitter->isHidden();
+    if (hide) {
+        m_splitter->hide();
+        m_splitter->Collapse();
+        m_tree->hide();
+    } else {
+        m_tree->show();
+        m_splitter->show();
+        m_splitter->RestorePosition();
+    }
     if (m_listExpanded) {
         m_caption->setVisible(!hide);
         m_pathBar->setVisible(!hide);

@@ -2,6 +2,7 @@
 
 #include "engine/favouritecommands.h"
 #include "engine/nameengine.h"
+#include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/mainwindowoptions.h"
 
@@ -21,23 +22,27 @@ class CFileListRenameRows;
 class CRenameRun;
 class CFileListModel;
 class CFileMetadataSource;
-class CFolderTreeView;
 class CHelpTooltip;
 class CInfoTip;
 class CKvnStatusBar;
 class CPictureViewer;
 class CRecomputeScheduler;
+class CShellTreeCtrl;
 class CSYRecentFileList;
 class CScriptHost;
+class CTreeListPane;
+class CWndImage;
+class CXHTMLStaticKVN;
 class CZoom;
+class CxSplitterWnd;
+class ICancelSource;
 class QAction;
 class QLineEdit;
 class QMenuBar;
 class QModelIndex;
 class QItemSelection;
+class QRubberBand;
 class QPushButton;
-class QSplitter;
-class QTableView;
 class QTimer;
 
 /// The program's one main window, run modally by the application object for the whole life of the
@@ -78,7 +83,7 @@ public:
     const MainWindowOptions& Options() const { return m_options; }
     MainWindowOptions& Options() { return m_options; }
     CFileListModel& Model() const { return *m_model; }
-    QTableView* List() const { return m_list; }
+    CShellListCtrl* List() const { return m_list; }
     CCriteriaBinding& Binding() const { return *m_binding; }
     CRecomputeScheduler& Recompute() const { return *m_recompute; }
     /// True from the start of a listing until its rows are all in (commands that change the list refuse).
@@ -230,10 +235,10 @@ private:
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
     std::unique_ptr<CSYRecentFileList> m_recentFolders;
 
-    QTableView* m_list = nullptr;
-    CFolderTreeView* m_tree = nullptr;
+    CShellListCtrl* m_list = nullptr;
+    CShellTreeCtrl* m_tree = nullptr;
     QLineEdit* m_pathBox = nullptr;
-    QSplitter* m_splitter = nullptr;
+    CxSplitterWnd* m_splitter = nullptr;
     QWidget* m_pathBar = nullptr;
     QWidget* m_caption = nullptr;
     CKvnStatusBar* m_statusBar = nullptr;
@@ -265,6 +270,90 @@ private:
     // Each area below opens with its own access specifier.
 
     // ---- list and tree widgets, list context menu, clipboard and drops ----
+public:
+    CShellTreeCtrl* Tree() const { return m_tree; }
+    CxSplitterWnd* Splitter() const { return m_splitter; }
+    /// The text one format of the list's copy menu gives for the selected rows, in row order, lines
+    /// separated by CR LF: 1 full path without the name's extension, 2 full path, 3 name without
+    /// extension, 4 name, 5 new name without extension, 6 new name, 7 and 8 name and new name
+    /// (without and with extensions) separated by a tab, 9 every column after a header line.
+    /// "" with no row selected.
+    QString ListClipboardText(int format) const;
+    /// Puts ListClipboardText(format) on the clipboard; with no row selected the clipboard keeps
+    /// what it holds and the result is false.
+    bool CopyListToClipboard(int format);
+    /// The menu of right-clicked rows: the copy menu and the item commands first, then the
+    /// desktop's entries for `paths` (the selected items that exist); only the copy menu when none
+    /// exists. Nothing while a listing runs or with no row selected.
+    void OnListContextMenu(const QStringList& paths, const QPoint& globalPos);
+    /// Moves row `from` before row `to` (the row count: to the end) and recomputes the new names.
+    void MoveListRow(int from, int to);
+    /// Shows the built-in logo or the picture of the program's folder (kvn.bmp, kvn.png, kvn.svg)
+    /// as the logo preferences say; `apply` false only reads them.
+    void ApplyLogoSettings(bool apply);
+    /// Loads the logo picture: the program folder's kvn.bmp, kvn.png or kvn.svg with the custom logo
+    /// preference, else the built-in one; false when none loads (the window is left empty).
+    bool LoadLogoImage();
+    /// The mounted volumes changed: asks (once at a time) whether to read the folder tree again.
+    void OnVolumesChanged();
+    /// Reads the folder tree anew and lists the selected folder (command 32792).
+    void OnRefreshTree();
+    /// Selects `path` in the tree (which lists it); a folder made after its parent was read is found
+    /// by reading the parent again. Returns the folder selected: `path`, a folder above it when the
+    /// tree could not reach it, or "" when none.
+    QString SelectTreeFolder(const QString& path);
+    /// The volumes of a mount table (the text of /proc/self/mountinfo) that the user attaches:
+    /// removable media, mounts under /mnt and network shares.
+    static QStringList VolumeMountPoints(const QByteArray& mountInfo);
+    /// Where the mount table is read from (tests; default /proc/self/mountinfo); the volumes it
+    /// names now are the known ones.
+    void SetMountTableReader(std::function<QByteArray()> reader);
+    /// The folder the custom logo files are looked for in (tests); default the program's folder.
+    void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
+    CWndImage* Logo() const { return m_logo; }
+    /// Where the recompute and the rename run read Escape from (tests); null: the keyboard.
+    void SetEscapeSource(ICancelSource* source);
+
+private:
+    class TreeListEvents;
+
+    /// The tree, the bar and the list, wired to the window.
+    QWidget* BuildTreeAndList();
+    /// The list's copy commands and the Help menu's tip and index entries.
+    void AddListCommands(QMenu* help);
+    void ApplyDrawOptions();
+    bool ListDragEvent(QEvent* event);
+    void WatchVolumes();
+    QByteArray ReadMountTable() const;
+    /// The version line 1333 and the logo 1267 in the bottom row.
+    void PlaceVersionLabel();
+    /// The version line's text and colours for the current theme.
+    void UpdateVersionLabel(CXHTMLStaticKVN* version);
+    /// Shows the version line and the logo only while the window is wide enough for them.
+    void UpdateBottomRow();
+    QImage BuiltInLogo() const;
+    /// Notes one selection change of a burst: after half a second of changes the status bar says
+    /// that items are being selected.
+    void NoteSelectionBurst();
+    QList<int> SelectedRowsInOrder() const;
+
+    CTreeListPane* m_treeListPane = nullptr;
+    QStringList m_mounts;
+    bool m_drivePromptOpen = false;
+    std::function<QByteArray()> m_mountTableReader;
+    QString m_programFolder;
+    QString m_treeMenuFolder;
+    QMenu* m_copyMenu = nullptr;
+    int m_dragRow = -1;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    QRubberBand* m_dropMark = nullptr;
+    CWndImage* m_logo = nullptr;
+    bool m_logoShown = false;
+    bool m_logoPicture = false;
+    bool m_logoWide = false;
+    QElapsedTimer m_selectionBurst;
+    bool m_selectingTextShown = false;
 
     // ---- hand-over, exit and recent lists ----
 

@@ -1,6 +1,7 @@
 #include "app/processglobals.h"
 #include "controls/helptooltip.h"
 #include "grabpicture.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +66,13 @@ TEST(HelpTooltipTest, OwnerMayReplaceTextAndDelayIsShared)
     EXPECT_FALSE(tip.TipWindow()->isVisible());
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(button, &enter);
-    QTRY_VERIFY_WITH_TIMEOUT(tip.TipWindow()->isVisible(), 600);
+    EXPECT_SOON_WITH_TIMEOUT(tip.TipWindow()->isVisible(), 600);
     EXPECT_EQ(tip.ShownText(), QStringLiteral("重置"));
     EXPECT_EQ(asked, (std::vector<int>{0, 1262}));
 
     // A while after the last tip hid, the delay is slow again.
     tip.HideTip();
-    QTRY_COMPARE(CHelpTooltip::SharedShowDelay(), 1000);
+    EXPECT_SOON_EQ(CHelpTooltip::SharedShowDelay(), 1000);
 
     // An owner that empties the text shows no tip.
     QObject::disconnect(&tip, nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "controls/hlinkctrl.h"
 #include "grabpicture.h"
+#include "support/waitfor.h"
 #include "urlcatcher.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(LinkControlTest, LinkButtonPostsOneClickAndStaysVisited)
     EXPECT_EQ(link->GetState(), CHLinkCtrl::Hover);
     EXPECT_EQ(link->CurrentColour(), QColor(0xFF, 0, 0)); // hover: red
     QTest::mouseClick(link, Qt::LeftButton);
-    QTRY_COMPARE(clicks.count(), 1);
+    EXPECT_SOON_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.front().front().toInt(), 1338);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);

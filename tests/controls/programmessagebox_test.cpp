@@ -4,6 +4,7 @@
 #include "controls/programmessagedialog.h"
 #include "controls/xdialogtemplate.h"
 #include "grabpicture.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -295,7 +296,7 @@ TEST(MessageBoxTest, CountdownPressesTheDefaultButton)
                                          &params);
         },
         [&](QWidget* box) {
-            QTRY_VERIFY(ButtonOf(box, 1)->text().contains(u'='));
+            EXPECT_SOON(ButtonOf(box, 1)->text().contains(u'='));
             caption = ButtonOf(box, 1)->text();
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Error")); // an empty caption
         });
@@ -314,7 +315,7 @@ TEST(MessageBoxTest, CountdownPressesTheDefaultButton)
         [&](QWidget* box) {
             disabledAtFirst = !ButtonOf(box, 1)->isEnabled();
             QTest::keyClick(box, Qt::Key_Escape);
-            QTRY_VERIFY(ButtonOf(box, 1)->isEnabled());
+            EXPECT_SOON(ButtonOf(box, 1)->isEnabled());
             QTest::mouseClick(ButtonOf(box, 1), Qt::LeftButton);
         });
     EXPECT_TRUE(disabledAtFirst);

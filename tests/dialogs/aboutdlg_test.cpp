@@ -4,6 +4,7 @@
 #include "dialogs/aboutdlg.h"
 
 #include "modaldriver.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,6 @@ TEST(AboutDlgTest, UpdateLinkAndLicenceLinkReachTheMainWindowsCommands)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* link = dialog.findChild<QWidget*>(QStringLiteral("1273"));
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
-    QTRY_COMPARE(licences, 1);
+    EXPECT_SOON_EQ(licences, 1);
     GrabPicture(dialog, QStringLiteral("about"));
 }

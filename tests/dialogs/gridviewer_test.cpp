@@ -8,6 +8,7 @@
 
 #include "app/syregkey.h"
 #include "controls/xhtmlstatickvn.h"
+#include "support/waitfor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -176,7 +177,7 @@ TEST_F(GridViewerTest, EnterSearchesAndOnlyTheFocusedCloseButtonCloses)
     dialog->FindEdit()->setFocus();
     dialog->FindEdit()->setText(QStringLiteral("four"));
     QTest::keyClick(dialog->FindEdit(), Qt::Key_Return);
-    QTRY_COMPARE(Current(), dialog->Model()->index(1, 1));
+    EXPECT_SOON_EQ(Current(), dialog->Model()->index(1, 1));
     EXPECT_TRUE(dialog->isVisible());
     dialog->Grid()->setFocus();
     QTest::keyClick(dialog->Grid(), Qt::Key_F3);

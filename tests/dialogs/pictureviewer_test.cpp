@@ -6,6 +6,7 @@
 
 #include "modaldriver.h"
 #include "support/tempdirtest.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(PictureViewerTest, ShowsPicturesByExtensionAndNoPictureOtherwise)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
 
     viewer.ShowPicture(png);
-    QTRY_COMPARE(viewer.windowTitle(), png);
+    EXPECT_SOON_EQ(viewer.windowTitle(), png);
     ASSERT_TRUE(viewer.HasPicture());
     const QImage shown = viewer.View()->Image();
     EXPECT_EQ(shown.size(), QSize(80, 40));
@@ -79,20 +80,20 @@ TEST_F(PictureViewerTest, ShowsPicturesByExtensionAndNoPictureOtherwise)
     EXPECT_EQ(QColor(drawn.pixel(target.left() + 3, target.center().y())).red(), 255);
 
     viewer.ShowPicture(upper);
-    QTRY_COMPARE(viewer.windowTitle(), upper);
+    EXPECT_SOON_EQ(viewer.windowTitle(), upper);
     viewer.ShowPicture(tiff);
-    QTRY_COMPARE(viewer.windowTitle(), tiff);
+    EXPECT_SOON_EQ(viewer.windowTitle(), tiff);
     EXPECT_EQ(viewer.View()->Image().size(), QSize(30, 20));
     viewer.ShowPicture(svg);
-    QTRY_COMPARE(viewer.windowTitle(), svg);
+    EXPECT_SOON_EQ(viewer.windowTitle(), svg);
     EXPECT_TRUE(viewer.HasPicture());
 
     for (const QString& none : {jfif, QString(), PathOf(QStringLiteral("missing.png"))}) {
         SCOPED_TRACE(none.toStdString());
         viewer.ShowPicture(png);
-        QTRY_COMPARE(viewer.windowTitle(), png);
+        EXPECT_SOON_EQ(viewer.windowTitle(), png);
         viewer.ShowPicture(none);
-        QTRY_COMPARE(viewer.windowTitle(), QStringLiteral("No picture!"));
+        EXPECT_SOON_EQ(viewer.windowTitle(), QStringLiteral("No picture!"));
         EXPECT_FALSE(viewer.HasPicture());
     }
 }
@@ -109,7 +110,7 @@ TEST_F(PictureViewerTest, ANewPathSupersedesOneStillBeingRead)
     QSignalSpy loaded(&viewer, &CPictureViewer::PictureLoaded);
     for (const QString& path : paths)
         viewer.ShowPicture(path);
-    QTRY_VERIFY(!viewer.IsLoading());
+    EXPECT_SOON(!viewer.IsLoading());
     QTest::qWait(50);
     // Only the last path reaches the window; the others were dropped, read or not.
     ASSERT_EQ(loaded.size(), 1);
@@ -143,7 +144,7 @@ TEST_F(PictureViewerTest, ClosingTurnsTheViewerOffAndTellsTheMainWindow)
     QSignalSpy closed(&viewer, &CPictureViewer::Closed);
     viewer.ApplyOption(true);
     viewer.ShowPicture(png);
-    QTRY_VERIFY(viewer.HasPicture());
+    EXPECT_SOON(viewer.HasPicture());
     viewer.close();
     EXPECT_EQ(closed.size(), 1);
     EXPECT_FALSE(viewer.IsActive());
@@ -151,7 +152,7 @@ TEST_F(PictureViewerTest, ClosingTurnsTheViewerOffAndTellsTheMainWindow)
     viewer.ShowPicture(png);
     viewer.ApplyOption(true);
     EXPECT_TRUE(viewer.isVisible());
-    QTRY_COMPARE(viewer.windowTitle(), png);
+    EXPECT_SOON_EQ(viewer.windowTitle(), png);
 }
 
 TEST_F(PictureViewerTest, DisabledWhileAModalDialogIsOpen)

@@ -200,7 +200,7 @@ TEST_F(HintsTest, TheRemoveFromHintShowsOnlyInTheFirstRun)
 TEST_F(HintsTest, TheListSizeHintComesInTheFirstFiveRunsUntilTheButtonIsClicked)
 {
     Open();
-    EXPECT_EQ(dlg->InfoTip()->Text(), kListSizeHint);
+    QTRY_COMPARE(dlg->InfoTip()->Text(), kListSizeHint); // offered once the window has started
     EXPECT_EQ(dlg->InfoTip()->ShowDelay(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(dlg->InfoTip()->isVisible(), 3000);
     Control<QPushButton>(1329)->click();
@@ -210,6 +210,7 @@ TEST_F(HintsTest, TheListSizeHintComesInTheFirstFiveRunsUntilTheButtonIsClicked)
     WriteCounter(QStringLiteral("kvn.exp_click"), 0);
     SetLaunchCount(5);
     Open();
+    QTest::qWait(50);
     EXPECT_NE(dlg->InfoTip()->Text(), kListSizeHint);
 }
 

@@ -7,10 +7,13 @@
 #include "dialogs/pictureviewer.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
+#include "support/waitfor.h"
+#include "theme/xsplitterwnd.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QTableView>
 #include <QTest>
 
 namespace
@@ -63,7 +64,7 @@ protected:
     }
     void WaitForListing()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     }
     template <typename T>
@@ -107,16 +108,16 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
     EXPECT_EQ(dlg->Criteria().replaceText, QStringLiteral("a"));
     EXPECT_EQ(dlg->Criteria().replaceWith, QStringLiteral("x"));
     dlg->Command(32772)->trigger(); // select all
-    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
+    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
     EXPECT_EQ(NewNameCell(QStringLiteral("b.txt")), QStringLiteral("b.txt"));
     EXPECT_TRUE(Control<QPushButton>(1060)->isEnabled());
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (2 个选择)"));
 
     // A later keystroke recomputes the shown names; deselecting drops them.
     QTest::keyClicks(Control<QLineEdit>(1030), QStringLiteral("y"));
-    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("xy.txt"));
+    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("xy.txt"));
     dlg->Command(32773)->trigger(); // select none
-    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     EXPECT_FALSE(Control<QPushButton>(1060)->isEnabled());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     // For looking at the window: KORVANE_SCREENSHOT=file.png saves what it shows.
@@ -143,15 +144,15 @@ TEST_F(KorvaneDlgTest, RenameAndUndoOnDisk)
     QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
     QTest::keyClicks(Control<QLineEdit>(1030), QStringLiteral("x"));
     dlg->Command(32772)->trigger();
-    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
+    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
     QTest::mouseClick(Control<QPushButton>(1060), Qt::LeftButton);
-    QTRY_VERIFY(QFileInfo::exists(PathOf(QStringLiteral("files/x.txt"))));
+    EXPECT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/x.txt"))));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
     EXPECT_TRUE(QFileInfo::exists(PathOf(QStringLiteral("files/b.txt"))));
     WaitForListing();
 
     QTest::keyClick(dlg->List(), Qt::Key_Z, Qt::ControlModifier);
-    QTRY_VERIFY(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
+    EXPECT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/x.txt"))));
     EXPECT_EQ(ReadFile(QStringLiteral("files/a.txt")), QByteArray("a")) << "the same file came back";
 }
@@ -170,10 +171,10 @@ TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)
         dlg->Binding().SetValue(criteria);
         dlg->Recompute().Request();
     }
-    QTRY_COMPARE(dlg->Recompute().RunCount(), before + 1);
+    EXPECT_SOON_EQ(dlg->Recompute().RunCount(), before + 1);
     QTest::qWait(50);
     EXPECT_EQ(dlg->Recompute().RunCount(), before + 1);
-    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("aabc.txt"));
+    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("aabc.txt"));
 }
 
 TEST_F(KorvaneDlgTest, WithAutoRefreshOffTypingComputesNothingUntilItIsOnAgain)
@@ -187,7 +188,7 @@ TEST_F(KorvaneDlgTest, WithAutoRefreshOffTypingComputesNothingUntilItIsOnAgain)
     QTest::qWait(50);
     EXPECT_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     Control<QPushButton>(1350)->click(); // on again: the names follow
-    QTRY_COMPARE(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("p_a.txt"));
+    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("p_a.txt"));
 
     // Reset with Auto Refresh off computes the reset names at once and leaves Auto Refresh off.
     Control<QPushButton>(1350)->click();
@@ -374,7 +375,7 @@ TEST_F(KorvaneDlgTest, HandedOverPathsAreListedAndSelected)
     StartOn({m_folder});
     dlg->OnHandOver({QStringLiteral("/here:") + x + u'|' + y});
     WaitForListing();
-    QTRY_COMPARE(dlg->Model().rowCount(), 3);
+    EXPECT_SOON_EQ(dlg->Model().rowCount(), 3);
     QStringList selected;
     for (const QModelIndex& index : dlg->List()->selectionModel()->selectedRows())
         selected << dlg->Model().GetItemName(index.row());
@@ -458,10 +459,12 @@ TEST_F(KorvaneDlgTest, ARestoredSplitterStaysInsideTheWindow)
     ASSERT_EQ(key.WriteDword(QStringLiteral("Splitter Left"), 5000), kRegSuccess);
     key.Close();
     StartOn({m_folder});
-    const QList<int> sizes = dlg->findChild<QSplitter*>(QStringLiteral("1014"))->sizes();
-    ASSERT_EQ(sizes.size(), 2);
-    EXPECT_GT(sizes[1], 50) << "the list keeps room";
-    EXPECT_LT(sizes[0], dlg->width());
+    const CxSplitterWnd* bar = dlg->findChild<CxSplitterWnd*>(QStringLiteral("1014"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->x(), 0);
+    EXPECT_LT(bar->geometry().right(), bar->parentWidget()->width());
+    EXPECT_GT(dlg->List()->width(), 0) << "the list keeps room";
+    EXPECT_EQ(dlg->List()->geometry().right(), bar->parentWidget()->width() - 1);
 }
 
 TEST_F(KorvaneDlgTest, PanelCaptionsShowTheirPlaceInTheOrder)
@@ -522,7 +525,7 @@ TEST_F(KorvaneDlgTest, ResetAnsweredNoKeepsTheStoredSettings)
         window.SetMessageBoxHook([answer](const QString&, unsigned) { return answer; });
         window.Start({QStringLiteral("/reset")});
         EXPECT_EQ(window.IsAutoRefresh(), answer == MessageBoxFlags::kIdYes);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!window.IsListing(), 10000);
     }
 }
 
@@ -568,9 +571,9 @@ TEST_F(KorvaneDlgTest, ThePictureViewerIsGivenTheOneSelectedItem)
     auto* viewer = dlg->findChild<CPictureViewer*>();
     ASSERT_NE(viewer, nullptr);
     dlg->List()->selectRow(RowOf(QStringLiteral("a.jpg")));
-    QTRY_COMPARE(viewer->Path(), QFileInfo(a).absoluteFilePath());
+    EXPECT_SOON_EQ(viewer->Path(), QFileInfo(a).absoluteFilePath());
     dlg->SelectAll();
-    QTRY_COMPARE(viewer->Path(), QString());
+    EXPECT_SOON_EQ(viewer->Path(), QString());
 }
 
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
@@ -655,6 +658,6 @@ TEST_F(KorvaneDlgTest, AFavouritesFileOnTheCommandLineNeedsTheKvnSuffix)
         window.Start({path});
         EXPECT_EQ(window.Criteria().addPrefix,
                   QString::fromLatin1(name) == QLatin1String("fav.KVN") ? QStringLiteral("前") : QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!window.IsListing(), 10000);
     }
 }

@@ -1,0 +1,286 @@
+// The file list's context menu, its clipboard copies, the dragging of one row to another place, and
+// the tip and help-index entries of the Help menu.
+
+#include "mainwnd/korvanedlg.h"
+
+#include "app/ui/clipboardhelper.h"
+#include "controls/programmessagebox.h"
+#include "dialogs/modalguard.h"
+#include "dialogs/tipdlg.h"
+#include "engine/filelistcolumns.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/ui/shellcontextmenu.h"
+#include "filelist/ui/shelllistctrl.h"
+#include "mainwnd/recomputescheduler.h"
+#include "toolkit/pathfunctions.h"
+#include "toolkit/timeutilities.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRubberBand>
+
+#include <algorithm>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+} // namespace
+
+void CKorvaneDlg::AddListCommands(QMenu* help)
+{
+    // The copy menu of the list's context menu; Ctrl+C on the list runs its last command.
+    m_copyMenu = new QMenu(Tr("剪贴板复制"), this);
+    m_copyMenu->setObjectName(QStringLiteral("155"));
+    static const struct
+    {
+        int id;
+        const char* text;
+        bool separatorAfter;
+    } copies[] = {
+        {32826, "路径名(&P)", false},          {32791, "路径名+扩展名(&E)", true},
+        {32798, "文件名(&N)", false},          {32825, "文件名 + 扩展名(&X)", true},
+        {32854, "新文件名(&N)", false},        {32855, "新建文件名 + 扩展名", true},
+        {32856, "文件名+新文件名(&W)", false}, {32857, "文件名+新文件名+扩展名(&A)", true},
+        {32862, "全部(&B)\tCtrl+C", false},
+    };
+    int format = 1;
+    for (const auto& copy : copies) {
+        AddCommand(m_copyMenu, copy.id, Tr(copy.text), {}, [this, format] { CopyListToClipboard(format); });
+        if (copy.separatorAfter)
+            m_copyMenu->addSeparator();
+        ++format;
+    }
+
+    if (help) {
+        AddCommand(help, 32793, Tr("每日提示(&T)"), {}, [this] {
+            CTipDlg dialog(this);
+            RunDialog(dialog);
+        });
+        // The help's index and search are its contents page here: the browser searches the pages.
+        const auto contents = [this] {
+            if (QAction* command = Command(32849))
+                command->trigger();
+        };
+        AddCommand(help, 57666, Tr("索引(&I)"), {}, contents);
+        AddCommand(help, 32787, Tr("搜索(&S)"), {}, contents);
+    }
+}
+
+QList<int> CKorvaneDlg::SelectedRowsInOrder() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QString CKorvaneDlg::ListClipboardText(int format) const
+{
+    const QList<int> rows = SelectedRowsInOrder();
+    if (rows.isEmpty())
+        return {};
+    const bool custom = !m_model->GetCustomColumnContent().isEmpty();
+    QString text;
+    if (format == 9) {
+        text = QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
+                              "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name");
+        if (custom)
+            text += QStringLiteral("\tCustom");
+    }
+    const auto cell = [this](int row, int column) { return m_model->index(row, column).data().toString(); };
+    for (const int row : rows) {
+        const QString name = m_model->GetItemName(row);
+        const QString newName = m_model->GetItemNewName(row);
+        const QString path = m_model->GetItemPath(row);
+        QString line;
+        switch (format) {
+        case 1:
+            // Only the name loses its extension: a dot in a folder of the path stays ("/data/v1.2/README").
+            line = path.left(path.size() - name.size()) + StripExtension(name);
+            break;
+        case 2:
+            line = path;
+            break;
+        case 3:
+            line = StripExtension(name);
+            break;
+        case 4:
+            line = name;
+            break;
+        case 5:
+            line = StripExtension(newName);
+            break;
+        case 6:
+            line = newName;
+            break;
+        case 7:
+            line = StripExtension(name) + u'\t' + StripExtension(newName);
+            break;
+        case 8:
+            line = name + u'\t' + newName;
+            break;
+        case 9: {
+            const ListItemData* item = m_model->ItemData(row);
+            QStringList fields{name,
+                               item ? item->folderName : QString(),
+                               path,
+                               item ? item->typeName : QString(),
+                               m_model->GetItemSizeText(row),
+                               CTimeUtilities::FormatFileTime(item ? item->created : 0),
+                               CTimeUtilities::FormatFileTime(item ? item->modified : 0),
+                               CTimeUtilities::FormatFileTime(item ? item->accessed : 0)};
+            for (const int column : {kColumnNewLength, kColumnTimeTaken, kColumnItemDate, kColumnAttributes,
+                                     kColumnTrack, kColumnStatus, kColumnNewName})
+                fields << cell(row, column);
+            if (custom)
+                fields << cell(row, kColumnCustom);
+            line = fields.join(u'\t');
+            break;
+        }
+        default:
+            break;
+        }
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n");
+        text += line;
+    }
+    return text;
+}
+
+bool CKorvaneDlg::CopyListToClipboard(int format)
+{
+    const QString text = ListClipboardText(format);
+    if (text.isEmpty() && SelectedRowsInOrder().isEmpty())
+        return false;
+    return PutClipboardText(text, this);
+}
+
+void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& globalPos)
+{
+    if (m_listing || !m_list->selectionModel()->hasSelection())
+        return;
+    if (paths.isEmpty()) {
+        // Every selected item is gone from the disk: only their names can still be copied.
+        m_copyMenu->exec(globalPos);
+        return;
+    }
+    CShellContextMenu menu(this);
+    menu.SetMessageSink([this](const QString& text) { ShowAppMessageBox(text, MessageBoxFlags::kOk); });
+    menu.SetObjects(paths);
+    QMenu* own = menu.GetPopupMenu();
+    own->addMenu(m_copyMenu);
+    for (const int id : {32933, 32934, 32935})
+        if (QAction* command = Command(id))
+            own->addAction(command);
+    own->addSeparator();
+    // Items the desktop moved to the trash leave the list; the others stay and are reported.
+    connect(&menu, &CShellContextMenu::ItemsTrashed, this, [this](const QStringList& trashed) {
+        for (int row = m_model->rowCount() - 1; row >= 0; --row)
+            if (trashed.contains(m_model->GetItemPath(row)))
+                m_model->DeleteItem(row);
+        UpdateItemCounts();
+    });
+    menu.ShowContextMenu(globalPos);
+}
+
+void CKorvaneDlg::MoveListRow(int from, int to)
+{
+    const int count = m_model->rowCount();
+    if (from < 0 || from >= count || to < 0 || to > count || to == from)
+        return;
+    if (!m_model->InsertItemCopy(from, to))
+        return;
+    // The copy went in before the old place: the old row moved down by one.
+    const int old = to < from ? from + 1 : from;
+    m_model->DeleteItem(old);
+    const int moved = to < from ? to : to - 1;
+    m_list->selectionModel()->select(m_model->index(moved, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_list->selectionModel()->setCurrentIndex(m_model->index(moved, 0), QItemSelectionModel::NoUpdate);
+    m_recompute->Request();
+}
+
+bool CKorvaneDlg::ListDragEvent(QEvent* event)
+{
+    // One row is dragged to another place in the list: the press picks it, a move beyond the drag
+    // distance starts the drag, and the release over a row puts it there (below the last row: at
+    // the end). A release outside the list moves nothing.
+    QWidget* viewport = m_list->viewport();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_dragRow = -1;
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_listing) {
+            m_dragStart = mouse->position().toPoint();
+            m_dragRow = m_list->indexAt(m_dragStart).row();
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint point = mouse->position().toPoint();
+        if (!m_dragging) {
+            if (m_dragRow < 0 || !(mouse->buttons() & Qt::LeftButton) ||
+                (point - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+                return false;
+            if (SelectedRowsInOrder().size() > 1) {
+                m_dragRow = -1;
+                ShowAppMessageBox(Tr("您只能拖放单个项目。"), MessageBoxFlags::kOk);
+                return true;
+            }
+            m_dragging = true;
+            QApplication::setOverrideCursor(Qt::DragMoveCursor);
+            return true;
+        }
+        // At the first or the last row shown, the list scrolls by one row per move.
+        const int hit = m_list->indexAt(point).row();
+        // A line shows where the row goes: before the row under the pointer, else after the last.
+        if (!m_dropMark)
+            m_dropMark = new QRubberBand(QRubberBand::Line, viewport);
+        const int lastRow = m_model->rowCount() - 1;
+        const int markY = hit >= 0 ? m_list->visualRect(m_model->index(hit, 0)).top()
+                                   : (lastRow >= 0 ? m_list->visualRect(m_model->index(lastRow, 0)).bottom() + 1 : 0);
+        m_dropMark->setGeometry(0, std::max(0, markY - 1), viewport->width(), 2);
+        m_dropMark->setVisible(viewport->rect().contains(point));
+        const int top = m_list->rowAt(0);
+        const int bottom = m_list->rowAt(viewport->height() - 1);
+        if (hit >= 0 && hit == top && top > 0)
+            m_list->scrollTo(m_model->index(hit - 1, 0));
+        else if (hit >= 0 && hit == bottom && hit + 1 < m_model->rowCount())
+            m_list->scrollTo(m_model->index(hit + 1, 0));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!m_dragging) {
+            m_dragRow = -1;
+            return false;
+        }
+        m_dragging = false;
+        QApplication::restoreOverrideCursor();
+        if (m_dropMark)
+            m_dropMark->hide();
+        const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const int from = m_dragRow;
+        m_dragRow = -1;
+        if (viewport->rect().contains(point)) {
+            int to = m_list->indexAt(point).row();
+            if (to < 0)
+                to = m_model->rowCount();
+            MoveListRow(from, to);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}

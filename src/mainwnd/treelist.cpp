@@ -1,0 +1,434 @@
+// The main window's folder tree and file list: building and wiring the two widgets and the bar
+// between them, the list's drawing options, new and removed volumes, and the logo and version line
+// of the bottom row.
+
+#include "mainwnd/korvanedlg.h"
+
+#include "app/displayhelpers.h"
+#include "app/preferences.h"
+#include "app/processglobals.h"
+#include "controls/htmllinkcommand.h"
+#include "controls/programmessagebox.h"
+#include "controls/xhtmlstatickvn.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/modalguard.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/ui/foldertreemodel.h"
+#include "filelist/ui/shellcontextmenu.h"
+#include "filelist/ui/shelllistctrl.h"
+#include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/recomputescheduler.h"
+#include "mainwnd/treelistpane.h"
+#include "platform/appfolders.h"
+#include "theme/themecolours.h"
+#include "theme/thememanager.h"
+#include "theme/wndimage.h"
+#include "theme/xsplitterwnd.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QSocketNotifier>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <utility>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+/// One mount point of /proc/self/mountinfo with its file-system type. The kernel writes blanks,
+/// tabs, new lines and backslashes of a path as three octal digits after a backslash.
+QString UnescapeMountPath(const QByteArray& field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out.append(char(code));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
+    }
+    return QString::fromLocal8Bit(out);
+}
+
+/// Draws the tree's current folder in bold, as the folder the list shows.
+class CurrentFolderBold final : public QStyledItemDelegate
+{
+public:
+    explicit CurrentFolderBold(QAbstractItemView* view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index == m_view->currentIndex())
+            option->font.setBold(true);
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
+} // namespace
+
+/// The list's row drags and the window's width changes, for the window.
+class CKorvaneDlg::TreeListEvents final : public QObject
+{
+public:
+    explicit TreeListEvents(CKorvaneDlg& dlg)
+        : QObject(&dlg)
+        , m_dlg(dlg)
+    {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dlg.m_list->viewport())
+            return m_dlg.ListDragEvent(event);
+        if (watched == &m_dlg && event->type() == QEvent::Resize)
+            m_dlg.UpdateBottomRow();
+        return false;
+    }
+
+private:
+    CKorvaneDlg& m_dlg;
+};
+
+QStringList CKorvaneDlg::VolumeMountPoints(const QByteArray& mountInfo)
+{
+    // Volumes the user attaches (removable media, mounts under /mnt) and network shares; the
+    // system's own mounts are left alone. Reading the table asks no file system anything.
+    QStringList points;
+    for (const QByteArray& line : mountInfo.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf("-");
+        if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size())
+            continue;
+        const QString point = UnescapeMountPath(fields[4]);
+        const QString type = QString::fromLatin1(fields[dash + 1]);
+        const bool userVolume = point.startsWith(QStringLiteral("/media/")) ||
+                                point.startsWith(QStringLiteral("/mnt/")) ||
+                                point.startsWith(QStringLiteral("/run/media/"));
+        const bool network = type.startsWith(QStringLiteral("nfs")) || type == QStringLiteral("cifs") ||
+                             type.startsWith(QStringLiteral("smb")) || type == QStringLiteral("fuse.sshfs");
+        if ((userVolume || network) && !points.contains(point))
+            points << point;
+    }
+    return points;
+}
+
+QWidget* CKorvaneDlg::BuildTreeAndList()
+{
+    m_tree = new CShellTreeCtrl(this);
+    m_tree->setItemDelegate(new CurrentFolderBold(m_tree));
+    m_list = new CShellListCtrl(this);
+    m_list->SetFileListModel(m_model);
+    m_treeListPane = new CTreeListPane(m_tree, m_list, DpiScaleSize(240), this);
+    m_splitter = m_treeListPane->Bar();
+
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!RefuseWhileListing())
+            m_model->SetSortColumn(column, true, true, true);
+    });
+    connect(m_list, &CShellListCtrl::ItemContextMenuRequested, this, &CKorvaneDlg::OnListContextMenu);
+    // Rows that come in outside a listing (dropped items) are counted and get their new names.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_listing) {
+            UpdateItemCounts();
+            m_recompute->Request();
+        }
+    });
+    // The picker's Reset shows the default columns: the new names are computed again for them.
+    connect(m_list, &CShellListCtrl::ColumnsReset, this, [this] { m_recompute->Request(); });
+    connect(m_tree, &CShellTreeCtrl::FolderContextMenuRequested, this,
+            [this](const QString& folder, const QPoint& globalPos) {
+                CShellContextMenu menu(this);
+                menu.SetMessageSink([this](const QString& text) { ShowAppMessageBox(text, MessageBoxFlags::kOk); });
+                menu.SetObjects(folder);
+                // The tree path commands, when the window has them, come first.
+                QMenu* own = nullptr;
+                for (const int id : {32852, 32853}) {
+                    if (QAction* command = Command(id)) {
+                        if (!own)
+                            own = menu.GetPopupMenu()->addMenu(Tr("剪贴板复制"));
+                        own->addAction(command);
+                    }
+                }
+                if (own)
+                    menu.GetPopupMenu()->addSeparator();
+                m_treeMenuFolder = folder;
+                menu.ShowContextMenu(globalPos);
+            });
+    // A theme switched at run time gives the list the marks and colours of the new theme.
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, [this] {
+        ApplyDrawOptions();
+        if (auto* version = findChild<CXHTMLStaticKVN*>(QStringLiteral("1333")))
+            UpdateVersionLabel(version);
+    });
+    auto* events = new TreeListEvents(*this);
+    m_list->viewport()->installEventFilter(events);
+    installEventFilter(events);
+    WatchVolumes();
+    return m_treeListPane;
+}
+
+void CKorvaneDlg::ApplyDrawOptions()
+{
+    // The list's marks of changed names and its new-name colours for the current theme.
+    FileListDrawOptions draw = g_DarkMode ? FileListDrawOptions::Dark() : FileListDrawOptions();
+    draw.highlightBold = m_options.highlightNameChangesBold != 0;
+    draw.highlightStrikeThrough = m_options.highlightNameChangesStrike != 0;
+    draw.showIcons = m_options.displayIcons != 0;
+    draw.colourChanged = ColorFromRef(ColorRef(g_DarkMode ? m_options.colourNewNameOkDark : m_options.colourNewNameOk));
+    draw.colourInvalid =
+        ColorFromRef(ColorRef(g_DarkMode ? m_options.colourNewNameInvalidDark : m_options.colourNewNameInvalid));
+    m_list->SetDrawOptions(draw);
+
+    // The tree's own soft background in the light theme; the dark theme's background in the dark.
+    QPalette colours = m_tree->palette();
+    if (!g_DarkMode && !IsHighContrast())
+        colours.setColor(QPalette::Base, ColorFromRef(ColorRef(0xFAF3EE)));
+    else
+        colours.setColor(QPalette::Base, palette().color(QPalette::Base));
+    m_tree->setPalette(colours);
+}
+
+// ---- volumes ----
+
+void CKorvaneDlg::WatchVolumes()
+{
+    m_mounts = VolumeMountPoints(ReadMountTable());
+    // The kernel marks the mount table as changed with an exceptional condition on its file.
+    auto* table = new QFile(QStringLiteral("/proc/self/mountinfo"), this);
+    if (!table->open(QIODevice::ReadOnly))
+        return;
+    auto* notifier = new QSocketNotifier(table->handle(), QSocketNotifier::Exception, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] { OnVolumesChanged(); });
+}
+
+void CKorvaneDlg::SetMountTableReader(std::function<QByteArray()> reader)
+{
+    m_mountTableReader = std::move(reader);
+    m_mounts = VolumeMountPoints(ReadMountTable());
+}
+
+QByteArray CKorvaneDlg::ReadMountTable() const
+{
+    if (m_mountTableReader)
+        return m_mountTableReader();
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    return table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
+}
+
+void CKorvaneDlg::OnVolumesChanged()
+{
+    const QStringList mounts = VolumeMountPoints(ReadMountTable());
+    if (mounts == m_mounts || m_drivePromptOpen)
+        return;
+    bool arrived = false;
+    for (const QString& mount : mounts)
+        arrived = arrived || !m_mounts.contains(mount);
+    const QStringList before = std::exchange(m_mounts, mounts);
+    if (!arrived) {
+        // A volume went. Only when the listed folder was on it is the tree read again (the list
+        // then shows the nearest folder that is still there); any other list is left as it is.
+        const QString selected = m_tree->SelectedFolder();
+        for (const QString& gone : before) {
+            if (!mounts.contains(gone) && (selected == gone || selected.startsWith(gone + u'/'))) {
+                OnRefreshTree();
+                break;
+            }
+        }
+        return;
+    }
+    m_drivePromptOpen = true;
+    activateWindow();
+    int answer = 0;
+    {
+        const CModalDialogGuard guard;
+        answer = ShowAppMessageBox(Tr("已检测到新驱动器，是否要刷新文件夹树？"), kMbYesNo | kMbIconQuestion);
+    }
+    if (answer == MessageBoxFlags::kIdYes)
+        OnRefreshTree();
+    m_drivePromptOpen = false;
+}
+
+void CKorvaneDlg::OnRefreshTree()
+{
+    const QString selected = m_tree->SelectedFolder();
+    CFolderTreeModel* model = m_tree->FolderModel();
+    model->Clear();
+    model->InsertStandardRoots();
+    if (!selected.isEmpty() && !m_tree->SelectPath(selected).isEmpty())
+        return; // selecting the folder lists it
+    StartFolderScan();
+}
+
+QString CKorvaneDlg::SelectTreeFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString selected = m_tree->SelectPath(clean);
+    if (!selected.isEmpty() && selected != clean && clean.startsWith(selected)) {
+        // The tree read the folder above before the folder was there: it reads it again.
+        const QModelIndex current = m_tree->currentIndex();
+        m_tree->collapse(current);
+        m_tree->FolderModel()->DropChildren(current);
+        selected = m_tree->SelectPath(clean);
+    }
+    return selected;
+}
+
+// ---- logo and version line ----
+
+void CKorvaneDlg::ApplyLogoSettings(bool apply)
+{
+    // The preference's 0 means shown, for all three flags.
+    const bool on = ReadPreference(QStringLiteral("kvn.view_logo")) == 0;
+    m_logoShown = on;
+    m_logoPicture = on;
+    m_logoWide = on;
+    if (!apply || !m_logo)
+        return;
+    if (!m_logoShown) {
+        m_logo->hide();
+        return;
+    }
+    if (m_logoWide) {
+        LoadLogoImage();
+    } else {
+        m_logo->SetImage(BuiltInLogo());
+        m_logo->ResetOrigin();
+    }
+    UpdateBottomRow();
+}
+
+bool CKorvaneDlg::LoadLogoImage()
+{
+    if (!m_logo)
+        return false;
+    m_logo->SetFitMode(CWndImage::kFitInside);
+    if (ReadPreference(QStringLiteral("kvn.view_logo.type")) != 0) {
+        // A custom logo: the first of the three files in the program's folder that loads.
+        const QDir folder(m_programFolder.isEmpty() ? Platform::ProgramFolder() : m_programFolder);
+        bool loaded = m_logo->LoadBitmapFile(folder.filePath(QStringLiteral("kvn.bmp"))) ||
+                      m_logo->LoadImageFile(folder.filePath(QStringLiteral("kvn.png")));
+        if (!loaded && m_logo->LoadSvgFile(folder.filePath(QStringLiteral("kvn.svg")), int(10 * GetDpiScale()))) {
+            m_logo->SetFitMode(CWndImage::kFitOwnSize);
+            loaded = true;
+        }
+        if (!loaded) {
+            m_logo->SetImage(QImage());
+            return false;
+        }
+    } else {
+        m_logo->SetImage(BuiltInLogo());
+    }
+    m_logo->UpdateLayout(true);
+    return true;
+}
+
+void CKorvaneDlg::UpdateVersionLabel(CXHTMLStaticKVN* version)
+{
+    // The program's name, build, copyright and version with the link that checks for updates.
+    const ProgramVersionInfo info = ProgramVersionInfo::OfProgram();
+    QString text = QStringLiteral("<b>") + info.productName + QStringLiteral(" 64-bit (Unicode) </b><br>") +
+                   info.legalCopyright + QStringLiteral(" <br>版本: ") + info.productVersion +
+                   QStringLiteral("  <u><font color=\"0,0,128\"><a href=\"app:CHECK_FOR_UPDATES\">检查更新 "
+                                  "</a></font></u>");
+    if (g_DarkMode) {
+        text.replace(QStringLiteral("0,0,128"), QStringLiteral("#B2B2B2"));
+        version->SetBkColor(RefFromColor(palette().color(QPalette::Window)));
+        version->SetTextColor(ColorRef(0xB2B2B2));
+    } else {
+        version->SetBkColor(RefFromColor(palette().color(QPalette::Button)));
+        version->SetTextColor(RefFromColor(palette().color(QPalette::ButtonText)));
+    }
+    version->SetWindowText(text);
+    version->update();
+}
+
+void CKorvaneDlg::UpdateBottomRow()
+{
+    // The version line needs about 1180 pixels of window width, the logo 1585 (1935 placed wide),
+    // each 100 more per font step.
+    const double scale = GetDpiScale();
+    const int zoom = m_fontZoom * 100;
+    if (QWidget* version = findChild<QWidget*>(QStringLiteral("1333")))
+        version->setVisible(width() > int((zoom + 1180) * scale));
+    if (m_logo)
+        m_logo->setVisible(m_logoShown && width() > int((zoom + (m_logoWide ? 1935 : 1585)) * scale));
+}
+
+QImage CKorvaneDlg::BuiltInLogo() const
+{
+    // The program's name on a soft band, drawn in the window's colours.
+    const qreal ratio = devicePixelRatioF();
+    QImage image(QSize(180, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.8);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.drawText(QRect(0, 0, 180, 40), Qt::AlignCenter, QStringLiteral("Korvane"));
+    return image;
+}
+
+void CKorvaneDlg::PlaceVersionLabel()
+{
+    // The bottom row: the logo and the version line go between the pairs indicator and the buttons.
+    auto* pairs = findChild<QWidget*>(QStringLiteral("1332"));
+    auto* row = pairs ? qobject_cast<QBoxLayout*>(pairs->parentWidget()->layout()) : nullptr;
+    if (!row)
+        return;
+    const int at = row->indexOf(pairs) + 1;
+
+    auto* version = new CXHTMLStaticKVN(pairs->parentWidget());
+    version->setObjectName(QStringLiteral("1333"));
+    version->SetAppLinks({HtmlLinkCommand{this, kWmCommand, 32823, QStringLiteral("CHECK_FOR_UPDATES")}});
+    UpdateVersionLabel(version);
+    version->setMinimumWidth(DpiScaleSize(220));
+    version->setFixedHeight(fontMetrics().lineSpacing() * 3 + 16);
+    row->insertWidget(at, version, 1);
+
+    m_logo = new CWndImage(pairs->parentWidget());
+    m_logo->setObjectName(QStringLiteral("1267"));
+    m_logo->setFixedSize(DpiScaleSize(180), DpiScaleSize(40));
+    m_logo->hide();
+    connect(m_logo, &CWndImage::Clicked, this, [this] { LaunchSpecial(32788); });
+    row->insertWidget(at + 1, m_logo);
+}
+
+// ---- selection bursts ----
+
+void CKorvaneDlg::NoteSelectionBurst()
+{
+    // The burst ends when the selection timer fires; changes that keep coming for half a second
+    // before it could (a long selection holds the window) say so in the status bar.
+    if (!m_selectionBurst.isValid()) {
+        m_selectionBurst.start();
+    } else if (!m_selectingTextShown && m_selectionBurst.elapsed() > 500) {
+        SetStatusText(Tr("Selecting items(s)... press ESC to cancel."), false);
+        m_selectingTextShown = true;
+    }
+}

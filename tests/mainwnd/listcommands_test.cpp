@@ -1,0 +1,271 @@
+#include "mainwindowtest.h"
+
+#include "filelist/ui/shellcontextmenu.h"
+#include "toolkit/timeutilities.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace
+{
+
+/// The folder "v1.2" (a dot in a folder name) holding README and x.txt, listed, with the new name
+/// of x.txt made y.txt and both rows selected.
+class ListCommandsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        versioned = MakeDir(QStringLiteral("files/v1.2"));
+        WriteFile(QStringLiteral("files/v1.2/README"), "r");
+        WriteFile(QStringLiteral("files/v1.2/x.txt"), "x");
+        StartOn(versioned);
+        QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1029")), QStringLiteral("x"));
+        QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1030")), QStringLiteral("y"));
+        dlg->SelectAll();
+        const int row = RowOf(QStringLiteral("x.txt"));
+        EXPECT_SOON_EQ(dlg->Model().GetItemNewName(row), QStringLiteral("y.txt"));
+        ASSERT_EQ(dlg->Model().GetItemNewName(row), QStringLiteral("y.txt"));
+    }
+    /// The lines one row gives in `format`, for both rows in list order, joined by CR LF.
+    QString Expected(const std::function<QString(const QString& name, const QString& newName)>& line) const
+    {
+        QStringList lines;
+        for (const QString& name : Names())
+            lines << line(name, name == QStringLiteral("x.txt") ? QStringLiteral("y.txt") : name);
+        return lines.join(QStringLiteral("\r\n"));
+    }
+    /// Opens the list's context menu and hands the menu shown to `look` before closing it.
+    void WithContextMenu(const QStringList& paths, const std::function<void(QMenu*)>& look)
+    {
+        bool looked = false;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu)
+                look(menu);
+            looked = menu != nullptr;
+            if (menu)
+                menu->close();
+        });
+        dlg->OnListContextMenu(paths, QPoint(10, 10));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(looked) << "a menu was shown";
+    }
+    static QStringList Texts(const QMenu* menu)
+    {
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        return texts;
+    }
+
+    QString versioned;
+};
+
+} // namespace
+
+TEST_F(ListCommandsTest, EveryCopyFormatGivesItsLinesInRowOrder)
+{
+    const QString base = versioned + u'/';
+    struct Case
+    {
+        int format;
+        QString expected;
+    };
+    const Case cases[] = {
+        // The extension goes from the name only: the folder "v1.2" keeps its dot.
+        {1, Expected([&](const QString& name, const QString&) {
+             return base + (name.contains(u'.') ? name.section(u'.', 0, -2) : name);
+         })},
+        {2, Expected([&](const QString& name, const QString&) { return base + name; })},
+        {3, Expected([](const QString& name, const QString&) {
+             return name == QStringLiteral("x.txt") ? QStringLiteral("x") : name;
+         })},
+        {4, Expected([](const QString& name, const QString&) { return name; })},
+        {5, Expected([](const QString& name, const QString&) {
+             return name == QStringLiteral("x.txt") ? QStringLiteral("y") : name;
+         })},
+        {6, Expected([](const QString&, const QString& newName) { return newName; })},
+        {7, Expected([](const QString& name, const QString&) {
+             return name == QStringLiteral("x.txt") ? QStringLiteral("x\ty") : name + u'\t' + name;
+         })},
+        {8, Expected([](const QString& name, const QString& newName) { return name + u'\t' + newName; })},
+        {10, QString()}, // an unknown format gives empty lines
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(dlg->ListClipboardText(c.format), c.expected);
+        EXPECT_TRUE(dlg->CopyListToClipboard(c.format));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.expected);
+    }
+    EXPECT_TRUE(dlg->ListClipboardText(1).contains(QStringLiteral("/v1.2/README")));
+
+    // The copy menu's commands run the same formats.
+    dlg->Command(32857)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), cases[7].expected);
+}
+
+TEST_F(ListCommandsTest, TheFullCopyHasAHeaderAndEveryColumnAndACustomColumnWhenThereIsOne)
+{
+    dlg->Command(32862)->trigger();
+    QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << "a header and two rows, no final line break";
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\t")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tStatus\tNew Name")));
+    const int row = RowOf(QStringLiteral("x.txt"));
+    const QStringList fields = lines[1 + row].split(u'\t');
+    ASSERT_EQ(fields.size(), 15);
+    EXPECT_EQ(fields[0], QStringLiteral("x.txt"));
+    EXPECT_EQ(fields[1], QStringLiteral("v1.2"));
+    EXPECT_EQ(fields[2], versioned + QStringLiteral("/x.txt"));
+    EXPECT_EQ(fields[4], dlg->Model().GetItemSizeText(row));
+    EXPECT_EQ(fields[6], CTimeUtilities::FormatFileTime(dlg->Model().GetItemModified(row)));
+    EXPECT_EQ(fields[14], QStringLiteral("y.txt"));
+
+    dlg->Model().SetCustomColumnContent(QStringLiteral("<File Name>"));
+    lines = dlg->ListClipboardText(9).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tNew Name\tCustom")));
+    EXPECT_EQ(lines[1].split(u'\t').size(), 16);
+}
+
+TEST_F(ListCommandsTest, WithNothingSelectedTheClipboardKeepsWhatItHolds)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    dlg->SelectNone();
+    for (int format = 1; format <= 9; ++format)
+        EXPECT_FALSE(dlg->CopyListToClipboard(format));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST_F(ListCommandsTest, TheContextMenuPutsTheCopyMenuBeforeTheDesktopsEntries)
+{
+    const QStringList paths{versioned + QStringLiteral("/README")};
+    SelectRows({RowOf(QStringLiteral("README"))});
+    WithContextMenu(paths, [](QMenu* menu) {
+        const QStringList texts = Texts(menu);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(), QStringLiteral("剪贴板复制"));
+        const QAction* copies = menu->actions().first();
+        ASSERT_NE(copies->menu(), nullptr);
+        EXPECT_EQ(Texts(copies->menu()).size(), 9);
+        EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("trash")), nullptr) << "the desktop's entries follow";
+    });
+    // Items that are all gone from the disk: the copy menu alone.
+    WithContextMenu({}, [](QMenu* menu) { EXPECT_EQ(menu->objectName(), QStringLiteral("155")); });
+
+    // Items the desktop's trash entry took leave the list; the others stay.
+    const int rows = dlg->Model().rowCount();
+    WithContextMenu(paths, [](QMenu* menu) {
+        QAction* trash = menu->findChild<QAction*>(QStringLiteral("trash"));
+        ASSERT_NE(trash, nullptr);
+        trash->trigger();
+    });
+    EXPECT_FALSE(QFileInfo::exists(paths.first()));
+    EXPECT_EQ(RowOf(QStringLiteral("README")), -1);
+    EXPECT_EQ(dlg->Model().rowCount(), rows - 1);
+
+    // Nothing at all without a selection.
+    dlg->SelectNone();
+    dlg->OnListContextMenu(paths, QPoint(10, 10));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+namespace
+{
+
+/// Rows r0 ... r5 in the temporary folder, listed in that order.
+class RowDragTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        for (int i = 0; i < 6; ++i)
+            WriteFile(QStringLiteral("files/r%1").arg(i), "x");
+        StartOn(folder);
+        ASSERT_EQ(Names(), QStringList({"r0", "r1", "r2", "r3", "r4", "r5"}));
+        dlg->OnMaximizeList(); // room below the last row
+        QCoreApplication::processEvents();
+    }
+    QPoint Centre(int row) const { return dlg->List()->visualRect(dlg->Model().index(row, 0)).center(); }
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) const
+    {
+        QWidget* viewport = dlg->List()->viewport();
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(viewport, &event);
+    }
+    void Drag(int row, QPoint to) const
+    {
+        Mouse(QEvent::MouseButtonPress, Centre(row), Qt::LeftButton);
+        Mouse(QEvent::MouseMove, Centre(row) + QPoint(0, 12), Qt::LeftButton);
+        Mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+};
+
+} // namespace
+
+TEST_F(RowDragTest, ARowDraggedOntoAnotherTakesItsPlaceAndBelowTheLastGoesToTheEnd)
+{
+    Drag(4, Centre(1));
+    EXPECT_EQ(Names(), QStringList({"r0", "r4", "r1", "r2", "r3", "r5"}));
+    EXPECT_EQ(dlg->List()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(dlg->List()->selectionModel()->isRowSelected(1, {})) << "the moved row stays selected";
+
+    const QRect last = dlg->List()->visualRect(dlg->Model().index(5, 0));
+    ASSERT_LT(last.bottom() + 30, dlg->List()->viewport()->height());
+    Drag(0, QPoint(last.center().x(), last.bottom() + 30));
+    EXPECT_EQ(Names(), QStringList({"r4", "r1", "r2", "r3", "r5", "r0"}));
+
+    // Released outside the list: nothing moves.
+    Drag(2, QPoint(-40, -40));
+    EXPECT_EQ(Names(), QStringList({"r4", "r1", "r2", "r3", "r5", "r0"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(RowDragTest, OnlyASingleRowCanBeDragged)
+{
+    SelectRows({1, 2});
+    Mouse(QEvent::MouseButtonPress, Centre(2), Qt::LeftButton);
+    SelectRows({1, 2}); // as after a press with Shift held
+    Mouse(QEvent::MouseMove, Centre(2) + QPoint(0, 30), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Centre(0), Qt::NoButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("您只能拖放单个项目。")});
+    EXPECT_EQ(Names(), QStringList({"r0", "r1", "r2", "r3", "r4", "r5"}));
+}
+
+TEST_F(MainWindowTest, TheHelpMenuShowsTheTipOfTheDayAndTheHelpsIndexIsItsContents)
+{
+    StartOn(folder);
+    dlg->Command(32793)->trigger();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("CTipDlg")});
+    int contents = 0;
+    QObject::connect(dlg->Command(32849), &QAction::triggered, [&contents] { ++contents; });
+    dlg->Command(57666)->trigger();
+    dlg->Command(32787)->trigger();
+    EXPECT_EQ(contents, 2);
+}
+
+TEST_F(MainWindowTest, DroppedItemsJoinTheListAndAreCounted)
+{
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    const QString other = MakeDir(QStringLiteral("other"));
+    WriteFile(QStringLiteral("other/dropped.txt"), "d");
+    StartOn(folder);
+    ASSERT_EQ(dlg->Model().rowCount(), 1);
+    EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
+    EXPECT_EQ(Names(), QStringList({"a.txt", "dropped.txt"}));
+    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (0 个选择)"));
+    EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
+    EXPECT_EQ(dlg->Model().rowCount(), 2) << "an item already listed is not added twice";
+}
