@@ -470,12 +470,22 @@ int ShowStyledMessageBox(QWidget* owner, const QString& text, unsigned type, con
 
 int ShowAppMessageBox(const QString& text, unsigned type)
 {
+    return ShowAppMessageBox(text, type, QStringLiteral("Korvane"));
+}
+
+int ShowAppMessageBox(const QString& text, unsigned type, const QString& caption)
+{
     if (!g_DarkMode) {
         QWidget* owner =
             QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-        return ShowStandardBox(owner, text, QStringLiteral("Korvane"), type);
+        return ShowStandardBox(owner, text, caption, type);
     }
-    return ShowStyledMessageBox(nullptr, text, type, QString(), nullptr);
+    MessageBoxParams p;
+    p.textColor = DarkText();
+    p.backColor = DarkBack();
+    p.darkTitle = true;
+    p.darkButtons = true;
+    return ShowProgramMessageBox(nullptr, text, caption, type, &p);
 }
 
 namespace

@@ -121,6 +121,8 @@ struct MessageBoxParams
 /// text shown as plain text), with it on the program's own box with the product name as title.
 /// Returns the pressed button's id.
 int ShowAppMessageBox(const QString& text, unsigned type);
+/// The same with a caption of its own in place of the product name.
+int ShowAppMessageBox(const QString& text, unsigned type, const QString& caption);
 
 /// The program's own box; the caption is always the product name. Without a style record and in
 /// dark mode the dark colours are used.

@@ -1737,13 +1737,7 @@ void CKorvaneDlg::ApplyListSize()
         m_band.row4Layout->addWidget(m_band.buttonBlock, 0, Qt::AlignBottom);
         m_band.row4->show();
     }
-    if (m_listExpanded && m_tree->isHidden()) {
-        m_caption->hide();
-        m_pathBar->hide();
-    } else {
-        m_caption->show();
-        m_pathBar->show();
-    }
+    PlaceCaptionAndPathBar();
     m_band.band->layout()->activate();
     layout()->activate();
 }

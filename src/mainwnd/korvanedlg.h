@@ -319,6 +319,10 @@ private:
 
     /// The tree, the bar and the list, wired to the window.
     QWidget* BuildTreeAndList();
+    /// The caption and the path bar across the window above the tree and the list; with the list
+    /// expanded, beside the tree's column above it (following the bar), the list reaching the top,
+    /// and hidden while the tree is.
+    void PlaceCaptionAndPathBar();
     /// The list's copy commands and the Help menu's tip and index entries.
     void AddListCommands(QMenu* help);
     void ApplyDrawOptions();

@@ -432,3 +432,24 @@ void CKorvaneDlg::NoteSelectionBurst()
         m_selectingTextShown = true;
     }
 }
+
+void CKorvaneDlg::PlaceCaptionAndPathBar()
+{
+    const bool beside = m_listExpanded;
+    if (beside != !m_treeListPane->Header().isEmpty()) {
+        if (beside) {
+            layout()->removeWidget(m_caption);
+            layout()->removeWidget(m_pathBar);
+            m_treeListPane->SetHeader({m_caption, m_pathBar});
+        } else {
+            m_treeListPane->SetHeader({});
+            auto* outer = static_cast<QBoxLayout*>(layout());
+            outer->insertWidget(outer->indexOf(m_treeListPane), m_caption);
+            outer->insertWidget(outer->indexOf(m_treeListPane), m_pathBar);
+        }
+    }
+    const bool shown = !(beside && m_tree->isHidden());
+    m_caption->setVisible(shown);
+    m_pathBar->setVisible(shown);
+    m_treeListPane->Arrange();
+}

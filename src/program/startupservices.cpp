@@ -3,9 +3,11 @@
 #include "app/crashhandler.h"
 #include "app/preferences.h"
 #include "app/singleinstance.h"
+#include "app/ui/appmessagebox.h"
 #include "app/ui/customoccmanager.h"
 #include "app/ui/desktopstate.h"
 #include "app/ui/windowfunctions.h"
+#include "controls/programmessagebox.h"
 #include "dialogs/dialogservices.h"
 #include "filelist/filemetadatasource.h"
 #include "mainwnd/korvanedlg.h"
@@ -19,7 +21,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFontInfo>
-#include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 
@@ -141,6 +142,7 @@ int CStartupServices::RunMainDialog()
     const QString crash = TakeCrashReportMessage();
     if (!crash.isEmpty())
         ShowAppMessageBox(crash);
+    AppMessageBox::Install([](const QString& text, unsigned type) { return ::ShowAppMessageBox(text, type); });
     InstallDialogServices();
     CKorvaneDlg dlg;
     dlg.Start(QCoreApplication::arguments().mid(1));
@@ -177,5 +179,5 @@ void CStartupServices::ReportSettingsProblem(const QString& message)
 
 void CStartupServices::ShowAppMessageBox(const QString& text)
 {
-    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Korvane"), text);
+    ::ShowAppMessageBox(text, kMbIconWarning);
 }

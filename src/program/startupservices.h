@@ -30,8 +30,8 @@ struct MessageFontInfo
 
 /// The calls the application's start-up and shut-down make into other parts of the program and
 /// into the desktop. Each has a default here; the parts that are not built yet (the script engine,
-/// the editor component, the program's message box) do nothing yet and answer as if their feature
-/// were off.
+/// the editor component) do nothing yet and answer as if their feature were off. The start also
+/// hands the program's message box to the layers below the custom controls.
 /// Tests replace these calls to watch the order of the start.
 class CStartupServices
 {
@@ -85,7 +85,7 @@ public:
     /// Tells the user that the settings file cannot be used (the program then runs on defaults
     /// and leaves the file alone). Written to the standard error stream.
     virtual void ReportSettingsProblem(const QString& message);
-    /// Shows a message with an OK button.
+    /// Shows a warning with an OK button in the program's message box.
     virtual void ShowAppMessageBox(const QString& text);
 
     /// The dialog font manager (null before ApplyDialogFont()); the main window's font commands

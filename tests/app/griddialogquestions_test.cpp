@@ -4,14 +4,18 @@
 #include "app/preferences.h"
 #include "app/processglobals.h"
 #include "app/syregkey.h"
+#include "app/ui/appmessagebox.h"
 #include "settingsfixture.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -154,6 +158,41 @@ TEST_F(PreferencesDialogTest, EscapeStoresNothingButAResetStays)
     TestDialog again;
     again.OnResetAll();
     EXPECT_EQ(again.messages, QStringList{QStringLiteral("完成!")});
+}
+
+TEST_F(PreferencesDialogTest, MessagesGoToTheProgramsBoxElseToTheStandardOne)
+{
+    // Installed, the program's box gets the text and the icon flag.
+    QList<QPair<QString, unsigned>> shown;
+    AppMessageBox::Install([&shown](const QString& text, unsigned type) {
+        shown.append({text, type});
+        return AppMessageBox::kIdOk;
+    });
+    {
+        CGridDialogQuestions dialog;
+        dialog.OnResetAll();
+    }
+    AppMessageBox::Install(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().first, QStringLiteral("完成!"));
+    EXPECT_EQ(shown.first().second, AppMessageBox::kIconInformation);
+
+    // Without it the standard box comes up with the same text, and is answered.
+    QString boxText;
+    QString boxTitle;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            boxTitle = box->windowTitle();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    CGridDialogQuestions dialog;
+    dialog.OnResetAll();
+    EXPECT_EQ(boxText, QStringLiteral("完成!"));
+    EXPECT_EQ(boxTitle, QStringLiteral("Korvane"));
 }
 
 TEST_F(PreferencesDialogTest, AnUnwritableStoreReportsTheFirstFailedKey)

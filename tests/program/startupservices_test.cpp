@@ -1,7 +1,9 @@
 #include "program/startupservices.h"
 
 #include "app/crashhandler.h"
+#include "app/processglobals.h"
 #include "app/singleinstance.h"
+#include "app/ui/appmessagebox.h"
 #include "app/ui/customoccmanager.h"
 #include "filelist/filemetadatasource.h"
 #include "script/scriptservices.h"
@@ -11,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace
@@ -51,6 +55,56 @@ TEST(StartupServicesTest, TheLastRunsCrashIsAnnouncedOnceBeforeTheMainWindow)
     EXPECT_TRUE(services.messages.first().contains(paths.report));
     RunAndClose(services);
     EXPECT_EQ(services.messages.size(), 1);
+}
+
+/// Answers every modal box that comes up with its OK button and notes its class and caption.
+struct BoxAnswers
+{
+    QStringList boxes;
+    QTimer timer;
+    BoxAnswers()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            // The program's box names its buttons by their ids; any other box is only closed.
+            auto* ok = box->findChild<QPushButton*>(QStringLiteral("1"));
+            boxes << QString::fromLatin1(box->metaObject()->className()) + QLatin1Char(' ') + box->windowTitle() +
+                         (ok ? QString() : QStringLiteral(" without an OK button"));
+            if (ok)
+                ok->click();
+            else
+                box->reject();
+        });
+        timer.start(20);
+    }
+};
+
+TEST(StartupServicesTest, MessagesOfTheStartAndOfTheLowerLayersUseTheProgramsBox)
+{
+    const bool dark = g_DarkMode;
+    CStartupServices services;
+    {
+        BoxAnswers answers;
+        services.ShowAppMessageBox(QStringLiteral("light"));
+        g_DarkMode = true;
+        services.ShowAppMessageBox(QStringLiteral("dark"));
+        g_DarkMode = dark;
+        EXPECT_EQ(answers.boxes, QStringList({QStringLiteral("QMessageBox Korvane"),
+                                              QStringLiteral("CProgramMessageDialog Korvane")}));
+    }
+
+    // The start hands the box to the layers below it.
+    AppMessageBox::Install(nullptr);
+    RunAndClose(services);
+    ASSERT_TRUE(AppMessageBox::IsInstalled());
+    BoxAnswers answers;
+    g_DarkMode = true;
+    EXPECT_EQ(AppMessageBox::Show(nullptr, QStringLiteral("below"), AppMessageBox::kIconWarning), AppMessageBox::kIdOk);
+    g_DarkMode = dark;
+    EXPECT_EQ(answers.boxes, QStringList{QStringLiteral("CProgramMessageDialog Korvane")});
+    AppMessageBox::Install(nullptr);
 }
 
 TEST(StartupServicesTest, AHandOverBringsTheMinimisedMainWindowBack)

@@ -1,3 +1,4 @@
+#include "app/processglobals.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/ui/javascriptdialog.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -181,6 +183,68 @@ TEST(ScriptUserInterfaceTest, AlertAndClipboardOfAnotherThreadRunOnTheUiThread)
     EXPECT_EQ(seenText, QStringLiteral("from the worker"));
     EXPECT_EQ(boxThread, QThread::currentThreadId());
     EXPECT_EQ(clipboard, QStringLiteral("from the clipboard"));
+}
+
+/// Answers the first modal box that comes up and notes its class, caption and text.
+struct BoxAnswer
+{
+    QString className;
+    QString title;
+    QString text;
+    QTimer timer;
+    BoxAnswer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || !className.isEmpty())
+                return;
+            className = QString::fromLatin1(box->metaObject()->className());
+            title = box->windowTitle();
+            if (auto* standard = qobject_cast<QMessageBox*>(box))
+                text = standard->text();
+            // The program's box names its buttons by their ids; any other box is only closed.
+            if (auto* ok = box->findChild<QPushButton*>(QStringLiteral("1")))
+                ok->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(box))
+                dialog->reject();
+            else
+                className += QStringLiteral(" without an OK button");
+        });
+        timer.start(20);
+    }
+};
+
+TEST(ScriptMessageBoxTest, AlertsAndTheDialogsMessagesUseTheProgramsBox)
+{
+    const bool dark = g_DarkMode;
+    for (const bool darkMode : {false, true}) {
+        SCOPED_TRACE(darkMode ? "dark" : "light");
+        g_DarkMode = darkMode;
+        const QString expectedClass =
+            darkMode ? QStringLiteral("CProgramMessageDialog") : QStringLiteral("QMessageBox");
+        {
+            CScriptUserInterface ui;
+            BoxAnswer answer;
+            ui.Alert(QStringLiteral("from the script"), [] { return false; });
+            EXPECT_EQ(answer.className, expectedClass);
+            EXPECT_EQ(answer.title, QStringLiteral("Alert"));
+            if (!darkMode) {
+                EXPECT_EQ(answer.text, QStringLiteral("from the script"));
+            }
+        }
+        {
+            CJavaScriptDialog dialog;
+            dialog.SetScriptText(QString());
+            BoxAnswer answer;
+            dialog.OnTest();
+            EXPECT_EQ(answer.className, expectedClass);
+            EXPECT_EQ(answer.title, QStringLiteral("Korvane"));
+            if (!darkMode) {
+                EXPECT_EQ(answer.text, QStringLiteral("输入 JavaScript 代码。"));
+            }
+        }
+    }
+    g_DarkMode = dark;
 }
 
 TEST(JavaScriptDialogPlacementTest, PlacementIsKeptBetweenUsesAndABrokenOneIsIgnored)

@@ -2,6 +2,7 @@
 
 #include "app/displayhelpers.h"
 #include "app/syregkey.h"
+#include "app/ui/appmessagebox.h"
 #include "app/ui/helppages.h"
 
 #include <QComboBox>
@@ -289,8 +290,11 @@ void CGridDialogQuestions::OnResetAll()
 
 void CGridDialogQuestions::ShowMessage(const QString& text, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, QStringLiteral("Korvane"), text, QMessageBox::Ok, this);
-    box.exec();
+    const unsigned type = icon == QMessageBox::Critical      ? AppMessageBox::kIconError
+                          : icon == QMessageBox::Warning     ? AppMessageBox::kIconWarning
+                          : icon == QMessageBox::Information ? AppMessageBox::kIconInformation
+                                                             : AppMessageBox::kOk;
+    AppMessageBox::Show(this, text, type);
 }
 
 void CGridDialogQuestions::OnHelpButton()

@@ -2,6 +2,7 @@
 
 #include "app/processglobals.h"
 #include "app/ui/helppages.h"
+#include "controls/programmessagebox.h"
 #include "engine/scriptfileinfo.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -265,7 +265,7 @@ void CJavaScriptDialog::ShowMessage(const QString& text)
     if (m_messageSink)
         m_messageSink(text);
     else
-        QMessageBox::information(this, windowTitle(), text);
+        ShowAppMessageBox(text, kMbOk);
 }
 
 void CJavaScriptDialog::OnTest()

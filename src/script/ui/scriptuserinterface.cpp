@@ -1,12 +1,12 @@
 #include "script/ui/scriptuserinterface.h"
 
+#include "controls/programmessagebox.h"
 #include "script/scriptengine.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QThread>
 
 #include <chrono>
@@ -52,8 +52,7 @@ void RunOnUiThread(QObject* context, Work work, const std::function<bool()>& sto
 
 void ShowAlert(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Alert"), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    ShowAppMessageBox(text, kMbOk, QStringLiteral("Alert"));
 }
 
 /// Reads the input that arrived while a script of the UI thread runs.
