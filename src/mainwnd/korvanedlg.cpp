@@ -3,7 +3,6 @@
 #include "app/inifile.h"
 #include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
-#include "app/ui/keystatetracker.h"
 #include "app/ui/processingstatus.h"
 #include "controls/programmessagebox.h"
 #include "dialogs/aboutdlg.h"
@@ -15,7 +14,6 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/pictureviewer.h"
 #include "dialogs/renamerundialogs.h"
-#include "dialogs/viewercommands.h"
 #include "dialogs/zoom.h"
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
@@ -28,6 +26,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
+#include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
 #include "mainwnd/treelistpane.h"
@@ -119,26 +118,12 @@ void WriteProfileString(const char* section, const char* name, const QString& va
         key.WriteString(QString::fromUtf8(name), value);
 }
 
-/// Escape as the engine's long loops watch it; pressing it also stops a running script.
-class EscapeKey final : public ICancelSource
-{
-public:
-    bool IsDown() override { return IsKeyDown(Qt::Key_Escape) != 0; }
-    void WaitForRelease() override
-    {
-        while (IsKeyDown(Qt::Key_Escape) != 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-};
-
-EscapeKey g_escape;
-
 } // namespace
 
 void CKorvaneDlg::SetEscapeSource(ICancelSource* source)
 {
-    m_engine.SetCancelSource(source ? source : &g_escape);
-    m_renameRun->SetCancelSource(source ? source : &g_escape);
+    m_engine.SetCancelSource(source ? source : m_escapeWatch);
+    m_renameRun->SetCancelSource(source ? source : m_escapeWatch);
 }
 
 /// The window's side of a recompute, for the engine.
@@ -240,12 +225,13 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_metadata = SharedFileMetadataSource();
     m_model->SetMetadataSource(m_metadata);
     BuildWindow();
+    InstallKeyboard();
     m_rows = std::make_unique<CFileListEngineRows>(*m_model, m_list->selectionModel());
 
     m_engine.SetRows(m_rows.get());
     m_engine.SetHooks(m_hooks.get());
     m_engine.SetScriptHost(m_scriptHost.get());
-    m_engine.SetCancelSource(&g_escape);
+    m_engine.SetCancelSource(m_escapeWatch);
     m_engine.SetMetadata(m_metadata.get());
     m_engine.SetCriteriaActiveQuery([this](int groupId) { return IsCriteriaActive(groupId); });
 
@@ -256,7 +242,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_renameRun->SetUi(m_renameUi.get());
     m_renameUi->SetRows(m_renameRows.get());
     m_renameUi->SetRun(m_renameRun.get());
-    m_renameRun->SetCancelSource(&g_escape);
+    m_renameRun->SetCancelSource(m_escapeWatch);
 
     m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
     m_recentFolders =
@@ -306,6 +292,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     });
     UpdateSpecialStatus();
     UpdateItemCounts();
+    AddAcceleratorCommands();
 }
 
 CKorvaneDlg::~CKorvaneDlg()
@@ -503,6 +490,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(help, 32849, Tr("目录(&C)"), {}, [this] { LaunchSpecial(32849); });
     AddCommand(help, 32788, Tr("关于(&A)"), {}, [this] { LaunchSpecial(32788); });
     AddListCommands(help);
+    BuildOptionMenus(menuBar);
 }
 
 void CKorvaneDlg::ConnectButton(int id, std::function<void()> handler)
@@ -1247,7 +1235,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         if (m_engine.renamePairs.IsEmpty())
             OnHelpRenamingOptions();
         else
-            ViewRenamePairs(this, m_engine.renamePairs);
+            ViewRenamePairs();
         break;
     case 32849:
         OnHelpContents();

@@ -22,8 +22,11 @@ class CFileListRenameRows;
 class CRenameRun;
 class CFileListModel;
 class CFileMetadataSource;
+class CEscapeWatch;
 class CHelpTooltip;
 class CInfoTip;
+class CMainWindowKeys;
+class ICancelSource;
 class CKvnStatusBar;
 class CPictureViewer;
 class CRecomputeScheduler;
@@ -44,6 +47,7 @@ class QItemSelection;
 class QRubberBand;
 class QPushButton;
 class QTimer;
+class QUrl;
 
 /// The program's one main window, run modally by the application object for the whole life of the
 /// program; when it closes, the program ends. It owns the criteria (through one binding between the
@@ -362,6 +366,78 @@ private:
     // ---- hand-over, exit and recent lists ----
 
     // ---- keyboard, Escape and option commands ----
+public:
+    /// Opens an address in the desktop's browser; tests record it instead.
+    using UrlOpener = std::function<bool(const QUrl& address)>;
+    void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    /// Escape as the window's long loops watch it (the recompute's and the rename run's too).
+    ICancelSource* EscapeWatch() const;
+    /// The key handling the window runs before a key reaches its focused control.
+    CMainWindowKeys* Keys() const { return m_keys; }
+    /// Flips the option of a toggle command of the option menus and does what goes with it; the
+    /// command's check mark follows the option. Ids without a toggle do nothing.
+    void OnToggleOption(int command);
+    /// Brings the check marks and enable states of the option commands in line with the options.
+    void UpdateOptionCommands();
+    /// Repaints the group boxes of the criteria panels (their titles show whether they are active).
+    void InvalidateCriteriaPanels();
+    void ApplyGridlinesOption();
+    void ApplyFullRowSelectOption();
+    void ApplyPictureViewerOption();
+    /// The information box of the activity log: where it is written, with links to change it.
+    void ShowLogFileInfo();
+    /// The information box of duplicate prevention: its format, with links to change it.
+    void ShowPreventDuplicatesInfo();
+    /// Sets the custom column's expression (trimmed); a non-empty one switches the reading of EXIF
+    /// data and file properties on and shows column 14, an empty one hides it.
+    void SetCustomColumnContent(const QString& text);
+    /// The address of one of the maker's pages (32823 update, 32838 forum, 32888 donation) on the
+    /// host kept in the settings ("Settings"/"web_host"); every query value is percent-encoded.
+    QString MakerPageAddress(int command) const;
+    /// Opens the page of 32823, 32838 or 32888 in the desktop's browser.
+    void OpenMakerPage(int command);
+    void OnViewLogFile();
+    /// The log's two links: 32944 back to the default path, 32951 a path chosen in a file dialog.
+    void OnLogFileLocation(int command);
+    void OnPreventDuplicatesFormat();
+    void OnLinkFilesByExtension();
+    void OnCustomColumnContent();
+    void OnFileSizeUnit(int command);
+    /// Shift+F12: the logo goes from hidden to the built-in banner, the logo picture, the picture
+    /// placed wide, and hidden again.
+    void OnToggleLogo();
+    /// A menu of the list's columns at the list's top-left corner: a ticked entry is shown.
+    void OnSelectColumns();
+    /// 32811, 32812, 32813: a colour dialog for the option of the current theme.
+    void OnColour(int command);
+    void OnRestoreDefaultColours();
+    void OnRestoreHighlightDefaults();
+    /// The rename-pairs commands: 32839 import a pairs file, 32941 view the pairs, 32989 select the
+    /// rows the pairs name (Escape stops it), 32840 forget the pairs.
+    void ImportRenamePairs();
+    void ViewRenamePairs();
+    void SelectImportedItems();
+    void ClearRenamePairs();
+    /// Label 1332 says that pairs are held, and is hidden without them.
+    void UpdatePairsIndicator();
+    /// Enter in the file list: renames the one selected row in place when the preference
+    /// "kvn.filelist_enter" says so, else opens 1 to 9 selected rows as a double click would.
+    void OnListEnterKey();
+
+private:
+    void BuildOptionMenus(QMenuBar* menuBar);
+    /// Builds the Escape watch and the key handling; runs once the window's widgets exist.
+    void InstallKeyboard();
+    /// Gives every key of the accelerator table a command: one the window lacks gets a stand-in.
+    void AddAcceleratorCommands();
+    /// Runs a command by id, now or queued (`post`); false when the window has none.
+    bool RunCommand(int command, bool post);
+    bool OptionsDarkTheme() const;
+
+    CEscapeWatch* m_escapeWatch = nullptr;
+    CMainWindowKeys* m_keys = nullptr;
+    UrlOpener m_openUrl;
+    QList<QMenu*> m_optionMenus;
 
     // ---- detached criteria window ----
 

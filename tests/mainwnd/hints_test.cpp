@@ -434,7 +434,9 @@ TEST_F(HintsTest, PreferencesAskForARestartOnlyWhenTheThemeChoiceChanged)
             }
             return int(QDialog::Accepted);
         };
-        dlg->Command(1376)->trigger();
+        dialogs.clear();
+        QTest::keyClick(dlg.get(), Qt::Key_F12, Qt::ControlModifier);
+        EXPECT_EQ(dialogs, QStringList{QStringLiteral("CGridDialogQuestions")}); // run once by its key
         EXPECT_EQ(messages.contains(QStringLiteral("请重新启动 Korvane 以应用新主题。")), c.restart);
     }
 }

@@ -32,7 +32,9 @@ protected:
     }
 };
 
-bool IsUserInput(QEvent::Type type)
+} // namespace
+
+bool IsUserInputEvent(QEvent::Type type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -59,8 +61,6 @@ bool IsUserInput(QEvent::Type type)
         return false;
     }
 }
-
-} // namespace
 
 bool PumpWaitingMessages()
 {
@@ -102,7 +102,7 @@ private:
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (IsUserInput(event->type()))
+            if (IsUserInputEvent(event->type()))
                 return true;
             return QObject::eventFilter(watched, event);
         }

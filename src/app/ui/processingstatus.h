@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 #include <QString>
 
@@ -14,6 +15,11 @@ class QLabel;
 /// receivers once, from inside a long loop on the UI thread. False when the application was asked
 /// to quit meanwhile; the quit then still reaches the main loop once the loop returns to it.
 bool PumpWaitingMessages();
+
+/// Whether an event of this type is the user's input (keys, mouse, wheel, touch, tablet, drops,
+/// input method, context menu, closing a window): what a long loop that lets events through
+/// keeps from its windows.
+bool IsUserInputEvent(QEvent::Type type);
 
 /// The small status popup of long work: an icon, the work's text (control "1291") and a second
 /// line for progress texts (control "1292"). Escape does nothing in it. This plain form serves

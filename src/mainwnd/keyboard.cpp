@@ -1,0 +1,310 @@
+#include "mainwnd/keyboard.h"
+
+#include "app/ui/processingstatus.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <array>
+
+namespace
+{
+
+constexpr Qt::KeyboardModifiers kTableModifiers =
+    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier;
+
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+constexpr AcceleratorEntry Entry(Qt::KeyboardModifiers modifiers, Qt::Key key, int command)
+{
+    return {QKeyCombination(modifiers, key), command};
+}
+
+const std::array<AcceleratorEntry, 36> kAccelerators = {{
+    Entry(kCtrl, Qt::Key_0, 32950),
+    Entry(kCtrl, Qt::Key_8, 32808),
+    Entry(kCtrl, Qt::Key_9, 32914),
+    Entry(kCtrl, Qt::Key_B, 32850),
+    Entry(kCtrl, Qt::Key_E, 32843),
+    Entry(kCtrl, Qt::Key_H, 32997),
+    Entry(kCtrlAlt, Qt::Key_I, 32839),
+    Entry(kCtrl, Qt::Key_J, 32795),
+    Entry(kCtrl, Qt::Key_L, 32954),
+    Entry(kCtrlAlt, Qt::Key_L, 32955),
+    Entry(kCtrl, Qt::Key_N, 57600),
+    Entry(kCtrl, Qt::Key_O, 57601),
+    Entry(kCtrl, Qt::Key_P, 32937),
+    Entry(kCtrl, Qt::Key_R, 32837),
+    Entry(kCtrl, Qt::Key_S, 57603),
+    Entry(kCtrlAlt, Qt::Key_S, 32989),
+    Entry(kCtrl, Qt::Key_T, 32828),
+    Entry(kCtrl, Qt::Key_U, 32858),
+    Entry(kCtrlAlt, Qt::Key_V, 32941),
+    Entry(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus, 32922),
+    Entry(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus, 32981),
+    Entry(Qt::NoModifier, Qt::Key_F1, 32801),
+    Entry(Qt::NoModifier, Qt::Key_F11, 32867),
+    Entry(kCtrl, Qt::Key_F12, 1376),
+    Entry(Qt::ShiftModifier, Qt::Key_F12, 32874),
+    Entry(kCtrl, Qt::Key_F3, 32836),
+    Entry(kCtrl, Qt::Key_F4, 32848),
+    Entry(Qt::NoModifier, Qt::Key_F5, 32774),
+    Entry(kCtrl, Qt::Key_F5, 32792),
+    Entry(kCtrl, Qt::Key_F6, 32861),
+    Entry(Qt::NoModifier, Qt::Key_F7, 32913),
+    Entry(kCtrl, Qt::Key_F7, 32890),
+    Entry(Qt::NoModifier, Qt::Key_F8, 32799),
+    Entry(kCtrl, Qt::Key_F8, 32963),
+    Entry(kCtrl, Qt::Key_W, 32846),
+    Entry(Qt::NoModifier, Qt::Key_F12, 33004),
+}};
+
+/// The keys of the file list that run a command while the list has the focus.
+struct KeyCombinationCommand
+{
+    QKeyCombination key;
+    int command;
+    bool posted;
+};
+
+const KeyCombinationCommand kListKeys[] = {
+    {QKeyCombination(kCtrl, Qt::Key_A), 32772, true},
+    {QKeyCombination(kCtrl, Qt::Key_C), 32862, true},
+    {QKeyCombination(kCtrl, Qt::Key_D), 32773, true},
+    {QKeyCombination(kCtrl, Qt::Key_I), 32860, true},
+    {QKeyCombination(kCtrl, Qt::Key_Z), 32775, true},
+    {QKeyCombination(kCtrlAlt, Qt::Key_Up), 32917, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_Down), 32916, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_PageUp), 32919, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_PageDown), 32918, false},
+    {QKeyCombination(Qt::NoModifier, Qt::Key_Delete), 32920, false},
+};
+
+/// The command that F1 sends has no handler: the key is taken and nothing happens.
+constexpr int kHelpKeyCommand = 32801;
+
+} // namespace
+
+std::span<const AcceleratorEntry> MainAcceleratorTable()
+{
+    return kAccelerators;
+}
+
+QKeyCombination AcceleratorKeyOf(const QKeyEvent& event)
+{
+    return QKeyCombination(event.modifiers() & kTableModifiers, Qt::Key(event.key()));
+}
+
+int FindAcceleratorCommand(const QKeyEvent& event)
+{
+    const QKeyCombination key = AcceleratorKeyOf(event);
+    for (const AcceleratorEntry& entry : kAccelerators)
+        if (entry.key == key)
+            return entry.command;
+    return 0;
+}
+
+// ---- Escape watch ----
+
+CEscapeWatch::CEscapeWatch(QObject* parent)
+    : QObject(parent)
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+    m_sincePump.start();
+}
+
+CEscapeWatch::~CEscapeWatch()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool CEscapeWatch::IsDown()
+{
+    if (!m_pressed && !m_down && m_sincePump.elapsed() >= kPumpIntervalMs)
+        Pump(0);
+    return m_pressed || m_down;
+}
+
+void CEscapeWatch::WaitForRelease()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (m_down && waited.elapsed() < kReleaseWaitMs)
+        Pump(20);
+    m_down = false;
+    m_pressed = false;
+    // A loop lets events through only once it has run for a while: a short one ends before a
+    // command queued ahead of it can run in its middle (and be refused because it runs).
+    m_sincePump.restart();
+}
+
+void CEscapeWatch::Pump(int waitMs)
+{
+    if (m_active || QCoreApplication::instance() == nullptr)
+        return;
+    m_active = true;
+    m_modalAtPump = QApplication::activeModalWidget();
+    if (waitMs > 0) {
+        // Sleeps in the event dispatcher until an event comes, at the latest when the timer fires.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(waitMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } else {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    m_active = false;
+    m_sincePump.restart();
+}
+
+bool CEscapeWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            if (type == QEvent::KeyPress) {
+                m_down = true;
+                m_pressed = true;
+            } else if (!key->isAutoRepeat()) {
+                m_down = false;
+            }
+        }
+    } else if (type == QEvent::ApplicationDeactivate) {
+        // A release that happens while another program has the focus never arrives.
+        m_down = false;
+    }
+    // Input must not start anything while a loop lets events through; only a dialog that opened
+    // meanwhile (a message box of a timer) gets its input, or nobody could answer or close it.
+    if (m_active && (IsUserInputEvent(type) || type == QEvent::Shortcut) && !IsForNewDialog(watched))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool CEscapeWatch::IsForNewDialog(const QObject* watched) const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == m_modalAtPump)
+        return false;
+    // Input from the desktop reaches the dialog's window first, then its widgets.
+    if (watched->isWindowType())
+        return watched == static_cast<const QObject*>(modal->windowHandle());
+    return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == modal;
+}
+
+// ---- the main window's keys ----
+
+CMainWindowKeys::CMainWindowKeys(QWidget* window, Actions actions)
+    : QObject(window)
+    , m_window(window)
+    , m_actions(std::move(actions))
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+CMainWindowKeys::~CMainWindowKeys()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool CMainWindowKeys::IsInWindow(const QWidget* widget) const
+{
+    if (widget == nullptr)
+        return false;
+    const QWidget* top = widget->window();
+    if (top == m_window)
+        return true;
+    // A window the main window owns and that has no keys of its own (the detached criteria, the
+    // picture viewer) shares them; a modal dialog, a menu or another popup does not.
+    const Qt::WindowType type = top->windowType();
+    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !top->isModal() &&
+           top->parentWidget() != nullptr && top->parentWidget()->window() == m_window;
+}
+
+QWidget* CMainWindowKeys::List() const
+{
+    return m_window->findChild<QWidget*>(QStringLiteral("1001"));
+}
+
+bool CMainWindowKeys::IsListEditing(const QWidget* list) const
+{
+    // The in-place editor is a child of the list that has the focus.
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus != list && list->isAncestorOf(focus);
+}
+
+bool CMainWindowKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key that the focused control ignores travels on to its parents and passes here again;
+    // every step below either takes the key or does something that may run twice.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (IsInWindow(target) && HandleKeyPress(target, *static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool CMainWindowKeys::HandleKeyPress(QWidget* target, QKeyEvent& event)
+{
+    const int key = event.key();
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & kTableModifiers;
+    QWidget* list = List();
+
+    if (key == Qt::Key_Escape) {
+        // A listing is stopped; otherwise the key goes on to the focused control (the list's
+        // in-place editor cancels with it) and the window never turns it into closing.
+        if (m_actions.isListing && m_actions.isListing() && m_actions.stopListing)
+            m_actions.stopListing();
+        return false;
+    }
+
+    const bool inList = list != nullptr && (target == list || target->parentWidget() == list) && !IsListEditing(list);
+    if (inList) {
+        // Ctrl with a letter works on the rows (posted, as a menu command is), Ctrl+Alt with an
+        // arrow or a page key moves a row, Delete takes rows out of the list.
+        const KeyCombinationCommand* entry = nullptr;
+        const QKeyCombination combination(modifiers & ~Qt::KeypadModifier, Qt::Key(key));
+        for (const KeyCombinationCommand& candidate : kListKeys)
+            if (candidate.key == combination)
+                entry = &candidate;
+        if (entry != nullptr && m_actions.runCommand && m_actions.runCommand(entry->command, entry->posted))
+            return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_actions.listEnter)
+                m_actions.listEnter();
+            return true;
+        }
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && target->objectName() == QLatin1String("1052")) {
+        // Enter in the Mask edit lists the folder again. An edited mask has started that listing
+        // already when the queued refresh comes; it is not started twice.
+        if (m_actions.runCommand)
+            QTimer::singleShot(0, this, [actions = m_actions] {
+                if (!actions.isListing || !actions.isListing())
+                    actions.runCommand(32774, false);
+            });
+    }
+
+    if (key == Qt::Key_F9 && (modifiers & ~Qt::ControlModifier) == Qt::NoModifier) {
+        const auto& action = (modifiers & Qt::ControlModifier) ? m_actions.expandList : m_actions.maximizeList;
+        if (action)
+            action();
+        return true;
+    }
+
+    const int command = FindAcceleratorCommand(event);
+    if (command == kHelpKeyCommand)
+        return true;
+    if (command != 0 && m_actions.runCommand)
+        return m_actions.runCommand(command, false);
+    return false;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/engineinterfaces.h"
+
+#include <QElapsedTimer>
+#include <QKeyCombination>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <span>
+
+class QKeyEvent;
+
+/// One entry of the main window's accelerator table: a key with its Ctrl, Shift, Alt and keypad
+/// modifiers, and the command it sends to the window.
+struct AcceleratorEntry
+{
+    QKeyCombination key;
+    int command;
+};
+
+/// The main window's accelerator table (36 entries). A key matches an entry only with exactly its
+/// modifiers: Ctrl+B is not Ctrl+Shift+B, and the keypad's plus is not the plus of the main keys.
+std::span<const AcceleratorEntry> MainAcceleratorTable();
+
+/// The command of a key press in the accelerator table; 0 when the key has none.
+int FindAcceleratorCommand(const QKeyEvent& event);
+
+/// The key and the modifiers that the table compares (Meta and the rest are left out).
+QKeyCombination AcceleratorKeyOf(const QKeyEvent& event);
+
+/// The Escape key as the long loops of the UI thread watch it. There is no global key state to poll
+/// here (none at all under Wayland), so the watch reads key events: it is an application-wide event
+/// filter that notes every press and release of Escape, and while a loop asks it (IsDown,
+/// WaitForRelease) it lets the waiting events through for a moment, with every other user input
+/// swallowed, so that a click or a key cannot start another command in the middle of the loop and
+/// the Escape that stops a loop never reaches a window (Escape never closes the main window).
+/// Paint events, timers and queued calls pass. UI thread only.
+class CEscapeWatch final : public QObject, public ICancelSource
+{
+    Q_OBJECT
+
+public:
+    /// Installs itself on the application (when there is one) for its own lifetime.
+    explicit CEscapeWatch(QObject* parent = nullptr);
+    ~CEscapeWatch() override;
+
+    /// True when Escape is down now or was pressed since the last WaitForRelease. Lets the waiting
+    /// events through every kPumpIntervalMs (counted from the loop's start), so a loop may ask once
+    /// per item.
+    bool IsDown() override;
+    /// Waits until Escape is up (a press still held when a loop starts, or the press that stopped
+    /// one), at most kReleaseWaitMs: a release that never arrives (the key went up in another
+    /// program) cannot hang the window. Forgets the presses seen so far.
+    void WaitForRelease() override;
+
+    static constexpr int kPumpIntervalMs = 25;
+    static constexpr int kReleaseWaitMs = 3000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Pump(int waitMs);
+    /// Whether `watched` is (a part of) a modal dialog opened while the events were let through.
+    bool IsForNewDialog(const QObject* watched) const;
+
+    QElapsedTimer m_sincePump;
+    bool m_active = false;           // inside Pump: user input is swallowed
+    QPointer<QWidget> m_modalAtPump; // the modal window when Pump began
+    bool m_down = false;             // Escape is down, as the events tell
+    bool m_pressed = false;          // Escape was pressed since the last WaitForRelease
+};
+
+class CKorvaneDlg;
+
+/// The main window's own key handling, run before a key reaches the focused control of the window:
+/// the Escape rule, the Ctrl-letter, row-moving, Delete and Enter keys of the file list, Enter in the
+/// Mask edit, F9 and Ctrl+F9, and the accelerator table. An application-wide event filter that acts
+/// only on key presses meant for a widget of its window or of a modeless window it owns (the
+/// detached criteria, the picture viewer); a modal dialog, a menu or a popup is left alone.
+/// UI thread only.
+class CMainWindowKeys final : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The window's services the key handling calls.
+    struct Actions
+    {
+        std::function<bool()> isListing;
+        /// Stops the listing that runs and tells the user that the list may be incomplete.
+        std::function<void()> stopListing;
+        /// Runs a command of the window by id, now or queued (`post`); false when the window has
+        /// no such command.
+        std::function<bool(int command, bool post)> runCommand;
+        /// Enter in the file list (the rows are opened or renamed in place).
+        std::function<void()> listEnter;
+        std::function<void()> expandList;
+        std::function<void()> maximizeList;
+    };
+
+    /// Watches the key presses of `window`'s widgets; its file list is the child named "1001".
+    CMainWindowKeys(QWidget* window, Actions actions);
+    ~CMainWindowKeys() override;
+
+    /// Handles a key press meant for `target`; true when it was consumed.
+    bool HandleKeyPress(QWidget* target, QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsInWindow(const QWidget* widget) const;
+    QWidget* List() const;
+    bool IsListEditing(const QWidget* list) const;
+
+    QWidget* m_window;
+    Actions m_actions;
+};

@@ -1,0 +1,117 @@
+// The main window's commands for imported rename pairs.
+
+#include "app/ui/processingstatus.h"
+#include "controls/programmessagebox.h"
+#include "dialogs/renamepairsdlg.h"
+#include "filelist/filelistmodel.h"
+#include "mainwnd/korvanedlg.h"
+#include "mainwnd/recomputescheduler.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableView>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+} // namespace
+
+void CKorvaneDlg::ImportRenamePairs()
+{
+    QString& path = m_options.renamePairsPath;
+    // A remembered file whose folder is gone is forgotten before the dialog opens.
+    if (!path.isEmpty() && !QFileInfo::exists(QFileInfo(path).absolutePath()))
+        path.clear();
+    QFileDialog dialog(this, QString(), path, Tr("文本文件 (*.txt);;逗号分隔文件(*.csv);;所有文件 (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    path = dialog.selectedFiles().first();
+    SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(path).fileName(), false);
+    const Result<int> read = m_engine.renamePairs.ReadRenamePairsFile(path);
+    UpdatePairsIndicator();
+    UpdateOptionCommands();
+    if (!read) {
+        ShowAppMessageBox(read.Message(), kMbIconError);
+        return;
+    }
+    m_recompute->RunNow();
+    SetStatusText(Tr("已导入 %1 对。请根据导入的列表选择要重命名的项目。").arg(read.Value()), false);
+}
+
+void CKorvaneDlg::ViewRenamePairs()
+{
+    const CRenamePairs& pairs = m_engine.renamePairs;
+    if (pairs.IsEmpty())
+        return;
+    CRenamePairsDlg dialog(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dialog.SetPairs(pairs.renamePairs, pairs.renamePairsPath, pairs.renamePairsEncoding);
+    QApplication::restoreOverrideCursor();
+    RunDialog(dialog);
+}
+
+void CKorvaneDlg::SelectImportedItems()
+{
+    const CRenamePairs& pairs = m_engine.renamePairs;
+    if (pairs.IsEmpty() || RefuseWhileListing())
+        return;
+    QItemSelection found;
+    QItemSelection missing;
+    const int lastColumn = m_model->columnCount() - 1;
+    bool escaped = false;
+    {
+        KeyReleaseWatch watch(EscapeWatch());
+        // The row count is read again after each row: the loop lets events through.
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            QString newName;
+            const bool hit = pairs.Lookup(m_model->GetItemName(row), m_model->GetItemFolderPath(row), newName);
+            (hit ? found : missing).select(m_model->index(row, 0), m_model->index(row, lastColumn));
+            if (watch.IsDown()) {
+                escaped = true;
+                break;
+            }
+        }
+    }
+    QItemSelectionModel* selection = m_list->selectionModel();
+    selection->select(missing, QItemSelectionModel::Deselect);
+    selection->select(found, QItemSelectionModel::Select);
+    if (escaped)
+        return;
+    if (selection->hasSelection()) {
+        m_recompute->RunNow();
+        PumpWaitingMessages();
+        RunCommand(32914, false);
+    } else {
+        ShowAppMessageBox(Tr("没有找到/选择任何项目"), kMbOk);
+    }
+}
+
+void CKorvaneDlg::ClearRenamePairs()
+{
+    m_engine.renamePairs.Clear();
+    UpdatePairsIndicator();
+    UpdateOptionCommands();
+    ShowAppMessageBox(Tr("导入双的数据已被删除。"), kMbIconInformation);
+    m_recompute->RunNow();
+}
+
+void CKorvaneDlg::UpdatePairsIndicator()
+{
+    auto* label = findChild<QLabel*>(QStringLiteral("1332"));
+    if (label == nullptr)
+        return;
+    const bool held = !m_engine.renamePairs.IsEmpty();
+    if (held)
+        label->setText(Tr("<b>重命名双导入</b>"));
+    label->setVisible(held);
+}

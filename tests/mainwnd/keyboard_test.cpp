@@ -1,0 +1,500 @@
+#include "mainwnd/keyboard.h"
+
+#include "filelist/filelistmodel.h"
+#include "windowtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+
+namespace
+{
+
+/// Counts the key presses that reach it.
+class KeyCounter : public QLineEdit
+{
+public:
+    int presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++presses;
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+void PostKey(QWidget* target, QEvent::Type type, int key)
+{
+    QCoreApplication::postEvent(target, new QKeyEvent(type, key, Qt::NoModifier));
+}
+
+/// Runs a loop of up to `items` items as the engine runs one (a watch, one question per item, no
+/// events pumped by the loop itself); `atItem` is called before each item. Returns the item at
+/// which Escape stopped it, or `items`.
+int RunLoop(CEscapeWatch& escape, int items, const std::function<void(int)>& atItem)
+{
+    KeyReleaseWatch watch(&escape);
+    for (int item = 0; item < items; ++item) {
+        atItem(item);
+        QThread::msleep(1); // an item's work
+        if (watch.IsDown())
+            return item;
+    }
+    return items;
+}
+
+TEST(EscapeWatchTest, AnEscapeDuringALoopStopsItAndReachesNoWindow)
+{
+    KeyCounter edit;
+    edit.show();
+    CEscapeWatch escape;
+    const int stoppedAt = RunLoop(escape, 2000, [&edit](int item) {
+        if (item == 3) {
+            PostKey(&edit, QEvent::KeyPress, Qt::Key_Escape);
+            PostKey(&edit, QEvent::KeyRelease, Qt::Key_Escape);
+        }
+    });
+    EXPECT_GE(stoppedAt, 3);
+    EXPECT_LT(stoppedAt, 1000) << "the press was not seen";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.presses, 0) << "the Escape that stopped the loop went on to a window";
+
+    // The next loop starts afresh: the old press does not stop it.
+    EXPECT_EQ(RunLoop(escape, 50, [](int) {}), 50);
+}
+
+TEST(EscapeWatchTest, AnEscapeHeldWhenALoopStartsDoesNotStopIt)
+{
+    KeyCounter edit;
+    edit.show();
+    CEscapeWatch escape;
+    PostKey(&edit, QEvent::KeyPress, Qt::Key_Escape);
+    QCoreApplication::processEvents(); // the press came before the loop
+    QTimer::singleShot(60, &edit, [&edit] { PostKey(&edit, QEvent::KeyRelease, Qt::Key_Escape); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(RunLoop(escape, 100, [](int) {}), 100);
+    EXPECT_GE(clock.elapsed(), 50) << "the loop did not wait for the key's release";
+}
+
+TEST(EscapeWatchTest, OtherInputDuringALoopStartsNothing)
+{
+    QPushButton button(QStringLiteral("Rename"));
+    button.resize(80, 30);
+    button.show();
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+    const auto postClick = [&button] {
+        const QPointF centre(40, 15);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(&button, new QMouseEvent(type, centre, button.mapToGlobal(centre),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    };
+    CEscapeWatch escape;
+    RunLoop(escape, 60, [&postClick](int item) {
+        if (item == 2)
+            postClick();
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicked.count(), 0);
+
+    // Outside a loop the same click works.
+    postClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(EscapeWatchTest, ADialogOpenedWhileALoopWaitsCanBeAnswered)
+{
+    CEscapeWatch escape;
+    int answer = -1;
+    bool opened = false;
+    RunLoop(escape, 100, [&](int item) {
+        if (item != 0)
+            return;
+        // A timer's message box, as after Escape stopped a computation.
+        QTimer::singleShot(5, [&] {
+            opened = true;
+            QDialog dialog;
+            auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+            ok->resize(80, 30);
+            QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+            QTimer::singleShot(3000, &dialog, &QDialog::reject); // never hangs the test
+            QTimer::singleShot(5, ok, [ok] {
+                const QPointF centre(40, 15);
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(ok, new QMouseEvent(type, centre, ok->mapToGlobal(centre),
+                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            });
+            answer = dialog.exec();
+        });
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(answer, int(QDialog::Accepted));
+}
+
+TEST(AcceleratorTableTest, KeysMatchOnlyWithExactlyTheirModifiers)
+{
+    struct Row
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int command;
+    };
+    const Row rows[] = {
+        {Qt::Key_B, Qt::ControlModifier, 32850},
+        {Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_S, Qt::ControlModifier, 57603},
+        {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, 32989},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 32922},
+        {Qt::Key_Plus, Qt::ControlModifier, 0},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, 32981},
+        {Qt::Key_0, Qt::ControlModifier, 32950},
+        {Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 0},
+        {Qt::Key_F12, Qt::NoModifier, 33004},
+        {Qt::Key_F12, Qt::ShiftModifier, 32874},
+        {Qt::Key_F12, Qt::ControlModifier, 1376},
+        {Qt::Key_F5, Qt::ControlModifier | Qt::MetaModifier, 32792},
+        {Qt::Key_A, Qt::ControlModifier, 0},
+    };
+    for (const Row& row : rows) {
+        const QKeyEvent event(QEvent::KeyPress, row.key, row.modifiers);
+        EXPECT_EQ(FindAcceleratorCommand(event), row.command)
+            << QKeySequence(row.key | row.modifiers).toString().toStdString();
+    }
+    EXPECT_EQ(MainAcceleratorTable().size(), 36u);
+}
+
+/// The key handling with its window services recorded.
+class WindowKeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(300, 200);
+        list = new QTableView(&window);
+        list->setObjectName(QStringLiteral("1001"));
+        edit = new QLineEdit(&window);
+        mask = new QLineEdit(&window);
+        mask->setObjectName(QStringLiteral("1052"));
+        CMainWindowKeys::Actions actions;
+        actions.isListing = [this] { return listing; };
+        actions.stopListing = [this] {
+            calls << QStringLiteral("stop");
+            listing = false;
+        };
+        actions.runCommand = [this](int command, bool post) {
+            calls << QString::number(command) + (post ? QStringLiteral(" posted") : QString());
+            return true;
+        };
+        actions.listEnter = [this] { calls << QStringLiteral("enter"); };
+        actions.expandList = [this] { calls << QStringLiteral("expand"); };
+        actions.maximizeList = [this] { calls << QStringLiteral("maximise"); };
+        keys = new CMainWindowKeys(&window, std::move(actions));
+        window.show();
+    }
+
+    QWidget window;
+    QTableView* list = nullptr;
+    QLineEdit* edit = nullptr;
+    QLineEdit* mask = nullptr;
+    CMainWindowKeys* keys = nullptr;
+    bool listing = false;
+    QStringList calls;
+};
+
+TEST_F(WindowKeysTest, EachKeyGoesWhereTheWindowSays)
+{
+    struct Row
+    {
+        const char* name;
+        bool toList;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList calls;
+    };
+    const Row rows[] = {
+        {"Ctrl+A in the list selects all rows", true, Qt::Key_A, Qt::ControlModifier, {"32772 posted"}},
+        {"Ctrl+Z in the list undoes", true, Qt::Key_Z, Qt::ControlModifier, {"32775 posted"}},
+        {"Ctrl+Shift+A in the list is no list key", true, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, {}},
+        {"Ctrl+A in an edit is the edit's", false, Qt::Key_A, Qt::ControlModifier, {}},
+        {"Ctrl+Alt+Up in the list moves the row up",
+         true,
+         Qt::Key_Up,
+         Qt::ControlModifier | Qt::AltModifier,
+         {"32917"}},
+        {"Ctrl+Alt+Page Down moves it to the end",
+         true,
+         Qt::Key_PageDown,
+         Qt::ControlModifier | Qt::AltModifier,
+         {"32918"}},
+        {"Delete in the list removes rows", true, Qt::Key_Delete, Qt::NoModifier, {"32920"}},
+        {"Delete in an edit is the edit's", false, Qt::Key_Delete, Qt::NoModifier, {}},
+        {"Up alone moves the cursor", true, Qt::Key_Up, Qt::NoModifier, {}},
+        {"Enter in the list", true, Qt::Key_Return, Qt::NoModifier, {"enter"}},
+        {"Enter in an edit", false, Qt::Key_Return, Qt::NoModifier, {}},
+        {"F9 maximises the list from anywhere", false, Qt::Key_F9, Qt::NoModifier, {"maximise"}},
+        {"Ctrl+F9 expands it", true, Qt::Key_F9, Qt::ControlModifier, {"expand"}},
+        {"a table key from an edit", false, Qt::Key_R, Qt::ControlModifier, {"32837"}},
+        {"a table key from the list", true, Qt::Key_F12, Qt::NoModifier, {"33004"}},
+        {"F1 is taken and does nothing", false, Qt::Key_F1, Qt::NoModifier, {}},
+        {"Escape when nothing runs", true, Qt::Key_Escape, Qt::NoModifier, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calls.clear();
+        QTest::keyClick(row.toList ? static_cast<QWidget*>(list) : edit, row.key, row.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls, row.calls);
+    }
+}
+
+TEST_F(WindowKeysTest, EscapeStopsARunningListingAndStillReachesTheControl)
+{
+    KeyCounter* counter = new KeyCounter;
+    counter->setParent(&window);
+    counter->show();
+    listing = true;
+    QTest::keyClick(counter, Qt::Key_Escape);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("stop")});
+    EXPECT_EQ(counter->presses, 1);
+}
+
+TEST_F(WindowKeysTest, EnterInTheMaskListsAgainUnlessAListingAlreadyRuns)
+{
+    QTest::keyClick(mask, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("32774")});
+
+    calls.clear();
+    QTest::keyClick(mask, Qt::Key_Return);
+    listing = true; // the edited mask started a listing before the queued refresh came
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(WindowKeysTest, AWindowItOwnsSharesTheKeysAndOthersDoNot)
+{
+    struct Row
+    {
+        const char* name;
+        bool owned;
+        Qt::WindowType type;
+        bool modal;
+        bool shared;
+    };
+    const Row rows[] = {
+        {"an owned window (the detached criteria)", true, Qt::Window, false, true},
+        {"an owned modeless dialog (the picture viewer)", true, Qt::Dialog, false, true},
+        {"a modal dialog", true, Qt::Dialog, true, false},
+        {"another program window", false, Qt::Window, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calls.clear();
+        QWidget other(row.owned ? &window : nullptr, row.type);
+        other.setWindowModality(row.modal ? Qt::ApplicationModal : Qt::NonModal);
+        auto* otherEdit = new QLineEdit(&other);
+        other.show();
+        QTest::keyClick(otherEdit, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(calls, row.shared ? QStringList{QStringLiteral("32837")} : QStringList{});
+    }
+}
+
+// ---- the main window ----
+
+using MainWindowKeysTest = WindowTest;
+
+TEST_F(MainWindowKeysTest, EveryKeyOfTheAcceleratorTableReachesItsCommandOnce)
+{
+    Start();
+    struct Row
+    {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        int command;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const Row rows[] = {
+        {ctrl, Qt::Key_0, 32950},
+        {ctrl, Qt::Key_8, 32808},
+        {ctrl, Qt::Key_9, 32914},
+        {ctrl, Qt::Key_B, 32850},
+        {ctrl, Qt::Key_E, 32843},
+        {ctrl, Qt::Key_H, 32997},
+        {ctrlAlt, Qt::Key_I, 32839},
+        {ctrl, Qt::Key_J, 32795},
+        {ctrl, Qt::Key_L, 32954},
+        {ctrlAlt, Qt::Key_L, 32955},
+        {ctrl, Qt::Key_N, 57600},
+        {ctrl, Qt::Key_O, 57601},
+        {ctrl, Qt::Key_P, 32937},
+        {ctrl, Qt::Key_R, 32837},
+        {ctrl, Qt::Key_S, 57603},
+        {ctrlAlt, Qt::Key_S, 32989},
+        {ctrl, Qt::Key_T, 32828},
+        {ctrl, Qt::Key_U, 32858},
+        {ctrlAlt, Qt::Key_V, 32941},
+        {ctrl | Qt::KeypadModifier, Qt::Key_Plus, 32922},
+        {ctrl | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus, 32981},
+        {Qt::NoModifier, Qt::Key_F11, 32867},
+        {ctrl, Qt::Key_F12, 1376},
+        {Qt::ShiftModifier, Qt::Key_F12, 32874},
+        {ctrl, Qt::Key_F3, 32836},
+        {ctrl, Qt::Key_F4, 32848},
+        {Qt::NoModifier, Qt::Key_F5, 32774},
+        {ctrl, Qt::Key_F5, 32792},
+        {ctrl, Qt::Key_F6, 32861},
+        {Qt::NoModifier, Qt::Key_F7, 32913},
+        {ctrl, Qt::Key_F7, 32890},
+        {Qt::NoModifier, Qt::Key_F8, 32799},
+        {ctrl, Qt::Key_F8, 32963},
+        {ctrl, Qt::Key_W, 32846},
+        {Qt::NoModifier, Qt::Key_F12, 33004},
+    };
+    // Pairs are held, so that the commands that need them are enabled.
+    const QString pairsFile = WriteFile(QStringLiteral("pairs.txt"), "a.txt|b.txt\r\n");
+    answerDialog = ChooseFile(pairsFile);
+    dlg->Command(32839)->trigger();
+    answerDialog = nullptr;
+    // The commands only record that they ran: their own work (dialogs, listings) is tested elsewhere.
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const Row& row : rows) {
+        QAction* action = dlg->Command(row.command);
+        ASSERT_NE(action, nullptr) << row.command;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setEnabled(true);
+        spies.push_back(std::make_unique<QSignalSpy>(action, &QAction::triggered));
+    }
+    auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("1029"));
+    ASSERT_NE(edit, nullptr);
+    for (QWidget* target : {static_cast<QWidget*>(edit), static_cast<QWidget*>(dlg->List())}) {
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const Row& row = rows[i];
+            SCOPED_TRACE(row.command);
+            dlg->Command(row.command)->setEnabled(true); // the window's own updates may disable it
+            QTest::keyClick(target, row.key, row.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(spies[i]->count(), target == edit ? 1 : 2);
+        }
+    }
+}
+
+TEST_F(MainWindowKeysTest, CtrlLetterKeysOfTheListSelectItsRows)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(QStringLiteral("files/") + QString::fromLatin1(name));
+    Start();
+    QTableView* list = dlg->List();
+    const auto selected = [list] { return list->selectionModel()->selectedRows().size(); };
+    const auto pressGives = [list, &selected](Qt::Key key, qsizetype rows) {
+        QTest::keyClick(list, key, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selected() == rows; }, 2000)) << char(key);
+    };
+    pressGives(Qt::Key_A, 3);
+    pressGives(Qt::Key_D, 0);
+    list->selectRow(0);
+    pressGives(Qt::Key_I, 2);
+
+    // In a criteria edit Ctrl+A selects the edit's text and leaves the rows alone.
+    auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("1010"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("abc"));
+    edit->deselect();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(selected(), 2);
+}
+
+/// Records the addresses the desktop would open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList names;
+
+public slots:
+    void Open(const QUrl& url) { names << url.fileName(); }
+};
+
+TEST_F(MainWindowKeysTest, EnterInTheListOpensUpToNineRowsAndStopsAtAFolder)
+{
+    for (int i = 0; i < 10; ++i)
+        WriteFile(QStringLiteral("files/f%1.txt").arg(i));
+    MakeDir(QStringLiteral("files/sub"));
+    WriteFile(QStringLiteral("files/sub/inner.txt"));
+    Start();
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    QTableView* list = dlg->List();
+    const auto select = [this](const QStringList& names) {
+        QList<int> rows;
+        for (const QString& name : names)
+            rows << RowOf(name);
+        SelectRows(rows);
+    };
+
+    select({QStringLiteral("f1.txt"), QStringLiteral("f2.txt"), QStringLiteral("f3.txt")});
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(recorder.names.size(), 3);
+
+    recorder.names.clear();
+    QStringList ten;
+    for (int i = 0; i < 10; ++i)
+        ten << QStringLiteral("f%1.txt").arg(i);
+    select(ten);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(recorder.names.isEmpty()) << "ten rows are too many";
+
+    select({QStringLiteral("sub"), QStringLiteral("f4.txt")});
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(recorder.names.isEmpty()) << "the folder is shown and ends the run";
+    WaitForListing();
+    EXPECT_GE(RowOf(QStringLiteral("inner.txt")), 0);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(MainWindowKeysTest, EscapeStopsAListingAndSaysTheListMayBeIncomplete)
+{
+    if (!StartWithALongListing())
+        GTEST_SKIP() << "the listing ended before the key could be sent";
+    QTest::keyClick(dlg->List(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg->IsListing());
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Scan aborted - list may be incomplete"));
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(MainWindowKeysTest, TheWindowWatchesEscapeForItsLoops)
+{
+    Start();
+    ICancelSource* escape = dlg->EscapeWatch();
+    ASSERT_NE(escape, nullptr);
+    escape->WaitForRelease();
+    PostKey(dlg->List(), QEvent::KeyPress, Qt::Key_Escape);
+    PostKey(dlg->List(), QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([escape] { return escape->IsDown(); }, 2000));
+    escape->WaitForRelease();
+    EXPECT_FALSE(escape->IsDown());
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+} // namespace
+
+#include "keyboard_test.moc"
