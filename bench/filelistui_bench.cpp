@@ -134,10 +134,8 @@ int main(int argc, char* argv[])
         records.reserve(static_cast<size_t>(rows));
         for (int i = 0; i < rows; ++i) {
             auto record = std::make_unique<ListItemData>();
-            record->name = BenchName(i);
-            record->newName = record->name;
-            record->newNameLength = static_cast<qint32>(record->name.size());
-            record->folderPath = QStringLiteral("/data/photos");
+            record->SetNames(BenchName(i));
+            record->SetFolderPath(QStringLiteral("/data/photos"));
             record->size = 1234567;
             records.push_back(std::move(record));
         }
@@ -166,7 +164,7 @@ int main(int argc, char* argv[])
         CFileListModel small;
         std::vector<std::unique_ptr<ListItemData>> one;
         one.push_back(std::make_unique<ListItemData>());
-        one.back()->name = BenchName(0);
+        one.back()->SetNames(BenchName(0));
         small.AddRows(one);
         small.SetFillParams(params);
         CShellListCtrl warm(nullptr, std::make_unique<CNoStore>());

@@ -26,10 +26,9 @@ std::vector<std::unique_ptr<ListItemData>> MakeRows(int count, const QString& fo
     rows.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         auto item = std::make_unique<ListItemData>();
-        item->name = QStringLiteral("IMG_%1 holiday a photo.jpg").arg(i, 6, 10, QLatin1Char('0'));
-        item->newName = item->name;
-        item->folderPath = folder;
-        item->typeName = QStringLiteral("JPEG image");
+        item->SetNames(QStringLiteral("IMG_%1 holiday a photo.jpg").arg(i, 6, 10, QLatin1Char('0')));
+        item->SetFolderPath(folder);
+        item->SetTypeName(QStringLiteral("JPEG image"));
         item->created = item->modified = item->accessed = 1700000000 + i;
         rows.push_back(std::move(item));
     }

@@ -103,17 +103,17 @@ void PrintRow(const QString& figure, double measured, const char* unit, double b
 /// Rows as a listing makes them, appended to the model in batches.
 void FillModel(CFileListModel& model, int count)
 {
-    const QString folder = QStringLiteral("/home/user/Pictures/2021");
-    const QString type = QStringLiteral("JPG File");
+    // One block of folder and type texts for every row, as a listing shares it.
+    QExplicitlySharedDataPointer<ListItemSharedTexts> shared(new ListItemSharedTexts);
+    shared->folderPath = QStringLiteral("/home/user/Pictures/2021");
+    shared->folderName = QStringLiteral("2021");
+    shared->typeName = QStringLiteral("JPG File");
     for (int first = 0; first < count; first += 4096) {
         std::vector<std::unique_ptr<ListItemData>> rows;
         for (int i = first; i < std::min(count, first + 4096); ++i) {
             auto row = std::make_unique<ListItemData>();
-            row->name = row->newName = BenchName(i);
-            row->newNameLength = static_cast<qint32>(row->name.size());
-            row->folderPath = folder;
-            row->folderName = QStringLiteral("2021");
-            row->typeName = type;
+            row->SetNames(BenchName(i));
+            row->SetSharedTexts(shared);
             row->created = row->modified = row->accessed = 1614852672;
             rows.push_back(std::move(row));
         }
@@ -311,6 +311,7 @@ void BenchMemory(const QString& root, int count)
     ListAndWait(*model, folder);
     malloc_trim(0);
     const double listed = double(HeapBytes() - before) / model->rowCount();
+    const double peakListing = PeakRssMb();
 
     QItemSelectionModel selection(model.get());
     SelectAll(*model, selection);
@@ -321,6 +322,8 @@ void BenchMemory(const QString& root, int count)
     engine.ComputeAllNewNames();
     malloc_trim(0);
     const double recomputed = double(HeapBytes() - before) / model->rowCount();
+    // Before the baseline's vector adds its own.
+    const double peakRecompute = PeakRssMb();
 
     const size_t plainBefore = HeapBytes();
     {
@@ -334,7 +337,8 @@ void BenchMemory(const QString& root, int count)
         PrintRow(QStringLiteral("memory per row after a recompute, ") + Count(count) + QStringLiteral(" rows"),
                  recomputed, "B", plainBytes, "vector of {name, five numbers}", QStringLiteral("<= 250 B"));
     }
-    std::printf("%-46s %9.1f MB\n", "peak resident set size so far", PeakRssMb());
+    std::printf("%-46s %9.1f MB\n", "peak resident set size through the listing", peakListing);
+    std::printf("%-46s %9.1f MB\n", "peak resident set size through the recompute", peakRecompute);
 }
 
 /// Natural order by name from a shuffled list, beside std::sort with strcmp over the same names in

@@ -220,18 +220,25 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
         values = EngineRowValues();
         return;
     }
-    values.name = item->name;
+    // The name into the text the values hold already when nothing else holds it: no allocation.
+    const QStringView name = item->NameView();
+    if (values.name.isDetached()) {
+        values.name.resize(name.size());
+        std::copy(name.begin(), name.end(), values.name.begin());
+    } else {
+        values.name = name.toString();
+    }
     // Rows of one folder share its texts: a copy only when the folder is another one than before.
-    if (!values.folderPath.isSharedWith(item->folderPath))
-        values.folderPath = item->folderPath;
-    if (!values.subFolder.isSharedWith(item->subFolder))
-        values.subFolder = item->subFolder;
+    if (!values.folderPath.isSharedWith(item->FolderPath()))
+        values.folderPath = item->FolderPath();
+    if (!values.subFolder.isSharedWith(item->SubFolder()))
+        values.subFolder = item->SubFolder();
     values.isFolder = item->isFolder;
     values.attributes = item->attributes;
     values.created = item->created;
     values.modified = item->modified;
     values.accessed = item->accessed;
-    values.timeTaken = item->timeTaken;
+    values.timeTaken = item->TimeTaken();
 }
 
 bool CFileListEngineRows::SetItemResults(int row, const EngineRowResults& results)

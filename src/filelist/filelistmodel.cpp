@@ -20,6 +20,10 @@
 #include <string>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -90,6 +94,21 @@ const QString& ItemDateHint()
     return hint;
 }
 
+/// Frees the records of a list. A long list's memory goes back to the system at once: its many small
+/// blocks would otherwise wait in the allocator's free lists until the next listing's thread has to
+/// gather them up on its own time.
+void ReleaseRows(std::vector<std::unique_ptr<ListItemData>>& rows)
+{
+    const size_t count = rows.size();
+    std::vector<std::unique_ptr<ListItemData>>().swap(rows);
+#if defined(__GLIBC__)
+    if (count >= 10000)
+        malloc_trim(0);
+#else
+    (void)count;
+#endif
+}
+
 const QString& CustomColumnHint()
 {
     static const QString hint = QStringLiteral("Set content of custom column in Display Options -> List");
@@ -110,7 +129,10 @@ CFileListModel::CFileListModel(QObject* parent)
     connect(&m_lister, &CFolderListController::StartFolderFailed, this, &CFileListModel::ListingError);
 }
 
-CFileListModel::~CFileListModel() = default;
+CFileListModel::~CFileListModel()
+{
+    ReleaseRows(m_rows);
+}
 
 int CFileListModel::rowCount(const QModelIndex& parent) const
 {
@@ -530,18 +552,25 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         runs && !runs->empty() && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == m_rows.size();
     std::vector<SortKeyEntry> entries;
     std::string keys;
-    if (stashed) {
+    if (stashed && first == 0) {
+        // The whole stash is merged (at the end of a listing, a million rows): taken, not copied.
+        entries.swap(m_keyStashEntries);
+    } else if (stashed) {
         entries.assign(m_keyStashEntries.begin() + static_cast<std::ptrdiff_t>(first), m_keyStashEntries.end());
     } else {
         entries.resize(count);
         keys.reserve(count * 40);
     }
-    const auto textOf = [column](const ListItemData& item) -> const QString& {
-        return column == kColumnName        ? item.name
-               : column == kColumnNewName   ? item.newName
-               : column == kColumnSubFolder ? item.subFolder
-               : column == kColumnType      ? item.typeName
-                                            : item.newLocation;
+    const auto textOf = [column](const ListItemData& item) -> QStringView {
+        return column == kColumnName        ? item.NameView()
+               : column == kColumnNewName   ? item.NewNameView()
+               : column == kColumnSubFolder ? QStringView(item.SubFolder())
+               : column == kColumnType      ? QStringView(item.TypeName())
+                                            : QStringView(item.NewLocation());
+    };
+    // Where a row's text lies, read from the record alone (the text itself is not touched yet).
+    const auto textAddress = [column, &textOf](const ListItemData& item) -> const void* {
+        return column == kColumnName || column == kColumnNewName ? item.NamesAddress() : textOf(item).utf16();
     };
     // The records lie anywhere in memory (after a shuffle, in no order at all): each is fetched
     // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
@@ -550,7 +579,7 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
         if (i + 2 * kAhead < count)
             __builtin_prefetch(m_rows[first + i + 2 * kAhead].get());
         if (i + kAhead < count)
-            __builtin_prefetch(textOf(*m_rows[first + i + kAhead]).constData());
+            __builtin_prefetch(textAddress(*m_rows[first + i + kAhead]));
         const ListItemData& item = *m_rows[first + i];
         SortKeyEntry& e = entries[i];
         e.row = static_cast<quint32>(first + i);
@@ -558,7 +587,7 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
             e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
             e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
         }
-        const QString& text = textOf(item);
+        const QStringView text = textOf(item);
         const size_t start = keys.size();
         // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
         if (!appendKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
@@ -598,6 +627,12 @@ bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* run
     OrderEntries(entries, first, runs, less, false);
     ApplyEntryOrder(entries, first);
     // Keep the keys of a listing's sorted batches, in their new row order, for the merges to come.
+    if (stashed && first == 0) {
+        for (size_t k = 0; k < entries.size(); ++k)
+            entries[k].row = static_cast<quint32>(k);
+        m_keyStashEntries.swap(entries);
+        return true;
+    }
     if (stashed) {
         for (size_t k = 0; k < entries.size(); ++k) {
             SortKeyEntry& e = m_keyStashEntries[first + k];
@@ -654,7 +689,7 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
     if (textColumn) {
         qsizetype total = 0;
         for (size_t i = first; i < m_rows.size(); ++i)
-            total += m_rows[i]->name.size() + 4;
+            total += m_rows[i]->NameView().size() + 4;
         texts.reserve(total);
     }
     for (size_t i = 0; i < count; ++i) {
@@ -667,37 +702,37 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
         }
         if (textColumn) {
             QString attributeLetters;
-            const QString* text = nullptr;
+            QStringView text;
             switch (column) {
             case kColumnName:
-                text = &item.name;
+                text = item.NameView();
                 break;
             case kColumnNewName:
-                text = &item.newName;
+                text = item.NewNameView();
                 break;
             case kColumnSubFolder:
-                text = &item.subFolder;
+                text = item.SubFolder();
                 break;
             case kColumnType:
-                text = &item.typeName;
+                text = item.TypeName();
                 break;
             case kColumnLocation:
-                text = &item.newLocation;
+                text = item.NewLocation();
                 break;
             case kColumnAttributes:
                 attributeLetters = FormatAttributes(item.attributes);
-                text = &attributeLetters;
+                text = attributeLetters;
                 break;
             case kColumnCustom:
-                text = &item.CellsOrEmpty().customText;
+                text = item.CellsOrEmpty().customText;
                 break;
             default:
-                text = &item.CellsOrEmpty().statusText;
+                text = item.CellsOrEmpty().statusText;
                 break;
             }
             e.textOffset = texts.size();
-            e.textLength = text->size();
-            texts += *text;
+            e.textLength = text.size();
+            texts += text;
             continue;
         }
         switch (column) {
@@ -714,10 +749,10 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
             e.number = item.accessed;
             break;
         case kColumnNewLength:
-            e.number = item.newNameLength;
+            e.number = item.NewNameLength();
             break;
         case kColumnTimeTaken:
-            e.number = item.timeTaken;
+            e.number = item.TimeTaken();
             break;
         case kColumnTrack:
             e.number = item.MetadataOrEmpty().id3Track;
@@ -812,10 +847,12 @@ void CFileListModel::SetCustomColumnContent(const QString& content)
 void CFileListModel::ResetCustomColumnTexts()
 {
     for (auto& row : m_rows) {
-        if (row->cells) {
-            row->cells->customTextLoaded = false;
-            row->cells->customText.clear();
-        }
+        const ListItemCells& cells = row->CellsOrEmpty();
+        if (!cells.customTextLoaded && cells.customText.isEmpty())
+            continue;
+        row->Cells().customTextLoaded = false;
+        row->Cells().customText.clear();
+        row->TrimExtra();
     }
     if (!m_rows.empty())
         emit dataChanged(index(0, kColumnCustom), index(rowCount() - 1, kColumnCustom));
@@ -845,25 +882,25 @@ QString CFileListModel::CellText(const ListItemData& item, int row, int column) 
 {
     switch (column) {
     case kColumnName:
-        return item.name;
+        return item.Name();
     case kColumnNewName:
-        return item.newName;
+        return item.NewName();
     case kColumnSubFolder:
-        return item.subFolder;
+        return item.SubFolder();
     case kColumnType:
-        return item.typeName;
+        return item.TypeName();
     case kColumnSize:
         return item.isFolder ? QString() : FormatSizeText(item.size);
     case kColumnCreated:
-        return CTimeUtilities::FormatFileTime(item.createdChanged ? item.newCreated : item.created);
+        return CTimeUtilities::FormatFileTime(item.createdChanged ? item.NewCreated() : item.created);
     case kColumnModified:
-        return CTimeUtilities::FormatFileTime(item.modifiedChanged ? item.newModified : item.modified);
+        return CTimeUtilities::FormatFileTime(item.modifiedChanged ? item.NewModified() : item.modified);
     case kColumnAccessed:
-        return CTimeUtilities::FormatFileTime(item.accessedChanged ? item.newAccessed : item.accessed);
+        return CTimeUtilities::FormatFileTime(item.accessedChanged ? item.NewAccessed() : item.accessed);
     case kColumnNewLength:
-        return QString::number(item.newNameLength);
+        return QString::number(item.NewNameLength());
     case kColumnTimeTaken:
-        return item.timeTakenText;
+        return item.TimeTakenText();
     case kColumnItemDate:
         return ItemDateCellText(item);
     case kColumnAttributes:
@@ -871,7 +908,7 @@ QString CFileListModel::CellText(const ListItemData& item, int row, int column) 
     case kColumnTrack:
         return QString::number(item.MetadataOrEmpty().id3Track);
     case kColumnLocation:
-        return item.newLocation;
+        return item.NewLocation();
     case kColumnCustom:
         return CustomCellText(item, row);
     case kColumnStatus:
@@ -903,7 +940,7 @@ QString CFileListModel::CustomCellText(const ListItemData& item, int row) const
                                : QString();
         cells.customTextLoaded = true;
     }
-    return item.cells->customText;
+    return item.CellsOrEmpty().customText;
 }
 
 bool CFileListModel::LoadItemDateProperty(ListItemData& item)
@@ -911,9 +948,7 @@ bool CFileListModel::LoadItemDateProperty(ListItemData& item)
     if (!m_fillParams.readWindowsProperties || item.itemDateLoaded)
         return false;
     item.itemDateLoaded = true;
-    const QString path =
-        item.folderPath.endsWith(u'/') ? item.folderPath + item.name : item.folderPath + u'/' + item.name;
-    const std::optional<ItemDateReadout> date = m_metadata ? m_metadata->ReadItemDate(path) : std::nullopt;
+    const std::optional<ItemDateReadout> date = m_metadata ? m_metadata->ReadItemDate(item.Path()) : std::nullopt;
     if (date) {
         ListItemMetadata& m = item.Metadata();
         m.itemDateText = date->text;
@@ -921,10 +956,11 @@ bool CFileListModel::LoadItemDateProperty(ListItemData& item)
         m.itemDateInvalid = date->invalid;
         return true;
     }
-    if (item.metadata) {
-        item.metadata->itemDateText.clear();
-        item.metadata->itemDate = 0.0;
-        item.metadata->itemDateInvalid = false;
+    if (item.HasMetadata()) {
+        ListItemMetadata& m = item.Metadata();
+        m.itemDateText.clear();
+        m.itemDate = 0.0;
+        m.itemDateInvalid = false;
     }
     return false;
 }
@@ -982,9 +1018,9 @@ namespace
 {
 /// Whether `name` holds one of \\ / : * ? " < > |, eight characters at a time where the processor
 /// allows: this runs for every changed row of a recompute.
-bool HasSpecialNameCharacter(const QString& name)
+bool HasSpecialNameCharacter(QStringView name)
 {
-    const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+    const char16_t* units = name.utf16();
     const qsizetype size = name.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
@@ -1019,7 +1055,7 @@ bool HasSpecialNameCharacter(const QString& name)
 }
 } // namespace
 
-void CFileListModel::CheckNewName(const QString& name, bool allowFolderCreation, bool& invalid, bool& hasSeparator)
+void CFileListModel::CheckNewName(QStringView name, bool allowFolderCreation, bool& invalid, bool& hasSeparator)
 {
     // The nine characters a portable name may not hold. With folder creation allowed, "/" asks for
     // sub-folders and only the other eight are refused ("\" among them: it is no separator here).
@@ -1090,49 +1126,49 @@ QString CleanLocation(const QString& folder)
 }
 } // namespace
 
-void CFileListModel::ApplyNewName(ListItemData& item, QString&& text) const
+void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
 {
-    if (text.isEmpty())
-        item.newName = item.name;
+    // An empty text is the current name; a new name equal to the name is kept as the name itself.
+    if (!text.isEmpty())
+        item.SetNewName(text);
     else
-        item.newName = std::move(text);
-    item.newNameLength = static_cast<qint32>(item.newName.size());
-    item.nameChanged = item.newName != item.name;
-    if (item.nameChanged) {
-        CheckNewName(item.newName, m_allowFolderCreation, item.newNameInvalid, item.newNameHasBackslash);
-    } else {
-        // The name the item already has is never refused, even where it holds a character that a
-        // new name may not (names with ":" are common here), and shares that name's text.
-        item.newName = item.name;
-        item.newNameInvalid = false;
-        item.newNameHasBackslash = false;
-    }
-    item.diffCache.reset();
+        item.SetNewName(item.NameView());
+    item.nameChanged = item.HasOwnNewName();
+    bool invalid = false;
+    bool hasSeparator = false;
+    // The name the item already has is never refused, even where it holds a character that a new
+    // name may not (names with ":" are common here).
+    if (item.nameChanged)
+        CheckNewName(item.NewNameView(), m_allowFolderCreation, invalid, hasSeparator);
+    item.newNameInvalid = invalid;
+    item.newNameHasBackslash = hasSeparator;
+    item.SetDiffCache(nullptr);
 }
 
 void CFileListModel::ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change)
 {
-    if (item.timeTaken == 0)
+    if (item.TimeTaken() == 0)
         return;
-    const int source = change.source;
+    // Kept in a byte: only the sign and the values 1 and 2 mean anything.
+    const int source = std::clamp(change.source, -128, 127);
     if (item.timeTakenSource == 0 && source > 0) {
-        item.timeTakenSource = source;
-        item.Cells().savedTimeTakenText = std::make_shared<QString>(item.timeTakenText);
+        item.timeTakenSource = static_cast<qint8>(source);
+        item.Cells().savedTimeTakenText = std::make_shared<QString>(item.TimeTakenText());
     } else {
-        item.timeTakenSource = source;
+        item.timeTakenSource = static_cast<qint8>(source);
         if (source <= 0) {
             if (change.time > 0)
-                item.timeTakenText = CTimeUtilities::FormatFileTime(change.time);
+                item.SetTimeTakenText(CTimeUtilities::FormatFileTime(change.time));
             else if (item.CellsOrEmpty().savedTimeTakenText)
-                item.timeTakenText = *item.cells->savedTimeTakenText;
-            if (item.cells)
-                item.cells->savedTimeTakenText.reset();
+                item.SetTimeTakenText(*item.CellsOrEmpty().savedTimeTakenText);
+            if (item.CellsOrEmpty().savedTimeTakenText)
+                item.Cells().savedTimeTakenText.reset();
             return;
         }
     }
-    const qint64 shown = source == 1 ? (item.createdChanged ? item.newCreated : item.created)
-                                     : (item.modifiedChanged ? item.newModified : item.modified);
-    item.timeTakenText = CTimeUtilities::FormatFileTime(shown);
+    const qint64 shown = source == 1 ? (item.createdChanged ? item.NewCreated() : item.created)
+                                     : (item.modifiedChanged ? item.NewModified() : item.modified);
+    item.SetTimeTakenText(CTimeUtilities::FormatFileTime(shown));
 }
 
 bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
@@ -1150,7 +1186,7 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
     };
     if (update.resetChanges) {
         ItemUpdate reset;
-        reset.newName = item->name;
+        reset.newName = item->Name();
         reset.newCreated = reset.newModified = reset.newAccessed = 0;
         reset.timeTakenSource = ItemUpdate::TimeTakenSource{};
         reset.newAttributes = item->attributes;
@@ -1158,25 +1194,25 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         UpdateItem(row, std::move(reset));
     }
     if (update.name) {
-        item->name = std::move(*update.name);
-        item->diffCache.reset();
+        item->SetName(*update.name);
+        item->SetDiffCache(nullptr);
         touch(kColumnName, kColumnName);
     }
     if (update.created) {
         item->created = *update.created;
-        item->newCreated = 0;
+        item->SetNewCreated(0);
         item->createdChanged = false;
         touch(kColumnCreated, kColumnCreated);
     }
     if (update.modified) {
         item->modified = *update.modified;
-        item->newModified = 0;
+        item->SetNewModified(0);
         item->modifiedChanged = false;
         touch(kColumnModified, kColumnModified);
     }
     if (update.accessed) {
         item->accessed = *update.accessed;
-        item->newAccessed = 0;
+        item->SetNewAccessed(0);
         item->accessedChanged = false;
         touch(kColumnAccessed, kColumnAccessed);
     }
@@ -1187,21 +1223,21 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         touch(kColumnAttributes, kColumnAttributes);
     }
     if (update.newName) {
-        ApplyNewName(*item, std::move(*update.newName));
+        ApplyNewName(*item, *update.newName);
         touch(kColumnName, kColumnNewLength);
     }
     if (update.newCreated) {
-        item->newCreated = *update.newCreated;
+        item->SetNewCreated(*update.newCreated);
         item->createdChanged = *update.newCreated != 0;
         touch(kColumnCreated, kColumnCreated);
     }
     if (update.newModified) {
-        item->newModified = *update.newModified;
+        item->SetNewModified(*update.newModified);
         item->modifiedChanged = *update.newModified != 0;
         touch(kColumnModified, kColumnModified);
     }
     if (update.newAccessed) {
-        item->newAccessed = *update.newAccessed;
+        item->SetNewAccessed(*update.newAccessed);
         item->accessedChanged = *update.newAccessed != 0;
         touch(kColumnAccessed, kColumnAccessed);
     }
@@ -1210,18 +1246,18 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         item->attributesChanged = LetteredAttributes(item->attributes) != LetteredAttributes(*update.newAttributes);
         touch(kColumnAttributes, kColumnAttributes);
     }
-    if (update.timeTakenSource && item->timeTaken != 0) {
+    if (update.timeTakenSource && item->TimeTaken() != 0) {
         ApplyTimeTakenSource(*item, *update.timeTakenSource);
         touch(kColumnTimeTaken, kColumnTimeTaken);
     }
     if (update.newLocation) {
         // Nearly every row has none, and most of the others share the panel's one path.
         if (update.newLocation->isEmpty())
-            item->newLocation.clear();
+            item->SetNewLocation(QString());
         else if (update.newLocation->endsWith(u'/') && !update.newLocation->contains(QLatin1String("//")))
-            item->newLocation = *update.newLocation;
+            item->SetNewLocation(*update.newLocation);
         else
-            item->newLocation = CleanLocation(*update.newLocation);
+            item->SetNewLocation(CleanLocation(*update.newLocation));
         touch(kColumnLocation, kColumnLocation);
     }
     if (update.status) {
@@ -1229,6 +1265,7 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         item->Cells().statusText = update.status->text;
         touch(kColumnStatus, kColumnStatus);
     }
+    item->TrimExtra();
     if (lastColumn >= 0)
         RowChanged(row, firstColumn, lastColumn);
     return true;
@@ -1237,31 +1274,31 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
 QString CFileListModel::GetItemName(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    return item ? item->name : QString();
+    return item ? item->Name() : QString();
 }
 
 QString CFileListModel::GetItemNewName(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    return item ? item->newName : QString();
+    return item ? item->NewName() : QString();
 }
 
 QString CFileListModel::GetItemNewLocation(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    return item ? item->newLocation : QString();
+    return item ? item->NewLocation() : QString();
 }
 
 QString CFileListModel::GetItemFolderPath(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    return item ? item->folderPath : QString();
+    return item ? item->FolderPath() : QString();
 }
 
 QString CFileListModel::GetItemSubFolder(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    return item ? item->subFolder : QString();
+    return item ? item->SubFolder() : QString();
 }
 
 QString CFileListModel::GetItemSizeText(int row) const
@@ -1273,9 +1310,9 @@ QString CFileListModel::GetItemSizeText(int row) const
 QString CFileListModel::GetItemPath(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    if (!item || item->folderPath.isEmpty())
+    if (!item || item->FolderPath().isEmpty())
         return {};
-    return item->folderPath.endsWith(u'/') ? item->folderPath + item->name : item->folderPath + u'/' + item->name;
+    return item->Path();
 }
 
 quint32 CFileListModel::GetItemAttributes(int row) const
@@ -1329,7 +1366,7 @@ qint64 CFileListModel::GetItemExifDateTime(int row) const
 qint64 CFileListModel::GetItemTimeTaken(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    return item ? item->timeTaken : 0;
+    return item ? item->TimeTaken() : 0;
 }
 
 CFileListModel::ItemDateValue CFileListModel::GetItemDateValue(int row)
@@ -1366,7 +1403,7 @@ bool CFileListModel::HasItemChanges(int row) const
     if (!item)
         return false;
     return item->nameChanged || item->createdChanged || item->modifiedChanged || item->accessedChanged ||
-           item->attributesChanged || item->timeTakenSource > 0 || !item->newLocation.isEmpty();
+           item->attributesChanged || item->timeTakenSource > 0 || !item->NewLocation().isEmpty();
 }
 
 bool CFileListModel::HasItemTimeChanges(int row) const
@@ -1395,7 +1432,7 @@ QList<int> CFileListModel::FindItemsByName(const QStringList& names, bool prefix
     QList<int> found;
     for (const QString& name : names) {
         for (int row = 0; row < rowCount(); ++row) {
-            const QString& itemName = m_rows[static_cast<size_t>(row)]->name;
+            const QStringView itemName = m_rows[static_cast<size_t>(row)]->NameView();
             const bool match = prefix ? itemName.startsWith(name, Qt::CaseInsensitive)
                                       : itemName.compare(name, Qt::CaseInsensitive) == 0;
             if (!match)
@@ -1440,7 +1477,7 @@ void CFileListModel::DeleteAllItems()
 {
     InvalidateSortedRuns();
     beginResetModel();
-    m_rows.clear();
+    ReleaseRows(m_rows);
     endResetModel();
 }
 
@@ -1457,10 +1494,11 @@ std::shared_ptr<const MyersDiff> CFileListModel::GetItemDiff(int row)
     if (!item)
         return nullptr;
     if (!m_highlightNameChanges || !item->nameChanged) {
-        item->diffCache.reset();
+        item->SetDiffCache(nullptr);
+        item->TrimExtra();
         return nullptr;
     }
-    if (!item->diffCache)
-        item->diffCache = std::make_shared<const MyersDiff>(item->name, item->newName);
-    return item->diffCache;
+    if (!item->DiffCache())
+        item->SetDiffCache(std::make_shared<const MyersDiff>(item->Name(), item->NewName()));
+    return item->DiffCache();
 }

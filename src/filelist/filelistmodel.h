@@ -232,7 +232,7 @@ public:
     /// The warning text for an invalid row index.
     static QString InvalidItemText(int row);
     /// Whether a new name is invalid and whether it asks for sub-folders; see SetItemNewName.
-    static void CheckNewName(const QString& name, bool allowFolderCreation, bool& invalid, bool& hasSeparator);
+    static void CheckNewName(QStringView name, bool allowFolderCreation, bool& invalid, bool& hasSeparator);
 
 signals:
     /// A folder was entered or another few hundred rows were listed (CurrentFolder() says where).
@@ -257,7 +257,7 @@ private:
     void WaitForListingEnd();
 
     ListItemData* ValidRow(int row) const;
-    void ApplyNewName(ListItemData& item, QString&& text) const;
+    void ApplyNewName(ListItemData& item, const QString& text) const;
     static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
     QString CellText(const ListItemData& item, int row, int column) const;

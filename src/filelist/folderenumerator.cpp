@@ -275,17 +275,12 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
 
     auto row = std::make_unique<ListItemData>();
     ListItemData& item = *row;
-    item.name = name;
-    item.typeName = TypeNameOf(name, isFolder);
+    item.SetNames(name);
+    item.SetSharedTexts(SharedTextsFor(folder, TypeNameOf(name, isFolder)));
     item.size = isFolder ? 0 : static_cast<quint64>(st.stx_size);
     item.created = (st.stx_mask & STATX_BTIME) ? SecondsOrZero(st.stx_btime) : 0;
     item.modified = SecondsOrZero(st.stx_mtime);
     item.accessed = SecondsOrZero(st.stx_atime);
-    item.subFolder = folder.subFolder;
-    item.folderName = folder.name;
-    item.folderPath = folder.path;
-    item.newName = name;
-    item.newNameLength = static_cast<qint32>(nameLength);
     item.isFolder = isFolder;
     quint32 attributes = isFolder ? 0x10u : 0u;
     if (!(st.stx_mode & S_IWUSR))
@@ -298,10 +293,10 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
     if (!isFolder && !name.isEmpty() && m_metadata && (m_params.readExif || m_params.readId3))
         ReadMetadata(item, folder.path.endsWith(u'/') ? folder.path + name : folder.path + u'/' + name);
     // The same text as TimeTakenCellText; the extension's answer is kept from the item before.
-    if (item.hasExifDates && item.timeTaken != 0)
-        item.timeTakenText = CTimeUtilities::FormatFileTime(item.timeTaken);
+    if (item.hasExifDates && item.TimeTaken() != 0)
+        item.SetTimeTakenText(CTimeUtilities::FormatFileTime(item.TimeTaken()));
     else if (!m_params.readExif && !isFolder && m_typeCache.exifExtension)
-        item.timeTakenText = ExifHintText();
+        item.timeTakenHint = true;
 
     if (m_params.hasCondition) {
         ConditionOutcome outcome;
@@ -327,7 +322,7 @@ void CFolderEnumerator::ReadMetadata(ListItemData& item, const QString& fullPath
 {
     if (!m_metadata || (!m_params.readExif && !m_params.readId3))
         return;
-    const QString extension = LowerExtension(item.name);
+    const QString extension = LowerExtension(item.Name());
     ExifFileKind kind = ExifFileKind::Jpeg;
     if (m_params.readExif && IsExifExtension(extension, &kind)) {
         if (const std::optional<ExifReadout> exif = m_metadata->ReadExif(fullPath, kind)) {
@@ -338,13 +333,13 @@ void CFolderEnumerator::ReadMetadata(ListItemData& item, const QString& fullPath
             m.exifDateTime = exif->dateTime;
             if (kind == ExifFileKind::Jpeg) {
                 // The first date the camera wrote, in the order of their meaning.
-                item.timeTaken = exif->dateTimeOriginal    ? exif->dateTimeOriginal
-                                 : exif->dateTimeDigitized ? exif->dateTimeDigitized
-                                                           : exif->dateTime;
+                item.SetTimeTaken(exif->dateTimeOriginal    ? exif->dateTimeOriginal
+                                  : exif->dateTimeDigitized ? exif->dateTimeDigitized
+                                                            : exif->dateTime);
                 m.exifMake = exif->make;
                 m.exifModel = exif->model;
             } else {
-                item.timeTaken = std::max({exif->dateTimeOriginal, exif->dateTimeDigitized, exif->dateTime});
+                item.SetTimeTaken(std::max({exif->dateTimeOriginal, exif->dateTimeDigitized, exif->dateTime}));
             }
             m.exifAperture = exif->aperture;
             m.exifShutterSpeed = exif->shutterSpeed;
@@ -366,22 +361,41 @@ void CFolderEnumerator::ReadMetadata(ListItemData& item, const QString& fullPath
 
 QString CFolderEnumerator::TimeTakenCellText(const ListItemData& item, bool readExif)
 {
-    if (item.hasExifDates && item.timeTaken != 0)
-        return CTimeUtilities::FormatFileTime(item.timeTaken);
+    if (item.hasExifDates && item.TimeTaken() != 0)
+        return CTimeUtilities::FormatFileTime(item.TimeTaken());
     if (readExif || item.isFolder)
         return {};
-    if (IsExifExtension(LowerExtension(item.name)))
+    if (IsExifExtension(LowerExtension(item.Name())))
         return ExifHintText();
     return {};
 }
 
 const QString& CFolderEnumerator::ExifHintText()
 {
-    static const QString hint = QStringLiteral("设置菜单选项提取 EXIF 数据");
-    return hint;
+    return ListItemData::ExifHintText();
 }
 
-QString CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
+QExplicitlySharedDataPointer<ListItemSharedTexts> CFolderEnumerator::SharedTextsFor(const FolderContext& folder,
+                                                                                    const QString& typeName)
+{
+    // The type text mostly is the very text the last row was given: the same characters in memory.
+    if (folder.lastShared && ((folder.lastShared->typeName.constData() == typeName.constData() &&
+                               folder.lastShared->typeName.size() == typeName.size()) ||
+                              folder.lastShared->typeName == typeName))
+        return folder.lastShared;
+    QExplicitlySharedDataPointer<ListItemSharedTexts>& shared = folder.sharedByType[typeName];
+    if (!shared) {
+        shared = new ListItemSharedTexts;
+        shared->folderPath = folder.path;
+        shared->folderName = folder.name;
+        shared->subFolder = folder.subFolder;
+        shared->typeName = typeName;
+    }
+    folder.lastShared = shared;
+    return shared;
+}
+
+const QString& CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
 {
     static const QMimeDatabase database;
     if (isFolder) {

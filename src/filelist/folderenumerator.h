@@ -99,6 +99,10 @@ private:
         QString name;
         QString subFolder;
         int dirFd = -1;
+        /// The texts the rows of this folder share, one block per type text; the last one handed out
+        /// is tried first (a folder's items mostly share their type).
+        mutable QHash<QString, QExplicitlySharedDataPointer<ListItemSharedTexts>> sharedByType;
+        mutable QExplicitlySharedDataPointer<ListItemSharedTexts> lastShared;
     };
     struct ItemAnswer
     {
@@ -109,7 +113,10 @@ private:
     bool EnumFolderItems(const QString& folderPath, int depth);
     ItemAnswer AddListItem(const FolderContext& folder, const char* localName, const QString& name, bool listFolders);
     void ReadMetadata(ListItemData& item, const QString& fullPath);
-    QString TypeNameOf(const QString& name, bool isFolder);
+    /// The type text of an item; valid until the next call.
+    const QString& TypeNameOf(const QString& name, bool isFolder);
+    static QExplicitlySharedDataPointer<ListItemSharedTexts> SharedTextsFor(const FolderContext& folder,
+                                                                            const QString& typeName);
 
     FillParams m_params;
     const std::atomic<bool>& m_cancel;

@@ -4,53 +4,357 @@
 
 #include "filelist/myersdiff.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
+#include <utility>
+
+#include <malloc.h>
+
+// A million rows are a million of these: 72 bytes is one allocation of 80 with the allocator's header.
+static_assert(sizeof(void*) != 8 || sizeof(ListItemData) <= 72, "the row record grew");
+
+// ---- CListItemNames ---------------------------------------------------------------------------------
+
+CListItemNames::~CListItemNames()
+{
+    std::free(m_block);
+}
+
+CListItemNames::CListItemNames(const CListItemNames& other)
+{
+    if (other.m_block)
+        Assign(other.Name(), other.NewName());
+}
+
+CListItemNames& CListItemNames::operator=(const CListItemNames& other)
+{
+    if (this != &other) {
+        CListItemNames copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CListItemNames::CListItemNames(CListItemNames&& other) noexcept
+    : m_block(std::exchange(other.m_block, nullptr))
+{}
+
+CListItemNames& CListItemNames::operator=(CListItemNames&& other) noexcept
+{
+    if (this != &other) {
+        std::free(m_block);
+        m_block = std::exchange(other.m_block, nullptr);
+    }
+    return *this;
+}
+
+QStringView CListItemNames::Name() const
+{
+    if (!m_block)
+        return {};
+    return QStringView(Units(), m_block->nameLength);
+}
+
+QStringView CListItemNames::NewName() const
+{
+    if (!HasOwnNewName())
+        return Name();
+    return QStringView(Units() + m_block->nameLength, m_block->newNameLength);
+}
+
+bool CListItemNames::Holds(QStringView text) const
+{
+    if (!m_block || text.isEmpty())
+        return false;
+    const auto* begin = reinterpret_cast<const char*>(m_block);
+    const auto* at = reinterpret_cast<const char*>(text.utf16());
+    return std::less_equal<const char*>()(begin, at) &&
+           std::less<const char*>()(at, begin + sizeof(Header) + 2 * (m_block->nameLength + m_block->newNameRoom));
+}
+
+namespace
+{
+/// Code units of room for the new name in a block of `block`'s real size, after a name of `nameLength`.
+quint32 NewNameRoom(const void* block, size_t headerSize, size_t nameLength)
+{
+    // The allocator's rounding gives room for a longer new name at no cost: a recompute that
+    // changes the new name again mostly writes it in place.
+    return quint32((malloc_usable_size(const_cast<void*>(block)) - headerSize) / 2 - nameLength);
+}
+} // namespace
+
+void CListItemNames::Assign(QStringView name, QStringView newName)
+{
+    const bool own = !(newName.utf16() == name.utf16() && newName.size() == name.size()) && newName != name;
+    if (name.isEmpty() && !own) {
+        std::free(m_block);
+        m_block = nullptr;
+        return;
+    }
+    // A name of four billion code units would need eight gigabytes for itself alone.
+    Q_ASSERT(name.size() < qsizetype(kNoNewName) && newName.size() < qsizetype(kNoNewName));
+    const size_t nameLength = size_t(name.size());
+    const size_t newLength = own ? size_t(newName.size()) : 0;
+    // A fresh block: the texts may be views into the old one.
+    auto* block = static_cast<Header*>(std::malloc(sizeof(Header) + 2 * (nameLength + newLength)));
+    if (!block)
+        throw std::bad_alloc();
+    block->nameLength = quint32(nameLength);
+    block->newNameLength = own ? quint32(newLength) : kNoNewName;
+    // What was asked for; the allocator's rounding is looked up once a longer new name needs it.
+    block->newNameRoom = quint32(newLength);
+    auto* units = reinterpret_cast<char16_t*>(block + 1);
+    if (nameLength)
+        std::memcpy(units, name.utf16(), 2 * nameLength);
+    if (newLength)
+        std::memcpy(units + nameLength, newName.utf16(), 2 * newLength);
+    std::free(m_block);
+    m_block = block;
+}
+
+void CListItemNames::SetNames(QStringView name)
+{
+    Assign(name, name);
+}
+
+void CListItemNames::SetName(QStringView name)
+{
+    if (name != Name())
+        Assign(name, NewName());
+}
+
+void CListItemNames::SetNewName(QStringView newName)
+{
+    if (newName == Name()) {
+        if (!HasOwnNewName())
+            return;
+        // Equal again: the room of the new name is given back (the allocator shrinks the block in
+        // place). A block with no more room than its allocator's rounding stays as it is.
+        m_block->newNameLength = kNoNewName;
+        if (m_block->newNameRoom > 8) {
+            const size_t nameLength = m_block->nameLength;
+            if (void* smaller = std::realloc(m_block, sizeof(Header) + 2 * nameLength)) {
+                m_block = static_cast<Header*>(smaller);
+                m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), nameLength);
+            }
+        }
+        return;
+    }
+    // Assign makes a fresh block, so `newName` may be a view into this one.
+    if (!m_block || Holds(newName)) {
+        Assign(Name(), newName);
+        return;
+    }
+    const size_t length = size_t(newName.size());
+    if (length > m_block->newNameRoom)
+        m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), m_block->nameLength);
+    if (length > m_block->newNameRoom) {
+        const size_t nameLength = m_block->nameLength;
+        void* larger = std::realloc(m_block, sizeof(Header) + 2 * (nameLength + length));
+        if (!larger)
+            throw std::bad_alloc();
+        m_block = static_cast<Header*>(larger);
+        m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), nameLength);
+    }
+    if (length)
+        std::memcpy(Units() + m_block->nameLength, newName.utf16(), 2 * length);
+    m_block->newNameLength = quint32(length);
+}
+
+// ---- ListItemExtra -------------------------------------------------------------------------------------
+
+bool ListItemExtra::IsEmpty() const
+{
+    return !metadata && newCreated == 0 && newModified == 0 && newAccessed == 0 && timeTaken == 0 &&
+           newLocation.isEmpty() && timeTakenText.isEmpty() && !diffCache && cells.customText.isEmpty() &&
+           cells.statusText.isEmpty() && !cells.savedTimeTakenText && !cells.customTextLoaded;
+}
+
+// ---- ListItemData ----------------------------------------------------------------------------------------
+
+ListItemData::~ListItemData() = default;
+
+void ListItemData::SetNames(QStringView name)
+{
+    m_names.SetNames(name);
+}
+
+QString ListItemData::Path() const
+{
+    const QString& folder = FolderPath();
+    const QStringView name = NameView();
+    QString path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (!folder.endsWith(u'/'))
+        path.append(u'/');
+    path.append(name);
+    return path;
+}
+
+const ListItemSharedTexts& ListItemData::SharedTexts() const
+{
+    static const ListItemSharedTexts empty;
+    return m_shared ? *m_shared : empty;
+}
+
+void ListItemData::SetSharedTexts(QExplicitlySharedDataPointer<ListItemSharedTexts> texts)
+{
+    m_shared = std::move(texts);
+}
+
+ListItemSharedTexts& ListItemData::OwnSharedTexts()
+{
+    if (!m_shared)
+        m_shared = new ListItemSharedTexts;
+    else
+        m_shared.detach();
+    return *m_shared;
+}
+
+void ListItemData::SetFolderPath(const QString& path)
+{
+    OwnSharedTexts().folderPath = path;
+}
+
+void ListItemData::SetFolderName(const QString& name)
+{
+    OwnSharedTexts().folderName = name;
+}
+
+void ListItemData::SetSubFolder(const QString& subFolder)
+{
+    OwnSharedTexts().subFolder = subFolder;
+}
+
+void ListItemData::SetTypeName(const QString& typeName)
+{
+    OwnSharedTexts().typeName = typeName;
+}
+
+ListItemExtra& ListItemData::Extra()
+{
+    if (!m_extra)
+        m_extra = std::make_unique<ListItemExtra>();
+    return *m_extra;
+}
+
+void ListItemData::TrimExtra()
+{
+    if (m_extra && m_extra->IsEmpty())
+        m_extra.reset();
+}
+
+const QString& ListItemData::NewLocation() const
+{
+    static const QString none;
+    return m_extra ? m_extra->newLocation : none;
+}
+
+QString ListItemData::TimeTakenText() const
+{
+    if (timeTakenHint)
+        return ExifHintText();
+    return m_extra ? m_extra->timeTakenText : QString();
+}
+
+void ListItemData::SetExtraTime(qint64 ListItemExtra::*field, qint64 time)
+{
+    // "No time" needs no block.
+    if (time != 0 || m_extra)
+        Extra().*field = time;
+}
+
+void ListItemData::SetNewCreated(qint64 time)
+{
+    SetExtraTime(&ListItemExtra::newCreated, time);
+}
+
+void ListItemData::SetNewModified(qint64 time)
+{
+    SetExtraTime(&ListItemExtra::newModified, time);
+}
+
+void ListItemData::SetNewAccessed(qint64 time)
+{
+    SetExtraTime(&ListItemExtra::newAccessed, time);
+}
+
+void ListItemData::SetTimeTaken(qint64 time)
+{
+    SetExtraTime(&ListItemExtra::timeTaken, time);
+}
+
+void ListItemData::SetNewLocation(const QString& location)
+{
+    if (!location.isEmpty() || m_extra)
+        Extra().newLocation = location;
+}
+
+void ListItemData::SetTimeTakenText(const QString& text)
+{
+    timeTakenHint = false;
+    if (!text.isEmpty() || m_extra)
+        Extra().timeTakenText = text;
+}
+
+const std::shared_ptr<const MyersDiff>& ListItemData::DiffCache() const
+{
+    static const std::shared_ptr<const MyersDiff> none;
+    return m_extra ? m_extra->diffCache : none;
+}
+
+void ListItemData::SetDiffCache(std::shared_ptr<const MyersDiff> diff)
+{
+    if (diff || m_extra)
+        Extra().diffCache = std::move(diff);
+}
 
 ListItemMetadata& ListItemData::Metadata()
 {
-    if (!metadata)
-        metadata = std::make_unique<ListItemMetadata>();
-    return *metadata;
+    ListItemExtra& extra = Extra();
+    if (!extra.metadata)
+        extra.metadata = std::make_unique<ListItemMetadata>();
+    return *extra.metadata;
 }
 
 const ListItemMetadata& ListItemData::MetadataOrEmpty() const
 {
     static const ListItemMetadata empty;
-    return metadata ? *metadata : empty;
+    return HasMetadata() ? *m_extra->metadata : empty;
 }
 
 ListItemCells& ListItemData::Cells()
 {
-    if (!cells)
-        cells = std::make_unique<ListItemCells>();
-    return *cells;
+    return Extra().cells;
 }
 
 const ListItemCells& ListItemData::CellsOrEmpty() const
 {
     static const ListItemCells empty;
-    return cells ? *cells : empty;
+    return m_extra ? m_extra->cells : empty;
+}
+
+const QString& ListItemData::ExifHintText()
+{
+    static const QString hint = QStringLiteral("设置菜单选项提取 EXIF 数据");
+    return hint;
 }
 
 std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)
 {
     auto copy = std::make_unique<ListItemData>();
     ListItemData& c = *copy;
-    c.name = source.name;
-    c.typeName = source.typeName;
     c.size = source.size;
-    c.folderName = source.folderName;
-    c.folderPath = source.folderPath;
-    c.subFolder = source.subFolder;
-    c.newName = source.newName;
-    c.newNameLength = source.newNameLength;
     c.created = source.created;
     c.modified = source.modified;
     c.accessed = source.accessed;
-    c.newCreated = source.newCreated;
-    c.newModified = source.newModified;
-    c.newAccessed = source.newAccessed;
-    c.newLocation = source.newLocation;
+    c.attributes = source.attributes;
+    c.newAttributes = source.newAttributes;
+    c.timeTakenSource = source.timeTakenSource;
     c.isFolder = source.isFolder;
     c.newNameInvalid = source.newNameInvalid;
     c.newNameHasBackslash = source.newNameHasBackslash;
@@ -61,17 +365,25 @@ std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)
     c.modifiedChanged = source.modifiedChanged;
     c.accessedChanged = source.accessedChanged;
     c.attributesChanged = source.attributesChanged;
-    c.timeTaken = source.timeTaken;
-    c.attributes = source.attributes;
-    c.newAttributes = source.newAttributes;
-    c.timeTakenSource = source.timeTakenSource;
-    // The visible cells travel with the copy, the status bits do not: the copy has not been renamed.
-    c.timeTakenText = source.timeTakenText;
-    if (!source.CellsOrEmpty().statusText.isEmpty())
-        c.Cells().statusText = source.cells->statusText;
-    c.diffCache = source.diffCache;
-    if (source.metadata)
-        c.metadata = std::make_unique<ListItemMetadata>(*source.metadata);
+    c.timeTakenHint = source.timeTakenHint;
+    c.m_names = source.m_names;
+    c.m_shared = source.m_shared;
+    if (source.m_extra) {
+        const ListItemExtra& from = *source.m_extra;
+        ListItemExtra& to = c.Extra();
+        to.newCreated = from.newCreated;
+        to.newModified = from.newModified;
+        to.newAccessed = from.newAccessed;
+        to.timeTaken = from.timeTaken;
+        to.newLocation = from.newLocation;
+        // The visible cells travel with the copy, the status bits do not: the copy has not been renamed.
+        to.timeTakenText = from.timeTakenText;
+        to.cells.statusText = from.cells.statusText;
+        to.diffCache = from.diffCache;
+        if (from.metadata)
+            to.metadata = std::make_unique<ListItemMetadata>(*from.metadata);
+        c.TrimExtra();
+    }
     return copy;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <memory>
@@ -44,50 +47,176 @@ struct ListItemCells
     bool customTextLoaded = false;
 };
 
-/// The record behind one row of the file list: where the item lies, what it is now, and what the
-/// renaming engine computed for it. Times are seconds since 1970-01-01 UTC (0 = none / unchanged).
-///
-/// Rows keep absolute paths: the item is `folderPath` + "/" + `name`. The record is owned by the file
-/// list model; the engine and the window reach it only through the model's row accessors by index.
-struct ListItemData
+/// Texts that many rows share: the folder that holds them and their type text. A listing hands one
+/// block to every row of a folder with the same type; the block is never changed once shared (a
+/// row that changes one of its texts gets a block of its own).
+struct ListItemSharedTexts : QSharedData
 {
-    QString name;       ///< current name, with extension
-    QString typeName;   ///< the type text shown in the Type column
-    quint64 size = 0;   ///< bytes; 0 for folders
-    QString folderName; ///< last component of folderPath
     QString folderPath; ///< absolute path of the folder that holds the item
+    QString folderName; ///< last component of folderPath
     QString subFolder;  ///< folderPath below the listed start folder ("" in the start folder)
-    QString newName;    ///< equal to name after listing
-    qint32 newNameLength = 0;
-    qint64 created = 0;
-    qint64 modified = 0;
-    qint64 accessed = 0;
+    QString typeName;   ///< the type text shown in the Type column
+};
+
+/// The name and the new name of a row in one block of UTF-16 text: the new name is stored only
+/// while it differs from the name, and its room is given back when it becomes equal again. One
+/// pointer in the row; an empty name and no new name of its own hold no block at all.
+///
+/// Views handed out are valid until the next change of either text.
+class CListItemNames
+{
+public:
+    CListItemNames() = default;
+    ~CListItemNames();
+    CListItemNames(const CListItemNames& other);
+    CListItemNames& operator=(const CListItemNames& other);
+    CListItemNames(CListItemNames&& other) noexcept;
+    CListItemNames& operator=(CListItemNames&& other) noexcept;
+
+    QStringView Name() const;
+    /// The new name: the name itself while there is no other.
+    QStringView NewName() const;
+    /// Whether the new name differs from the name.
+    bool HasOwnNewName() const { return m_block && m_block->newNameLength != kNoNewName; }
+    /// Changes the name; the new name keeps its text (it is kept apart when it now differs).
+    void SetName(QStringView name);
+    /// Changes the new name; a text equal to the name drops the one of its own.
+    void SetNewName(QStringView newName);
+    /// The name and a new name equal to it.
+    void SetNames(QStringView name);
+    /// Where both texts lie, to fetch ahead without reading them (null without a block).
+    const void* Address() const { return m_block; }
+
+private:
+    static constexpr quint32 kNoNewName = 0xFFFFFFFFu;
+    /// The block: this header, then the name's code units, then room for the new name's.
+    struct Header
+    {
+        quint32 nameLength = 0;
+        quint32 newNameLength = kNoNewName;
+        quint32 newNameRoom = 0; ///< code units of room after the name
+    };
+    const char16_t* Units() const { return reinterpret_cast<const char16_t*>(m_block + 1); }
+    char16_t* Units() { return reinterpret_cast<char16_t*>(m_block + 1); }
+    void Assign(QStringView name, QStringView newName);
+    bool Holds(QStringView text) const;
+
+    Header* m_block = nullptr;
+};
+
+/// What a row holds beyond the values every row has: computed new times and copy/move target,
+/// the picture's time taken and its cell text, the metadata read, the rarely filled cells and the
+/// name diff drawn for shown rows. Allocated on first use, given back when all is empty again.
+struct ListItemExtra
+{
+    std::unique_ptr<ListItemMetadata> metadata; ///< null when nothing was read
     qint64 newCreated = 0;
     qint64 newModified = 0;
     qint64 newAccessed = 0;
-    QString newLocation; ///< copy/move target folder; "" = none
-    bool isFolder = false;
-    bool newNameInvalid = false;
-    bool newNameHasBackslash = false; ///< a sub-folder separator asks for folder creation
-    bool hasExifDates = false;
-    bool itemDateLoaded = false;
-    bool nameChanged = false;
-    bool createdChanged = false;
-    bool modifiedChanged = false;
-    bool accessedChanged = false;
-    bool attributesChanged = false;
     qint64 timeTaken = 0;
+    QString newLocation;   ///< copy/move target folder; "" = none
+    QString timeTakenText; ///< text of the Time Taken cell (unless the EXIF hint shows)
+    std::shared_ptr<const MyersDiff> diffCache;
+    ListItemCells cells;
+
+    /// Nothing left worth keeping.
+    bool IsEmpty() const;
+};
+
+/// The record behind one row of the file list: where the item lies, what it is now, and what the
+/// renaming engine computed for it. Times are seconds since 1970-01-01 UTC (0 = none / unchanged).
+///
+/// Rows keep absolute paths: the item is `FolderPath()` + "/" + `Name()`. The record is owned by the
+/// file list model; the engine and the window reach it only through the model's row accessors by index.
+///
+/// A million rows must fit in memory at a few hundred bytes each: the values every row has are
+/// fields; texts that rows share sit in one shared block; the name and new name in one block of
+/// their own; all that most rows never have lies in an extra block made on first use.
+struct ListItemData
+{
+    ListItemData() = default;
+    ~ListItemData();
+    ListItemData(const ListItemData&) = delete;
+    ListItemData& operator=(const ListItemData&) = delete;
+    ListItemData(ListItemData&&) noexcept = default;
+    ListItemData& operator=(ListItemData&&) noexcept = default;
+
+    quint64 size = 0; ///< bytes; 0 for folders
+    qint64 created = 0;
+    qint64 modified = 0;
+    qint64 accessed = 0;
     quint32 attributes = 0; ///< attribute word: 0x1 read-only, 0x2 hidden, 0x10 folder
     quint32 newAttributes = 0;
+    quint32 status = 0; ///< rename-run result bits (1 success, 2 failure); only ever added to
     /// What the Time Taken cell shows: 0 or less the picture's time, 1 the (new) creation time,
     /// 2 the (new) modification time.
-    qint32 timeTakenSource = 0;
-    quint32 status = 0;                         ///< rename-run result bits (1 success, 2 failure); only ever added to
-    QString timeTakenText;                      ///< text of the Time Taken cell
-    std::shared_ptr<const MyersDiff> diffCache; ///< diff of name and newName; dropped when either changes
-    std::unique_ptr<ListItemMetadata> metadata; ///< null when nothing was read
-    std::unique_ptr<ListItemCells> cells;       ///< null until one of its cells is filled
+    qint8 timeTakenSource = 0;
+    bool isFolder : 1 = false;
+    bool newNameInvalid : 1 = false;
+    bool newNameHasBackslash : 1 = false; ///< a sub-folder separator asks for folder creation
+    bool hasExifDates : 1 = false;
+    bool itemDateLoaded : 1 = false;
+    bool nameChanged : 1 = false;
+    bool createdChanged : 1 = false;
+    bool modifiedChanged : 1 = false;
+    bool accessedChanged : 1 = false;
+    bool attributesChanged : 1 = false;
+    bool timeTakenHint : 1 = false; ///< the Time Taken cell shows ExifHintText()
 
+    // ---- name and new name ----
+    QString Name() const { return m_names.Name().toString(); }
+    QStringView NameView() const { return m_names.Name(); }
+    /// The new name; equal to the name after listing.
+    QString NewName() const { return m_names.NewName().toString(); }
+    QStringView NewNameView() const { return m_names.NewName(); }
+    qsizetype NewNameLength() const { return m_names.NewName().size(); }
+    /// Whether the new name differs from the name.
+    bool HasOwnNewName() const { return m_names.HasOwnNewName(); }
+    /// Changes the name; the new name keeps its text.
+    void SetName(QStringView name) { m_names.SetName(name); }
+    void SetNewName(QStringView newName) { m_names.SetNewName(newName); }
+    /// The name and a new name equal to it.
+    void SetNames(QStringView name);
+    /// The item's path: the folder, "/" and the name.
+    QString Path() const;
+    /// Where the name and new name lie, to fetch ahead without reading them.
+    const void* NamesAddress() const { return m_names.Address(); }
+
+    // ---- shared texts ----
+    const QString& FolderPath() const { return SharedTexts().folderPath; }
+    const QString& FolderName() const { return SharedTexts().folderName; }
+    const QString& SubFolder() const { return SharedTexts().subFolder; }
+    const QString& TypeName() const { return SharedTexts().typeName; }
+    const ListItemSharedTexts& SharedTexts() const;
+    /// Shares a block of texts with other rows.
+    void SetSharedTexts(QExplicitlySharedDataPointer<ListItemSharedTexts> texts);
+    const QExplicitlySharedDataPointer<ListItemSharedTexts>& SharedTextsPointer() const { return m_shared; }
+    /// Changes one text of this row alone.
+    void SetFolderPath(const QString& path);
+    void SetFolderName(const QString& name);
+    void SetSubFolder(const QString& subFolder);
+    void SetTypeName(const QString& typeName);
+
+    // ---- values most rows do not have (0 or "" when there are none) ----
+    qint64 NewCreated() const { return m_extra ? m_extra->newCreated : 0; }
+    qint64 NewModified() const { return m_extra ? m_extra->newModified : 0; }
+    qint64 NewAccessed() const { return m_extra ? m_extra->newAccessed : 0; }
+    qint64 TimeTaken() const { return m_extra ? m_extra->timeTaken : 0; }
+    const QString& NewLocation() const;
+    /// The text of the Time Taken cell.
+    QString TimeTakenText() const;
+    void SetNewCreated(qint64 time);
+    void SetNewModified(qint64 time);
+    void SetNewAccessed(qint64 time);
+    void SetTimeTaken(qint64 time);
+    void SetNewLocation(const QString& location);
+    /// Sets the Time Taken cell's text (and ends the hint).
+    void SetTimeTakenText(const QString& text);
+    const std::shared_ptr<const MyersDiff>& DiffCache() const;
+    void SetDiffCache(std::shared_ptr<const MyersDiff> diff);
+
+    /// Whether any metadata was read.
+    bool HasMetadata() const { return m_extra && m_extra->metadata; }
     /// The metadata block, created on first write.
     ListItemMetadata& Metadata();
     /// The metadata block for reading; a shared empty block when none was read.
@@ -96,6 +225,23 @@ struct ListItemData
     ListItemCells& Cells();
     /// The block of rarely filled cells for reading; a shared empty block when none was filled.
     const ListItemCells& CellsOrEmpty() const;
+    /// Gives the extra block back when nothing in it is worth keeping.
+    void TrimExtra();
+    /// Whether the row holds an extra block (see ListItemExtra).
+    bool HasExtra() const { return m_extra != nullptr; }
+
+    /// The text the Time Taken cell of a picture shows while EXIF data is not read.
+    static const QString& ExifHintText();
+
+private:
+    friend std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source);
+    ListItemExtra& Extra();
+    void SetExtraTime(qint64 ListItemExtra::*field, qint64 time);
+    ListItemSharedTexts& OwnSharedTexts();
+
+    CListItemNames m_names;
+    QExplicitlySharedDataPointer<ListItemSharedTexts> m_shared;
+    std::unique_ptr<ListItemExtra> m_extra;
 };
 
 /// A copy of a row's record for a copied row: every value, the diff shared with the source; the

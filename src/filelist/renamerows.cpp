@@ -21,10 +21,10 @@ bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)
     const ListItemData* item = m_model.ItemData(row);
     if (!item)
         return false;
-    info.name = item->name;
-    info.newName = item->newName;
-    info.folderPath = item->folderPath;
-    info.newLocation = item->newLocation;
+    info.name = item->Name();
+    info.newName = item->NewName();
+    info.folderPath = item->FolderPath();
+    info.newLocation = item->NewLocation();
     info.isFolder = item->isFolder;
     info.newNameInvalid = item->newNameInvalid;
     info.newNameHasBackslash = item->newNameHasBackslash;

@@ -132,9 +132,9 @@ QString CKorvaneDlg::ListClipboardText(int format) const
         case 9: {
             const ListItemData* item = m_model->ItemData(row);
             QStringList fields{name,
-                               item ? item->folderName : QString(),
+                               item ? item->FolderName() : QString(),
                                path,
-                               item ? item->typeName : QString(),
+                               item ? item->TypeName() : QString(),
                                m_model->GetItemSizeText(row),
                                CTimeUtilities::FormatFileTime(item ? item->created : 0),
                                CTimeUtilities::FormatFileTime(item ? item->modified : 0),

@@ -53,12 +53,12 @@ public:
     ConditionOutcome Evaluate(const ListItemData& item, int rowIndex, const FillParams& params) override
     {
         ScriptFileInfo info;
-        info.name = StripExtension(item.name);
+        info.name = StripExtension(item.Name());
         info.origName = info.name;
-        info.ext = GetExtension(item.name);
+        info.ext = GetExtension(item.Name());
         info.origExt = info.ext;
-        info.folder = item.folderPath;
-        info.subDir = item.subFolder;
+        info.folder = item.FolderPath();
+        info.subDir = item.SubFolder();
         info.isDir = item.isFolder ? 1 : 0;
         info.itemIndex = rowIndex;
         info.item = &item;

@@ -219,7 +219,7 @@ bool ExifFunction(JSContext* cx, unsigned argc, JS::Value* vp)
         if (file.exifEnabled == 0)
             return Throw(cx, ExtractionOffText());
         const ListItemMetadata& metadata = file.item->MetadataOrEmpty();
-        values.taken = file.item->timeTaken;
+        values.taken = file.item->TimeTaken();
         values.aperture = metadata.exifAperture;
         values.exposure = metadata.exifShutterSpeed;
         values.exposureBias = metadata.exifExposureBias;

@@ -13,8 +13,8 @@ TEST(FileListEngineRowsTest, SelectedRowsAndValuesReachTheEngine)
     std::vector<std::unique_ptr<ListItemData>> rows;
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
         auto row = std::make_unique<ListItemData>();
-        row->name = row->newName = QString::fromUtf8(name);
-        row->folderPath = QStringLiteral("/music");
+        row->SetNames(QString::fromUtf8(name));
+        row->SetFolderPath(QStringLiteral("/music"));
         rows.push_back(std::move(row));
     }
     rows[2]->Metadata().id3Title = QStringLiteral("Song");
@@ -54,8 +54,8 @@ void FillRows(CFileListModel& model, int count)
     std::vector<std::unique_ptr<ListItemData>> rows;
     for (int i = 0; i < count; ++i) {
         auto row = std::make_unique<ListItemData>();
-        row->name = row->newName = QStringLiteral("IMG_%1.jpg").arg(i);
-        row->folderPath = QStringLiteral("/photos");
+        row->SetNames(QStringLiteral("IMG_%1.jpg").arg(i));
+        row->SetFolderPath(QStringLiteral("/photos"));
         rows.push_back(std::move(row));
     }
     model.AddRows(rows);

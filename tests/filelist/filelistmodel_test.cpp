@@ -26,16 +26,16 @@ struct RowSpec
 std::unique_ptr<ListItemData> MakeRow(const RowSpec& spec, const QString& folder = QStringLiteral("/data/photos"))
 {
     auto row = std::make_unique<ListItemData>();
-    row->name = QString::fromUtf8(spec.name);
-    row->newName = spec.newName ? QString::fromUtf8(spec.newName) : row->name;
-    row->nameChanged = row->newName != row->name;
-    row->newNameLength = static_cast<qint32>(row->newName.size());
+    row->SetNames(QString::fromUtf8(spec.name));
+    if (spec.newName)
+        row->SetNewName(QString::fromUtf8(spec.newName));
+    row->nameChanged = row->NewName() != row->Name();
     row->isFolder = spec.folder;
     row->size = spec.size;
     row->modified = spec.modified;
     row->created = 1000;
-    row->folderPath = folder;
-    row->folderName = folder.mid(folder.lastIndexOf(u'/') + 1);
+    row->SetFolderPath(folder);
+    row->SetFolderName(folder.mid(folder.lastIndexOf(u'/') + 1));
     row->attributes = row->newAttributes = spec.folder ? 0x10u : 0u;
     return row;
 }
@@ -334,6 +334,20 @@ TEST(FileListAccessorTest, SettersKeepRecordAndCellsInStep)
         EXPECT_EQ(model.GetItemNewLocation(0), QString::fromUtf8(l.stored));
     }
 
+    // A recompute that brings every value back to "no change" leaves neither a new name of the row's
+    // own nor a side block.
+    model.UpdateItem(0, {.newName = QStringLiteral("b.txt"), .newModified = 7000});
+    EXPECT_TRUE(model.ItemData(0)->HasExtra());
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("b.txt"));
+    model.UpdateItem(0, {.newName = QStringLiteral("a.txt"),
+                         .newCreated = 0,
+                         .newModified = 0,
+                         .newAccessed = 0,
+                         .newLocation = QString()});
+    EXPECT_FALSE(model.ItemData(0)->HasExtra());
+    EXPECT_FALSE(model.ItemData(0)->nameChanged);
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("a.txt"));
+
     model.UpdateItem(0, {.status = ItemUpdate::Status{2, QStringLiteral("failed")}});
     model.UpdateItem(0, {.status = ItemUpdate::Status{1, QStringLiteral("done")}});
     EXPECT_EQ(model.ItemData(0)->status, 3u) << "status bits are only ever added";
@@ -348,8 +362,8 @@ TEST(FileListAccessorTest, TimeTakenCellFollowsItsSource)
     EXPECT_EQ(model.ItemData(1)->timeTakenSource, 0) << "no time taken: nothing changes";
 
     ListItemData& item = const_cast<ListItemData&>(*model.ItemData(0));
-    item.timeTaken = 7000;
-    item.timeTakenText = QStringLiteral("picture time");
+    item.SetTimeTaken(7000);
+    item.SetTimeTakenText(QStringLiteral("picture time"));
     auto cell = [&model] { return model.data(model.index(0, kColumnTimeTaken)).toString(); };
     model.UpdateItem(0, {.newCreated = 3000});
     model.UpdateItem(0, {.timeTakenSource = ItemUpdate::TimeTakenSource{1, 0}});
@@ -391,7 +405,7 @@ TEST(FileListAccessorTest, RowOperations)
     ASSERT_NE(diff, nullptr);
     ASSERT_TRUE(model.InsertItemCopy(1, 0));
     EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("renamed.txt"));
-    EXPECT_EQ(model.ItemData(0)->diffCache, diff) << "the copy shares the diff";
+    EXPECT_EQ(model.ItemData(0)->DiffCache(), diff) << "the copy shares the diff";
     EXPECT_EQ(model.ItemData(0)->status, 0u);
     EXPECT_EQ(model.ItemData(2)->status, 1u);
     EXPECT_FALSE(model.InsertItemCopy(9, 0));
@@ -463,7 +477,7 @@ TEST(FileListAccessorTest, CustomCellIsComputedOnceWhenShown)
     EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(), QStringLiteral("<b.txt>"));
     EXPECT_EQ(model.data(model.index(0, kColumnCustom)).toString(), QStringLiteral("<b.txt>"));
     EXPECT_EQ(calls, 1) << "a shown cell keeps its text";
-    EXPECT_EQ(model.ItemData(1)->cells, nullptr) << "rows not shown hold no cell block";
+    EXPECT_FALSE(model.ItemData(1)->HasExtra()) << "rows not shown hold no cell block";
 
     model.SetSortColumn(kColumnCustom, true, false, true);
     EXPECT_EQ(Names(model), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));

@@ -106,7 +106,7 @@ TEST_F(FileMetadataSourceTest, ListingShowsTheMetadataColumns)
         SCOPED_TRACE(unread);
         EXPECT_EQ(Cell(model, unread, kColumnTimeTaken), QString());
         const int row = model.FindItemsByName({QString::fromUtf8(unread)}, false, false).value(0);
-        EXPECT_EQ(model.ItemData(row)->metadata, nullptr);
+        EXPECT_FALSE(model.ItemData(row)->HasMetadata());
     }
 
     // The Item Date: the date taken of a picture, the last-write time of any other file.

@@ -216,6 +216,26 @@ TEST_F(FolderListingTest, DepthLimitAndSubFolderTexts)
             EXPECT_EQ(model.GetItemSubFolder(row), QString());
         }
     }
+
+    // Rows of one folder with one type text share one block of texts; other folders and types have
+    // their own, with their own texts.
+    WriteFile(QStringLiteral("d1/g1.txt"));
+    WriteFile(QStringLiteral("d1/p1.png"));
+    CFileListModel shared;
+    SetFilters(shared, FilterCase{.label = "all"}, true, 0);
+    ASSERT_TRUE(ListAndWait(shared, m_dir.path()));
+    const auto item = [&shared](const char* name) {
+        return shared.ItemData(shared.FindItemsByName({QString::fromUtf8(name)}, false, false).value(0, -1));
+    };
+    ASSERT_TRUE(item("f1.txt") && item("g1.txt") && item("p1.png") && item("f0.txt"));
+    EXPECT_EQ(item("f1.txt")->SharedTextsPointer(), item("g1.txt")->SharedTextsPointer());
+    EXPECT_NE(item("f1.txt")->SharedTextsPointer(), item("p1.png")->SharedTextsPointer());
+    EXPECT_NE(item("f1.txt")->SharedTextsPointer(), item("f0.txt")->SharedTextsPointer());
+    EXPECT_EQ(item("p1.png")->FolderPath(), PathOf(QStringLiteral("d1")));
+    EXPECT_EQ(item("p1.png")->SubFolder(), QStringLiteral("/d1"));
+    EXPECT_NE(item("p1.png")->TypeName(), item("g1.txt")->TypeName());
+    EXPECT_EQ(item("f0.txt")->TypeName(), item("g1.txt")->TypeName());
+    EXPECT_EQ(item("f1.txt")->FolderName(), QStringLiteral("d1"));
 }
 
 TEST_F(FolderListingTest, DirectoryLinkLoopIsEnteredOnce)
@@ -247,8 +267,8 @@ TEST_F(FolderListingTest, RecordsCarryTheItemsOwnValues)
         SCOPED_TRACE(name.toStdString());
         const ListItemData* item = model.ItemData(row);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->newName, name);
-        EXPECT_EQ(item->newNameLength, name.size());
+        EXPECT_EQ(item->NewName(), name);
+        EXPECT_EQ(item->NewNameLength(), name.size());
         EXPECT_GT(item->modified, 0);
         if (name == QLatin1String("big.bin")) {
             EXPECT_EQ(item->size, 5000u);
@@ -342,7 +362,7 @@ TEST_F(FolderListingTest, MetadataAndTheTimeTakenCell)
         EXPECT_EQ(model.ItemData(tagged)->MetadataOrEmpty().id3Title, QStringLiteral("Title"));
         EXPECT_EQ(model.data(model.index(tagged, kColumnTrack)).toString(), QStringLiteral("4"));
         const int untagged = model.FindItemsByName({QStringLiteral("untagged.mp3")}, false, false).value(0, -1);
-        EXPECT_EQ(model.ItemData(untagged)->metadata, nullptr) << "nothing read, no metadata block";
+        EXPECT_FALSE(model.ItemData(untagged)->HasMetadata()) << "nothing read, no metadata block";
     }
 }
 
@@ -675,7 +695,7 @@ TEST_F(FolderListingTest, TheControllerPassesOnTheLatestListingOnly)
     QStringList names;
     QObject::connect(&lister, &CFolderListController::RowsListed, [&names](const ListItemBatch& batch) {
         for (const auto& row : *batch.rows)
-            names << row->name;
+            names << row->Name();
     });
     QSignalSpy finished(&lister, &CFolderListController::Finished);
     const auto params = [this](const char* folder) {

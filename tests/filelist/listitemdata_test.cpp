@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 TEST(ListItemDataTest, LengthTextsReadLikeTheCLibrary)
 {
     const struct
@@ -21,28 +23,122 @@ TEST(ListItemDataTest, LengthTextsReadLikeTheCLibrary)
 TEST(ListItemDataTest, CopyKeepsValuesAndDiffButNotRunState)
 {
     ListItemData source;
-    source.name = QStringLiteral("a.txt");
-    source.newName = QStringLiteral("b.txt");
+    source.SetNames(QStringLiteral("a.txt"));
+    source.SetNewName(QStringLiteral("b.txt"));
     source.nameChanged = true;
     source.Cells().statusText = QStringLiteral("OK");
     source.status = 1;
     source.Cells().customText = QStringLiteral("custom");
     source.Cells().customTextLoaded = true;
     source.Cells().savedTimeTakenText = std::make_shared<QString>(QStringLiteral("saved"));
-    source.diffCache = std::make_shared<const MyersDiff>(source.name, source.newName);
+    source.SetDiffCache(std::make_shared<const MyersDiff>(source.Name(), source.NewName()));
     source.Metadata().id3Title = QStringLiteral("title");
 
     const std::unique_ptr<ListItemData> copy = CopyListItem(source);
-    EXPECT_EQ(copy->name, source.name);
-    EXPECT_EQ(copy->newName, source.newName);
+    EXPECT_EQ(copy->Name(), source.Name());
+    EXPECT_EQ(copy->NewName(), source.NewName());
     EXPECT_TRUE(copy->nameChanged);
-    EXPECT_EQ(copy->diffCache, source.diffCache);
+    EXPECT_EQ(copy->DiffCache(), source.DiffCache());
     EXPECT_EQ(copy->CellsOrEmpty().statusText, QStringLiteral("OK"));
     EXPECT_EQ(copy->status, 0u);
     EXPECT_FALSE(copy->CellsOrEmpty().customTextLoaded);
     EXPECT_TRUE(copy->CellsOrEmpty().customText.isEmpty());
     EXPECT_EQ(copy->CellsOrEmpty().savedTimeTakenText, nullptr);
-    ASSERT_NE(copy->metadata, nullptr);
-    EXPECT_NE(copy->metadata.get(), source.metadata.get());
-    EXPECT_EQ(copy->metadata->id3Title, QStringLiteral("title"));
+    ASSERT_TRUE(copy->HasMetadata());
+    EXPECT_NE(&copy->MetadataOrEmpty(), &source.MetadataOrEmpty());
+    EXPECT_EQ(copy->MetadataOrEmpty().id3Title, QStringLiteral("title"));
+}
+
+// The name block keeps both texts in one allocation and rewrites it in place, grows it, shrinks it,
+// and rebuilds it from views into itself: any slip shows as a wrong text. Random steps against a
+// plain pair of texts, with lengths on both sides of the block's spare room.
+TEST(ListItemDataTest, NameAndNewNameReadBackAsSetThroughEveryChangeOfTheBlock)
+{
+    std::mt19937 random(7);
+    const auto text = [&random](int length) {
+        QString t;
+        for (int i = 0; i < length; ++i)
+            t += QChar(u'a' + char16_t(random() % 3));
+        return t;
+    };
+    ListItemData item;
+    QString name;
+    QString newName;
+    for (int step = 0; step < 4000; ++step) {
+        const int length = int(random() % 3 == 0 ? random() % 300 : random() % 12);
+        switch (random() % 6) {
+        case 0:
+            name = text(length);
+            item.SetName(name);
+            break;
+        case 1:
+        case 2:
+            newName = text(length);
+            item.SetNewName(newName);
+            break;
+        case 3:
+            newName = name;
+            item.SetNewName(name);
+            break;
+        case 4: {
+            // A view into the block itself: the new name from a piece of the name, or the reverse.
+            const qsizetype from = name.isEmpty() ? 0 : qsizetype(random() % quint32(name.size()));
+            newName = name.mid(from);
+            item.SetNewName(item.NameView().mid(from));
+            break;
+        }
+        default:
+            name = newName;
+            item.SetName(item.NewNameView());
+            break;
+        }
+        SCOPED_TRACE(step);
+        ASSERT_EQ(item.Name(), name);
+        ASSERT_EQ(item.NewName(), newName);
+        ASSERT_EQ(item.NewNameLength(), newName.size());
+    }
+
+    const std::unique_ptr<ListItemData> copy = CopyListItem(item);
+    item.SetNames(QStringLiteral("other.txt"));
+    EXPECT_EQ(copy->Name(), name) << "the copy has a block of its own";
+    EXPECT_EQ(copy->NewName(), newName);
+}
+
+TEST(ListItemDataTest, RareValuesLeaveNoBlockBehindOnceCleared)
+{
+    ListItemData item;
+    item.SetNames(QStringLiteral("a.jpg"));
+    item.SetNewCreated(0);
+    item.SetNewLocation(QString());
+    item.SetTimeTakenText(QString());
+    EXPECT_FALSE(item.HasExtra()) << "setting nothing makes no block";
+
+    item.SetNewCreated(5000);
+    item.SetNewLocation(QStringLiteral("/srv/"));
+    EXPECT_TRUE(item.HasExtra());
+    item.SetNewCreated(0);
+    item.TrimExtra();
+    EXPECT_TRUE(item.HasExtra()) << "the location is still there";
+    item.SetNewLocation(QString());
+    item.TrimExtra();
+    EXPECT_FALSE(item.HasExtra());
+    EXPECT_EQ(item.NewCreated(), 0);
+    EXPECT_EQ(item.NewLocation(), QString());
+
+    item.timeTakenHint = true;
+    EXPECT_EQ(item.TimeTakenText(), ListItemData::ExifHintText());
+    item.SetTimeTakenText(QStringLiteral("2024:01:01"));
+    EXPECT_EQ(item.TimeTakenText(), QStringLiteral("2024:01:01")) << "a text of its own ends the hint";
+
+    // A changed shared text is the row's own; the other rows keep theirs.
+    QExplicitlySharedDataPointer<ListItemSharedTexts> shared(new ListItemSharedTexts);
+    shared->folderPath = QStringLiteral("/photos");
+    ListItemData other;
+    item.SetSharedTexts(shared);
+    other.SetSharedTexts(shared);
+    item.SetTypeName(QStringLiteral("JPEG image"));
+    EXPECT_EQ(item.FolderPath(), QStringLiteral("/photos"));
+    EXPECT_EQ(item.TypeName(), QStringLiteral("JPEG image"));
+    EXPECT_EQ(other.TypeName(), QString());
+    EXPECT_EQ(item.Path(), QStringLiteral("/photos/a.jpg"));
 }

@@ -24,8 +24,8 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
     for (const char* name : {"a.txt", "b.txt", "keep.txt", "sub"}) {
         const QString text = QString::fromLatin1(name);
         auto item = std::make_unique<ListItemData>();
-        item->name = item->newName = text;
-        item->folderPath = m_dir.path();
+        item->SetNames(text);
+        item->SetFolderPath(m_dir.path());
         item->isFolder = text == QStringLiteral("sub");
         if (item->isFolder)
             MakeDir(text);

@@ -220,7 +220,7 @@ TEST_F(ScriptFunctionTest, ObjectReadsSizeAndTimesFromTheRowOrTheFile)
 TEST_F(ScriptFunctionTest, ExifReadsTheRowOrTheFile)
 {
     ListItemData row;
-    row.timeTaken = 1684318830;
+    row.SetTimeTaken(1684318830);
     row.Metadata().exifAperture = QStringLiteral("4");
     row.Metadata().exifMake = QStringLiteral("Canon");
     ScriptFileInfo listed = File();

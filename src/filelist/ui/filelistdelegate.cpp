@@ -94,7 +94,7 @@ int CFileListDelegate::IconIndex(const ListItemData& item) const
     const auto found = m_iconIndexes.constFind(&item);
     if (found != m_iconIndexes.constEnd())
         return *found;
-    const int index = GetFileIconIndex(item.name, item.isFolder ? (item.attributes | 0x10u) : item.attributes);
+    const int index = GetFileIconIndex(item.Name(), item.isFolder ? (item.attributes | 0x10u) : item.attributes);
     m_iconIndexes.insert(&item, index);
     return index;
 }
@@ -180,7 +180,7 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 void CFileListDelegate::DrawDiff(QPainter* painter, const QStyleOptionViewItem& option, QRect rect, int column,
                                  const ListItemData& item, const QColor& cellColour, const QColor& rowColour) const
 {
-    const std::shared_ptr<const MyersDiff> diff = item.diffCache;
+    const std::shared_ptr<const MyersDiff> diff = item.DiffCache();
     QFont normalFont = option.font;
     QFont boldFont = option.font;
     boldFont.setBold(true);

@@ -28,10 +28,8 @@ inline std::unique_ptr<ListItemData> MakeListRow(const QString& name, const QStr
                                                  bool isFolder = false)
 {
     auto row = std::make_unique<ListItemData>();
-    row->name = name;
-    row->newName = name;
-    row->newNameLength = static_cast<qint32>(name.size());
-    row->folderPath = folder;
+    row->SetNames(name);
+    row->SetFolderPath(folder);
     row->isFolder = isFolder;
     row->attributes = isFolder ? 0x10u : 0u;
     row->newAttributes = row->attributes;

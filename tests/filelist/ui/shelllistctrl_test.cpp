@@ -402,7 +402,7 @@ TEST_F(ShellListCtrlTest, DiffColoursOfARow)
     m_model.SetHighlightNameChanges(false);
     pixels = measure("filelist-diff-off");
     EXPECT_EQ(pixels.nameInserted + pixels.nameDeleted + pixels.newInserted + pixels.newDeleted, 0);
-    EXPECT_EQ(m_model.ItemData(0)->diffCache, nullptr);
+    EXPECT_EQ(m_model.ItemData(0)->DiffCache(), nullptr);
 }
 
 TEST_F(ShellListCtrlTest, BoldHighlightDrawsTheChangedCharactersInTheirColours)
