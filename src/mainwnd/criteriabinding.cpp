@@ -201,58 +201,77 @@ void CCriteriaBinding::Bind(QWidget* root)
         if (widget == nullptr)
             continue;
         control.widget = widget;
-        const int id = control.id;
-        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            connect(edit, &QLineEdit::textChanged, this, [this, id] {
-                if (Control* c = Find(id))
-                    OnEdited(*c);
-            });
-            if (id == 1052 || id == 1207 || id == 1058) {
-                connect(edit, &QLineEdit::editingFinished, this, [this, id] {
-                    NormaliseOnLeave(id);
-                    if (id == 1058) {
-                        emit CriteriaChanged(PanelId::NewLocation);
-                        return;
-                    }
-                    bool& edited = id == 1052 ? m_maskEdited : m_conditionEdited;
-                    if (!edited)
-                        return;
-                    edited = false;
-                    emit FiltersChanged();
-                });
-            }
-        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            // Clicks only: a box set by the program reports nothing.
-            connect(check, &QCheckBox::clicked, this, [this, id] {
-                if (Control* c = Find(id))
-                    OnEdited(*c);
-            });
-        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            connect(combo, &QComboBox::activated, this, [this, id] {
-                if (Control* c = Find(id))
-                    OnEdited(*c);
-            });
-        }
+        Connect(control.id, widget);
     }
     ShowValue();
 }
 
-void CCriteriaBinding::OnEdited(Control& control)
+void CCriteriaBinding::BindAlso(QWidget* root)
 {
-    if (m_showing || !control.widget)
+    m_otherRoots.emplace_back(root);
+    for (Control& control : m_controls) {
+        QWidget* widget = root->findChild<QWidget*>(QString::number(control.id));
+        if (widget == nullptr)
+            continue;
+        control.mirrors.emplace_back(widget);
+        Connect(control.id, widget);
+        Show(control);
+    }
+    UpdateEnabledStates();
+}
+
+void CCriteriaBinding::Connect(int id, QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        connect(edit, &QLineEdit::textChanged, this, [this, id, edit] {
+            if (Control* c = Find(id))
+                OnEdited(*c, edit);
+        });
+        if (id == 1052 || id == 1207 || id == 1058) {
+            connect(edit, &QLineEdit::editingFinished, this, [this, id] {
+                NormaliseOnLeave(id);
+                if (id == 1058) {
+                    emit CriteriaChanged(PanelId::NewLocation);
+                    return;
+                }
+                bool& edited = id == 1052 ? m_maskEdited : m_conditionEdited;
+                if (!edited)
+                    return;
+                edited = false;
+                emit FiltersChanged();
+            });
+        }
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        // Clicks only: a box set by the program reports nothing.
+        connect(check, &QCheckBox::clicked, this, [this, id, check] {
+            if (Control* c = Find(id))
+                OnEdited(*c, check);
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        connect(combo, &QComboBox::activated, this, [this, id, combo] {
+            if (Control* c = Find(id))
+                OnEdited(*c, combo);
+        });
+    }
+}
+
+void CCriteriaBinding::OnEdited(Control& control, QWidget* source)
+{
+    if (m_showing || source == nullptr)
         return;
     const quint32 oldLevel = m_value.filterSubfolderLevel;
     switch (control.kind) {
     case Kind::Text:
-        control.setText(m_value, static_cast<QLineEdit*>(control.widget.data())->text());
+        control.setText(m_value, static_cast<QLineEdit*>(source)->text());
         break;
     case Kind::Check:
-        control.setInt(m_value, static_cast<QCheckBox*>(control.widget.data())->isChecked() ? 1 : 0);
+        control.setInt(m_value, static_cast<QCheckBox*>(source)->isChecked() ? 1 : 0);
         break;
     case Kind::Combo:
-        control.setInt(m_value, static_cast<QComboBox*>(control.widget.data())->currentIndex());
+        control.setInt(m_value, static_cast<QComboBox*>(source)->currentIndex());
         break;
     }
+    ShowOthers(control, source);
     ApplyRules(control.id);
     UpdateEnabledStates();
 
@@ -306,12 +325,17 @@ void CCriteriaBinding::UpdateEnabledStates()
     // The range end counts only for the two range modes, the position only for "到位置".
     const bool range = static_cast<int>(m_value.moveCopySource) >= static_cast<int>(MoveCopySource::CopyRange);
     const bool position = m_value.moveCopyTarget == MoveCopyTarget::ToPosition;
-    for (const auto& [id, enabled] : {std::pair{1197, range}, {1198, range}, {1165, position}, {1166, position}})
+    for (const auto& [id, enabled] : {std::pair{1197, range}, {1198, range}, {1165, position}, {1166, position}}) {
         if (Control* control = Find(id); control != nullptr && control->widget)
             control->widget->setEnabled(enabled);
         else if (m_root)
             if (QWidget* widget = m_root->findChild<QWidget*>(QString::number(id)))
                 widget->setEnabled(enabled);
+        for (const QPointer<QWidget>& root : m_otherRoots)
+            if (root)
+                if (QWidget* widget = root->findChild<QWidget*>(QString::number(id)))
+                    widget->setEnabled(enabled);
+    }
 }
 
 void CCriteriaBinding::ApplyRules(int controlId)
@@ -375,23 +399,39 @@ void CCriteriaBinding::ShowControl(int id)
 
 void CCriteriaBinding::Show(Control& control)
 {
-    if (!control.widget)
+    ShowIn(control, control.widget);
+    for (const QPointer<QWidget>& mirror : control.mirrors)
+        ShowIn(control, mirror);
+}
+
+void CCriteriaBinding::ShowOthers(Control& control, const QWidget* source)
+{
+    if (control.widget != source)
+        ShowIn(control, control.widget);
+    for (const QPointer<QWidget>& mirror : control.mirrors)
+        if (mirror != source)
+            ShowIn(control, mirror);
+}
+
+void CCriteriaBinding::ShowIn(const Control& control, QWidget* widget)
+{
+    if (widget == nullptr)
         return;
     const bool wasShowing = m_showing;
     m_showing = true;
     switch (control.kind) {
     case Kind::Text: {
-        auto* edit = static_cast<QLineEdit*>(control.widget.data());
+        auto* edit = static_cast<QLineEdit*>(widget);
         const QString text = control.getText(m_value);
         if (edit->text() != text)
             edit->setText(text);
         break;
     }
     case Kind::Check:
-        static_cast<QCheckBox*>(control.widget.data())->setChecked(control.getInt(m_value) != 0);
+        static_cast<QCheckBox*>(widget)->setChecked(control.getInt(m_value) != 0);
         break;
     case Kind::Combo: {
-        auto* combo = static_cast<QComboBox*>(control.widget.data());
+        auto* combo = static_cast<QComboBox*>(widget);
         // A number no item has (from a file) selects nothing and is kept in the value.
         const int index = control.getInt(m_value);
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);

@@ -26,6 +26,9 @@ public:
     /// Binds the controls found under `root` by their ids and shows the value in them. A control that
     /// is missing is skipped (a window may hold only some panels).
     void Bind(QWidget* root);
+    /// Binds a second set of the same controls (another window showing some panels again) to the
+    /// same value: a change in either set writes the value and shows in the other at once.
+    void BindAlso(QWidget* root);
 
     const KorvaneCriteria& Value() const { return m_value; }
     /// Replaces the whole value (a favourite loaded, File New) and shows it; reports no change.
@@ -71,6 +74,8 @@ private:
         std::function<int(const KorvaneCriteria&)> getInt;
         std::function<void(KorvaneCriteria&, int)> setInt;
         QPointer<QWidget> widget;
+        /// The same control in the windows bound with BindAlso().
+        std::vector<QPointer<QWidget>> mirrors;
     };
 
     void BuildTable();
@@ -80,18 +85,23 @@ private:
     void AddCombo(int id, int group, E KorvaneCriteria::*member);
     void AddControl(Control control);
 
-    void OnEdited(Control& control);
+    void Connect(int id, QWidget* widget);
+    void OnEdited(Control& control, QWidget* source);
+    /// Shows the value in the widgets of `control` other than `source`.
+    void ShowOthers(Control& control, const QWidget* source);
     void ApplyRules(int controlId);
     /// Tidies a text when its edit is left: the target folder and the filter condition.
     void NormaliseOnLeave(int controlId);
     /// Enables the Move/Copy range end and target position only where their modes use them.
     void UpdateEnabledStates();
     void Show(Control& control);
+    void ShowIn(const Control& control, QWidget* widget);
     void ShowControl(int id);
     Control* Find(int id);
 
     KorvaneCriteria& m_value;
     QPointer<QWidget> m_root;
+    std::vector<QPointer<QWidget>> m_otherRoots;
     std::vector<Control> m_controls;
     bool m_showing = false;
     bool m_maskEdited = false;

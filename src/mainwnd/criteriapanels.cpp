@@ -501,13 +501,15 @@ void CPanelBox::paintEvent(QPaintEvent* event)
     const QRect titleRect =
         style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).adjusted(-2, 0, 2, 0);
     const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
-    painter.fillRect(titleRect, m_colour);
-    const double brightness = 0.3 * m_colour.redF() + 0.59 * m_colour.greenF() + 0.11 * m_colour.blueF();
-    painter.setPen(brightness < 0.7 ? QColor(Qt::white) : palette().color(QPalette::WindowText));
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
-    painter.drawText(titleRect, Qt::AlignCenter, title());
+    if (m_titleHighlighted) {
+        painter.fillRect(titleRect, m_colour);
+        const double brightness = 0.3 * m_colour.redF() + 0.59 * m_colour.greenF() + 0.11 * m_colour.blueF();
+        painter.setPen(brightness < 0.7 ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(titleRect, Qt::AlignCenter, title());
+    }
     painter.setPen(Qt::black);
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.setPen(m_colour.lighter(160));
@@ -611,6 +613,44 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     // The expanded list takes the place of New Location, Name Segment and Special.
     result.expandedHidden = {newLocation, segment, special};
     return result;
+}
+
+QGroupBox* BuildCriteriaPanel(int groupId, QWidget* parent)
+{
+    switch (groupId) {
+    case 1008:
+        return RegExPanel(parent);
+    case 1009:
+        return NamePanel(parent);
+    case 1021:
+        return ReplacePanel(parent);
+    case 1022:
+        return CasePanel(parent);
+    case 1024:
+        return RemovePanel(parent);
+    case 1176:
+        return MoveCopyPanel(parent);
+    case 1025:
+        return AddPanel(parent);
+    case 1065:
+        return AutoDatePanel(parent);
+    case 1088:
+        return FolderNamePanel(parent);
+    case 1026:
+        return NumberingPanel(parent);
+    case 1080:
+        return ExtensionPanel(parent);
+    case 1051:
+        return FiltersPanel(parent);
+    case 1131:
+        return NewLocationPanel(parent);
+    case 1183:
+        return NameSegmentPanel(parent);
+    case 1298:
+        return SpecialPanel(parent);
+    default:
+        return nullptr;
+    }
 }
 
 void SetAddPanelWidened(CriteriaBand& band, bool widened)

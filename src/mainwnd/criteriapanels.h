@@ -18,6 +18,8 @@ public:
     QWidget* Corner() const { return m_corner; }
     void SetHighlight(bool active, const QColor& colour);
     bool IsHighlighted() const { return m_active; }
+    /// Off: an active panel shows only its frame, its title keeps its normal colours.
+    void SetTitleHighlighted(bool on) { m_titleHighlighted = on; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,6 +28,7 @@ protected:
 private:
     QWidget* m_corner;
     bool m_active = false;
+    bool m_titleHighlighted = true;
     QColor m_colour;
 };
 
@@ -58,6 +61,10 @@ struct CriteriaBand
 /// window's buttons of row 4 (Rename 1060, Preview 1345, Reset 1059, Revert 1160, Auto Refresh 1350,
 /// ...). Returns the band; `parent` owns it.
 CriteriaBand BuildCriteriaBand(QWidget* parent);
+
+/// One criteria panel (its group-box id) built as in the band, for a window that shows it again;
+/// null for an id that has no panel.
+QGroupBox* BuildCriteriaPanel(int groupId, QWidget* parent);
 
 /// Sets how rows 1 and 2 share extra width: normally half to RegEx/Name and half to Replace/Case;
 /// widened, 40 per cent each and the last 20 per cent to Add.

@@ -226,8 +226,15 @@ bool CMainWindowKeys::IsInWindow(const QWidget* widget) const
     // A window the main window owns and that has no keys of its own (the detached criteria, the
     // picture viewer) shares them; a modal dialog, a menu or another popup does not.
     const Qt::WindowType type = top->windowType();
-    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !top->isModal() &&
-           top->parentWidget() != nullptr && top->parentWidget()->window() == m_window;
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
+        return false;
+    // (The detached criteria window is owned through its native window only: its controls carry
+    // the main window's ids.)
+    const QWindow* native = top->windowHandle();
+    const bool owned = (top->parentWidget() != nullptr && top->parentWidget()->window() == m_window) ||
+                       (native != nullptr && m_window->windowHandle() != nullptr &&
+                        native->transientParent() == m_window->windowHandle());
+    return owned && !top->isModal();
 }
 
 QWidget* CMainWindowKeys::List() const

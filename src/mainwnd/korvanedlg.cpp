@@ -26,6 +26,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
+#include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
@@ -293,6 +294,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     UpdateSpecialStatus();
     UpdateItemCounts();
     AddAcceleratorCommands();
+    BuildDetachedCommand();
 }
 
 CKorvaneDlg::~CKorvaneDlg()
@@ -635,6 +637,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
 
     m_ready = true;
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
+    QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
     QTimer::singleShot(0, this, [this] { ShowFirstUseHint(1329); });
     if (!folder.isEmpty())
         m_tree->SelectPath(folder); // lists it through the tree's selection
@@ -775,6 +778,7 @@ void CKorvaneDlg::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
+        CloseDetachedAtExit();
         m_model->StopFillThread();
         SaveLayout();
         SaveSettings();
@@ -947,7 +951,7 @@ bool CKorvaneDlg::IsCriteriaActive(int groupId) const
     }
 }
 
-void CKorvaneDlg::RenumberCriteriaTitles()
+void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
 {
     // Each reorderable panel's caption shows its place in the order: the Special panel's order when
     // its box is ticked and the order is valid, else the program's.
@@ -956,7 +960,7 @@ void CKorvaneDlg::RenumberCriteriaTitles()
     std::vector<quint32> own;
     if (c.changeCriteriaOrder != 0 && ParseCriteriaOrder(c.criteriaOrderText, own))
         order = own;
-    static const std::pair<int, const char*> captions[] = {
+    const std::pair<int, const char*> captions[] = {
         {PanelId::RegEx, "正则表达式 (%1)"},
         {PanelId::Name, "名称 (%1)"},
         {PanelId::Replace, "替换 (%1)"},
@@ -965,7 +969,7 @@ void CKorvaneDlg::RenumberCriteriaTitles()
         {PanelId::MoveCopy, "移动/复制部分 (%1)"},
         {PanelId::Add, "添加 (%1)"},
         {PanelId::AutoDate, "自动日期 (%1)"},
-        {PanelId::FolderName, "附加文件夹名称 (%1)"},
+        {PanelId::FolderName, window == nullptr ? "附加文件夹名称 (%1)" : "追加文件夹 (%1)"},
         {PanelId::Numbering, "编号 (%1)"},
         {PanelId::Extension, "扩展名 (%1)"},
     };
@@ -974,12 +978,14 @@ void CKorvaneDlg::RenumberCriteriaTitles()
         if (criterion < 1 || criterion > std::size(captions))
             continue;
         const auto& [group, format] = captions[criterion - 1];
-        if (auto* box = findChild<QGroupBox*>(Id(group))) {
+        if (auto* box = (window != nullptr ? window : this)->findChild<QGroupBox*>(Id(group))) {
             const QString caption = Tr(format).arg(position + 1);
             if (box->title() != caption)
                 box->setTitle(caption);
         }
     }
+    if (window == nullptr && m_detached)
+        m_detached->UpdatePanelTitles();
 }
 
 void CKorvaneDlg::UpdatePanelHighlights()
@@ -994,6 +1000,7 @@ void CKorvaneDlg::UpdatePanelHighlights()
                          (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
         box->SetHighlight(on, active);
     }
+    OnDetachedCriteriaChanged();
 }
 
 void CKorvaneDlg::OnCriteriaChanged(int groupId)
@@ -1240,6 +1247,9 @@ void CKorvaneDlg::LaunchSpecial(int command)
     case 32849:
         OnHelpContents();
         break;
+    case 1331:
+        ToggleDetachedWindow();
+        break;
     default:
         NotAvailableYet(command);
         break;
@@ -1248,7 +1258,8 @@ void CKorvaneDlg::LaunchSpecial(int command)
 
 void CKorvaneDlg::OnZoom()
 {
-    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    // The edit with the focus, here or in the detached criteria window.
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
                                         1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
     if (edit == nullptr || !textEdits.contains(edit->objectName().toInt()))
@@ -1267,14 +1278,11 @@ void CKorvaneDlg::NotAvailableYet(int command)
     // The windows behind these commands come with their own work; until then the command says so.
     QString name;
     switch (command) {
-    case 1331:
-        name = Tr("分离的条件窗口");
-        break;
     case 32937:
         name = Tr("预览");
         break;
     default:
-        name = Tr("多项编辑器");
+        name = QString::number(command);
         break;
     }
     const CModalDialogGuard guard;
@@ -1397,6 +1405,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         m_listing = false;
         m_engine.listingRunning = false;
     }
+    UpdateDetachedEnabled();
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1413,6 +1422,7 @@ void CKorvaneDlg::OnScanFinished()
 {
     m_listing = false;
     m_engine.listingRunning = false;
+    UpdateDetachedEnabled();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
@@ -1650,8 +1660,10 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     run.displayConfirmationMessage = m_options.displayConfirmationMessage;
     run.copyNotMove = m_engine.criteria.copyNotMove;
     m_renaming = true;
+    UpdateDetachedEnabled();
     command();
     m_renaming = false;
+    UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
     m_options.displayWarningMessage = run.displayWarningMessage;
     m_options.confirmEachRename = run.confirmEachOperation;
@@ -1760,6 +1772,7 @@ void CKorvaneDlg::ToggleMaximisedList()
         SetListExpanded(false);
         m_listMaximised = true;
         SetListExpanded(true);
+        OpenDetachedOnFirstMaximise();
     } else {
         SetListExpanded(false);
     }
@@ -1795,8 +1808,9 @@ KorvaneCriteria CKorvaneDlg::CurrentCriteria()
 
 void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
 {
-    Q_UNUSED(fromFile);
     SetCriteria(criteria);
+    if (fromFile && m_detached)
+        m_detached->HideInactivePanels();
 }
 
 bool CKorvaneDlg::StoreFavouritePathnames() const

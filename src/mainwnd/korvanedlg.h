@@ -17,6 +17,7 @@
 #include <memory>
 
 class CCriteriaBinding;
+class CDetachedDialogMain;
 class CFileListEngineRows;
 class CFileListRenameRows;
 class CRenameRun;
@@ -196,7 +197,8 @@ private:
     void OnFiltersChanged();
     void CheckAutoDateSource();
     void UpdatePanelHighlights();
-    void RenumberCriteriaTitles();
+    /// Numbers the reorderable panels' titles in `window` (null: this window) by the criteria order.
+    void RenumberCriteriaTitles(QWidget* window = nullptr);
     void OnSpecialBoxClicked(int boxId, bool checked);
     /// Opens the dialog of a command (Special panel, About, Jump to Path, Zoom); a window that is not
     /// built yet says so.
@@ -440,6 +442,28 @@ private:
     QList<QMenu*> m_optionMenus;
 
     // ---- detached criteria window ----
+public:
+    /// Shows or hides the detached criteria window, creating it the first time (command 33004,
+    /// button 1331).
+    void ToggleDetachedWindow();
+    /// The detached criteria window; null until it is first opened.
+    CDetachedDialogMain* DetachedWindow() const { return m_detached.get(); }
+
+private:
+    friend class CDetachedDialogMain;
+    void BuildDetachedCommand();
+    /// Opens the window again when it was open at the last exit.
+    void RestoreDetachedWindow();
+    /// At exit: writes whether the window is open (nothing when it was never opened), saves its
+    /// layout and closes it with the main window.
+    void CloseDetachedAtExit();
+    /// The criteria changed: the window's panels show what is active.
+    void OnDetachedCriteriaChanged();
+    /// The window takes no input while a listing or a rename run goes on.
+    void UpdateDetachedEnabled();
+    /// The list maximised for the first time ever opens the window, where the panels stay at hand.
+    void OpenDetachedOnFirstMaximise();
+    std::unique_ptr<CDetachedDialogMain> m_detached;
 
     // ---- folder, path, help, preview and item commands ----
 

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 namespace
 {
 
@@ -211,4 +213,47 @@ TEST_F(CriteriaBindingTest, MoveCopyEditsAreEnabledOnlyForTheirModes)
     EXPECT_FALSE(Control<QLineEdit>(1197)->isEnabled());
     Choose(1178, 3); // "到位置"
     EXPECT_TRUE(Control<QLineEdit>(1165)->isEnabled());
+}
+
+TEST_F(CriteriaBindingTest, ASecondSetOfPanelsEditsTheSameValue)
+{
+    // A second window with some panels only, bound to the same value.
+    auto secondWindow = std::make_unique<QWidget>();
+    QWidget& second = *secondWindow;
+    BuildCriteriaPanel(PanelId::Name, &second);
+    BuildCriteriaPanel(PanelId::Filters, &second);
+    binding.BindAlso(&second);
+    QSignalSpy changed(&binding, &CCriteriaBinding::CriteriaChanged);
+    QSignalSpy filters(&binding, &CCriteriaBinding::FiltersChanged);
+    const auto other = [&second](int id) { return second.findChild<QLineEdit*>(QString::number(id)); };
+
+    // Typing there writes the value, shows in the first set and reports the panel once; the rule
+    // tied to the edit switches the mode in both sets.
+    QTest::keyClicks(other(1019), QStringLiteral("x"));
+    EXPECT_EQ(value.nameFixed, QStringLiteral("x"));
+    EXPECT_EQ(Control<QLineEdit>(1019)->text(), QStringLiteral("x"));
+    EXPECT_EQ(value.nameMode, NameMode::Fixed);
+    EXPECT_EQ(Control<QComboBox>(1015)->currentIndex(), int(NameMode::Fixed));
+    EXPECT_EQ(second.findChild<QComboBox*>(QStringLiteral("1015"))->currentIndex(), int(NameMode::Fixed));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().first().toInt(), PanelId::Name);
+
+    // Typing in the first set shows in the second; a text the value reads leniently stays as
+    // typed in the edit that has it.
+    Type(1019, QStringLiteral("yz"));
+    EXPECT_EQ(other(1019)->text(), QStringLiteral("yz"));
+    QTest::keyClicks(other(1353), QStringLiteral("-"));
+    EXPECT_EQ(other(1353)->text(), QStringLiteral("0-"));
+    EXPECT_EQ(value.filterSubfolderLevel, 0u);
+    EXPECT_EQ(filters.count(), 0);
+
+    // A whole value shows in both; the second set going away leaves the first working.
+    KorvaneCriteria replaced;
+    replaced.nameFixed = QStringLiteral("new");
+    binding.SetValue(replaced);
+    EXPECT_EQ(other(1019)->text(), QStringLiteral("new"));
+    secondWindow.reset();
+    Type(1019, QStringLiteral("after"));
+    binding.ShowValue();
+    EXPECT_EQ(value.nameFixed, QStringLiteral("after"));
 }

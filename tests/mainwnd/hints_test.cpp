@@ -369,8 +369,11 @@ TEST_F(HintsTest, TheZoomEditorOfTheAddTextsLinksToTheTagHelp)
             if (line->isVisible())
                 for (const QRect& link : line->LinkRects())
                     QTest::mouseClick(line, Qt::LeftButton, {}, link.center());
+            zoom->hide();
             return int(QDialog::Rejected);
         };
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
         Control(edit)->setFocus();
         dlg->Command(32799)->trigger();
         if (edit == 1029)

@@ -26,6 +26,13 @@ protected:
         TempDirTest::SetUp();
         Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
         folder = MakeDir(QStringLiteral("files"));
+        CreateWindow();
+    }
+    void TearDown() override { dlg.reset(); }
+
+    /// A new main window (a later start of the program: what the last one stored stays).
+    void CreateWindow()
+    {
         dlg = std::make_unique<CKorvaneDlg>();
         dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
         dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
@@ -37,7 +44,6 @@ protected:
             return int(QDialog::Rejected);
         });
     }
-    void TearDown() override { dlg.reset(); }
 
     void StartOn(const QString& path)
     {

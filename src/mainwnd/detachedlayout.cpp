@@ -1,0 +1,217 @@
+#include "mainwnd/detachedlayout.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace
+{
+
+// Deeper nesting than this cannot come from the window (twelve panels split in turn give at most
+// a few levels); a value that claims more is broken.
+constexpr int kMaxDepth = 12;
+
+DetachedPane Leaf(std::vector<int> tabs)
+{
+    DetachedPane pane;
+    pane.tabs = std::move(tabs);
+    pane.selected = 0;
+    return pane;
+}
+
+void WritePane(QDataStream& out, const DetachedPane& pane)
+{
+    if (pane.IsLeaf()) {
+        out << qint32(0) << qint32(pane.tabs.size());
+        if (pane.tabs.size() >= 2)
+            out << qint32(pane.selected);
+        for (const int id : pane.tabs)
+            out << qint32(id);
+        return;
+    }
+    out << qint32(pane.children.size()) << quint8(pane.horizontal ? 1 : 0);
+    for (const DetachedPane& child : pane.children)
+        WritePane(out, child);
+    for (size_t i = 0; i < pane.children.size(); ++i)
+        out << (i < pane.shares.size() ? pane.shares[i] : 0.0);
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray& data, const QList<int>& knownIds)
+        : m_in(data)
+        , m_known(knownIds)
+    {
+        m_in.setByteOrder(QDataStream::LittleEndian);
+        m_in.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    }
+
+    bool ReadRoot(DetachedPane& root)
+    {
+        if (!ReadPane(root, 0))
+            return false;
+        return m_in.status() == QDataStream::Ok && m_in.atEnd();
+    }
+
+private:
+    bool ReadInt(qint32& value)
+    {
+        m_in >> value;
+        return m_in.status() == QDataStream::Ok;
+    }
+
+    bool ReadPane(DetachedPane& pane, int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        qint32 children = 0;
+        if (!ReadInt(children))
+            return false;
+        const qint32 panels = qint32(m_known.size());
+        if (children <= 0) {
+            qint32 tabs = 0;
+            if (!ReadInt(tabs) || tabs < 0 || tabs > panels)
+                return false;
+            qint32 selected = tabs == 1 ? 0 : -1;
+            if (tabs >= 2 && !ReadInt(selected))
+                return false;
+            for (qint32 i = 0; i < tabs; ++i) {
+                qint32 id = 0;
+                if (!ReadInt(id) || !m_known.contains(id) || !m_seen.insert(id).second)
+                    return false;
+                pane.tabs.push_back(id);
+            }
+            // An index outside the row selects the first tab.
+            pane.selected = selected >= 0 && selected < tabs ? selected : (tabs > 0 ? 0 : -1);
+            return true;
+        }
+        if (children > panels)
+            return false;
+        quint8 orientation = 0;
+        m_in >> orientation;
+        if (m_in.status() != QDataStream::Ok || orientation > 1)
+            return false;
+        pane.horizontal = orientation == 1;
+        pane.children.resize(size_t(children));
+        for (DetachedPane& child : pane.children)
+            if (!ReadPane(child, depth + 1))
+                return false;
+        for (qint32 i = 0; i < children; ++i) {
+            double share = 0;
+            m_in >> share;
+            if (m_in.status() != QDataStream::Ok || !std::isfinite(share) || share < 0 || share > 1)
+                return false;
+            pane.shares.push_back(share);
+        }
+        return true;
+    }
+
+    QDataStream m_in;
+    const QList<int>& m_known;
+    std::set<int> m_seen;
+};
+
+} // namespace
+
+namespace DetachedLayout
+{
+
+const QList<int>& PanelTabIds()
+{
+    static const QList<int> ids = {278, 2025, 2024, 2027, 2026, 2028, 2029, 2030, 2032, 2031, 2033, 2034};
+    return ids;
+}
+
+DetachedPane DefaultLayout()
+{
+    const QList<int>& p = PanelTabIds();
+    DetachedPane root;
+    root.horizontal = false;
+    root.children = {Leaf({p[0], p[1], p[11]}), Leaf({p[2], p[3], p[10]}), Leaf({p[4], p[5], p[6]}),
+                     Leaf({p[7], p[9], p[8]})};
+    root.shares = {0.18, 0.18, 0.34, 0.30};
+    return root;
+}
+
+QByteArray Write(const DetachedPane& root)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    WritePane(out, root);
+    return data;
+}
+
+bool Read(const QByteArray& data, const QList<int>& knownIds, DetachedPane& root)
+{
+    DetachedPane read;
+    Reader reader(data, knownIds);
+    if (!reader.ReadRoot(read))
+        return false;
+    Normalise(read);
+    if (Tabs(read).empty())
+        return false;
+    root = std::move(read);
+    return true;
+}
+
+void Normalise(DetachedPane& pane)
+{
+    if (pane.IsLeaf())
+        return;
+    pane.shares.resize(pane.children.size(), 0.0);
+    for (size_t i = pane.children.size(); i-- > 0;) {
+        Normalise(pane.children[i]);
+        if (pane.children[i].IsLeaf() && pane.children[i].tabs.empty()) {
+            pane.children.erase(pane.children.begin() + std::ptrdiff_t(i));
+            pane.shares.erase(pane.shares.begin() + std::ptrdiff_t(i));
+        }
+    }
+    if (pane.children.size() == 1) {
+        DetachedPane only = std::move(pane.children.front());
+        pane = std::move(only);
+        return;
+    }
+    if (pane.children.empty()) {
+        pane = DetachedPane();
+        return;
+    }
+    double sum = 0;
+    for (const double share : pane.shares)
+        sum += share;
+    for (double& share : pane.shares)
+        share = sum > 0 ? share / sum : 1.0 / double(pane.shares.size());
+}
+
+std::vector<int> Tabs(const DetachedPane& root)
+{
+    std::vector<int> tabs = root.tabs;
+    for (const DetachedPane& child : root.children) {
+        const std::vector<int> inner = Tabs(child);
+        tabs.insert(tabs.end(), inner.begin(), inner.end());
+    }
+    return tabs;
+}
+
+int LeafCount(const DetachedPane& root)
+{
+    if (root.IsLeaf())
+        return 1;
+    int count = 0;
+    for (const DetachedPane& child : root.children)
+        count += LeafCount(child);
+    return count;
+}
+
+bool Contains(const DetachedPane& root, int tabId)
+{
+    const std::vector<int> tabs = Tabs(root);
+    return std::find(tabs.begin(), tabs.end(), tabId) != tabs.end();
+}
+
+} // namespace DetachedLayout
