@@ -7,6 +7,7 @@
 #include "controls/helptooltip.h"
 #include "engine/criteriaorder.h"
 #include "mainwnd/criteriapanels.h"
+#include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/infotip.h"
 #include "toolkit/textpositions.h"
 
@@ -157,8 +158,10 @@ void CKorvaneDlg::HideInfoTip()
 
 bool CKorvaneDlg::IsOwnWidget(const QWidget* widget) const
 {
+    // The detached panels' window is owned through its native window, not as a child.
+    const QWidget* detached = DetachedWindow();
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
-        if (w == this)
+        if (w == this || (detached != nullptr && w == detached))
             return true;
     return false;
 }
@@ -194,6 +197,8 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
         QList<QWidget*> windows;
         if (focus != nullptr && focus->window() != this && IsOwnWidget(focus->window()))
             windows << focus->window();
+        if (QWidget* detached = DetachedWindow(); detached != nullptr && !windows.contains(detached))
+            windows << detached;
         for (QWidget* child : findChildren<QWidget*>())
             if (child->isWindow() && child != m_infoTip && !windows.contains(child))
                 windows << child;

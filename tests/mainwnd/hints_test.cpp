@@ -10,6 +10,7 @@
 #include "dialogs/dialogtwolists.h"
 #include "dialogs/zoom.h"
 #include "filelist/filelistmodel.h"
+#include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/infotip.h"
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
@@ -181,6 +182,27 @@ TEST_F(HintsTest, WithTheFocusInAWindowOfTheMainWindowTheBalloonPointsAtItsCopyO
     edit->setFocus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(dlg->InfoTip()->IsScheduled());
+    const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dlg->InfoTip()->Origin(), QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
+}
+
+TEST_F(HintsTest, WithTheFocusInTheDetachedPanelsTheBalloonPointsAtTheirButton)
+{
+    Open();
+    dlg->ToggleDetachedWindow();
+    QWidget* detached = dlg->DetachedWindow();
+    ASSERT_NE(detached, nullptr);
+    detached->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(detached));
+    auto* edit = detached->findChild<QLineEdit*>(QStringLiteral("1029"));
+    auto* button = detached->findChild<QWidget*>(QStringLiteral("1398"));
+    ASSERT_TRUE(edit != nullptr && button != nullptr);
+    ASSERT_TRUE(button->isVisible());
+    dlg->HideInfoTip();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dlg->InfoTip()->IsScheduled());
+    EXPECT_EQ(dlg->InfoTip()->Text(), kReplaceHint);
     const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(dlg->InfoTip()->Origin(), QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
 }
