@@ -95,6 +95,46 @@ bool ParseHandOverMessage(const QByteArray& message, QStringList& arguments)
     return true;
 }
 
+QString JoinCommandLine(const QStringList& arguments)
+{
+    QStringList quoted;
+    quoted.reserve(arguments.size());
+    for (QString argument : arguments)
+        quoted.append(u'"' + argument.replace(u'"', QStringLiteral("\"\"")) + u'"');
+    return quoted.join(u' ');
+}
+
+QStringList SplitCommandLine(const QString& text)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"') {
+            inArgument = true;
+            if (quoted && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                current.append(c);
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (!quoted && c.isSpace()) {
+            if (inArgument)
+                arguments.append(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            current.append(c);
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments.append(current);
+    return arguments;
+}
+
 QString MakeInstanceName()
 {
     QString desktop = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -158,6 +198,8 @@ bool CSingleInstance::HandOver(quint64 processId, const QStringList& arguments)
         return false;
     if (PeerUserId(socket.socketDescriptor()) != qint64(::getuid()))
         return false;
+    // The store keeps the command line as well, for a receiver that reads it from there.
+    SetSharedCommandLine(JoinCommandLine(arguments));
     socket.write(BuildHandOverMessage(arguments));
     while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
@@ -246,6 +288,11 @@ void CSingleInstance::ReadFrom(QLocalSocket* socket)
     socket->disconnectFromServer();
     if (!ok)
         return;
+    // The store is emptied whatever it held. The arguments of the message belong to this very
+    // sender; the store's text may already be a later start's.
+    const QString stored = GetSharedCommandLine();
     SetSharedCommandLine(QString());
+    if (length == quint32(HandOverRecord::kSize))
+        arguments = SplitCommandLine(stored);
     emit HandOverReceived(arguments);
 }

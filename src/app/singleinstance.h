@@ -41,6 +41,15 @@ QByteArray BuildHandOverMessage(const QStringList& arguments);
 /// is shorter than the record, has another kind or whose argument part is not whole UTF-16.
 bool ParseHandOverMessage(const QByteArray& message, QStringList& arguments);
 
+/// The arguments as one command-line text, as the instance store's "cmd_line" keeps it: every
+/// argument in double quotes (a double quote inside doubled), one blank between two arguments.
+/// SplitCommandLine() gives the same arguments back.
+QString JoinCommandLine(const QStringList& arguments);
+/// The arguments of a command-line text: blanks outside double quotes separate them; a quoted
+/// part may stand inside an argument, and "" inside quotes is one double quote. A text written
+/// on the other system ("/here:C:\a b\x.txt|C:\y" in quotes) gives its one argument.
+QStringList SplitCommandLine(const QString& text);
+
 /// "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-" + the desktop the process shows on (the Wayland or
 /// X display, '/' made '_'); "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-Win9x" when it has none.
 QString MakeInstanceName();
@@ -56,9 +65,12 @@ QString InstanceFolder();
 /// process dies). A copy whose main window takes hand-overs listens on a local socket only its
 /// user may use, named after the instance and its process id, and stores that id in the
 /// instance store's "main_hwnd"; a second start reads it, connects, checks that the other end
-/// runs as the same user, sends the record with its arguments and waits up to 3 s for the
-/// answer. The receiving copy checks the sender's user too, and brings its window to the front
-/// itself. UI thread.
+/// runs as the same user, stores its command line in the store's "cmd_line", sends the record
+/// with its arguments and waits up to 3 s for the answer. The receiving copy checks the sender's
+/// user too, reads "cmd_line" and clears it, and brings its window to the front itself. The
+/// arguments that came with the message are the ones handed over (two second starts in quick
+/// succession share the one "cmd_line"); a message of the record alone hands over what
+/// "cmd_line" held. UI thread.
 class CSingleInstance : public QObject
 {
     Q_OBJECT
@@ -85,7 +97,8 @@ public:
     QString ServerPath(qint64 processId) const;
 
 signals:
-    /// A second start handed over its arguments (program path not included).
+    /// A second start handed over its arguments (program path not included); "cmd_line" has been
+    /// read and cleared.
     void HandOverReceived(const QStringList& arguments);
 
 private:

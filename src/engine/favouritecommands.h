@@ -72,6 +72,8 @@ public:
 
     /// The file last loaded or saved; empty when there is none.
     QString CurrentPath() const { return m_currentPath; }
+    /// The recent list that every successful save and load feeds (not owned; may be null).
+    void SetRecentFiles(CSYRecentFileList* recentFiles) { m_recentFiles = recentFiles; }
     /// Sets the current favourite path without loading it (the value kept from the last run).
     void SetCurrentPath(const QString& path) { m_currentPath = path; }
     bool IsRevertButtonEnabled() const { return m_revertEnabled; }

@@ -370,7 +370,10 @@ void CKorvaneDlg::BuildWindow()
 
     connect(up, &QToolButton::clicked, this, &CKorvaneDlg::OnGoUp);
     connect(m_pathBox, &QLineEdit::returnPressed, this, &CKorvaneDlg::OnPathEntered);
-    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, &CKorvaneDlg::SelectAll);
+    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, [this] {
+        SelectAll();
+        m_list->setFocus();
+    });
     connect(findChild<QToolButton*>(Id(1404)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
     findChild<QPushButton*>(Id(1160))->setEnabled(false);
     findChild<QPushButton*>(Id(1060))->setDefault(false);
@@ -404,6 +407,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
                [this] { m_favourites->OnFileSave(); });
     AddCommand(file, 57604, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
     AddCommand(file, 32843, Tr("还原收藏(&V)"), {}, [this] { m_favourites->RevertFavourite(); });
+    AddRecentFilesMenu(file);
     file->addSeparator();
     AddCommand(file, 32837, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
     AddCommand(file, 32937, Tr("预览(&P)"), {}, [this] { OnPreview(); });
@@ -534,9 +538,8 @@ void CKorvaneDlg::ConnectPanels()
     ConnectButton(1328, [this] { OnExpandAddButton(); });
     ConnectButton(1181, [this] { OnRefreshFiles(); });
     ConnectButton(1182, [this] { OnRefreshFiles(); });
-    ConnectButton(1412, [this] { ShowQuickAccessMenu(); });
-    if (auto* recent = findChild<QToolButton*>(Id(1413)))
-        connect(recent, &QToolButton::clicked, this, [this] { ShowRecentFoldersMenu(); });
+    BuildQuickAccessMenu();
+    BuildRecentFoldersMenu();
     ConnectButton(1132, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
         if (folder.isEmpty())
@@ -590,8 +593,9 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
 
     // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
     bool favouriteLoaded = false;
-    QString folder = TakeHereList(arguments);
-    if (folder.isEmpty() && m_handOverNames.isEmpty() && !arguments.isEmpty()) {
+    QString folder;
+    ParseHandOverPaths(arguments, folder);
+    if (folder.isEmpty() && !arguments.isEmpty()) {
         const QString argument = ParseFileArgument(arguments.join(u' '));
         const QFileInfo info(argument);
         if (!argument.isEmpty() && info.isDir()) {
@@ -647,38 +651,6 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
         m_list->setFocus();
     else
         m_tree->setFocus();
-}
-
-QString CKorvaneDlg::TakeHereList(const QStringList& arguments)
-{
-    // "/here:" paths: one folder is listed itself; otherwise the folder of the first path is listed
-    // and the named items are selected when the listing has finished.
-    const QStringList paths = ParseHereArguments(arguments);
-    if (paths.isEmpty())
-        return {};
-    const QFileInfo first(paths.first());
-    if (paths.size() == 1 && first.isDir())
-        return first.absoluteFilePath();
-    m_handOverNames.clear();
-    for (const QString& path : paths)
-        m_handOverNames << QFileInfo(path).fileName();
-    return first.absolutePath();
-}
-
-void CKorvaneDlg::OnHandOver(const QStringList& arguments)
-{
-    const QString folder = TakeHereList(arguments);
-    if (folder.isEmpty())
-        return;
-    if (m_engine.criteria.filterSubfolders != 0 || m_engine.criteria.filterFiles == 0) {
-        KorvaneCriteria criteria = m_engine.criteria;
-        criteria.filterSubfolders = 0;
-        criteria.filterFiles = 1;
-        m_binding->SetValue(criteria);
-    }
-    // Selecting the folder in the tree lists it.
-    if (m_tree->SelectPath(folder).isEmpty())
-        StartFolderScan(folder);
 }
 
 void CKorvaneDlg::ApplyOptionsToList()
@@ -778,15 +750,7 @@ void CKorvaneDlg::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
-        CloseDetachedAtExit();
-        m_model->StopFillThread();
-        SaveLayout();
-        SaveSettings();
-        // The lists were read at construction, so writing cannot wipe what another copy stored.
-        if (const Result<> written = m_shortcuts->WriteList(); !written)
-            SetStatusText(written.Message(), true);
-        if (const Result<> written = m_recentFolders->WriteList(); !written)
-            SetStatusText(written.Message(), true);
+        RunExitSteps();
     }
     QDialog::done(result);
 }
@@ -1373,6 +1337,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     // A new listing reads the metadata again.
     CFileMetadataSource::ClearPropertyCaches();
     m_currentFolder = path;
+    OnListingStarts(path);
     m_pathBox->setText(path);
 
     const KorvaneCriteria& c = m_engine.criteria;
@@ -1426,15 +1391,7 @@ void CKorvaneDlg::OnScanFinished()
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
-    if (!m_handOverNames.isEmpty()) {
-        const QList<int> rows = m_model->FindItemsByName(m_handOverNames, false, false);
-        m_handOverNames.clear();
-        QItemSelection selection;
-        for (const int row : rows)
-            selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-        m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-        m_list->setFocus();
-    }
+    SelectHandOverItems();
     if (m_options.autoSelectEntries != 0)
         SelectAll();
     m_recompute->Request();
@@ -1504,52 +1461,6 @@ void CKorvaneDlg::OnClearList()
     m_model->DeleteAllItems();
     UpdateItemCounts();
     SetStatusText(QString(), false);
-}
-
-void CKorvaneDlg::ShowQuickAccessMenu()
-{
-    QMenu menu(this);
-    for (const QuickAccessMenuItem& item : m_favourites->QuickAccessMenu()) {
-        if (item.separator) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(item.text);
-        action->setObjectName(Id(item.id));
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (id == CFavouriteCommands::kQuickAccessEditorId)
-                LaunchSpecial(id);
-            else
-                m_favourites->OnQuickAccess(id);
-        });
-    }
-    menu.addSeparator();
-    menu.addAction(Command(57601)->text().section(u'\t', 0, 0), this, [this] { m_favourites->OnFileOpen(); });
-    if (auto* button = findChild<QWidget*>(Id(1412)))
-        menu.exec(button->mapToGlobal(QPoint(0, button->height())));
-}
-
-void CKorvaneDlg::ShowRecentFoldersMenu()
-{
-    QMenu menu(this);
-    for (int index = 0; index < m_recentFolders->GetSize(); ++index) {
-        const QString folder = m_recentFolders->GetEntry(index);
-        if (folder.isEmpty())
-            continue;
-        QAction* action = menu.addAction(m_recentFolders->GetDisplayName(index));
-        action->setObjectName(Id(33100 + index));
-        connect(action, &QAction::triggered, this, [this, folder] {
-            m_pathBox->setText(folder);
-            OnPathEntered();
-        });
-    }
-    if (menu.isEmpty())
-        return;
-    if (auto* button = findChild<QWidget*>(Id(1413)))
-        menu.exec(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void CKorvaneDlg::OnSelectFromClipboard()

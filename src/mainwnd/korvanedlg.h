@@ -80,7 +80,9 @@ public:
     /// folder, a favourites file ending in ".kvn" in any case, "/f file", "/here:" paths), restores
     /// the layout, and lists the start folder. Called once, before the window is shown.
     void Start(const QStringList& arguments);
-    /// A later start handed over its arguments: "/here:" paths are listed and selected as at start.
+    /// A later start handed over its arguments: "/here:" paths are listed and selected as at start
+    /// (Subfolders off, Files on). Anything else is ignored; a folder that cannot be listed is
+    /// reported in pane 2 and its names are dropped.
     void OnHandOver(const QStringList& arguments);
 
     // ---- state the commands and the tests read ----
@@ -186,9 +188,6 @@ private:
     void ConnectPanels();
     void ConnectButton(int id, std::function<void()> handler);
     void ApplyOptionsToList();
-    /// Takes a "/here:" list out of the arguments: returns the folder to list ("" without one) and
-    /// keeps the names to select after the listing.
-    QString TakeHereList(const QStringList& arguments);
 
     int ShowAppMessageBox(const QString& text, unsigned flags);
     /// True (after telling the user) while a listing runs.
@@ -366,6 +365,57 @@ private:
     bool m_selectingTextShown = false;
 
     // ---- hand-over, exit and recent lists ----
+public:
+    /// Loads the favourites file `path` (the application's recent-file menu), going to its stored
+    /// folder, and reports it in pane 2: "Favourite <path> opened", or "... not found" in the alert
+    /// colour; a file that is missing or unusable leaves the criteria as they are.
+    void OnLoadFavourite(const QString& path);
+    /// The application's recent favourites (not owned; fed by every load and save) and the call that
+    /// opens one of them (false when it could not: it then tells the user and drops the entry).
+    /// The File menu's "最近文件" submenu shows the list.
+    void SetRecentFiles(CSYRecentFileList* list, std::function<bool(const QString&)> open);
+    /// Records the name of every exit step from now on (null: no record).
+    void SetExitTrace(QStringList* trace) { m_exitTrace = trace; }
+    /// Rebuilds the Open button's drop-down menu of quick-access favourites.
+    void BuildQuickAccessMenu();
+    /// Rebuilds the path bar's drop-down menu of recent folders.
+    void BuildRecentFoldersMenu();
+    /// A quick-access command: 33050 + n loads entry n; 33099 opens the list editor.
+    void OnQuickAccess(int commandId);
+    /// A recent-folder command: 33100 + n goes to entry n; 33149 ("No recent folders") does nothing.
+    void OnRecentFolder(int commandId);
+    QMenu* QuickAccessMenu() const { return m_quickAccessMenu; }
+    QMenu* RecentFoldersMenu() const { return m_recentFoldersMenu; }
+    QMenu* RecentFilesMenu() const { return m_recentFilesMenu; }
+    /// The names a hand-over waits to select, and the folder whose listing selects them.
+    const QStringList& HandOverNames() const { return m_handOverNames; }
+    const QString& HandOverFolder() const { return m_handOverFolder; }
+
+private:
+    /// Takes the "/here:" paths out of `arguments` (several paths may come as separate
+    /// arguments). Without them the hand-over list is emptied and `folder` kept; with them the
+    /// names wait for the listing of the folder to show, which `folder` becomes: one folder is
+    /// shown itself (nothing to select), otherwise the folder of the first path.
+    void ParseHandOverPaths(const QStringList& arguments, QString& folder);
+    void ClearHandOverList();
+    /// A listing of `folder` starts: names waiting for another folder are given up.
+    void OnListingStarts(const QString& folder);
+    /// The listing finished: the waiting names select their rows when it was their folder's.
+    void SelectHandOverItems();
+    void RunExitSteps();
+    void ExitStep(const char* name);
+    void UpdateQuickAccessChecks();
+    void AddRecentFilesMenu(QMenu* fileMenu);
+    void BuildRecentFilesMenu();
+    void OnQuickAccessEditor();
+
+    QString m_handOverFolder;
+    QMenu* m_quickAccessMenu = nullptr;
+    QMenu* m_recentFoldersMenu = nullptr;
+    QMenu* m_recentFilesMenu = nullptr;
+    CSYRecentFileList* m_recentFiles = nullptr;
+    std::function<bool(const QString&)> m_openRecentFile;
+    QStringList* m_exitTrace = nullptr;
 
     // ---- keyboard, Escape and option commands ----
 public:

@@ -135,6 +135,7 @@ bool CKorvaneApp::InitInstance()
     SetColourPalette();
 
     Step("RunMainDialog");
+    m_services->SetRecentFiles(&m_recentFiles, [this](const QString& path) { return OpenDocumentFile(path); });
     m_services->RunMainDialog();
 
     Step("StopScriptEngine");

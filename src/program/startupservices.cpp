@@ -17,24 +17,41 @@
 #include "theme/darkmode.h"
 #include "theme/skin.h"
 #include "theme/thememanager.h"
+#include "toolkit/pathfunctions.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFontInfo>
 #include <QPalette>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 CStartupServices::CStartupServices() = default;
 
 CStartupServices::~CStartupServices() = default;
 
+QStringList AbsoluteHereArguments(const QStringList& arguments, const QString& currentFolder)
+{
+    const QStringList paths = ParseHereArguments(arguments);
+    const auto relative = [](const QString& path) { return QDir::isRelativePath(path); };
+    if (std::none_of(paths.begin(), paths.end(), relative))
+        return arguments;
+    QStringList absolute = {QStringLiteral("/here:")};
+    const QDir folder(currentFolder);
+    for (const QString& path : paths)
+        absolute << QDir::cleanPath(folder.absoluteFilePath(path));
+    return absolute;
+}
+
 int CStartupServices::ForwardToRunningInstance()
 {
     if (!m_instance)
         m_instance = std::make_unique<CSingleInstance>();
-    return m_instance->ForwardToRunningInstance(QCoreApplication::arguments().mid(1));
+    return m_instance->ForwardToRunningInstance(
+        AbsoluteHereArguments(QCoreApplication::arguments().mid(1), QDir::currentPath()));
 }
 
 namespace
@@ -145,24 +162,16 @@ int CStartupServices::RunMainDialog()
     AppMessageBox::Install([](const QString& text, unsigned type) { return ::ShowAppMessageBox(text, type); });
     InstallDialogServices();
     CKorvaneDlg dlg;
+    if (m_recentFiles)
+        dlg.SetRecentFiles(m_recentFiles, m_openRecentFile);
     dlg.Start(QCoreApplication::arguments().mid(1));
     if (m_instance) {
-        if (const Result<> receiving = m_instance->StartReceiving(); !receiving) {
+        if (const Result<> receiving = ReceiveHandOvers(*m_instance, dlg); !receiving)
             qWarning().noquote() << receiving.Message();
-        } else {
-            // The second start cannot raise another program's window: the receiver brings itself
-            // to the front, restored when it was minimised.
-            QObject::connect(m_instance.get(), &CSingleInstance::HandOverReceived, &dlg,
-                             [&dlg](const QStringList& arguments) {
-                                 if (dlg.isMinimized())
-                                     dlg.showNormal();
-                                 dlg.raise();
-                                 dlg.activateWindow();
-                                 dlg.OnHandOver(arguments);
-                             });
-        }
     }
+    m_dialog = &dlg;
     const int result = dlg.exec();
+    m_dialog = nullptr;
     if (m_instance)
         m_instance->StopReceiving();
     // No desktop signal may reach the theme once the application objects go.
@@ -170,7 +179,27 @@ int CStartupServices::RunMainDialog()
     return result;
 }
 
-void CStartupServices::LoadFavourite(const QString&) {}
+void CStartupServices::LoadFavourite(const QString& path)
+{
+    if (m_dialog)
+        m_dialog->OnLoadFavourite(path);
+}
+
+Result<> ReceiveHandOvers(CSingleInstance& instance, CKorvaneDlg& dlg)
+{
+    if (const Result<> receiving = instance.StartReceiving(); !receiving)
+        return receiving;
+    // The second start cannot raise another program's window: the receiver brings itself to the
+    // front, restored when it was minimised.
+    QObject::connect(&instance, &CSingleInstance::HandOverReceived, &dlg, [&dlg](const QStringList& arguments) {
+        if (dlg.isMinimized())
+            dlg.showNormal();
+        dlg.raise();
+        dlg.activateWindow();
+        dlg.OnHandOver(arguments);
+    });
+    return Result<>::Success();
+}
 
 void CStartupServices::ReportSettingsProblem(const QString& message)
 {

@@ -1,14 +1,29 @@
 #pragma once
 
 #include "app/processglobals.h"
+#include "base/result.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CCustomOccManager;
+class CKorvaneDlg;
 class CSingleInstance;
+class CSYRecentFileList;
 class QWidget;
+
+/// The arguments a second start hands over: a "/here:" list whose paths are relative to this
+/// process's `currentFolder` comes as "/here:" and the absolute paths as separate arguments (the
+/// running copy works in another folder); other arguments are returned as they are.
+QStringList AbsoluteHereArguments(const QStringList& arguments, const QString& currentFolder);
+
+/// Lets `dlg` take the hand-overs of later starts through `instance`: it starts receiving, and every
+/// hand-over brings the window to the front (restored when minimised) and hands it the arguments.
+/// Fails when the instance cannot receive.
+Result<> ReceiveHandOvers(CSingleInstance& instance, CKorvaneDlg& dlg);
 
 /// What the start chose for the dialogs' font: whether templates get the user's font at all, the
 /// face (empty: keep the templates' faces), the size in points (0: keep the templates' sizes) and
@@ -80,8 +95,15 @@ public:
     /// window, lets it take the hand-overs of later starts (each brings it to the front) while it
     /// runs modally, and destroys it; returns its result.
     virtual int RunMainDialog();
-    /// Asks the running main window to load the favourites file `path`. Not built yet: nothing.
+    /// Asks the running main window to load the favourites file `path` (nothing while none runs).
     virtual void LoadFavourite(const QString& path);
+    /// The application's recent favourites and the call that opens one of them, handed to the main
+    /// window when it is made (not owned).
+    void SetRecentFiles(CSYRecentFileList* list, std::function<bool(const QString&)> open)
+    {
+        m_recentFiles = list;
+        m_openRecentFile = std::move(open);
+    }
     /// Tells the user that the settings file cannot be used (the program then runs on defaults
     /// and leaves the file alone). Written to the standard error stream.
     virtual void ReportSettingsProblem(const QString& message);
@@ -98,5 +120,8 @@ public:
 
 private:
     std::unique_ptr<CSingleInstance> m_instance;
+    CKorvaneDlg* m_dialog = nullptr;
+    CSYRecentFileList* m_recentFiles = nullptr;
+    std::function<bool(const QString&)> m_openRecentFile;
     std::unique_ptr<CCustomOccManager> m_fontManager;
 };

@@ -2,14 +2,18 @@
 #include "app/singleinstance.h"
 #include "ipctestnames.h"
 
+#include "support/waitfor.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <memory>
@@ -46,6 +50,25 @@ TEST(HandOverMessageTest, RejectsShortOrForeignMessagesAndCutsLongCommandLines)
     ASSERT_TRUE(ParseHandOverMessage(message.mid(4), parsed));
     ASSERT_EQ(parsed.size(), 2);
     EXPECT_EQ(parsed.at(0).size() + 1 + parsed.at(1).size() + 1, 32767);
+}
+
+TEST(CommandLineTextTest, ArgumentsComeBackAsTheyWent)
+{
+    const QList<QStringList> cases = {
+        {},
+        {QStringLiteral("/here:"), QStringLiteral("/photos/a b|c.jpg"), QStringLiteral("/x/say \"hi\".txt")},
+        {QStringLiteral("\""), QStringLiteral("\"\""), QStringLiteral(" lead"), QStringLiteral("tab\there")},
+        {QStringLiteral("/here:/a|/b"), QStringLiteral("übersicht")},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(u',').toStdString());
+        EXPECT_EQ(SplitCommandLine(JoinCommandLine(arguments)), arguments);
+    }
+    // A line in the other system's form: one quoted argument, or quotes inside one.
+    EXPECT_EQ(SplitCommandLine(QStringLiteral(" \"/here:C:\\a b\\x.txt|C:\\y\"  ")),
+              QStringList{QStringLiteral("/here:C:\\a b\\x.txt|C:\\y")});
+    EXPECT_EQ(SplitCommandLine(QStringLiteral("/here:\"/a b\"|/c /f")),
+              (QStringList{QStringLiteral("/here:/a b|/c"), QStringLiteral("/f")}));
 }
 
 TEST(InstanceNameTest, NamesTheDesktopOrFallsBack)
@@ -127,6 +150,49 @@ TEST_F(HandOverTest, TwoQuickSecondStartsBothArrive)
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 1);
     }
+    // Each sender stored its line; the receiver emptied the store each time.
+    EXPECT_EQ(GetSharedCommandLine(), QString());
+}
+
+TEST_F(HandOverTest, TheStoredCommandLineIsReadAndClearedByTheReceiver)
+{
+    ASSERT_TRUE(m_first->StartReceiving());
+    QSignalSpy received(m_first.get(), &CSingleInstance::HandOverReceived);
+    const QStringList handed = {QStringLiteral("/here:"), QStringLiteral("/a b/c\"d.txt"), QStringLiteral("/e|f")};
+    const auto send = [this](const QByteArray& body) {
+        QLocalSocket socket;
+        socket.connectToServer(m_first->ServerPath(QCoreApplication::applicationPid()));
+        QByteArray message(4, '\0');
+        qToLittleEndian<quint32>(quint32(body.size()), message.data());
+        socket.write(message + body);
+        // The receiver answers from this process's event loop.
+        for (int i = 0; i < 50 && socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState; ++i)
+            QTest::qWait(20);
+    };
+
+    // A record of another size or kind leaves the store alone.
+    ASSERT_TRUE(SetSharedCommandLine(JoinCommandLine(handed)));
+    send(HandOverRecord().ToBytes() + QByteArray(1, '\0'));
+    QByteArray otherKind = HandOverRecord().ToBytes();
+    otherKind[0] = 2;
+    send(otherKind);
+    EXPECT_EQ(received.size(), 0);
+    EXPECT_EQ(SplitCommandLine(GetSharedCommandLine()), handed);
+
+    // The record alone: the command line is taken from the store, which is emptied.
+    send(HandOverRecord().ToBytes());
+    EXPECT_SOON_EQ(received.size(), 1);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.at(0).at(0).toStringList(), handed);
+    EXPECT_EQ(GetSharedCommandLine(), QString());
+
+    // With arguments of its own the message wins over a store that another start filled.
+    ASSERT_TRUE(SetSharedCommandLine(JoinCommandLine({QStringLiteral("/here:/other")})));
+    send(BuildHandOverMessage({QStringLiteral("/here:/mine")}).mid(4));
+    EXPECT_SOON_EQ(received.size(), 2);
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received.at(1).at(0).toStringList(), QStringList{QStringLiteral("/here:/mine")});
+    EXPECT_EQ(GetSharedCommandLine(), QString());
 }
 
 TEST_F(HandOverTest, NothingIsHandedOverBeforeTheMainWindowTakesHandOvers)
