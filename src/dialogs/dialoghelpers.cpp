@@ -1,32 +1,25 @@
 #include "dialogs/dialoghelpers.h"
 
 #include "app/processglobals.h"
+#include "app/ui/helppages.h"
 #include "controls/programmessagebox.h"
 #include "controls/xhtmlstatickvn.h"
 #include "theme/separator.h"
-#include "toolkit/pathfunctions.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 
 bool OpenHelpTopic(const QString& topic)
 {
-    QString page = topic;
-    if (page.startsWith(QStringLiteral("::/")))
-        page = page.mid(3);
-    const QString path = GetProgramFolder() + QStringLiteral("help/") + page;
-    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return true;
-    ShowAppMessageBox(QObject::tr("找不到帮助页面: %1").arg(path), kMbOk | kMbIconWarning);
-    return false;
+    const Result<> opened = OpenHelpPage(topic);
+    if (!opened)
+        ShowAppMessageBox(opened.Message(), kMbOk | kMbIconWarning);
+    return opened.Ok();
 }
 
 QToolButton* MakeHelpButton(QWidget* parent, const QString& topic)

@@ -13,9 +13,9 @@ class QPushButton;
 // Small pieces the secondary dialogs share: the OK/Cancel row, the help button, the gradient
 // caption at the top and the HTML caption line at the bottom. UI thread.
 
-/// Opens a help topic ("::/name.htm" or "name.htm") of the program's help pages beside the
-/// program in the desktop's browser; a missing page or a failed start is reported in a message
-/// box. False then.
+/// Opens a help topic ("::/name.htm" or "name.htm") of the program's help pages in the desktop's
+/// browser (app/ui/helppages.h); a missing page or a failed start is reported in the program's
+/// message box. False then.
 bool OpenHelpTopic(const QString& topic);
 
 /// The help button (id "1316", no text, the help icon) that opens `topic` when clicked.

@@ -81,6 +81,7 @@ void CZoom::Prepare()
         m_combo->lineEdit()->selectAll();
     if (!m_hint.isEmpty()) {
         m_hintLabel->Reset();
+        m_hintLabel->SetAppLinks(m_hintLinks);
         m_hintLabel->SetWindowText(m_hint);
         m_hintLabel->show();
     }

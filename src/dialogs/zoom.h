@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/htmllinkcommand.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -24,6 +26,8 @@ public:
     void SetRecentId(unsigned id) { m_recentId = id; }
     unsigned RecentId() const { return m_recentId; }
     void SetHintText(const QString& html) { m_hint = html; }
+    /// The commands that the hint's "APP:" links send.
+    void SetHintLinks(const HtmlLinkCommandList& links) { m_hintLinks = links; }
 
     CMruComboBox* Combo() const { return m_combo; }
 
@@ -39,6 +43,7 @@ private:
     QString m_text;
     unsigned m_recentId = 0;
     QString m_hint;
+    HtmlLinkCommandList m_hintLinks;
     CMruComboBox* m_combo = nullptr;
     CHLinkBtn* m_link = nullptr;
     CXHTMLStaticKVN* m_hintLabel = nullptr;

@@ -62,7 +62,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -137,10 +136,9 @@ public:
     int ShowAppMessageBox(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
     void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
     void UpdateItemCounts() override { m_dlg.UpdateItemCounts(); }
-    void ShowInfoTip(const QString& text, int controlId, int) override
+    void ShowInfoTip(const QString& text, int controlId, int delayMs) override
     {
-        if (QWidget* anchor = m_dlg.findChild<QWidget*>(Id(controlId)))
-            QToolTip::showText(anchor->mapToGlobal(QPoint(0, anchor->height())), text, anchor);
+        m_dlg.ShowInfoTip(text, m_dlg.findChild<QWidget*>(Id(controlId)), delayMs, false);
     }
     void ShowColumn(int column, bool show) override { m_dlg.m_list->ShowColumn(column, show); }
     void SetStatusBusy(bool busy) override { m_dlg.m_statusBar->SetBusy(busy); }
@@ -254,6 +252,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_favourites =
         std::make_unique<CFavouriteCommands>(static_cast<IFavouriteWindow&>(*this), nullptr, m_shortcuts.get());
     ConnectPanels();
+    SetUpHints();
 
     connect(m_model, &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
     connect(m_model, &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
@@ -490,6 +489,9 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
                [this] { LaunchSpecial(32861); });
     AddCommand(special, 32890, Tr("Javascript 重命名(&B)...\tCtrl+F7"), QKeySequence(Qt::CTRL | Qt::Key_F7),
                [this] { LaunchSpecial(32890); });
+    special->addSeparator();
+    AddCommand(special, 1376, Tr("首选项(&P)...\tCtrl+F12"), QKeySequence(Qt::CTRL | Qt::Key_F12),
+               [this] { OnPreferences(); });
 
     QMenu* help = menuBar->addMenu(Tr("帮助(&H)"));
     AddCommand(help, 32849, Tr("目录(&C)"), {}, [this] { LaunchSpecial(32849); });
@@ -640,6 +642,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     m_ready = true;
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
+    QTimer::singleShot(0, this, [this] { ShowFirstUseHint(1329); });
     if (!folder.isEmpty())
         m_tree->SelectPath(folder); // lists it through the tree's selection
     else
@@ -1172,6 +1175,31 @@ void CKorvaneDlg::LaunchSpecial(int command)
     case 32799:
         OnZoom();
         break;
+    case 1330:
+        OnRegExMatchesButton();
+        break;
+    case 1398:
+        OnReplacementsButton();
+        break;
+    case 1396:
+        OnCaseExceptionsButton();
+        break;
+    case 1397:
+        OnMasksButton();
+        break;
+    case 1316:
+        OnHelpRenamingOptions();
+        break;
+    case 1332:
+        // The pairs indicator: the imported pairs, or before any are, the help it points to.
+        if (m_engine.renamePairs.IsEmpty())
+            OnHelpRenamingOptions();
+        else
+            ViewRenamePairs();
+        break;
+    case 32849:
+        OnHelpContents();
+        break;
     case 1331:
         ToggleDetachedWindow();
         break;
@@ -1193,6 +1221,7 @@ void CKorvaneDlg::OnZoom()
     CZoom dialog(this);
     dialog.SetText(edit->text());
     dialog.SetRecentId(unsigned(id == 1077 || id == 1040 ? 1039 : id));
+    AddTagHelpLinks(dialog, id);
     if (RunDialog(dialog) == QDialog::Accepted)
         edit->setText(dialog.Text()); // the edit's change reaches the criteria as typing does
 }
@@ -1200,16 +1229,7 @@ void CKorvaneDlg::OnZoom()
 void CKorvaneDlg::NotAvailableYet(int command)
 {
     // The windows behind these commands come with their own work; until then the command says so.
-    QString name;
-    switch (command) {
-    case 32849:
-    case 1316:
-        name = Tr("帮助");
-        break;
-    default:
-        name = Tr("多项编辑器");
-        break;
-    }
+    const QString name = QString::number(command);
     const CModalDialogGuard guard;
     ShowAppMessageBox(Tr("“%1”对话框尚不可用。").arg(name), MessageBoxFlags::kIconInformation);
 }
@@ -1661,7 +1681,7 @@ void CKorvaneDlg::OnAutoRefreshButton()
 {
     m_engine.autoRefresh = !m_engine.autoRefresh;
     if (m_engine.autoRefresh) {
-        QToolTip::hideText();
+        HideInfoTip();
         m_recompute->Request();
     }
     m_engine.criteriaChanged = true;

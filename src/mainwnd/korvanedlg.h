@@ -24,6 +24,8 @@ class CRenameRun;
 class CFileListModel;
 class CFileMetadataSource;
 class CEscapeWatch;
+class CHelpTooltip;
+class CInfoTip;
 class CMainWindowKeys;
 class ICancelSource;
 class CKvnStatusBar;
@@ -36,6 +38,7 @@ class CScriptHost;
 class CTreeListPane;
 class CWndImage;
 class CXHTMLStaticKVN;
+class CZoom;
 class CxSplitterWnd;
 class ICancelSource;
 class QAction;
@@ -602,4 +605,61 @@ private:
     QSet<QString> m_dropListed;
 
     // ---- first-use hints and multi-entry editors ----
+public:
+    /// Schedules the window's one balloon hint at `control` after `delayMs`, opening to the right
+    /// or the left of the control's top quarter; false (nothing scheduled) when the control is
+    /// missing or not visible.
+    bool ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight);
+    /// Hides the balloon (and stops one that is about to show).
+    void HideInfoTip();
+    /// Offers the first-use hint of a button: at most once per run, never again once the button's
+    /// usage counter is set; the balloon points at the button in the window that has the focus.
+    void ShowFirstUseHint(int buttonId);
+    /// Hides the balloon and writes the button's usage counter, so that its hint stops.
+    void MarkHintSeen(int buttonId);
+    CInfoTip* InfoTip() const { return m_infoTip; }
+    /// The help tool-tip of the window's controls.
+    CHelpTooltip* HelpTip() const { return m_helpTip; }
+    /// The text a control's help tool-tip shows (empty: no tip): the rename-pairs file for the
+    /// pairs indicator, the criteria order for the order controls, the control's help text from
+    /// the string table for a "*loadstring*" tool.
+    void OnHelpTipDisplay(int toolId, QString& text) const;
+
+    /// The multi-entry editors: one value (or pair) per row of the field's several values.
+    void OnRegExMatchesButton();
+    void OnReplacementsButton();
+    void OnCaseExceptionsButton();
+    void OnMasksButton();
+    /// Runs the preferences dialog and says when a new theme needs a restart.
+    void OnPreferences();
+
+    /// Help: the contents, the renaming options (button 1316, the pairs indicator), the file-property
+    /// and EXIF tags. A page that cannot be opened is reported in the window's message box.
+    void OnHelpContents();
+    void OnHelpRenamingOptions();
+    void OnHelpWindowsProperties();
+    void OnHelpExifProperties();
+    bool OpenHelp(const QString& topic);
+    /// For the Add panel's texts: the zoom editor's line with the links to the tag help.
+    void AddTagHelpLinks(CZoom& dialog, int editId);
+
+private:
+    /// Creates the balloon, the hint triggers and the commands of this area (constructor).
+    void SetUpHints();
+    void OnFocusChangedForHints(QWidget* old, QWidget* now);
+    /// Gives one control of the window its help tool-tip.
+    void AddChildHelpTool(QWidget* child);
+    /// Whether `widget` lies in this window or in a window it owns (the detached panels).
+    bool IsOwnWidget(const QWidget* widget) const;
+    /// Runs the multi-entry editor over one or two fields; true on OK, with the fields replaced.
+    bool RunMultiEntryEditor(int buttonId, const QString& caption, const QString& firstHeader,
+                             const QString& secondHeader, QString& first, QString* second, const QString& separator,
+                             bool tokenised, const QString& quote, int* count);
+
+    CInfoTip* m_infoTip = nullptr;
+    CHelpTooltip* m_helpTip = nullptr;
+    QSet<int> m_hintedThisRun;
+    /// The receiver of the application's focus changes: it goes with the window's own members,
+    /// so that no change reaches a window whose destruction has begun.
+    std::unique_ptr<QObject> m_hintFocusWatch;
 };

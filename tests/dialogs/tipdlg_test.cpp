@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSet>
 
 class TipDlgTest : public TempDirTest
 {
@@ -91,4 +92,23 @@ TEST_F(TipDlgTest, MissingOrTiplessFileGivesATextAndNoLoop)
     EXPECT_EQ(dialog.TipText(), QStringLiteral("提示文件中没有提示。"));
     dialog.OnNextTip();
     EXPECT_EQ(dialog.TipText(), QStringLiteral("提示文件中没有提示。"));
+}
+
+TEST_F(TipDlgTest, TheTipsFileShippedWithTheProgramGivesEveryTipInTurn)
+{
+    const QString tips = QStringLiteral(KORVANE_TEST_DATA_DIR "/../../res/Tips.txt");
+    ASSERT_TRUE(QFile::exists(tips));
+    CTipDlg dialog(nullptr, tips, Ini());
+    const QString first = dialog.TipText();
+    ASSERT_FALSE(first.trimmed().isEmpty());
+    QStringList seen;
+    do {
+        // UTF-8 read back as written: no replacement characters, no comment lines.
+        EXPECT_FALSE(dialog.TipText().contains(QChar::ReplacementCharacter)) << dialog.TipText().toStdString();
+        EXPECT_FALSE(dialog.TipText().startsWith(u';'));
+        seen << dialog.TipText();
+        dialog.OnNextTip();
+    } while (dialog.TipText() != first && seen.size() < 100);
+    EXPECT_GE(seen.size(), 20);
+    EXPECT_EQ(seen.size(), QSet<QString>(seen.cbegin(), seen.cend()).size());
 }

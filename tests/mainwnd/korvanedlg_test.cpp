@@ -1,6 +1,7 @@
 #include "mainwnd/korvanedlg.h"
 
 #include "app/syregkey.h"
+#include "app/ui/helppages.h"
 #include "dialogs/changeattributes.h"
 #include "dialogs/charactertranslations.h"
 #include "dialogs/dialoglist.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 namespace
 {
@@ -290,10 +292,17 @@ TEST_F(KorvaneDlgTest, ASpecialBoxFollowsWhatItsDialogLeaves)
     EXPECT_EQ(dlg->Criteria().characterTranslation, 1);
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Character Translations settings stored"));
 
-    // A window that is not built yet says so.
+    // The help button opens the renaming options' page (in the desktop's browser, here a recorder).
+    QStringList pages;
+    SetHelpCacheFolder(PathOf(QStringLiteral("help")));
+    SetHelpPageOpener([&pages](const QUrl& page) {
+        pages << page.fileName();
+        return true;
+    });
     Control<QPushButton>(1316)->click();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.last().contains(QStringLiteral("尚不可用")));
+    SetHelpPageOpener({});
+    SetHelpCacheFolder({});
+    EXPECT_EQ(pages, QStringList{QStringLiteral("allrenamingoptions.htm")});
 }
 
 TEST_F(KorvaneDlgTest, TheCriteriaOrderDialogStoresAnOrderOtherThanTheDefault)

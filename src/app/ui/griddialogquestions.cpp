@@ -3,11 +3,10 @@
 #include "app/displayhelpers.h"
 #include "app/syregkey.h"
 #include "app/ui/appmessagebox.h"
+#include "app/ui/helppages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -301,10 +299,8 @@ void CGridDialogQuestions::ShowMessage(const QString& text, QMessageBox::Icon ic
 
 void CGridDialogQuestions::OnHelpButton()
 {
-    const QString page =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/help/general_program_preferences.htm");
-    if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        ShowMessage(tr("The help page \"%1\" cannot be opened.").arg(page), QMessageBox::Warning);
+    if (const Result<> opened = OpenHelpPage(QStringLiteral("::/general_program_preferences.htm")); !opened)
+        ShowMessage(opened.Message(), QMessageBox::Warning);
 }
 
 void CGridDialogQuestions::showEvent(QShowEvent* event)

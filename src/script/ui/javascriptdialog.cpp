@@ -1,6 +1,7 @@
 #include "script/ui/javascriptdialog.h"
 
 #include "app/processglobals.h"
+#include "app/ui/helppages.h"
 #include "controls/programmessagebox.h"
 #include "engine/scriptfileinfo.h"
 #include "platform/settingsstore.h"
@@ -14,9 +15,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -384,7 +382,6 @@ void CJavaScriptDialog::RestorePlacement()
 
 void CJavaScriptDialog::OnHelp()
 {
-    const QString page = GetProgramFolder() + QStringLiteral("help/javascriptrenaming.htm");
-    if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        ShowMessage(tr("找不到帮助页面: %1").arg(page));
+    if (const Result<> opened = OpenHelpPage(QStringLiteral("::/javascriptrenaming.htm")); !opened)
+        ShowMessage(opened.Message());
 }

@@ -1,0 +1,94 @@
+// Help topics and the preferences command of the main window.
+#include "mainwnd/korvanedlg.h"
+
+#include "app/preferences.h"
+#include "app/processglobals.h"
+#include "app/ui/griddialogquestions.h"
+#include "app/ui/helppages.h"
+#include "controls/htmlcolors.h"
+#include "dialogs/modalguard.h"
+#include "dialogs/zoom.h"
+#include "engine/renameinterfaces.h"
+#include "theme/darkmode.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+} // namespace
+
+bool CKorvaneDlg::OpenHelp(const QString& topic)
+{
+    const Result<> opened = OpenHelpPage(topic);
+    if (!opened) {
+        const CModalDialogGuard guard;
+        ShowAppMessageBox(opened.Message(), RenameBox::kIconWarning);
+    }
+    return opened.Ok();
+}
+
+void CKorvaneDlg::OnHelpContents()
+{
+    OpenHelp(QString::fromLatin1(kHelpContentsTopic));
+}
+
+void CKorvaneDlg::OnHelpRenamingOptions()
+{
+    OpenHelp(QStringLiteral("::/allrenamingoptions.htm"));
+}
+
+void CKorvaneDlg::OnHelpWindowsProperties()
+{
+    OpenHelp(QStringLiteral("::/windowsfileproperties.htm"));
+}
+
+void CKorvaneDlg::OnHelpExifProperties()
+{
+    OpenHelp(QStringLiteral("::/exifeproperties.htm"));
+}
+
+void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
+{
+    if (editId != 1077 && editId != 1039 && editId != 1040)
+        return;
+    QString line =
+        Tr("添加标签信息：<u><font color=\"0,0,128\"><a href=\"app:ID_HELP_WINDOWSFILEPROPERTIES\">文件属性</a>"
+           "</font></u> | <u><font color=\"0,0,128\"><a href=\"app:ID_HELP_EXIFFILEPROPERTIES\">EXIF</a>"
+           "</font></u>");
+    // The dark theme's text colour in place of the dark blue, which cannot be read on its background.
+    if (g_DarkMode)
+        line.replace(QStringLiteral("0,0,128"), ColorToHtml(GetDarkColorSet().Ref(DarkColour::Text)));
+    dialog.SetHintText(line);
+    dialog.SetHintLinks({
+        {this, kWmCommand, 32899, QStringLiteral("ID_HELP_WINDOWSFILEPROPERTIES")},
+        {this, kWmCommand, 32900, QStringLiteral("ID_HELP_EXIFFILEPROPERTIES")},
+    });
+}
+
+void CKorvaneDlg::OnPreferences()
+{
+    const quint32 darkBefore = ReadPreference(QStringLiteral("kvn.darkmode"));
+    const quint32 themesBefore = ReadPreference(QStringLiteral("kvn.themes"));
+    CGridDialogQuestions dialog(this);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return;
+    const quint32 dark = ReadPreference(QStringLiteral("kvn.darkmode"));
+    const quint32 themes = ReadPreference(QStringLiteral("kvn.themes"));
+    // The theme is chosen at start: a choice the running theme does not already follow needs a
+    // new start.
+    bool restart = themes != themesBefore;
+    if (!restart && dark != darkBefore) {
+        const bool wantDark = dark == 1 ? true : dark == 2 ? false : IsWindowsAppsDark();
+        restart = wantDark != IsDarkModeOn();
+    }
+    if (restart) {
+        const CModalDialogGuard guard;
+        ShowAppMessageBox(Tr("请重新启动 Korvane 以应用新主题。"), MessageBoxFlags::kOk);
+    }
+}

@@ -1,0 +1,307 @@
+// The main window's balloon hint and the first-use hints of the criteria panels' small buttons.
+#include "mainwnd/korvanedlg.h"
+
+#include "app/counters.h"
+#include "app/filehelpers.h"
+#include "app/stringresources.h"
+#include "controls/helptooltip.h"
+#include "engine/criteriaorder.h"
+#include "mainwnd/criteriapanels.h"
+#include "mainwnd/detachedcriteriawnd.h"
+#include "mainwnd/infotip.h"
+#include "toolkit/textpositions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+struct FirstUseHint
+{
+    int button;
+    const char* text;
+    bool opensRight;
+};
+
+const FirstUseHint kHints[] = {
+    {1330, "您可以通过单击此按钮输入多个 RegEx 匹配项。试试看！", true},
+    {1398, "您可以通过点击此按钮输入多个替换内容。试试看！", false},
+    {1328, "您可以通过单击此按钮来展开添加(7) 部分。试试看！", false},
+    {1397, "您可以通过点击此按钮输入多个掩码。试试看！", true},
+    {1396, "您可以通过点击此按钮输入多个例外情况。试试看！", false},
+    {1108, "删除 FROM 和 TO 可以是负值 \n其中位置是从名称末尾开始评估的", false},
+    {1098, "要使用 4 位数字年份，请启用选项“世纪”，\n 例如 2024 而不是 24", false},
+    {1329, "您可以点击此按钮展开文件列表。试试看！", false},
+};
+
+/// The edit whose focus offers a button's hint.
+const std::pair<int, int> kFocusHints[] = {
+    {1010, 1330}, {1029, 1398}, {1039, 1328}, {1052, 1397}, {1073, 1108}, {1163, 1396},
+};
+
+/// The controls whose losing the focus hides the balloon.
+bool HidesOnLeave(int id)
+{
+    switch (id) {
+    case 1010:
+    case 1029:
+    case 1039:
+    case 1052:
+    case 1068:
+    case 1073:
+    case 1163:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The criteria texts: their tool-tips show their own text, worked out when shown.
+bool IsCriteriaTextEdit(int id)
+{
+    static const QSet<int> edits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052, 1058,
+                                    1064, 1077, 1091, 1097, 1105, 1157, 1163, 1170, 1207};
+    return edits.contains(id);
+}
+
+const char kLoadString[] = "*loadstring*";
+
+const FirstUseHint* FindHint(int button)
+{
+    for (const FirstUseHint& hint : kHints)
+        if (hint.button == button)
+            return &hint;
+    return nullptr;
+}
+
+QWidget* FindControlIn(QWidget* root, int id)
+{
+    if (root == nullptr)
+        return nullptr;
+    const QList<QWidget*> found = root->findChildren<QWidget*>(QString::number(id));
+    for (QWidget* widget : found)
+        if (widget->window() == root->window())
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+void CKorvaneDlg::SetUpHints()
+{
+    m_infoTip = new CInfoTip(this);
+    m_hintFocusWatch = std::make_unique<QObject>();
+    connect(qApp, &QApplication::focusChanged, m_hintFocusWatch.get(),
+            [this](QWidget* old, QWidget* now) { OnFocusChangedForHints(old, now); });
+
+    // Typing in a hinted edit hides the balloon, unless it shows the Auto Refresh warning.
+    for (const int id : {1010, 1029, 1039, 1052, 1073, 1163})
+        if (auto* edit = findChild<QLineEdit*>(QString::number(id)))
+            connect(edit, &QLineEdit::textChanged, this, [this] {
+                if (!m_engine.autoRefreshWarned)
+                    HideInfoTip();
+            });
+    // The century hint, after the binding has taken the new format into the criteria.
+    if (auto* format = findChild<QComboBox*>(QString::number(1068)))
+        connect(format, &QComboBox::activated, this, [this] { ShowFirstUseHint(1098); });
+    if (auto* custom = findChild<QLineEdit*>(QString::number(1105)))
+        connect(custom, &QLineEdit::textEdited, this, [this] { ShowFirstUseHint(1098); });
+    // The buttons whose hints stop once they are used.
+    for (const int id : {1328, 1329})
+        if (auto* button = findChild<QAbstractButton*>(QString::number(id)))
+            connect(button, &QAbstractButton::clicked, this, [this, id] { MarkHintSeen(id); });
+
+    // A click on the pairs indicator opens the pairs, or the help while there are none.
+    if (auto* pairs = findChild<QWidget*>(QString::number(1332))) {
+        pairs->setProperty("command", 1332);
+        pairs->installEventFilter(this);
+    }
+
+    m_helpTip = new CHelpTooltip(this);
+    connect(m_helpTip, &CHelpTooltip::NeedText, this,
+            [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });
+    for (QWidget* child : findChildren<QWidget*>())
+        AddChildHelpTool(child);
+
+    AddCommand(nullptr, 32899, QString(), {}, [this] { OnHelpWindowsProperties(); });
+    AddCommand(nullptr, 32900, QString(), {}, [this] { OnHelpExifProperties(); });
+}
+
+bool CKorvaneDlg::ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight)
+{
+    if (control == nullptr || !control->isVisible())
+        return false;
+    m_infoTip->SetShowDelay(delayMs);
+    m_infoTip->SetHideCheckInterval(10000);
+    m_infoTip->SetOpensRight(opensRight);
+    // The centre of the control horizontally, a quarter of its height below its top.
+    const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
+    m_infoTip->SetOrigin(QPoint(topLeft.x() + control->width() / 2, topLeft.y() + control->height() / 4));
+    m_infoTip->SetText(text);
+    m_infoTip->Schedule();
+    return true;
+}
+
+void CKorvaneDlg::HideInfoTip()
+{
+    if (m_infoTip != nullptr)
+        m_infoTip->Cancel();
+}
+
+bool CKorvaneDlg::IsOwnWidget(const QWidget* widget) const
+{
+    // The detached panels' window is owned through its native window, not as a child.
+    const QWidget* detached = DetachedWindow();
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (w == this || (detached != nullptr && w == detached))
+            return true;
+    return false;
+}
+
+void CKorvaneDlg::ShowFirstUseHint(int buttonId)
+{
+    if (m_hintedThisRun.contains(buttonId))
+        return;
+    m_hintedThisRun.insert(buttonId);
+    const FirstUseHint* hint = FindHint(buttonId);
+    if (hint == nullptr)
+        return;
+    const QString text = Tr(hint->text);
+    if (buttonId == 1329) {
+        // Only in the first few runs, until the button has been clicked once.
+        if (GetExpandClickCount() == 0 && GetLaunchCount() < 5)
+            ShowInfoTip(text, findChild<QWidget*>(QString::number(1329)), 1000, false);
+        return;
+    }
+    // The century hint has a text only while the four-digit year is off; nothing writes its
+    // counter, so it comes back in every run.
+    if (buttonId == 1098 && m_engine.criteria.autoDateCentury != 0)
+        return;
+    if (ReadCounter(QStringLiteral("kvn.") + QString::number(buttonId)) != 0)
+        return;
+
+    // The button of the window the user works in: this one, or the window of the detached panels.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* control = nullptr;
+    if (focus != nullptr && focus->window() == this) {
+        control = findChild<QWidget*>(QString::number(buttonId));
+    } else {
+        QList<QWidget*> windows;
+        if (focus != nullptr && focus->window() != this && IsOwnWidget(focus->window()))
+            windows << focus->window();
+        if (QWidget* detached = DetachedWindow(); detached != nullptr && !windows.contains(detached))
+            windows << detached;
+        for (QWidget* child : findChildren<QWidget*>())
+            if (child->isWindow() && child != m_infoTip && !windows.contains(child))
+                windows << child;
+        for (QWidget* window : windows)
+            if ((control = FindControlIn(window, buttonId)) != nullptr)
+                break;
+    }
+    ShowInfoTip(text, control, 100, hint->opensRight);
+}
+
+void CKorvaneDlg::MarkHintSeen(int buttonId)
+{
+    HideInfoTip();
+    switch (buttonId) {
+    case 1108:
+    case 1328:
+    case 1330:
+    case 1396:
+    case 1397:
+    case 1398:
+        SetCommandCount(buttonId);
+        break;
+    case 1329:
+        SetExpandClicked();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKorvaneDlg::OnFocusChangedForHints(QWidget* old, QWidget* now)
+{
+    if (old != nullptr && HidesOnLeave(old->objectName().toInt()) && IsOwnWidget(old))
+        HideInfoTip();
+    if (now == nullptr || !IsOwnWidget(now))
+        return;
+    const int id = now->objectName().toInt();
+    for (const auto& [edit, button] : kFocusHints) {
+        if (edit != id)
+            continue;
+        ShowFirstUseHint(button);
+        // The Remove From hint is shown once ever: its counter is written as it is offered (the
+        // balloon, still waiting for its delay, stays).
+        if (button == 1108)
+            SetCommandCount(1108);
+    }
+}
+
+void CKorvaneDlg::AddChildHelpTool(QWidget* child)
+{
+    bool numeric = false;
+    const int id = child->objectName().toInt(&numeric);
+    if (!numeric || id <= 0 || child->window() != this)
+        return;
+    if (IsCriteriaTextEdit(id)) {
+        if (qobject_cast<QLineEdit*>(child) != nullptr)
+            m_helpTip->AddDynamicHelpTool(child);
+        return;
+    }
+    // The tree and the list have tips of their own; a control with a tool-tip of its own keeps it;
+    // a panel's caption says what the panel is (and a panel's id may name another window's
+    // control in the string table).
+    if (id == 1000 || id == 1001 || !child->toolTip().isEmpty() || qobject_cast<CPanelBox*>(child) != nullptr)
+        return;
+    m_helpTip->AddHelpTool(child, QString::fromLatin1(kLoadString), id);
+}
+
+void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
+{
+    const KorvaneCriteria& c = m_engine.criteria;
+    switch (toolId) {
+    case 1332: {
+        // The imported rename pairs: where they came from.
+        if (m_engine.renamePairs.IsEmpty()) {
+            text.clear();
+            return;
+        }
+        QString path = m_engine.renamePairs.renamePairsPath;
+        AbbreviatePath(path, 70);
+        text = path + Tr("（点击查看）");
+        return;
+    }
+    case 1300:
+    case 1301:
+    case 1327: {
+        if (c.criteriaOrderText.isEmpty() && c.nameSegmentOrder < 1) {
+            text = Tr("未设置（默认）");
+            return;
+        }
+        QString order = c.criteriaOrderText;
+        if (order.isEmpty())
+            JoinNumberList(g_CriteriaOrder, QStringLiteral(","), order);
+        text = DescribeCriteriaHtml(order, c.nameSegmentOrder);
+        return;
+    }
+    case 1000:
+    case 1001:
+        return;
+    default:
+        break;
+    }
+    if (text != QLatin1String(kLoadString))
+        return;
+    const QString help = LoadProgramString(std::uint32_t(toolId));
+    text = help.isEmpty() ? QString() : Tr("<i>帮助: </i>") + help;
+}
