@@ -1,6 +1,7 @@
 // The preview grid over a rename run's work list of 1,000,000 entries: opening it, sorting a column and copying
 // every cell, beside a bare QTableView over a trivial model of the same texts (sorted through a
 // QSortFilterProxyModel, copied by reading every cell), in the same run.
+#include "benchrenamerows.h"
 #include "dialogs/previewdlg.h"
 #include "dialogs/renamerundialogs.h"
 
@@ -21,40 +22,10 @@ namespace
 
 constexpr int kRows = 1'000'000;
 
-/// The rows of the file list as the run reads them: one record per row.
-class BenchRows : public IRenameRows
-{
-public:
-    std::vector<RenameRowInfo> rows;
-    int GetNextSelectedItem(int after) const override
-    {
-        return after + 1 < static_cast<int>(rows.size()) ? after + 1 : -1;
-    }
-    bool GetRenameRow(int row, RenameRowInfo& info) override
-    {
-        info = rows[static_cast<size_t>(row)];
-        return true;
-    }
-    bool GetNewNameChecks(int, bool& invalid, bool& hasSeparator) const override
-    {
-        invalid = hasSeparator = false;
-        return true;
-    }
-    void SetItemName(int, const QString&) override {}
-    void SetItemNewName(int, const QString&) override {}
-    void SetItemStatus(int, quint32, const QString&) override {}
-    void SetItemCreated(int, qint64) override {}
-    void SetItemModified(int, qint64) override {}
-    void SetItemAccessed(int, qint64) override {}
-    void SetItemAttributes(int, quint32) override {}
-    void SetItemTimeTakenSource(int, int, qint64) override {}
-    bool IsFilledDirectly() const override { return false; }
-};
-
 struct Data
 {
     RenameWorkList list;
-    BenchRows rows;
+    CBenchRenameRows rows;
 };
 
 /// A work list of photos from a hundred folders in a shuffled order, every tenth a folder.

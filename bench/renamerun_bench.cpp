@@ -8,6 +8,7 @@
 // the same names in a fresh folder below --folder, made untimed. The best round of each is reported, and the ratio of
 // the two. HOME and the XDG folders point at a temporary folder, so the activity log and the settings stay there.
 
+#include "benchrenamerows.h"
 #include "engine/activitylog.h"
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
@@ -28,38 +29,6 @@
 
 namespace
 {
-
-// The rows of one folder, all selected, each to get its new name.
-class BenchRows : public IRenameRows
-{
-public:
-    std::vector<RenameRowInfo> rows;
-
-    int GetNextSelectedItem(int after) const override
-    {
-        return after + 1 < static_cast<int>(rows.size()) ? after + 1 : -1;
-    }
-    bool GetRenameRow(int row, RenameRowInfo& info) override
-    {
-        info = rows[static_cast<size_t>(row)];
-        return true;
-    }
-    bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const override
-    {
-        invalid = rows[static_cast<size_t>(row)].newNameInvalid;
-        hasSeparator = rows[static_cast<size_t>(row)].newNameHasBackslash;
-        return true;
-    }
-    void SetItemName(int row, const QString& name) override { rows[static_cast<size_t>(row)].name = name; }
-    void SetItemNewName(int row, const QString& name) override { rows[static_cast<size_t>(row)].newName = name; }
-    void SetItemStatus(int, quint32, const QString&) override {}
-    void SetItemCreated(int, qint64) override {}
-    void SetItemModified(int, qint64) override {}
-    void SetItemAccessed(int, qint64) override {}
-    void SetItemAttributes(int, quint32) override {}
-    void SetItemTimeTakenSource(int, int, qint64) override {}
-    bool IsFilledDirectly() const override { return false; }
-};
 
 class SilentUi : public IRenameRunUi
 {
@@ -101,7 +70,7 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
     CNameEngine engine;
     engine.anyItemChanged = 1;
     engine.changedItemCount = count;
-    BenchRows rows;
+    CBenchRenameRows rows;
     rows.rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         RenameRowInfo info;
