@@ -360,6 +360,60 @@ bool CSharedMemory::CompareExchangeValue(const QString& name, quint32 comparand,
     });
 }
 
+bool CSharedMemory::IncrementValue(const QString& name, quint32& newValue)
+{
+    quint32 oldValue = 0;
+    if (!ExchangeAddValue(name, 1, oldValue))
+        return false;
+    newValue = oldValue + 1;
+    return true;
+}
+
+bool CSharedMemory::DecrementValue(const QString& name, quint32& newValue)
+{
+    quint32 oldValue = 0;
+    if (!ExchangeAddValue(name, quint32(-1), oldValue))
+        return false;
+    newValue = oldValue - 1;
+    return true;
+}
+
+bool CSharedMemory::ExchangeValue(const QString& name, quint32 value, quint32& oldValue)
+{
+    return Locked([&] {
+        uchar* entry = FindEntry(name, 4);
+        if (!entry)
+            return false;
+        oldValue = ReadU32(entry + kEntryHeaderSize);
+        WriteU32(entry + kEntryHeaderSize, value);
+        return Succeed();
+    });
+}
+
+bool CSharedMemory::WriteRaw(const QByteArray& data, quint32 offset)
+{
+    return Locked([&] {
+        if (ReadU32(Data()) != 0)
+            return Fail(kInvalidData);
+        if (quint64(offset) + quint64(data.size()) > m_size - kHeaderSize)
+            return Fail(kBadLength);
+        std::memcpy(Data() + kHeaderSize + offset, data.constData(), size_t(data.size()));
+        return Succeed();
+    });
+}
+
+bool CSharedMemory::ReadRaw(QByteArray& data, quint32 length, quint32 offset)
+{
+    return Locked([&] {
+        if (ReadU32(Data()) != 0)
+            return Fail(kInvalidData);
+        if (quint64(offset) + length > m_size - kHeaderSize)
+            return Fail(kBadLength);
+        data = QByteArray(reinterpret_cast<const char*>(Data() + kHeaderSize + offset), qsizetype(length));
+        return Succeed();
+    });
+}
+
 bool CSharedMemory::Clear()
 {
     return Locked([&] {
@@ -368,4 +422,24 @@ bool CSharedMemory::Clear()
         WriteU32(base + 4, m_size);
         return Succeed();
     });
+}
+
+QString HexDump(const QByteArray& bytes)
+{
+    constexpr qsizetype kPerLine = 16;
+    QString out;
+    for (qsizetype line = 0; line < bytes.size(); line += kPerLine) {
+        const qsizetype count = std::min(kPerLine, bytes.size() - line);
+        out += QStringLiteral("0x%1     ").arg(line, 8, 16, QLatin1Char('0'));
+        for (qsizetype i = 0; i < kPerLine; ++i)
+            out += i < count ? QStringLiteral("%1 ").arg(uchar(bytes.at(line + i)), 2, 16, QLatin1Char('0'))
+                             : QStringLiteral("   ");
+        out += u' ';
+        for (qsizetype i = 0; i < count; ++i) {
+            const uchar c = uchar(bytes.at(line + i));
+            out += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(u'.');
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
 }

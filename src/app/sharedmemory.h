@@ -92,6 +92,19 @@ public:
     [[nodiscard]] bool ExchangeAddValue(const QString& name, quint32 addend, quint32& oldValue);
     /// Stores `value` when the value equals `comparand`; `oldValue` receives what it held.
     [[nodiscard]] bool CompareExchangeValue(const QString& name, quint32 comparand, quint32 value, quint32& oldValue);
+    /// Adds 1 to a 4-byte value (wrapping at 2^32); `newValue` receives the result.
+    [[nodiscard]] bool IncrementValue(const QString& name, quint32& newValue);
+    /// Takes 1 from a 4-byte value (wrapping below 0); `newValue` receives the result.
+    [[nodiscard]] bool DecrementValue(const QString& name, quint32& newValue);
+    /// Stores `value` in a 4-byte value; `oldValue` receives what it held.
+    [[nodiscard]] bool ExchangeValue(const QString& name, quint32 value, quint32& oldValue);
+
+    /// Use of the area as one block of bytes instead of named values: copies `data` to `offset`
+    /// bytes behind the header, or reads `length` bytes from there into `data`. Only while the
+    /// area holds no values (else kInvalidData, as the block would overwrite or show their
+    /// entries); kBadLength when the block would reach past the end of the area.
+    [[nodiscard]] bool WriteRaw(const QByteArray& data, quint32 offset);
+    [[nodiscard]] bool ReadRaw(QByteArray& data, quint32 length, quint32 offset);
 
     /// Empties the area: no values, every byte after the header zero.
     [[nodiscard]] bool Clear();
@@ -126,6 +139,12 @@ private:
     std::unique_ptr<CTimedSemaphore> m_semaphore;
     std::unique_ptr<QSharedMemory> m_memory;
 };
+
+/// `bytes` as a hexadecimal listing for diagnostics, 16 bytes a line: the offset ("0x%.8x" and
+/// five blanks), each byte as two digits and a blank, one more blank, then the bytes as
+/// characters ('.' for anything outside printable ASCII); every line ends in CR LF. The digits
+/// of a short last line are padded so its characters stand under those above.
+QString HexDump(const QByteArray& bytes);
 
 /// The platform key of a store or semaphore name: the name with the user id, so that two users
 /// on one machine never share one.

@@ -47,6 +47,18 @@ QString FormatSystemMessage(int code)
     return QString::fromLocal8Bit(text) + u'\n';
 }
 
+bool SystemErrorText(int code, QString& text)
+{
+    // -1 stands for errno only in FormatSystemMessage; here it is a number like any other.
+    text = code < 0 ? QString() : FormatSystemMessage(code);
+    if (text.isEmpty()) {
+        text = QStringLiteral("Unknown error.");
+        return false;
+    }
+    text.chop(1);
+    return true;
+}
+
 bool GuidToText(const QUuid& guid, QString& text)
 {
     text = guid.toString(QUuid::WithoutBraces).toLower();

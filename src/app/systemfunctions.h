@@ -15,6 +15,9 @@ int ReturnTrue();
 /// The system's text for the error number `code` (an errno value; -1 means the calling thread's
 /// last error, errno), ended by a line feed; empty when the system has no text for the code.
 QString FormatSystemMessage(int code);
+/// The system's text for the error number `code` (an errno value) into `text`, without a line
+/// end; "Unknown error." and false when the system has no text for the code.
+bool SystemErrorText(int code, QString& text);
 
 /// The GUID's text form: 36 lower-case hexadecimal digits and hyphens in groups 8-4-4-4-12,
 /// without braces. True when the text is not empty.

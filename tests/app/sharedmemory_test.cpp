@@ -197,6 +197,109 @@ TEST_F(InstanceStoreTest, AHeaderClaimingMoreThanIsMappedIsNotBelieved)
     EXPECT_EQ(other.LastError(), kOutOfMemory);
 }
 
+TEST_F(InstanceStoreTest, CounterOperationsChangeOnlyFourByteValues)
+{
+    CSharedMemory& store = Store();
+    ASSERT_TRUE(store.AddDwordValue(QStringLiteral("n"), 0));
+    struct Row
+    {
+        const char* what;
+        quint32 start;
+        bool (*apply)(CSharedMemory&, quint32&);
+        quint32 reported; ///< the new value (increment, decrement) or the old one (exchange)
+        quint32 stored;
+    };
+    const Row rows[] = {
+        {"increment", 5, [](CSharedMemory& s, quint32& v) { return s.IncrementValue(QStringLiteral("n"), v); }, 6, 6},
+        {"increment wraps", 0xFFFFFFFF,
+         [](CSharedMemory& s, quint32& v) { return s.IncrementValue(QStringLiteral("n"), v); }, 0, 0},
+        {"decrement", 5, [](CSharedMemory& s, quint32& v) { return s.DecrementValue(QStringLiteral("n"), v); }, 4, 4},
+        {"decrement wraps", 0, [](CSharedMemory& s, quint32& v) { return s.DecrementValue(QStringLiteral("n"), v); },
+         0xFFFFFFFF, 0xFFFFFFFF},
+        {"exchange", 5, [](CSharedMemory& s, quint32& v) { return s.ExchangeValue(QStringLiteral("n"), 77, v); }, 5,
+         77},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(store.SetDwordValue(QStringLiteral("n"), row.start));
+        quint32 reported = 12345;
+        ASSERT_TRUE(row.apply(store, reported));
+        EXPECT_EQ(reported, row.reported);
+        EXPECT_EQ(store.GetDwordValue(QStringLiteral("n"), 9), row.stored);
+    }
+
+    // An 8-byte value is refused and left alone; a missing one is named as missing.
+    ASSERT_TRUE(SetSharedMainHwnd(41));
+    quint32 untouched = 12345;
+    EXPECT_FALSE(store.IncrementValue(QStringLiteral("main_hwnd"), untouched));
+    EXPECT_EQ(store.LastError(), kInvalidData);
+    EXPECT_FALSE(store.ExchangeValue(QStringLiteral("main_hwnd"), 1, untouched));
+    EXPECT_EQ(store.LastError(), kInvalidData);
+    EXPECT_EQ(GetSharedMainHwnd(), 41u);
+    EXPECT_FALSE(store.DecrementValue(QStringLiteral("absent"), untouched));
+    EXPECT_EQ(store.LastError(), kFileNotFound);
+    EXPECT_EQ(untouched, 12345u);
+}
+
+TEST_F(InstanceStoreTest, RawBlockIsUsableOnlyWithoutValuesAndWithinTheArea)
+{
+    CSharedMemory& store = Store();
+    QByteArray read;
+    EXPECT_FALSE(store.WriteRaw(QByteArray("x"), 0));
+    EXPECT_EQ(store.LastError(), kInvalidData);
+    EXPECT_FALSE(store.ReadRaw(read, 1, 0));
+    EXPECT_EQ(store.LastError(), kInvalidData);
+    EXPECT_EQ(store.GetValue(QStringLiteral("main_hwnd")).size(), 8);
+
+    ASSERT_TRUE(store.Clear());
+    constexpr quint32 kRoom = 66568 - 8;
+    struct Row
+    {
+        quint32 offset;
+        qsizetype length;
+        bool fits;
+    };
+    const Row rows[] = {
+        {0, 16, true},         {kRoom - 4, 4, true},   {kRoom - 3, 4, false}, {kRoom, 0, true},
+        {kRoom + 1, 0, false}, {0xFFFFFFFF, 2, false}, {0, kRoom + 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.offset << " + " << row.length);
+        const QByteArray data(row.length, 'k');
+        EXPECT_EQ(store.WriteRaw(data, row.offset), row.fits);
+        EXPECT_EQ(store.LastError(), row.fits ? kNone : kBadLength);
+        read = QByteArray("unchanged");
+        EXPECT_EQ(store.ReadRaw(read, quint32(row.length), row.offset), row.fits);
+        EXPECT_EQ(store.LastError(), row.fits ? kNone : kBadLength);
+        EXPECT_EQ(read, row.fits ? data : QByteArray("unchanged"));
+    }
+    // The block starts right behind the header, as another process sees it.
+    ASSERT_TRUE(store.WriteRaw(QByteArray("\x01\x02\x03", 3), 2));
+    RawArea area(m_name);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(area.Bytes()) + 8, 6), QByteArray("kk\x01\x02\x03k", 6));
+    EXPECT_EQ(area.U32(0), 0u);
+    EXPECT_EQ(area.U32(4), 66568u);
+}
+
+TEST(HexDumpTest, ListsSixteenBytesALineWithTheirCharacters)
+{
+    struct Row
+    {
+        QByteArray bytes;
+        QString dump;
+    };
+    const Row rows[] = {
+        {QByteArray(), QString()},
+        {QByteArray("Az\x00\x7F\x80\xFF ~", 8),
+         QStringLiteral("0x00000000     41 7a 00 7f 80 ff 20 7e                          Az.... ~\r\n")},
+        {QByteArray("0123456789abcdefXY"),
+         QStringLiteral("0x00000000     30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66  0123456789abcdef\r\n"
+                        "0x00000010     58 59                                            XY\r\n")},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(HexDump(row.bytes), row.dump) << row.bytes.toHex().constData();
+}
+
 TEST(InstanceStoreLockTest, ASemaphoreHeldElsewhereMakesOperationsFailInTime)
 {
     const QString name = UniqueIpcName("held");
@@ -217,6 +320,26 @@ TEST(InstanceStoreLockTest, ASemaphoreHeldElsewhereMakesOperationsFailInTime)
     // The waits that gave up hand the count back once they get it.
     EXPECT_TRUE(store.SetValue(QStringLiteral("v"), QByteArray("abcd")));
     EXPECT_TRUE(store.ValueExists(QStringLiteral("v")));
+}
+
+TEST(InstanceStoreLockTest, CounterAndRawOperationsWaitForTheLock)
+{
+    const QString name = UniqueIpcName("heldraw");
+    CSharedMemory store(name, CSharedMemory::kDefaultSize, 100ms);
+    ASSERT_TRUE(store.IsOpen());
+    QSystemSemaphore holder(UserScopedIpcKey(name + QStringLiteral("_Sync")), 1, QSystemSemaphore::Open);
+    ASSERT_TRUE(holder.acquire());
+    quint32 value = 0;
+    QByteArray bytes;
+    const bool results[] = {store.IncrementValue(QStringLiteral("v"), value),
+                            store.DecrementValue(QStringLiteral("v"), value),
+                            store.ExchangeValue(QStringLiteral("v"), 1, value), store.WriteRaw(QByteArray("x"), 0),
+                            store.ReadRaw(bytes, 1, 0)};
+    for (const bool result : results)
+        EXPECT_FALSE(result);
+    EXPECT_EQ(store.LastError(), kTimeout);
+    holder.release();
+    EXPECT_TRUE(store.WriteRaw(QByteArray("x"), 0));
 }
 
 TEST(InstanceStoreLockTest, AHolderThatDiesDoesNotBlockTheStore)

@@ -20,6 +20,24 @@ TEST(SystemFunctionsTest, FormatSystemMessageGivesTheTextWithItsLineBreak)
     EXPECT_TRUE(FormatSystemMessage(123456).isEmpty());
 }
 
+TEST(SystemFunctionsTest, SystemErrorTextNamesUnknownCodes)
+{
+    struct Row
+    {
+        int code;
+        bool known;
+    };
+    for (const Row row : {Row{ENOENT, true}, Row{EACCES, true}, Row{123456, false}, Row{-1, false}}) {
+        SCOPED_TRACE(row.code);
+        QString text = QStringLiteral("stale");
+        EXPECT_EQ(SystemErrorText(row.code, text), row.known);
+        if (row.known)
+            EXPECT_EQ(text + u'\n', FormatSystemMessage(row.code));
+        else
+            EXPECT_EQ(text, QStringLiteral("Unknown error."));
+    }
+}
+
 TEST(SystemFunctionsTest, GuidTextsRoundTrip)
 {
     const QRegularExpression form(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
