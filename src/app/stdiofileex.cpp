@@ -271,10 +271,20 @@ Result<> CStdioFileEx::WriteString(const QString& text)
         else if (m_encoding == Encoding::Utf8WithMark)
             bytes = QByteArrayLiteral("\xEF\xBB\xBF");
     }
-    bytes += m_encoding == Encoding::Utf16Le ? Utf16LeBytes(text) : EncodeText(text, m_codePage, m_defaultChar);
+    bytes += Encoded(text);
+    return WriteBytes(bytes);
+}
+
+QByteArray CStdioFileEx::Encoded(const QString& text) const
+{
+    return m_encoding == Encoding::Utf16Le ? Utf16LeBytes(text) : EncodeText(text, m_codePage, m_defaultChar);
+}
+
+Result<> CStdioFileEx::WriteBytes(const QByteArray& bytes)
+{
     if (bytes.isEmpty())
         return Result<>::Success();
-
+    const qint64 start = m_file->pos();
     const bool written = m_file->write(bytes) == bytes.size() && m_file->flush();
     if (written)
         return Result<>::Success();
@@ -285,6 +295,47 @@ Result<> CStdioFileEx::WriteString(const QString& text)
         m_file->seek(start);
     }
     return Result<>::Fail(Tr("Cannot write to \"%1\": %2").arg(m_path, reason), m_path);
+}
+
+Result<qint64> CStdioFileEx::WriteUtf16Units(const QString& text)
+{
+    if (!IsOpen())
+        return Result<qint64>::Fail(Tr("The file is not open."), m_path);
+    const QByteArray bytes = Utf16LeBytes(text);
+    if (Result<> written = WriteBytes(bytes); !written)
+        return written.Error();
+    return qint64(bytes.size());
+}
+
+Result<> CStdioFileEx::WriteStringWithoutMark(const QString& text)
+{
+    if (!IsOpen())
+        return Result<>::Fail(Tr("The file is not open."), m_path);
+    return WriteBytes(Encoded(text));
+}
+
+Result<QString> CStdioFileEx::ReadToEnd()
+{
+    if (!IsOpen())
+        return Result<QString>::Fail(Tr("The file is not open."), m_path);
+    StepOverMark();
+    const QByteArray bytes = m_file->readAll();
+    if (m_file->error() != QFileDevice::NoError)
+        return Result<QString>::Fail(Tr("Cannot read \"%1\": %2").arg(m_path, m_file->errorString()), m_path);
+    QString text;
+    if (m_encoding == Encoding::Utf16Le) {
+        if (bytes.size() % 2 != 0)
+            return Result<QString>::Fail(
+                Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_path), m_path);
+        text = QString(bytes.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = QChar(char16_t(uchar(bytes.at(2 * i)) | (uchar(bytes.at(2 * i + 1)) << 8)));
+    } else {
+        text = DecodeBytes(bytes, m_codePage);
+    }
+    CutAtNul(text);
+    m_skipMark = false;
+    return text;
 }
 
 qint64 CStdioFileEx::Seek(qint64 offset, int origin)

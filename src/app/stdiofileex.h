@@ -92,6 +92,17 @@ public:
     /// code page cannot hold are written as '#'. On failure nothing of this call stays in the file.
     Result<> WriteString(const QString& text);
 
+    /// Writes the UTF-16 units of `text` unchanged (little-endian, no mark) whatever the file's
+    /// encoding; gives the number of bytes written. On failure nothing of this call stays.
+    Result<qint64> WriteUtf16Units(const QString& text);
+    /// Writes `text` in the file's encoding as WriteString does, but never with a byte-order mark,
+    /// even at position 0.
+    Result<> WriteStringWithoutMark(const QString& text);
+    /// Reads everything from the current position to the end as one text, line ends included,
+    /// cut at a NUL character; at position 0 the mark is stepped over as ReadString does. Fails
+    /// for a UTF-16 file that ends in the middle of a code unit, and when the read fails.
+    Result<QString> ReadToEnd();
+
     /// Moves to `offset` from the start (origin 0), the current position (1) or the end (2);
     /// returns the new position, -1 when it cannot be reached. Afterwards a read at position 0
     /// steps over the mark again.
@@ -115,6 +126,8 @@ public:
 
 private:
     void StepOverMark();
+    QByteArray Encoded(const QString& text) const;
+    Result<> WriteBytes(const QByteArray& bytes);
 
     std::unique_ptr<QFileDevice> m_file;
     bool m_replacing = false; // m_file is a QSaveFile

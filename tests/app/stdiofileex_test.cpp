@@ -159,6 +159,100 @@ TEST_F(StdioFileExTest, ReadingFollowsTheLineRules)
     }
 }
 
+TEST_F(StdioFileExTest, RawAndMarklessWritesPutNoMarkAtTheStart)
+{
+    using E = CStdioFileEx::Encoding;
+    const QString text = QStringLiteral("a\u00E9");
+    const struct
+    {
+        E encoding;
+        bool units; // WriteUtf16Units, else WriteStringWithoutMark
+        QByteArray bytes;
+    } cases[] = {
+        {E::Utf16Le, true, QByteArray("a\0\xE9\0", 4)},    {E::Utf8WithMark, true, QByteArray("a\0\xE9\0", 4)},
+        {E::CodePage, true, QByteArray("a\0\xE9\0", 4)},   {E::Utf16Le, false, QByteArray("a\0\xE9\0", 4)},
+        {E::Utf8WithMark, false, QByteArray("a\xC3\xA9")}, {E::CodePage, false, QByteArray("a\xE9")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.encoding) << (c.units ? " units" : " converted"));
+        const QString path = PathOf(QStringLiteral("raw.txt"));
+        {
+            CStdioFileEx file;
+            ASSERT_TRUE(file.Open(path, kReplace, c.encoding, 1252).Ok());
+            if (c.units) {
+                const Result<qint64> written = file.WriteUtf16Units(text);
+                ASSERT_TRUE(written.Ok()) << written.Message().toStdString();
+                EXPECT_EQ(written.Value(), 4);
+            } else {
+                ASSERT_TRUE(file.WriteStringWithoutMark(text).Ok());
+            }
+            ASSERT_TRUE(file.Close().Ok());
+        }
+        EXPECT_EQ(Hex(ReadFile(QStringLiteral("raw.txt"))), Hex(c.bytes));
+    }
+    CStdioFileEx closed;
+    EXPECT_FALSE(closed.WriteUtf16Units(text).Ok());
+    EXPECT_FALSE(closed.WriteStringWithoutMark(text).Ok());
+}
+
+TEST_F(StdioFileExTest, ReadToEndGivesTheRestAsOneText)
+{
+    using E = CStdioFileEx::Encoding;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        E encoding;
+        int linesFirst;       // lines read with ReadString before
+        const char16_t* rest; // null: the read fails
+    } cases[] = {
+        {"utf16 after its mark",
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0b\0",
+                    10),
+         E::Detect, 0, u"a\r\nb"},
+        {"utf8 after its mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "x\ny"),
+         E::Detect, 0, u"x\ny"},
+        {"explicit utf8 keeps the mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "x"),
+         E::Utf8, 0, u"\uFEFFx"},
+        {"the rest after a line", QByteArray("one\r\ntwo\r\nthree"), E::Detect, 1, u"two\r\nthree"},
+        {"utf16 cut at a NUL",
+         QByteArray("\xFF\xFE"
+                    "a\0\0\0b\0",
+                    8),
+         E::Detect, 0, u"a"},
+        {"utf16 rest after a line",
+         QByteArray("\xFF\xFE"
+                    "a\0\n\0b\0",
+                    8),
+         E::Detect, 1, u"b"},
+        {"nothing left", QByteArray("\xFF\xFE", 2), E::Detect, 0, u""},
+        {"utf16 ending in half a unit",
+         QByteArray("\xFF\xFE"
+                    "a\0b",
+                    5),
+         E::Detect, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(QStringLiteral("rest.txt"), c.bytes);
+        CStdioFileEx file;
+        ASSERT_TRUE(file.Open(path, CStdioFileEx::kModeRead, c.encoding).Ok());
+        QString line;
+        for (int i = 0; i < c.linesFirst; ++i)
+            ASSERT_TRUE(file.ReadString(line));
+        const Result<QString> rest = file.ReadToEnd();
+        ASSERT_EQ(rest.Ok(), c.rest != nullptr) << rest.Message().toStdString();
+        if (c.rest) {
+            EXPECT_EQ(rest.Value(), QString::fromUtf16(c.rest));
+        }
+    }
+}
+
 TEST_F(StdioFileExTest, SeekingToTheStartStepsOverTheMarkAgain)
 {
     const QString path = WriteFile("again.txt", QByteArray("\xFF\xFE"
