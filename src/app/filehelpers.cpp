@@ -23,6 +23,10 @@ QString Tr(const char* text)
     return QCoreApplication::translate("FileHelpers", text);
 }
 
+#ifndef KORVANE_VERSION
+#define KORVANE_VERSION "0"
+#endif
+
 QString ErrnoText(int error)
 {
     return qt_error_string(error);
@@ -230,4 +234,30 @@ Result<> GetFileSizeByName(const QString& path, qint64& size)
         return Result<>::Fail(Tr("Cannot open \"%1\": %2").arg(path, file.errorString()), path);
     size = file.size();
     return Result<>::Success();
+}
+
+Result<> GetFileSizeByHandle(int descriptor, qint64& size)
+{
+    size = 0;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0)
+        return Result<>::Fail(Tr("无法读取文件大小: %1").arg(ErrnoText(errno)));
+    if (!S_ISREG(status.st_mode))
+        return Result<>::Fail(Tr("无法读取文件大小: 不是普通文件"));
+    size = qint64(status.st_size);
+    return Result<>::Success();
+}
+
+QString GetVersionString(const QString& path)
+{
+    // /proc/self/exe names the running program however it was started (through a link, by a
+    // relative path).
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString file = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    return !file.isEmpty() && file == program ? QStringLiteral(KORVANE_VERSION) : QString();
+}
+
+QString GetLegalCopyrightString()
+{
+    return QStringLiteral("Copyright © Ostrel Software");
 }

@@ -68,3 +68,13 @@ bool IsUncPath(const QString& path);
 /// The size in bytes of the file `path` into `size`; fails (size 0) when the path does not exist,
 /// names a folder or cannot be read.
 Result<> GetFileSizeByName(const QString& path, qint64& size);
+
+/// The size in bytes of the open file `descriptor` into `size`; fails (size 0) for a descriptor
+/// that is not open, and for a folder, pipe or device, which have no file size.
+Result<> GetFileSizeByHandle(int descriptor, qint64& size);
+
+/// The product version of the program file `path`: the program's own version when `path` names the
+/// running program, else empty (programs on this system carry no version record of their own).
+QString GetVersionString(const QString& path);
+/// The copyright line of the running program.
+QString GetLegalCopyrightString();

@@ -55,3 +55,47 @@ bool GetFileTimesByName(const QString& path, qint64& created, qint64& modified, 
     accessed = times.accessed;
     return true;
 }
+
+QString GetExtensionWithDot(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > slash ? path.mid(dot) : QString();
+}
+
+QString FindPathToken(const QString& text)
+{
+    const auto isSeparator = [](QChar c) { return c == u'\'' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    const auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !isSeparator(text.at(end)))
+            ++end;
+        QStringView piece = QStringView(text).mid(start, end - start);
+        if (piece.contains(u'/')) {
+            while (!piece.isEmpty() && isQuote(piece.back()))
+                piece.chop(1);
+            while (!piece.isEmpty() && isQuote(piece.front()))
+                piece = piece.mid(1);
+            return piece.toString();
+        }
+        start = end + 1;
+    }
+    return QString();
+}
+
+bool TextsEqual(QStringView first, QStringView second)
+{
+    return first.size() == second.size() && first == second;
+}
+
+bool TextsEqualNoCase(QStringView first, QStringView second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (qsizetype i = 0; i < first.size(); ++i)
+        if (first.at(i).toLower() != second.at(i).toLower())
+            return false;
+    return true;
+}

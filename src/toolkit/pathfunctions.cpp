@@ -3,6 +3,8 @@
 #include "toolkit/casemodes.h"
 #include "toolkit/textpositions.h"
 
+#include "app/pathhelpers.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -34,6 +36,22 @@ QString GetProgramFolder()
 {
     const QString path = GetProgramPath();
     return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString GetModuleFolderCanonical()
+{
+    const QString folder = GetProgramFolder();
+    return folder.isEmpty() ? folder : AddTrailingSlash(GetCanonicalPath(folder));
+}
+
+QString GetModuleFolder()
+{
+    const QString folder = GetModuleFolderCanonical();
+    if (folder.isEmpty())
+        return folder;
+    const QString withoutSlash = folder.chopped(1);
+    const qsizetype slash = withoutSlash.lastIndexOf(u'/');
+    return slash < 0 ? folder : withoutSlash.left(slash + 1);
 }
 
 QString GetHelpFilePath()

@@ -26,6 +26,14 @@ QString GetProgramPath();
 /// The program's folder, ending in "/".
 QString GetProgramFolder();
 
+/// The program's folder with every symbolic link resolved, ending in "/"; empty when the system
+/// cannot tell where the program is.
+QString GetModuleFolderCanonical();
+
+/// The folder one level above the program's folder (GetModuleFolderCanonical), ending in "/";
+/// "/" for a program in the root.
+QString GetModuleFolder();
+
 /// Path of the program's help file: the program's folder, its file name without extension, then
 /// ".chm". Callers append "::/" and a topic's file name; the help viewer maps that to the HTML
 /// page of the topic.

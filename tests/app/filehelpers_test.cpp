@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -201,6 +205,59 @@ TEST_F(FileHelpersTest, IsFolderAndFileSize)
     EXPECT_FALSE(GetFileSizeByName(folder, size).Ok());
     EXPECT_FALSE(GetFileSizeByName(PathOf("missing"), size).Ok());
     EXPECT_EQ(size, 0);
+}
+
+TEST_F(FileHelpersTest, FileSizeByHandleOnlyForOpenRegularFiles)
+{
+    const QString file = WriteFile("five.bin", "12345");
+    const QString empty = WriteFile("empty.bin");
+    int pipeEnds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::write(pipeEnds[1], "abc", 3), 3);
+    // A descriptor number far above what the test opens, and not open.
+    constexpr int closed = 987;
+    ASSERT_EQ(::fcntl(closed, F_GETFD), -1);
+    struct Row
+    {
+        const char* what;
+        int descriptor;
+        bool ok;
+        qint64 size;
+    };
+    const Row rows[] = {
+        {"file", ::open(QFile::encodeName(file).constData(), O_RDONLY), true, 5},
+        {"empty file", ::open(QFile::encodeName(empty).constData(), O_RDONLY), true, 0},
+        {"folder", ::open(QFile::encodeName(MakeDir("sub")).constData(), O_RDONLY | O_DIRECTORY), false, 0},
+        {"pipe holding bytes", pipeEnds[0], false, 0},
+        {"closed", closed, false, 0},
+        {"none", -1, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        qint64 size = -1;
+        const Result<> result = GetFileSizeByHandle(row.descriptor, size);
+        EXPECT_EQ(result.Ok(), row.ok) << result.Message().toStdString();
+        EXPECT_EQ(size, row.size);
+        EXPECT_EQ(result.Message().isEmpty(), row.ok);
+    }
+    for (const Row& row : rows)
+        if (row.descriptor != closed && row.descriptor >= 0)
+            ::close(row.descriptor);
+    ::close(pipeEnds[1]);
+}
+
+TEST_F(FileHelpersTest, VersionStringBelongsToTheRunningProgramOnly)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString version = GetVersionString(program);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+")).match(version).hasMatch()) << version.toStdString();
+    const QString link = PathOf("program-link");
+    ASSERT_TRUE(QFile::link(program, link));
+    EXPECT_EQ(GetVersionString(link), version);
+    EXPECT_EQ(GetVersionString(WriteFile("other", "x")), QString());
+    EXPECT_EQ(GetVersionString(PathOf("missing")), QString());
+    EXPECT_EQ(GetVersionString(QString()), QString());
+    EXPECT_TRUE(GetLegalCopyrightString().startsWith(QStringLiteral("Copyright")));
 }
 
 TEST_F(FileHelpersTest, CreateFolderPathMakesTheWholeChain)

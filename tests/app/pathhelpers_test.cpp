@@ -56,3 +56,57 @@ TEST_F(PathCompareTest, ComparesFullCanonicalPathsExactly)
     EXPECT_GE(created, 0);
     EXPECT_FALSE(GetFileTimesByName(PathOf("missing"), created, modified, accessed));
 }
+
+TEST(PathHelpersTest, ExtensionAndPathToken)
+{
+    struct Case
+    {
+        QString path;
+        QString extension;
+    };
+    const Case extensions[] = {
+        {"/a/b.txt", ".txt"}, {"/a/b.tar.gz", ".gz"},      {"/a.b/c", ""},   {"/a.b/", ""}, {"name.", "."},
+        {"noext", ""},        {"/dir/.bashrc", ".bashrc"}, {"a\\b.c", ".c"}, {"", ""},
+    };
+    for (const Case& c : extensions)
+        EXPECT_EQ(GetExtensionWithDot(c.path), c.extension) << c.path.toStdString();
+
+    struct Token
+    {
+        QString text;
+        QString token;
+    };
+    const Token tokens[] = {
+        {"open '/home/u/a b.txt' now", "/home/u/a b.txt"},
+        {"first\t\"/tmp/x\"\r\n/tmp/y", "/tmp/x"},
+        {"no path here\nnor here", ""},
+        {"\"\"/a/\"\"", "/a/"},
+        {"line\n/only/on/line two", "/only/on/line two"},
+        {"", ""},
+        {"a\\b\tc", ""},
+    };
+    for (const Token& t : tokens)
+        EXPECT_EQ(FindPathToken(t.text), t.token) << t.text.toStdString();
+}
+
+TEST(PathHelpersTest, TextEqualityWithAndWithoutCase)
+{
+    struct Case
+    {
+        QString first;
+        QString second;
+        bool equal;
+        bool equalNoCase;
+    };
+    const Case cases[] = {
+        {"abc", "abc", true, true},        {"ABC", "abc", false, true}, {"\u00C9t\u00C9", "\u00E9t\u00E9", false, true},
+        {"\u0416", "\u0436", false, true}, {"a", "ab", false, false},   {"stra\u00DFe", "STRASSE", false, false},
+        {"", QString(), true, true},       {"a1", "a2", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toStdString() + " / " + c.second.toStdString());
+        EXPECT_EQ(TextsEqual(c.first, c.second), c.equal);
+        EXPECT_EQ(TextsEqualNoCase(c.first, c.second), c.equalNoCase);
+        EXPECT_EQ(TextsEqualNoCase(c.second, c.first), c.equalNoCase);
+    }
+}

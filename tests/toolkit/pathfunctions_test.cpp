@@ -14,6 +14,9 @@ TEST(PathFunctionsTest, ProgramLocation)
     // The test program's name has no extension: ".chm" is appended to the name, not put in
     // place of a dotted folder name.
     EXPECT_EQ(GetHelpFilePath(), path + u".chm"_qs);
+    const QString canonical = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    EXPECT_EQ(GetModuleFolderCanonical(), canonical + u'/');
+    EXPECT_EQ(GetModuleFolder(), QFileInfo(canonical).absolutePath() + u'/');
 }
 
 TEST(PathFunctionsTest, ParentsAndNames)
