@@ -114,6 +114,36 @@ bool IsHighDpi()
     return g_DpiScaleX >= 1.5;
 }
 
+bool IsHighDpiOrForcedA()
+{
+    return IsHighDpi() || g_ForceHighDpiA;
+}
+
+bool IsHighDpiOrForcedB()
+{
+    return IsHighDpi() || g_ForceHighDpiB;
+}
+
+bool GetForceHighDpiA()
+{
+    return g_ForceHighDpiA;
+}
+
+void SetForceHighDpiA(bool force)
+{
+    g_ForceHighDpiA = force;
+}
+
+bool GetForceHighDpiB()
+{
+    return g_ForceHighDpiB;
+}
+
+void SetForceHighDpiB(bool force)
+{
+    g_ForceHighDpiB = force;
+}
+
 bool IsHighContrast()
 {
     return g_HighContrast;

@@ -33,6 +33,13 @@ int PointsToPixels16();
 int PixelsToPoints(int pixels);
 /// Scale 1.5 or more.
 bool IsHighDpi();
+/// Scale 1.5 or more, or the switch g_ForceHighDpiA (respectively g_ForceHighDpiB) set.
+bool IsHighDpiOrForcedA();
+bool IsHighDpiOrForcedB();
+bool GetForceHighDpiA();
+void SetForceHighDpiA(bool force);
+bool GetForceHighDpiB();
+void SetForceHighDpiB(bool force);
 /// The desktop asked for high contrast at start-up (g_HighContrast); SetHighContrast sets it.
 bool IsHighContrast();
 void SetHighContrast();

@@ -8,6 +8,8 @@ int g_ScreenDpi = 96;
 double g_DpiScaleX = 1.0;
 double g_DpiScaleY = 1.0;
 bool g_DpiScaled = false;
+bool g_ForceHighDpiA = true;
+bool g_ForceHighDpiB = true;
 int g_MenuIconWidth = 15;
 int g_MenuIconHeight = 16;
 int g_MenuShellClass = 0;
@@ -91,6 +93,7 @@ void ResetProcessGlobals()
     g_ScreenDpi = 96;
     g_DpiScaleX = g_DpiScaleY = 1.0;
     g_DpiScaled = false;
+    g_ForceHighDpiA = g_ForceHighDpiB = true;
     g_MenuIconWidth = 15;
     g_MenuIconHeight = 16;
     g_MenuShellClass = 0;

@@ -24,6 +24,9 @@ extern int g_ScreenDpi;
 extern double g_DpiScaleX;
 extern double g_DpiScaleY;
 extern bool g_DpiScaled;
+/// Make IsHighDpiOrForcedA / IsHighDpiOrForcedB answer true at any scale; both start set.
+extern bool g_ForceHighDpiA;
+extern bool g_ForceHighDpiB;
 /// Size of menu icons in pixels (16, 24 or 32 after start-up).
 extern int g_MenuIconWidth;
 extern int g_MenuIconHeight;

@@ -61,6 +61,16 @@ int DetectWindowsVersion()
     return g_WindowsVersion.versionIndex;
 }
 
+int GetWindowsVersion()
+{
+    return g_WindowsVersion.versionIndex;
+}
+
+bool IsServerEdition()
+{
+    return g_WindowsVersion.server;
+}
+
 bool IsWindows10OrNewer()
 {
     return g_WindowsVersion.versionIndex >= kWindows10VersionIndex;

@@ -42,5 +42,10 @@ int WindowsVersionIndex(VersionPlatform platform, int major, int minor, int buil
 int ProcessorClassOf(const QString& architecture);
 /// Fills g_WindowsVersion from QOperatingSystemVersion and QSysInfo and returns the index.
 int DetectWindowsVersion();
+/// The version index of the record.
+int GetWindowsVersion();
+/// The record's server flag. Only a server edition of Windows sets it; a Linux system, whatever
+/// it serves, runs the program as a desktop and never does.
+bool IsServerEdition();
 /// The index is 14 or more.
 bool IsWindows10OrNewer();

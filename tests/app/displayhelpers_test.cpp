@@ -42,6 +42,34 @@ TEST_F(DpiTest, SizesFollowTheScaleSteps)
     EXPECT_TRUE(IsHighDpi());
 }
 
+TEST_F(DpiTest, ForceSwitchesMakeTheCombinedTestsTrueAtAnyScale)
+{
+    EXPECT_TRUE(GetForceHighDpiA());
+    EXPECT_TRUE(GetForceHighDpiB());
+    struct Row
+    {
+        int dpi;
+        bool forceA, forceB;
+        bool a, b;
+    };
+    const Row rows[] = {
+        {96, true, true, true, true},    {96, false, false, false, false}, {96, true, false, true, false},
+        {120, false, true, false, true}, {144, false, false, true, true},  {192, false, true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.dpi << ' ' << row.forceA << row.forceB);
+        InitDpi(row.dpi);
+        SetForceHighDpiA(row.forceA);
+        SetForceHighDpiB(row.forceB);
+        EXPECT_EQ(GetForceHighDpiA(), row.forceA);
+        EXPECT_EQ(GetForceHighDpiB(), row.forceB);
+        EXPECT_EQ(IsHighDpiOrForcedA(), row.a);
+        EXPECT_EQ(IsHighDpiOrForcedB(), row.b);
+    }
+    ResetProcessGlobals();
+    EXPECT_TRUE(GetForceHighDpiA() && GetForceHighDpiB());
+}
+
 TEST(ColourTest, LightenDarkenAndBrightness)
 {
     EXPECT_EQ(LightenColor(0x000000, 0.5), 0x7F7F7Fu);
@@ -131,6 +159,17 @@ TEST(WindowsVersionTest, ThisSystemCountsAsACurrentDesktop)
     EXPECT_TRUE(IsWindows10OrNewer());
     EXPECT_FALSE(g_WindowsVersion.server);
     EXPECT_FALSE(g_WindowsVersion.productName.isEmpty());
+    EXPECT_EQ(GetWindowsVersion(), kWindows10VersionIndex);
+    EXPECT_FALSE(IsServerEdition());
+
+    // The accessors read the record as it stands.
+    const WindowsVersionInfo saved = g_WindowsVersion;
+    g_WindowsVersion.versionIndex = 8;
+    g_WindowsVersion.server = true;
+    EXPECT_EQ(GetWindowsVersion(), 8);
+    EXPECT_TRUE(IsServerEdition());
+    EXPECT_FALSE(IsWindows10OrNewer());
+    g_WindowsVersion = saved;
 }
 
 } // namespace

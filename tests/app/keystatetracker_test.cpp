@@ -91,6 +91,33 @@ TEST_F(KeyStateTrackerTest, NavigationGroupsAndModifierMatching)
     }
 }
 
+TEST_F(KeyStateTrackerTest, IsShiftDownFollowsOnlyTheShiftKey)
+{
+    struct Row
+    {
+        std::initializer_list<int> down;
+        bool shift;
+    };
+    const Row rows[] = {
+        {{}, false},
+        {{Qt::Key_Shift}, true},
+        {{Qt::Key_Control, Qt::Key_Alt, Qt::Key_A}, false},
+        {{Qt::Key_Control, Qt::Key_Shift}, true},
+    };
+    for (const Row& row : rows) {
+        for (const int key : row.down)
+            Press(key);
+        EXPECT_EQ(IsShiftDown(), row.shift) << row.down.size();
+        for (const int key : row.down)
+            Release(key);
+        // The desktop updates the application's modifier state with every key event; a sent
+        // event does so only with a press, so one key press without modifiers stands for that.
+        Press(Qt::Key_A);
+        Release(Qt::Key_A);
+        EXPECT_FALSE(IsShiftDown()) << row.down.size();
+    }
+}
+
 TEST_F(KeyStateTrackerTest, InputMovesTheLastInputTick)
 {
     Press(Qt::Key_A);

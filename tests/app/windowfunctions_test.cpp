@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -67,6 +69,27 @@ TEST(WindowFunctionsTest, FontsTextsAndTheLevelBox)
     DDX_RecursionLevel(box, false, level);
     EXPECT_EQ(box->text(), QStringLiteral("4"));
     EXPECT_EQ(GetWindowTextString(box), QStringLiteral("4"));
+}
+
+TEST(WindowFunctionsTest, SolidObjectColourOnlyForSolidBrushes)
+{
+    struct Row
+    {
+        const char* what;
+        QBrush brush;
+        ColorRef colour;
+    };
+    const Row rows[] = {
+        {"solid", QBrush(QColor(0x12, 0x34, 0x56)), 0x563412},
+        {"solid, alpha dropped", QBrush(QColor(1, 2, 3, 10)), 0x030201},
+        {"solid from HSV", QBrush(QColor::fromHsv(0, 255, 255)), 0x0000FF},
+        {"white", QBrush(Qt::white), 0xFFFFFF},
+        {"no brush", QBrush(), kNoSolidColour},
+        {"hatched", QBrush(Qt::red, Qt::Dense4Pattern), kNoSolidColour},
+        {"gradient", QBrush(QLinearGradient(0, 0, 1, 1)), kNoSolidColour},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(GetSolidObjectColour(row.brush), row.colour) << row.what;
 }
 
 TEST(WindowFunctionsTest, KeepWindowOnScreenMovesOnlyWindowsThatStickOut)

@@ -114,6 +114,11 @@ bool IsNavigationKeyDown(unsigned groups)
     return false;
 }
 
+bool IsShiftDown()
+{
+    return IsKeyDown(Qt::Key_Shift) != 0;
+}
+
 bool MatchModifierKeys(unsigned flags)
 {
     const bool ctrl = IsKeyDown(Qt::Key_Control) != 0;

@@ -57,6 +57,8 @@ enum ModifierKeyFlag : unsigned
     kShiftKeyFlag = 2,
     kAltKeyFlag = 4,
 };
+/// True while a Shift key is down.
+bool IsShiftDown();
 /// True when Ctrl, Shift and Alt are each down exactly when their flag is set.
 bool MatchModifierKeys(unsigned flags);
 /// The key's name as the desktop shows it ("Ctrl", "Page Down", "F5"); empty for no key.

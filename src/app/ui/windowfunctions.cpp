@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBrush>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -98,4 +99,12 @@ void DDX_RecursionLevel(QLineEdit* box, bool save, unsigned& value)
     for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
         number = std::min<qint64>(number * 10 + (text.at(i).unicode() - u'0'), 0x7FFFFFFF);
     value = unsigned(qint32(negative ? -number : number));
+}
+
+ColorRef GetSolidObjectColour(const QBrush& brush)
+{
+    if (brush.style() != Qt::SolidPattern)
+        return kNoSolidColour;
+    const QColor colour = brush.color().toRgb();
+    return ColorRef(colour.red()) | (ColorRef(colour.green()) << 8) | (ColorRef(colour.blue()) << 16);
 }

@@ -2,9 +2,12 @@
 
 // Window, monitor and font helpers of the user interface. UI thread.
 
+#include "app/processglobals.h"
+
 #include <QRect>
 #include <QString>
 
+class QBrush;
 class QLineEdit;
 class QWidget;
 
@@ -29,3 +32,9 @@ QString GetWindowTextString(const QWidget* widget);
 /// (leading blanks and a sign allowed, digits up to the first other character, 0 without any) into
 /// `value`; loading sets the box's text to `value` only when it differs.
 void DDX_RecursionLevel(QLineEdit* box, bool save, unsigned& value);
+
+/// What GetSolidObjectColour gives for a brush that is not one solid colour.
+inline constexpr ColorRef kNoSolidColour = 0xFFFFFFFF;
+/// The colour of a solid brush (0x00BBGGRR); kNoSolidColour for any other pattern (none, hatched,
+/// gradient, texture).
+ColorRef GetSolidObjectColour(const QBrush& brush);
