@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace
@@ -182,6 +184,76 @@ TEST_F(ChildLayoutTest, ShiftCollectsWhatItMovedAndOffsetMovesExactlyThose)
     OffsetControls(m_dialog.get(), none, QPoint(5, 5));
     EXPECT_EQ(m_outside->pos(), QPoint(10, 200));
     EXPECT_FALSE(LayoutChildControls(m_inside1, nullptr));
+}
+
+TEST_F(ChildLayoutTest, RectAndPreparedFormsActOnTheControlsTheyReach)
+{
+    const std::vector<int> exclude = {102};
+    struct Row
+    {
+        const char* what;
+        std::function<void(QDialog*, QWidget* frame, std::vector<int>& ids)> act;
+        std::vector<int> collected; ///< sorted
+        std::vector<int> moved;     ///< by (0, 50)
+        std::vector<int> hidden;
+    };
+    const Row rows[] = {
+        {"rect with an exclusion",
+         [&](QDialog* d, QWidget*, std::vector<int>& ids) {
+             LayoutControlsInRect(d, QRect(0, 0, 400, 120), QPoint(0, 50), &ids, &exclude);
+         },
+         {100, 101},
+         {100, 101},
+         {}},
+        {"empty rect: every control",
+         [](QDialog* d, QWidget*, std::vector<int>& ids) {
+             LayoutControlsInRect(d, QRect(), QPoint(0, 50), &ids, nullptr);
+         },
+         {100, 101, 102, 200},
+         {100, 101, 102, 200},
+         {}},
+        {"prepared, clipped by the frame",
+         [](QDialog* d, QWidget* frame, std::vector<int>& ids) {
+             ChildLayoutRequest request;
+             request.mode = ChildLayoutRequest::kHide;
+             request.ids = &ids;
+             LayoutControls(d, request, frame);
+         },
+         {100, 101, 102},
+         {},
+         {100, 101, 102}},
+        {"prepared with its own clip",
+         [](QDialog* d, QWidget*, std::vector<int>& ids) {
+             ChildLayoutRequest request;
+             request.mode = ChildLayoutRequest::kShift;
+             request.offset = QPoint(0, 50);
+             request.clip = QRect(0, 190, 50, 50);
+             request.ids = &ids;
+             ids = {7}; // emptied first
+             LayoutControls(d, request);
+         },
+         {200},
+         {200},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        const std::map<int, QWidget*> controls = {{100, m_frame}, {101, m_inside1}, {102, m_inside2}, {200, m_outside}};
+        std::map<int, QRect> before;
+        for (const auto& [id, widget] : controls)
+            before[id] = widget->geometry();
+        std::vector<int> ids;
+        row.act(m_dialog.get(), m_frame, ids);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, row.collected);
+        for (const auto& [id, widget] : controls) {
+            const bool moved = std::find(row.moved.begin(), row.moved.end(), id) != row.moved.end();
+            const bool hidden = std::find(row.hidden.begin(), row.hidden.end(), id) != row.hidden.end();
+            EXPECT_EQ(widget->geometry(), before[id].translated(0, moved ? 50 : hidden ? 4000 : 0)) << id;
+            EXPECT_EQ(widget->isHidden(), hidden) << id;
+        }
+    }
 }
 
 } // namespace

@@ -81,6 +81,30 @@ void LayoutControls(ChildLayoutRequest& request)
             break;
 }
 
+void LayoutControls(QWidget* dialog, ChildLayoutRequest& request, const QWidget* frame)
+{
+    request.parent = dialog;
+    if (dialog && frame) {
+        const QPoint topLeft = dialog->isAncestorOf(frame) ? frame->mapTo(dialog, QPoint(0, 0))
+                                                           : dialog->mapFromGlobal(frame->mapToGlobal(QPoint(0, 0)));
+        request.clip = QRect(topLeft, frame->size());
+    }
+    LayoutControls(request);
+}
+
+void LayoutControlsInRect(QWidget* dialog, const QRect& rect, QPoint offset, std::vector<int>* moved,
+                          const std::vector<int>* exclude)
+{
+    ChildLayoutRequest request;
+    request.parent = dialog;
+    request.mode = ChildLayoutRequest::kShift;
+    request.clip = rect;
+    request.offset = offset;
+    request.ids = moved;
+    request.exclude = exclude;
+    LayoutControls(request);
+}
+
 namespace
 {
 

@@ -41,6 +41,14 @@ bool LayoutChildControls(QWidget* child, ChildLayoutRequest* request);
 /// Runs the request over every control of its parent (emptying the id list first outside include
 /// mode).
 void LayoutControls(ChildLayoutRequest& request);
+/// Runs a prepared request over the controls of `dialog`, which becomes its parent; with a
+/// `frame` (a control or any widget shown over the dialog), the frame's rectangle in the
+/// dialog's coordinates becomes the clip rectangle.
+void LayoutControls(QWidget* dialog, ChildLayoutRequest& request, const QWidget* frame = nullptr);
+/// Moves by `offset` every control whose rectangle shares a pixel with `rect` (every control for
+/// an empty rectangle) except those in `exclude`; `moved`, when given, receives their ids.
+void LayoutControlsInRect(QWidget* dialog, const QRect& rect, QPoint offset, std::vector<int>* moved,
+                          const std::vector<int>* exclude);
 /// Hides every control whose rectangle shares a pixel with the control `frameId` (the frame
 /// included). False when the dialog has no such control.
 bool HideControlsInFrame(QWidget* dialog, int frameId);
