@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "app/processglobals.h"
 #include "app/syregkey.h"
+#include "app/ui/appmessagebox.h"
 #include "theme/thememanager.h"
 
 #include <QCoreApplication>
@@ -231,4 +232,17 @@ bool CKorvaneApp::OpenDocumentFile(const QString& path)
         }
     }
     return false;
+}
+
+QString ElapsedTimeText(std::chrono::nanoseconds elapsed)
+{
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    return QStringLiteral("\nElapsed time: %1s %2ms").arg(milliseconds / 1000).arg(milliseconds % 1000);
+}
+
+void ShowElapsedTimeText()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    AppMessageBox::Show(nullptr, ElapsedTimeText(now - std::chrono::nanoseconds(g_StartTimeNs)),
+                        AppMessageBox::kIconInformation);
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -68,3 +69,9 @@ DialogFontChoice ChooseDialogFont(const QString& storedFace, int storedUseFont, 
 
 /// Menu icon size in pixels for a display scale: 16 below 1.5, 24 below 2, else 32.
 int MenuIconSizeForScale(double scale);
+
+/// "\nElapsed time: <s>s <ms>ms": the whole seconds of `elapsed` and the milliseconds left over.
+QString ElapsedTimeText(std::chrono::nanoseconds elapsed);
+/// Shows the time since the process-wide objects were built (g_StartTimeNs) in the program's
+/// message box: a measuring aid for the start-up.
+void ShowElapsedTimeText();

@@ -6,6 +6,7 @@
 #include "app/processglobals.h"
 #include "app/settingsfixture.h"
 #include "app/syregkey.h"
+#include "app/ui/appmessagebox.h"
 #include "theme/skin.h"
 #include "theme/themecolours.h"
 
@@ -361,6 +362,40 @@ TEST_F(StartUpTest, ProcessObjectsAreBuiltInOrderAndReleasedInReverse)
         QString built = trace[i];
         EXPECT_EQ(trace[53 - i], built.replace(QStringLiteral("build "), QStringLiteral("release ")));
     }
+}
+
+TEST(ElapsedTimeTest, SecondsAndTheMillisecondsLeftOver)
+{
+    using namespace std::chrono_literals;
+    struct Row
+    {
+        std::chrono::nanoseconds elapsed;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0ns, "\nElapsed time: 0s 0ms"},
+        {999'999'999ns, "\nElapsed time: 0s 999ms"},
+        {1500ms, "\nElapsed time: 1s 500ms"},
+        {61'001ms, "\nElapsed time: 61s 1ms"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ElapsedTimeText(row.elapsed), QString::fromLatin1(row.text));
+
+    // Shown in the program's box, measured from when the process-wide objects were built.
+    QStringList shown;
+    AppMessageBox::Install([&](const QString& text, unsigned) {
+        shown << text;
+        return AppMessageBox::kIdOk;
+    });
+    const qint64 savedStart = g_StartTimeNs;
+    g_StartTimeNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>((std::chrono::steady_clock::now() - 5s).time_since_epoch())
+            .count();
+    ShowElapsedTimeText();
+    g_StartTimeNs = savedStart;
+    AppMessageBox::Install({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("\nElapsed time: 5s "))) << shown.first().toStdString();
 }
 
 TEST(DarkPresetTest, UnknownTonesGiveTheNeutralPreset)
