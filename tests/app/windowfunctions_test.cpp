@@ -5,14 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <QBrush>
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <functional>
 #include <map>
@@ -41,6 +55,156 @@ TEST(WindowClassTest, NamesAndEditControls)
     for (const char* name : {"Edit", "RichEdit50W", "richedit", "QLineEdit"})
         EXPECT_TRUE(IsEditControl(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(IsEditControl(QStringLiteral("ComboBox")));
+}
+
+TEST(WindowClassTest, ClassNamesMatchAndStandardControls)
+{
+    struct Row
+    {
+        QString first, second;
+        bool match, frame;
+    };
+    const Row rows[] = {
+        {"Button", "button", true, true},
+        {"", "", false, false},
+        {"Edit", "", false, false},
+        {"MfcFrameMDI", "MfcFrame", false, true},
+        {"mfcframemini", "MFCFRAME", false, true},
+        {"MfcFrame", "MfcFrameMDI", false, false},
+        {"MfcSplitter", "MfcFrame", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first.toStdString() + " / " + row.second.toStdString());
+        EXPECT_EQ(NamesMatch(row.first, row.second), row.match);
+        EXPECT_EQ(IsFrameClassName(row.first, row.second), row.frame);
+    }
+
+    struct Standard
+    {
+        const char* name;
+        bool standard;
+    };
+    const Standard standards[] = {
+        {"BUTTON", true},     {"shell embedding", true},   {"#32770", false},      {"QPushButton", true},
+        {"qlineedit", true},  {"QDialog", false},          {"QMainWindow", false}, {"", false},
+        {"QTreeView", false}, {"qcomboboxlistview", true},
+    };
+    for (const Standard& row : standards)
+        EXPECT_EQ(IsStandardControlClass(QString::fromLatin1(row.name)), row.standard) << row.name;
+    EXPECT_GT(GetStandardClassCount(), 27);
+}
+
+TEST(WindowClassTest, KindsOfWidgets)
+{
+    QMainWindow main;
+    QMainWindow mdiMain;
+    auto* area = new QMdiArea;
+    mdiMain.setCentralWidget(area);
+    QMdiSubWindow* sub = area->addSubWindow(new QWidget);
+    auto* docked = new QDockWidget;
+    main.addDockWidget(Qt::LeftDockWidgetArea, docked);
+    auto* floating = new QDockWidget;
+    main.addDockWidget(Qt::RightDockWidgetArea, floating);
+    floating->setFloating(true);
+    QDialog dialog;
+    auto* push = new QPushButton(&dialog);
+    auto* defaultPush = new QPushButton(&dialog);
+    defaultPush->setDefault(true);
+    auto* toggle = new QPushButton(&dialog);
+    toggle->setCheckable(true);
+    auto* check = new QCheckBox(&dialog);
+    auto* triState = new QCheckBox(&dialog);
+    triState->setTristate(true);
+    auto* radio = new QRadioButton(&dialog);
+    auto* group = new QGroupBox(&dialog);
+    auto* label = new QLabel(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->addItem(QStringLiteral("plain"));
+    auto* checkList = new QListWidget(&dialog);
+    auto* item = new QListWidgetItem(QStringLiteral("checked"), checkList);
+    item->setCheckState(Qt::Unchecked);
+    auto* tree = new QTreeView(&dialog);
+    auto* splitter = new QSplitter(&dialog);
+    auto* menuBar = new QMenuBar(&dialog);
+    QWidget tool(nullptr, Qt::Tool);
+    QWidget plain;
+
+    struct Row
+    {
+        const QObject* widget;
+        const char* className;
+        const char* classEx;
+        bool standard, isDialog, child;
+        int buttonType;
+    };
+    const Row rows[] = {
+        {push, "qpushbutton", "qpushbutton", true, false, true, kPushButtonType},
+        {defaultPush, "qpushbutton", "qpushbutton", true, false, true, kDefaultPushButtonType},
+        {toggle, "qpushbutton", "qpushbutton", true, false, true, kAutoCheckBoxType},
+        {check, "qcheckbox", "qcheckbox", true, false, true, kAutoCheckBoxType},
+        {triState, "qcheckbox", "qcheckbox", true, false, true, kAutoThreeStateType},
+        {radio, "qradiobutton", "qradiobutton", true, false, true, kAutoRadioButtonType},
+        {group, "qgroupbox", "qgroupbox", true, false, true, kGroupBoxType},
+        {label, "qlabel", "qlabel", true, false, true, kNotAButton},
+        {list, "qlistwidget", "qlistwidget", true, false, true, kNotAButton},
+        {checkList, "qlistwidget", "checklistbox", true, false, true, kNotAButton},
+        {tree, "qtreeview", "mfcview", false, false, true, kNotAButton},
+        {&mdiMain, "qmainwindow", "mfcframemdi", false, false, false, kNotAButton},
+        {sub, "qmdisubwindow", "mfcframemdichild", false, false, true, kNotAButton},
+        {floating, "qdockwidget", "mfcframeminidock", false, false, false, kNotAButton},
+        {&tool, "qwidget", "mfcframemini", false, false, false, kNotAButton},
+        {&main, "qmainwindow", "mfcframe", false, false, false, kNotAButton},
+        {splitter, "qsplitter", "mfcsplitter", false, false, true, kNotAButton},
+        {docked, "qdockwidget", "mfcdialogbar", false, false, true, kNotAButton},
+        {menuBar, "qmenubar", "afxcontrolbar", false, false, true, kNotAButton},
+        {&dialog, "qdialog", "qdialog", false, true, false, kNotAButton},
+        {&plain, "qwidget", "qwidget", false, false, false, kNotAButton},
+        {nullptr, "", "", false, false, false, kNotAButton},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.classEx);
+        EXPECT_EQ(GetWindowClassName(row.widget), QString::fromLatin1(row.className));
+        EXPECT_EQ(GetClassEx(row.widget), QString::fromLatin1(row.classEx));
+        EXPECT_EQ(IsStandardControl(row.widget), row.standard);
+        EXPECT_EQ(IsDialog(row.widget), row.isDialog);
+        EXPECT_EQ(IsChildWindow(row.widget), row.child);
+        EXPECT_EQ(GetButtonType(row.widget), row.buttonType);
+        EXPECT_EQ(IsClass(row.widget, QString::fromLatin1(row.className)), row.widget != nullptr);
+        EXPECT_EQ(IsClassEx(row.widget, QString::fromLatin1(row.classEx)), row.widget != nullptr);
+        EXPECT_EQ(IsClassEx(row.widget, QStringLiteral("MfcWnd")), row.widget != nullptr);
+    }
+
+    // A kind name asks for the kind, whatever GetClassEx named first.
+    EXPECT_TRUE(IsClassEx(&mdiMain, QStringLiteral("MfcFrame")));
+    EXPECT_TRUE(IsClassEx(floating, QStringLiteral("mfcdialogbar")));
+    EXPECT_FALSE(IsClassEx(push, QStringLiteral("MfcView")));
+    EXPECT_FALSE(IsClassEx(&main, QStringLiteral("MfcSplitter")));
+    EXPECT_FALSE(IsClass(push, QString()));
+}
+
+TEST(WindowClassTest, CommonDialogsByKind)
+{
+    QFontDialog font;
+    QColorDialog colour;
+    QFileDialog file;
+    QDialog plain;
+    QPushButton button;
+    struct Row
+    {
+        const char* what;
+        const QObject* widget;
+        int kind; ///< the one kind it is, 0 for none
+    };
+    const Row rows[] = {
+        {"font", &font, kFontDialogKind}, {"colour", &colour, kColourDialogKind},
+        {"file", &file, kFileDialogKind}, {"plain dialog", &plain, 0},
+        {"button", &button, 0},           {"none", nullptr, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int kind = -1; kind <= 8; ++kind)
+            EXPECT_EQ(IsCommonDialog(row.widget, kind), kind == row.kind && row.kind != 0) << kind;
+    }
 }
 
 TEST(WindowFunctionsTest, FontsTextsAndTheLevelBox)
