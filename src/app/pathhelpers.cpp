@@ -72,13 +72,13 @@ QString FindPathToken(const QString& text)
         qsizetype end = start;
         while (end < text.size() && !isSeparator(text.at(end)))
             ++end;
-        QStringView piece = QStringView(text).mid(start, end - start);
-        if (piece.contains(u'/')) {
-            while (!piece.isEmpty() && isQuote(piece.back()))
-                piece.chop(1);
-            while (!piece.isEmpty() && isQuote(piece.front()))
-                piece = piece.mid(1);
-            return piece.toString();
+        QStringView part = QStringView(text).mid(start, end - start);
+        if (part.contains(u'/')) {
+            while (!part.isEmpty() && isQuote(part.back()))
+                part.chop(1);
+            while (!part.isEmpty() && isQuote(part.front()))
+                part = part.mid(1);
+            return part.toString();
         }
         start = end + 1;
     }

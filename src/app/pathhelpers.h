@@ -36,8 +36,8 @@ bool GetFileTimesByName(const QString& path, qint64& created, qint64& modified, 
 QString GetExtensionWithDot(const QString& path);
 
 /// The first path in a text of several parts: the text is split at apostrophes, tabs, CRs and LFs,
-/// and the first piece that holds a '/' is taken, without the double quotes and apostrophes at
-/// its end and start. Empty when no piece holds a '/'.
+/// and the first part that holds a '/' is taken, without the double quotes and apostrophes at
+/// its end and start. Empty when no part holds a '/'.
 QString FindPathToken(const QString& text);
 
 /// True when both texts have the same length and the same UTF-16 units.
