@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -204,6 +205,12 @@ bool IsHorizontalTab(const QStyleOption* option)
     }
 }
 
+/// Lists and trees (not list boxes, which select in the highlight colour on their softer fill).
+bool IsDarkList(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractItemView*>(widget) && !qobject_cast<const QListWidget*>(widget);
+}
+
 bool IsHotTab(const QStyleOption* option)
 {
     return (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
@@ -350,9 +357,20 @@ void CKorvaneStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         if (dark)
             return;
         break;
+    case PE_PanelItemViewRow:
+        // The branch area of a tree row takes the row's selected or hot fill.
+        if (dark && IsDarkList(widget) && (option->state & (State_Selected | State_MouseOver))) {
+            const bool selected = option->state & State_Selected;
+            const bool hot = (option->state & State_MouseOver) && (option->state & State_Enabled);
+            if (const QColor fill = DarkItemFill(selected, hot); fill.isValid()) {
+                painter->fillRect(option->rect, fill);
+                return;
+            }
+        }
+        break;
     case PE_PanelItemViewItem:
         if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
-            dark && item && qobject_cast<const QAbstractItemView*>(widget)) {
+            dark && item && IsDarkList(widget)) {
             const bool selected = option->state & State_Selected;
             const bool hot = (option->state & State_MouseOver) && (option->state & State_Enabled);
             if (item->backgroundBrush.style() != Qt::NoBrush)
@@ -527,7 +545,7 @@ void CKorvaneStyle::drawControl(ControlElement element, const QStyleOption* opti
         break;
     case CE_ItemViewItem:
         if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
-            dark && item && (option->state & State_Selected)) {
+            dark && item && (option->state & State_Selected) && IsDarkList(widget)) {
             // Selected items keep the text colour on their softer fill.
             QStyleOptionViewItem copy(*item);
             for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})

@@ -18,10 +18,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStringListModel>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableWidget>
@@ -129,26 +131,35 @@ TEST_F(DarkOperationsTest, DarkTabsFillSelectedHotAndOtherTabsAndFrameThem)
 TEST_F(DarkOperationsTest, ListAndTreeItemsShowSelectedAndHotInTheDarkColours)
 {
     Dark();
-    QListWidget list;
+    QStringListModel names({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    QListView list;
+    list.setModel(&names);
+    QListWidget listBox;
     QTreeWidget tree;
     tree.setHeaderHidden(true);
-    for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}) {
-        list.addItem(name);
+    for (const QString& name : names.stringList()) {
+        listBox.addItem(name);
         new QTreeWidgetItem(&tree, {name});
     }
-    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&list, &tree}) {
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&list, &listBox, &tree}) {
         view->resize(200, 120);
         view->show();
         view->setCurrentIndex(view->model()->index(1, 0));
         EXPECT_TRUE(view->viewport()->testAttribute(Qt::WA_Hover));
     }
-    const QRect listRow = list.visualItemRect(list.item(1));
+    const QRect listRow = list.visualRect(names.index(1));
     const QImage listPicture = list.viewport()->grab().toImage();
     EXPECT_EQ(Pixel(listPicture, listRow.center().x(), listRow.center().y()), 0x303030u);
     const QRect treeRow = tree.visualItemRect(tree.topLevelItem(1));
     const QImage treePicture = tree.viewport()->grab().toImage();
     EXPECT_EQ(Pixel(treePicture, treeRow.center().x(), treeRow.center().y()), 0x303030u);
     EXPECT_EQ(Pixel(treePicture, treeRow.center().x(), treeRow.top()), 0x646464u); // the edge outline
+    // A list box selects in the highlight colour on its softer fill.
+    const QRect boxRow = listBox.visualItemRect(listBox.item(1));
+    const ColorRef boxSelected = Pixel(listBox.viewport()->grab().toImage(), boxRow.center().x(), boxRow.center().y());
+    EXPECT_NE(boxSelected, 0x303030u);
+    EXPECT_TRUE(boxSelected == RefFromColor(listBox.palette().color(QPalette::Active, QPalette::Highlight)) ||
+                boxSelected == RefFromColor(listBox.palette().color(QPalette::Inactive, QPalette::Highlight)));
 
     // A hot tree item: the hot fill with the hot-edge outline; selected text keeps the text colour.
     QStyleOptionViewItem hot;
