@@ -7,6 +7,7 @@
 #include "dialogs/aboutdlg.h"
 #include "dialogs/dialoglist.h"
 #include "dialogs/dialogstatus.h"
+#include "script/ui/javascriptdialog.h"
 #include "theme/darkmode.h"
 #include "theme/korvanestyle.h"
 
@@ -216,13 +217,15 @@ TEST_F(DarkOperationsTest, ListBoxesAndMultiLineEditsAreSofterAndHeaderTextIsThe
 TEST_F(DarkOperationsTest, TheEditorsAutoCompletionListIsDarkAndFollowsTheTheme)
 {
     Dark();
-    QsciScintilla editor;
-    editor.setText(QStringLiteral("alpha alphabet alpine\nal"));
-    editor.resize(400, 200);
-    editor.show();
-    QApplication::setActiveWindow(&editor);
-    editor.setCursorPosition(1, 2);
-    editor.autoCompleteFromDocument();
+    CJavaScriptDialog dialog;
+    dialog.SetScriptText(QStringLiteral("alpha alphabet alpine\nal"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* editor = dialog.findChild<QsciScintilla*>(QStringLiteral("1260"));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setCursorPosition(1, 2);
+    editor->autoCompleteFromDocument();
     QWidget* list = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->inherits("QsciSciListBox") && top->isVisible())
@@ -230,9 +233,13 @@ TEST_F(DarkOperationsTest, TheEditorsAutoCompletionListIsDarkAndFollowsTheTheme)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(RefFromColor(list->palette().color(QPalette::Base)), 0x303030u);
     EXPECT_EQ(RefFromColor(list->palette().color(QPalette::Text)), 0xF0F0F0u);
+    // The chosen entry in the hot background, inside a one-pixel frame.
+    EXPECT_EQ(RefFromColor(list->palette().color(QPalette::Highlight)), 0x505050u);
+    ASSERT_NE(qobject_cast<QFrame*>(list), nullptr);
+    EXPECT_EQ(qobject_cast<QFrame*>(list)->frameShape(), QFrame::Box);
     CThemeManager::Instance().SetDarkMode(false);
     EXPECT_EQ(list->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-    editor.SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
 }
 
 TEST_F(DarkOperationsTest, SkinnedDialogsPaintTheirStaticTextsOnTheStaticColour)
