@@ -3,6 +3,7 @@
 #include "app/textfunctions.h"
 #include "controls/htmlcolors.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -401,8 +402,45 @@ QString ResolveUrl(const QString& address)
     return url.left(1023);
 }
 
+QString HtmlPicturePath(const QString& source)
+{
+    const QString src = source.trimmed();
+    // The program's resources: ":/name", "qrc:/name" or "qrc:///name".
+    if (src.startsWith(QLatin1String(":/")))
+        return src;
+    if (src.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive)) {
+        QString rest = src.mid(4);
+        while (rest.startsWith(u'/'))
+            rest.remove(0, 1);
+        return rest.isEmpty() ? QString() : QStringLiteral(":/") + rest;
+    }
+    // A relative path names a file in the program's folder or below it; nothing else of the
+    // file system (absolute paths, "..", other schemes) is read for a text.
+    if (src.isEmpty() || src.contains(u':') || src.startsWith(u'/') || src.startsWith(u'\\'))
+        return {};
+    const QStringList parts = QString(src).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.contains(QStringLiteral("..")))
+        return {};
+    return QCoreApplication::applicationDirPath() + u'/' + parts.join(u'/');
+}
+
 // ---------------------------------------------------------------------------------------------
 // Renderer
+
+int HTMLRenderer::FindPicture(const QString& source)
+{
+    for (std::size_t k = 0; k < m_pictures.size(); ++k)
+        if (m_pictures[k].source == source)
+            return int(k);
+    const QString path = HtmlPicturePath(source);
+    if (path.isEmpty())
+        return -1;
+    QImage image(path);
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return -1;
+    m_pictures.push_back({source, std::move(image)});
+    return int(m_pictures.size() - 1);
+}
 
 HTMLRenderer::HTMLRenderer(CHTMLProgress* host)
     : m_host(host ? host : &m_noHost)
@@ -583,6 +621,7 @@ void HTMLRenderer::Load(const QString& text, const QString& baseFace, int baseHe
     m_backColor = 0xFFFFFF;
     m_links.clear();
     m_elements.clear();
+    m_pictures.clear();
     m_hoveredLink = -1;
     m_listDepth = 0;
     m_deepest = 0;
@@ -973,16 +1012,29 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             if ((attrs.Has(u"width") && !w.contains(u'%') && ToInt(w) == 0) ||
                 (attrs.Has(u"height") && !h.contains(u'%') && ToInt(h) == 0))
                 break;
-            // The picture list is never filled here: a picture is an empty box of its given size.
+            // A picture that cannot be read is an empty box of its given size.
             auto e = std::make_unique<HtmlElement>();
             e->type = HtmlElement::Picture;
-            e->picture = -1;
+            e->picture = FindPicture(attrs.Value(u"src"));
             e->text = ResolveUrl(attrs.Value(u"src"));
             e->align = s.CurrentAlign();
             e->link = s.inLink ? s.link : -1;
             e->noWrap = noWrap;
             e->width = w.contains(u'%') ? 0 : ToInt(w);
             e->height = h.contains(u'%') ? 0 : ToInt(h);
+            if (e->picture >= 0) {
+                // A given width or height alone keeps the picture's proportions; missing values
+                // are the picture's own.
+                const QSize own = m_pictures[std::size_t(e->picture)].image.size();
+                if (e->width > 0 && e->height <= 0)
+                    e->height = int(qint64(e->width) * own.height() / own.width());
+                else if (e->height > 0 && e->width <= 0)
+                    e->width = int(qint64(e->height) * own.width() / own.height());
+                if (e->width <= 0)
+                    e->width = own.width();
+                if (e->height <= 0)
+                    e->height = own.height();
+            }
             const int border = ToInt(attrs.Value(u"border"));
             if (border > 0) {
                 e->frameMask = 15;
@@ -1826,6 +1878,11 @@ void HTMLRenderer::PaintList(QPainter& painter, const HtmlElementList& list, con
         if (isTable) {
             if (rect.intersects(visible))
                 PaintList(painter, e.children, visible, xOffset, yOffset);
+        } else if (e.type == HtmlElement::Picture && e.picture >= 0 && std::size_t(e.picture) < m_pictures.size()) {
+            // Stretched into the element inside its border.
+            const int border = e.frameMask != 0 ? e.frameLines : 0;
+            painter.drawImage(rect.adjusted(border, border, -border, -border),
+                              m_pictures[std::size_t(e.picture)].image);
         } else if (e.type == HtmlElement::Run && e.width > 0 && !e.text.isEmpty()) {
             QFont font = MakeFont(e.face, e.fontHeight, e.bold, e.italic);
             font.setUnderline(e.frameMask == 8);

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,12 @@ void DecodeEntities(QString& text);
 /// characters.
 QString ResolveUrl(const QString& address);
 
+/// The file a picture's "src" names, or empty when it names none that a text may show: ":/name",
+/// "qrc:/name" and "qrc:///name" are the program's resources; a relative path ("name.png",
+/// "pictures/name.png") is a file in the program's folder. Absolute paths, "..", and any other
+/// scheme are not read.
+QString HtmlPicturePath(const QString& source);
+
 /// The HTML view's renderer: parses an HTML text into a display list of HtmlElement records, lays
 /// the list out for a width over font metrics, paints it, hit-tests links and collects the
 /// selection. Parsing and layout need no window (only the fonts of a QGuiApplication). UI thread.
@@ -198,6 +205,9 @@ private:
     struct FontMeasure;
     FontMeasure& Metrics(const QString& face, int height, bool bold, bool italic);
     int AddLink(const QString& url);
+    /// The index of the picture of `source` in the picture list, read on first use; -1 when it
+    /// cannot be read.
+    int FindPicture(const QString& source);
 
     void LayoutList(FlowRect& rect, HtmlElementList& list);
     int LayoutTable(FlowRect& rect, HtmlElementList& list, size_t frameIndex, int x, int y);
@@ -213,6 +223,12 @@ private:
     CHTMLProgress m_noHost;
     HtmlElementList m_elements;
     QStringList m_links;
+    struct Picture
+    {
+        QString source;
+        QImage image;
+    };
+    std::vector<Picture> m_pictures;
     qint64 m_backColor = -1;
     ColorRef m_linkColor = 0xFF0000;
     int m_hoveredLink = -1;

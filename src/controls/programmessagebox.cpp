@@ -1,6 +1,7 @@
 #include "controls/programmessagebox.h"
 
 #include "app/jsonvalue.h"
+#include "app/ui/helppages.h"
 #include "controls/htmlcolors.h"
 #include "controls/htmlwnd.h"
 #include "controls/programmessagedialog.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -51,6 +53,27 @@ QStyle::StandardPixmap IconFor(unsigned type)
         return QStyle::SP_MessageBoxWarning;
     }
 }
+
+/// Swallows Escape and the close box of the window it filters.
+class CEscapeIgnorer : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The toolkit's standard box with the button set and icon of the type flags; the text is shown
 // as plain text, so a name holding "<" or "&" is never read as markup.
@@ -124,6 +147,12 @@ int ShowStandardBox(QWidget* owner, const QString& text, const QString& caption,
         box.setDefaultButton(qobject_cast<QPushButton*>(ids[defNumber].first));
     if ((type & 0xF) == 0)
         box.setEscapeButton(ids.front().first);
+    // A set without Cancel that is not OK-only (Yes/No, Abort/Retry/Ignore) must be answered with
+    // one of its buttons: the toolkit would take No or Abort for Escape and the close box.
+    const unsigned set = type & 0xF;
+    CEscapeIgnorer ignorer;
+    if (set == 2 || set == 4)
+        box.installEventFilter(&ignorer);
     box.exec();
     for (const auto& [button, id] : ids)
         if (box.clickedButton() == button)
@@ -341,7 +370,7 @@ void CProgramMessageDialog::CountdownTick()
     m_countdown->stop();
     if (def)
         def->setText(m_defaultCaption);
-    done(int(unsigned(m_layout.DefaultButtonId()) | kMbTimeout));
+    done(int(unsigned(m_layout.DefaultButtonId()) | CheckBoxBit() | kMbTimeout));
 }
 
 void CProgramMessageDialog::EnableButtons()
@@ -360,7 +389,10 @@ void CProgramMessageDialog::ButtonPressed(int id)
         reject();
         return;
     case 8:
+        return;
     case kIdHelp:
+        if (const Result<> opened = OpenHelpContext(m_layout.Params().helpId); !opened)
+            ShowAppMessageBox(opened.Error().message, kMbOk | kMbIconWarning);
         return;
     case kIdReport:
         if (m_layout.Params().reportCallback)
@@ -369,16 +401,20 @@ void CProgramMessageDialog::ButtonPressed(int id)
     default:
         break;
     }
-    unsigned result = unsigned(id);
-    if (m_checkBox && m_checkBox->isChecked()) {
-        if (m_layout.HasFlag(CXDialogTemplate::kAskBox))
-            result |= kMbDontAskAgain;
-        else if (m_layout.HasFlag(CXDialogTemplate::kTellBox))
-            result |= kMbDontTellAgain;
-        else if (m_layout.HasFlag(CXDialogTemplate::kShowBox))
-            result |= kMbDontShowAgain;
-    }
-    done(int(result));
+    done(int(unsigned(id) | CheckBoxBit()));
+}
+
+unsigned CProgramMessageDialog::CheckBoxBit() const
+{
+    if (!m_checkBox || !m_checkBox->isChecked())
+        return 0;
+    if (m_layout.HasFlag(CXDialogTemplate::kAskBox))
+        return kMbDontAskAgain;
+    if (m_layout.HasFlag(CXDialogTemplate::kTellBox))
+        return kMbDontTellAgain;
+    if (m_layout.HasFlag(CXDialogTemplate::kShowBox))
+        return kMbDontShowAgain;
+    return 0;
 }
 
 void CProgramMessageDialog::reject()

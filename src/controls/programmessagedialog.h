@@ -40,6 +40,8 @@ protected:
 
 private:
     void ButtonPressed(int id);
+    /// The bit of the check box's kind when it is ticked, else 0.
+    unsigned CheckBoxBit() const;
     void StopCountdown();
     void CountdownTick();
     void EnableButtons();

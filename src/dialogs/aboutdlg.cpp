@@ -54,7 +54,7 @@ QString BuildAboutText(const ProgramVersionInfo& version, quint32 launchCount, b
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent, const ProgramVersionInfo& version, quint32 launchCount)
-    : QDialog(parent)
+    : CBitmapDialog(parent)
 {
     setObjectName(QStringLiteral("100"));
     setWindowTitle(tr("关于 Korvane"));
@@ -72,13 +72,6 @@ CAboutDlg::CAboutDlg(QWidget* parent, const ProgramVersionInfo& version, quint32
     m_text->m_inset = false;
     m_text->m_lineSpacing = 3;
     m_text->SetAppLinks({HtmlLinkCommand{this, kCheckForUpdatesMessage, 0, QStringLiteral("CHECK_FOR_UPDATES")}});
-    if (g_DarkMode) {
-        const DarkColourPreset& dark = DarkPresetColours(g_DarkTone);
-        m_text->SetTextColor(dark[static_cast<int>(DarkColour::Text)]);
-        m_text->SetBkColor(dark[static_cast<int>(DarkColour::Background)]);
-    } else if (!g_HighContrast) {
-        m_text->SetTextColor(ColorRef(0));
-    }
     const quint32 count = launchCount == 0xFFFFFFFFu ? GetLaunchCount() : launchCount;
     m_text->SetWindowText(BuildAboutText(version, count, g_DarkMode));
     const int textWidth = fontMetrics().averageCharWidth() * 55;
@@ -115,17 +108,21 @@ CAboutDlg::CAboutDlg(QWidget* parent, const ProgramVersionInfo& version, quint32
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
-    if (!g_DarkMode && !g_HighContrast) {
-        QPalette white = palette();
-        white.setColor(QPalette::Window, Qt::white);
-        setPalette(white);
-    } else if (g_DarkMode) {
-        QPalette dark = palette();
-        dark.setColor(QPalette::Window,
-                      ToQColor(DarkPresetColours(g_DarkTone)[static_cast<int>(DarkColour::Background)]));
-        setPalette(dark);
-    }
-    setAutoFillBackground(true);
+    connect(this, &CBitmapDialog::SkinColoursRead, this, &CAboutDlg::ApplyTextColours);
+    SetSkinSection(QStringLiteral("aboutdlg"));
+    ApplyTextColours();
+}
+
+void CAboutDlg::ApplyTextColours()
+{
+    // The HTML label paints its own background: the skin's static colour, as the other statics.
+    if (g_DarkMode)
+        m_text->SetTextColor(DarkPresetColours(g_DarkTone)[static_cast<int>(DarkColour::Text)]);
+    else if (!g_HighContrast)
+        m_text->SetTextColor(ColorRef(0));
+    const QColor back = StaticBackground();
+    m_text->SetBkColor(back.isValid() ? FromQColor(back) : BackgroundColor1());
+    m_text->update();
 }
 
 QString CAboutDlg::MainText() const
@@ -146,7 +143,7 @@ bool CAboutDlg::event(QEvent* event)
         OpenHelpTopic(QStringLiteral("::/AboutKorvane.htm"));
         return true;
     }
-    return QDialog::event(event);
+    return CBitmapDialog::event(event);
 }
 
 void CAboutDlg::SendToMainWindow(int command)

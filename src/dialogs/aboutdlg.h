@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "theme/bitmapdialog.h"
+
 #include <QString>
 
 class CXHTMLStaticKVN;
@@ -19,8 +20,9 @@ struct ProgramVersionInfo
 /// The About box: the product name with its build, the copyright, the version with a link that
 /// asks the main window to check for updates (command 32823), how often the program has been
 /// started, a link to the licence text (command 32889 to the main window) and one to the
-/// product's website. Nothing is passed in or read back. UI thread.
-class CAboutDlg : public QDialog
+/// product's website. A skinned dialog of the "aboutdlg" section: its texts sit on the skin's
+/// static colour. Nothing is passed in or read back. UI thread.
+class CAboutDlg : public CBitmapDialog
 {
     Q_OBJECT
 
@@ -41,6 +43,7 @@ protected:
 
 private:
     void SendToMainWindow(int command);
+    void ApplyTextColours();
 
     CXHTMLStaticKVN* m_text = nullptr;
 };

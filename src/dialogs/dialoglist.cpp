@@ -1,6 +1,7 @@
 #include "dialogs/dialoglist.h"
 
 #include "controls/hlinkctrl.h"
+#include "controls/htmlcolors.h"
 #include "controls/programmessagebox.h"
 #include "controls/xhtmlstatickvn.h"
 #include "dialogs/dialoghelpers.h"
@@ -27,7 +28,7 @@ void CMyListBoxEx::OnBrowseButton(int row)
 }
 
 CDialogList::CDialogList(QWidget* parent)
-    : QDialog(parent)
+    : CBitmapDialog(parent)
 {
     setObjectName(QStringLiteral("223"));
     setSizeGripEnabled(true);
@@ -37,6 +38,14 @@ CDialogList::CDialogList(QWidget* parent)
     m_label = new CXHTMLStaticKVN(this);
     m_label->setObjectName(QStringLiteral("1371"));
     m_label->m_inset = false;
+    // The HTML label paints its own background: the skin's static colour, as the other statics.
+    const auto labelBack = [this] {
+        const QColor back = StaticBackground();
+        m_label->SetBkColor(FromQColor(back.isValid() ? back : palette().color(QPalette::Window)));
+        m_label->update();
+    };
+    connect(this, &CBitmapDialog::SkinColoursRead, m_label, labelBack);
+    SetSkinSection(QStringLiteral("aboutdlg"));
 
     m_add = MakeIconButton(QStringLiteral("1365"), style()->standardIcon(QStyle::SP_FileDialogNewFolder), tr("添加"));
     m_editButton =
@@ -133,7 +142,7 @@ void CDialogList::Prepare()
 int CDialogList::exec()
 {
     Prepare();
-    return QDialog::exec();
+    return CBitmapDialog::exec();
 }
 
 void CDialogList::OnAdd()
@@ -206,5 +215,5 @@ void CDialogList::accept()
     rows.clear();
     for (int k = 0; k < m_list->count(); ++k)
         rows.append(m_list->ItemText(k));
-    QDialog::accept();
+    CBitmapDialog::accept();
 }

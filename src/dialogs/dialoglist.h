@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/listboxex.h"
+#include "theme/bitmapdialog.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class CHLinkBtn;
@@ -30,8 +30,9 @@ protected:
 /// Edits an ordered list of texts: rows move up and down and, when the caller allows editing, are
 /// added, edited and deleted; a reset link restores the caller's default rows (or removes all
 /// rows when there are none). The caller fills the public fields, runs the dialog and on Accepted
-/// reads `rows`, `selectedRow` and `selectedText`. `rows` changes only on OK. UI thread.
-class CDialogList : public QDialog
+/// reads `rows`, `selectedRow` and `selectedText`. `rows` changes only on OK. A skinned dialog of
+/// the "aboutdlg" section: its texts sit on the skin's static colour. UI thread.
+class CDialogList : public CBitmapDialog
 {
     Q_OBJECT
 

@@ -2,6 +2,8 @@
 
 #include "app/processglobals.h"
 #include "controls/htmlcolors.h"
+#include "theme/skin.h"
+#include "theme/thememanager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,25 +36,42 @@ CDialogStatus::CDialogStatus(QWidget* parent)
                                                            : QApplication::windowIcon();
     m_icon->setPixmap(icon.pixmap(size, size));
 
-    QPalette colours = palette();
-    QPalette first = m_text->palette();
+    ApplyColours();
+    // The popup may be up while the theme is switched.
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, &CDialogStatus::ApplyColours);
+    setContentsMargins(8, 6, 8, 6);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
+}
+
+void CDialogStatus::ApplyColours()
+{
+    // A skinned window of the "aboutdlg" section: the window in its background, the texts on its
+    // static colour; the dark colour set's background for both in the dark theme.
+    const QString section = QStringLiteral("aboutdlg");
+    QPalette colours = QApplication::palette(this);
+    QPalette statics = colours;
+    QPalette first = colours;
     if (g_DarkMode) {
         const DarkColourPreset& dark = DarkPresetColours(g_DarkTone);
         colours.setColor(QPalette::Window, ToQColor(dark[static_cast<int>(DarkColour::Background)]));
         colours.setColor(QPalette::WindowText, ToQColor(dark[static_cast<int>(DarkColour::Text)]));
-        first = colours;
+        statics = first = colours;
         first.setColor(QPalette::WindowText, ToQColor(0xD69C56));
     } else if (!g_HighContrast) {
-        colours.setColor(QPalette::Window, Qt::white);
+        colours.setColor(QPalette::Window, ToQColor(LookupSkinValue(QStringLiteral("BackgroundColor1"), section)));
         colours.setColor(QPalette::WindowText, Qt::black);
-        first = colours;
+        statics = colours;
+        statics.setColor(QPalette::Window, ToQColor(LookupSkinValue(QStringLiteral("BackgroundColorStatic"), section)));
+        first = statics;
     }
     setPalette(colours);
     setAutoFillBackground(true);
+    for (QLabel* label : {m_icon, m_text, m_secondLine})
+        label->setAutoFillBackground(true);
+    m_icon->setPalette(statics);
     m_text->setPalette(first);
-    m_secondLine->setPalette(colours);
-    setContentsMargins(8, 6, 8, 6);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
+    m_secondLine->setPalette(statics);
+    update();
 }
 
 void CDialogStatus::Install()

@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QSvgRenderer>
 #include <QThreadPool>
@@ -25,6 +28,8 @@ constexpr int kDefaultFitMode = 6;
 /// The largest picture side decoded; bigger pictures are read scaled down to it, which keeps the
 /// memory of a huge scan or panorama bounded.
 constexpr int kMaxDecodedSide = 8192;
+/// How long a metafile may take to convert before it counts as unreadable.
+constexpr int kConverterTimeoutMs = 10000;
 
 QString SettingsSection()
 {
@@ -46,9 +51,38 @@ QImage ReadImage(const QString& path)
     return reader.read();
 }
 
-QImage RenderSvg(const QString& path, QSize target)
+QString& ConverterProgram()
 {
-    QSvgRenderer renderer(path);
+    static QString program = QStringLiteral("wmf2svg");
+    return program;
+}
+
+/// The SVG text of a Windows metafile, or nothing when the converter is missing or fails. The
+/// converter runs as a process of its own with the path as its one argument (no shell), so no
+/// name of a file can change what runs; the absolute path never starts with "-".
+QByteArray ConvertMetafile(const QString& path, const QString& program)
+{
+    const QString converter = QStandardPaths::findExecutable(program);
+    if (converter.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    QProcess process;
+    process.setProgram(converter);
+    process.setArguments({QFileInfo(path).absoluteFilePath()});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start();
+    if (!process.waitForFinished(kConverterTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QImage RenderSvg(QSvgRenderer& renderer, QSize target)
+{
     if (!renderer.isValid())
         return {};
     QSize size = renderer.defaultSize();
@@ -61,6 +95,21 @@ QImage RenderSvg(const QString& path, QSize target)
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
+}
+
+QImage RenderSvg(const QString& path, QSize target)
+{
+    QSvgRenderer renderer(path);
+    return RenderSvg(renderer, target);
+}
+
+QImage RenderMetafile(const QString& path, QSize target, const QString& program)
+{
+    const QByteArray svg = ConvertMetafile(path, program);
+    if (svg.isEmpty())
+        return {};
+    QSvgRenderer renderer(svg);
+    return RenderSvg(renderer, target);
 }
 
 } // namespace
@@ -107,6 +156,16 @@ int CPictureViewer::StoredFitMode()
     return mode >= 1 && mode <= 8 ? mode : 2;
 }
 
+void CPictureViewer::SetMetafileConverter(const QString& program)
+{
+    ConverterProgram() = program;
+}
+
+QString CPictureViewer::MetafileConverter()
+{
+    return ConverterProgram();
+}
+
 int CPictureViewer::FitMode() const
 {
     return m_view->FitMode();
@@ -121,7 +180,7 @@ CPictureViewer::Kind CPictureViewer::KindOf(const QString& path)
 {
     static const QStringList images = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
                                        QStringLiteral(".gif"), QStringLiteral(".ico"),  QStringLiteral(".bmp"),
-                                       QStringLiteral(".wmf"), QStringLiteral(".tif"),  QStringLiteral(".tiff")};
+                                       QStringLiteral(".tif"), QStringLiteral(".tiff")};
     const QString extension = GetExtension(GetLastPathComponent(path)).toLower();
     if (extension.isEmpty())
         return Kind::None;
@@ -129,6 +188,9 @@ CPictureViewer::Kind CPictureViewer::KindOf(const QString& path)
         return Kind::Image;
     if (extension == QStringLiteral(".svg"))
         return Kind::Svg;
+    // The toolkit reads no metafiles: they go through the converter and are drawn as SVG.
+    if (extension == QStringLiteral(".wmf"))
+        return Kind::Metafile;
     return Kind::None;
 }
 
@@ -155,18 +217,21 @@ void CPictureViewer::Load()
     const QSize target = m_view->size() * m_view->devicePixelRatioF();
     const std::shared_ptr<std::atomic<quint64>> latest = m_latest;
     QPointer<CPictureViewer> self(this);
-    m_pool->start([self, latest, request, path, kind, target] {
+    const QString converter = MetafileConverter();
+    m_pool->start([self, latest, request, path, kind, target, converter] {
         // A newer path was asked for meanwhile: this one is not read at all.
         if (latest->load() != request)
             return;
-        const QImage image = kind == Kind::Svg ? RenderSvg(path, target) : ReadImage(path);
+        const QImage image = kind == Kind::Svg        ? RenderSvg(path, target)
+                             : kind == Kind::Metafile ? RenderMetafile(path, target, converter)
+                                                      : ReadImage(path);
         if (latest->load() != request)
             return;
         QMetaObject::invokeMethod(
             qApp,
             [self, request, path, image, kind] {
                 if (self)
-                    self->Finished(request, path, image, kind == Kind::Svg);
+                    self->Finished(request, path, image, kind != Kind::Image);
             },
             Qt::QueuedConnection);
     });
@@ -212,7 +277,7 @@ void CPictureViewer::CycleView()
     if (key.Create(RegRoot::CurrentUser, SettingsSection()) == kRegSuccess)
         key.WriteDword(QStringLiteral("pict_viewer_default_view"), next);
     // An SVG is drawn for the window's size: draw it again.
-    if (m_svgSeen && KindOf(m_path) == Kind::Svg)
+    if (m_svgSeen && (KindOf(m_path) == Kind::Svg || KindOf(m_path) == Kind::Metafile))
         ShowPicture(m_path);
 }
 

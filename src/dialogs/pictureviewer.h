@@ -49,6 +49,12 @@ public:
     /// The profile's fit mode (default 6; a value outside 1 ... 8 reads as 2).
     static int StoredFitMode();
 
+    /// The program that turns a Windows metafile (".wmf") into SVG on its standard output, run
+    /// with the file's absolute path as its one argument: "wmf2svg" unless replaced (tests). Any
+    /// thread may read it; set it on the UI thread while no picture is read.
+    static void SetMetafileConverter(const QString& program);
+    static QString MetafileConverter();
+
 signals:
     /// The user closed the window.
     void Closed();
@@ -64,7 +70,9 @@ private:
     {
         None,
         Image,
-        Svg
+        Svg,
+        /// A Windows metafile: converted to SVG and drawn as one.
+        Metafile
     };
     static Kind KindOf(const QString& path);
     void Load();

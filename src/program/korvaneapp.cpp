@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -90,6 +93,8 @@ bool CKorvaneApp::InitInstance()
             return false;
     }
 
+    LoadToolkitTranslations();
+
     Step("CountLaunch");
     WriteCounter(QStringLiteral("kvn.num"), int(GetLaunchCount() + 1));
 
@@ -142,6 +147,21 @@ bool CKorvaneApp::InitInstance()
     Step("StopScriptEngine");
     m_services->StopScriptEngine();
     return false;
+}
+
+void CKorvaneApp::LoadToolkitTranslations()
+{
+    // The toolkit's own texts (standard buttons, file and colour dialogs, context menus of edits)
+    // speak the interface's language, as the program's texts do. A missing catalogue leaves them
+    // in English.
+    Step("LoadToolkitTranslations");
+    if (m_toolkitTranslator)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(QString::fromLatin1(kInterfaceLanguage)), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        m_toolkitTranslator = std::move(translator);
 }
 
 void CKorvaneApp::DecideTheme()

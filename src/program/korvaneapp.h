@@ -9,12 +9,17 @@
 #include <functional>
 #include <memory>
 
+class QTranslator;
+
 /// The program's one application object: prepares the process-wide state in a fixed order, runs
 /// the main dialog modally (the program's main loop) and yields the process exit code. A
 /// QApplication must exist before InitInstance(). UI thread only.
 ///
 /// The steps call into other parts of the program through CStartupServices, so that a test can
 /// replace them; every step writes its name into the trace given with SetTrace().
+/// The language of the program's texts and of the toolkit's translations it loads.
+inline constexpr char kInterfaceLanguage[] = "zh_CN";
+
 class CKorvaneApp
 {
 public:
@@ -47,6 +52,7 @@ protected:
 
 private:
     void Step(const char* name);
+    void LoadToolkitTranslations();
     void DecideTheme();
     void ReadScreenDpi();
     void ChooseFont();
@@ -57,6 +63,8 @@ private:
     QStringList* m_trace = nullptr;
     DialogFontChoice m_dialogFont;
     CSYRecentFileList m_recentFiles;
+    /// The toolkit's catalogue of the interface language, installed while the application object lives.
+    std::unique_ptr<QTranslator> m_toolkitTranslator;
 };
 
 /// The dialog font from the stored profile values and the desktop's message font (see

@@ -172,6 +172,16 @@ QString CFileManagerActions::ThunarActionsPath() const
     return m_folders.configHome + QStringLiteral("/Thunar/uca.xml");
 }
 
+QString CFileManagerActions::IconPath() const
+{
+    return m_folders.dataHome + QStringLiteral("/icons/hicolor/scalable/apps/") + IconName() + QStringLiteral(".svg");
+}
+
+QString CFileManagerActions::IconName()
+{
+    return QStringLiteral("korvane");
+}
+
 QString CFileManagerActions::ThunarActionId()
 {
     return QStringLiteral("korvane-rename");
@@ -188,7 +198,7 @@ QList<FileManagerEntryOutcome> CFileManagerActions::Register() const
         // a command line.
         const Result<> refused =
             Result<>::Fail(Tr("The program's path cannot be used in a file-manager entry."), m_programPath);
-        for (const QString& name : {u"KDE"_qs, u"Nautilus"_qs, u"Nemo"_qs, u"Thunar"_qs})
+        for (const QString& name : {u"KDE"_qs, u"Nautilus"_qs, u"Nemo"_qs, u"Thunar"_qs, u"Icon"_qs})
             add(name, m_programPath, refused);
         return outcomes;
     }
@@ -196,6 +206,7 @@ QList<FileManagerEntryOutcome> CFileManagerActions::Register() const
     add(QStringLiteral("Nautilus"), NautilusScriptPath(), WriteNautilusScript());
     add(QStringLiteral("Nemo"), NemoActionPath(), WriteNemoAction());
     add(QStringLiteral("Thunar"), ThunarActionsPath(), WriteThunarAction());
+    add(QStringLiteral("Icon"), IconPath(), WriteIcon());
     return outcomes;
 }
 
@@ -206,6 +217,7 @@ QList<FileManagerEntryOutcome> CFileManagerActions::Unregister() const
         Outcome(QStringLiteral("Nautilus"), NautilusScriptPath(), RemoveFile(NautilusScriptPath())),
         Outcome(QStringLiteral("Nemo"), NemoActionPath(), RemoveFile(NemoActionPath())),
         Outcome(QStringLiteral("Thunar"), ThunarActionsPath(), RemoveThunarAction()),
+        Outcome(QStringLiteral("Icon"), IconPath(), RemoveFile(IconPath())),
     };
 }
 
@@ -213,19 +225,20 @@ Result<> CFileManagerActions::WriteKdeServiceMenu() const
 {
     const MenuTexts texts = EntryTexts();
     // All items, folders included ("all/all"); the menu item sits at the top level of the menu.
-    const QString entry =
-        QStringLiteral("[Desktop Entry]\n"
-                       "Type=Service\n"
-                       "ServiceTypes=KonqPopupMenu/Plugin\n"
-                       "MimeType=all/all;\n"
-                       "Actions=korvaneRename;\n"
-                       "X-KDE-Priority=TopLevel\n"
-                       "\n"
-                       "[Desktop Action korvaneRename]\n"
-                       "Name=%1\n"
-                       "Comment=%2\n"
-                       "Exec=%3 /here: %F\n")
-            .arg(KeyFileValue(texts.menuText), KeyFileValue(texts.helpText), QuoteDesktopExecArgument(m_programPath));
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Service\n"
+                                         "ServiceTypes=KonqPopupMenu/Plugin\n"
+                                         "MimeType=all/all;\n"
+                                         "Actions=korvaneRename;\n"
+                                         "X-KDE-Priority=TopLevel\n"
+                                         "\n"
+                                         "[Desktop Action korvaneRename]\n"
+                                         "Name=%1\n"
+                                         "Icon=%4\n"
+                                         "Comment=%2\n"
+                                         "Exec=%3 /here: %F\n")
+                              .arg(KeyFileValue(texts.menuText), KeyFileValue(texts.helpText),
+                                   QuoteDesktopExecArgument(m_programPath), IconName());
     // Service menus in the user's folder are read only when they are executable.
     return WriteWhole(KdeServiceMenuPath(), entry.toUtf8(), true);
 }
@@ -262,11 +275,12 @@ Result<> CFileManagerActions::WriteNemoAction() const
                        "Name=%1\n"
                        "Comment=%2\n"
                        "Exec=%3 /here: %F\n"
+                       "Icon-Name=%4\n"
                        "Selection=notnone\n"
                        "Extensions=any;\n"
                        "Quote=single\n")
             .arg(KeyFileValue(WithPercentDoubled(texts.menuText)), KeyFileValue(WithPercentDoubled(texts.helpText)),
-                 KeyFileValue(WithPercentDoubled(QuoteShellArgument(m_programPath))));
+                 KeyFileValue(WithPercentDoubled(QuoteShellArgument(m_programPath))), IconName());
     return WriteWhole(NemoActionPath(), action.toUtf8(), false);
 }
 
@@ -286,7 +300,7 @@ Result<> CFileManagerActions::WriteThunarAction() const
             element.appendChild(document.createTextNode(text));
         action.appendChild(element);
     };
-    child(QStringLiteral("icon"));
+    child(QStringLiteral("icon"), IconName());
     child(QStringLiteral("name"), texts.menuText);
     child(QStringLiteral("submenu"));
     child(QStringLiteral("unique-id"), ThunarActionId());
@@ -315,4 +329,12 @@ Result<> CFileManagerActions::RemoveThunarAction() const
     if (!RemoveOurThunarActions(document))
         return {};
     return WriteWhole(path, document.toByteArray(1), false);
+}
+
+Result<> CFileManagerActions::WriteIcon() const
+{
+    QFile icon(QStringLiteral(":/shellext/korvane.svg"));
+    if (!icon.open(QIODevice::ReadOnly))
+        return Result<>::Fail(Tr("The program's icon is missing from kvnshell."), IconPath());
+    return WriteWhole(IconPath(), icon.readAll(), false);
 }

@@ -18,7 +18,7 @@ struct FileManagerFolders
 /// One entry a file manager reads, and what happened to it.
 struct FileManagerEntryOutcome
 {
-    QString fileManager; ///< "KDE", "Nautilus", "Nemo" or "Thunar"
+    QString fileManager; ///< "KDE", "Nautilus", "Nemo", "Thunar", or "Icon" for the icon they show
     QString path;        ///< the file that holds the entry
     bool ok = true;
     QString message; ///< why it failed (empty when ok)
@@ -28,23 +28,30 @@ struct FileManagerEntryOutcome
 /// entries (a KDE service menu, a Nautilus script, a Nemo action and a Thunar custom action) that
 /// start the program on the selected items. Each entry starts the program with "/here:" and every
 /// selected path as an argument of its own, so no name is ever split or read by a shell. Thunar
-/// keeps all custom actions in one file: only ours is added or removed there.
+/// keeps all custom actions in one file: only ours is added or removed there. The entries show the
+/// program's icon ("korvane"), which registering installs into the user's icon theme (hicolor,
+/// scalable) and unregistering removes; Nautilus scripts have no icon of their own.
 class CFileManagerActions
 {
 public:
     /// `programPath`: the absolute path of the program the entries start.
     CFileManagerActions(QString programPath, FileManagerFolders folders);
 
-    /// Writes every entry (replacing an older one of ours). One outcome per entry.
+    /// Writes every entry and the icon (replacing older ones of ours). One outcome per entry, the
+    /// icon's last.
     QList<FileManagerEntryOutcome> Register() const;
-    /// Removes every entry of ours that exists; an entry that exists and cannot be removed is a
-    /// failure. One outcome per entry.
+    /// Removes every entry of ours and the icon where they exist; one that exists and cannot be
+    /// removed is a failure. One outcome per entry, the icon's last.
     QList<FileManagerEntryOutcome> Unregister() const;
 
     QString KdeServiceMenuPath() const;
     QString NautilusScriptPath() const;
     QString NemoActionPath() const;
     QString ThunarActionsPath() const;
+    QString IconPath() const;
+
+    /// The icon name the entries give.
+    static QString IconName();
 
     /// The unique id that marks our action among Thunar's custom actions.
     static QString ThunarActionId();
@@ -55,6 +62,7 @@ private:
     Result<> WriteNemoAction() const;
     Result<> WriteThunarAction() const;
     Result<> RemoveThunarAction() const;
+    Result<> WriteIcon() const;
 
     QString m_programPath;
     FileManagerFolders m_folders;

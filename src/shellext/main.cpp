@@ -1,6 +1,6 @@
 // kvnshell on Linux: "--register" writes the user's file-manager entries that start the program
-// beside it on the selected items, "--unregister" removes them. Exit code 0 when every entry was
-// handled, 1 when one failed, 2 for a wrong command line.
+// beside it on the selected items, and the program's icon they show; "--unregister" removes them.
+// Exit code 0 when every entry was handled, 1 when one failed, 2 for a wrong command line.
 #include "shellext/filemanageractions.h"
 
 #include <QCoreApplication>

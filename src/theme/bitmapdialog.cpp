@@ -5,6 +5,7 @@
 #include "theme/themecolours.h"
 #include "theme/thememanager.h"
 
+#include <QLabel>
 #include <QPainter>
 
 CBitmapDialog::CBitmapDialog(QWidget* parent)
@@ -58,7 +59,36 @@ void CBitmapDialog::ReadSkin()
     QPalette own = palette();
     own.setColor(QPalette::Window, ColorFromRef(m_colour1));
     setPalette(own);
+    ApplyStaticBackgrounds();
     update();
+    emit SkinColoursRead();
+}
+
+QColor CBitmapDialog::StaticBackground() const
+{
+    return m_gradient ? QColor() : ColorFromRef(m_colourStatic);
+}
+
+void CBitmapDialog::ApplyStaticBackgrounds()
+{
+    const QColor fill = StaticBackground();
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->window() != this)
+            continue;
+        label->setAutoFillBackground(fill.isValid());
+        if (fill.isValid()) {
+            QPalette own = label->palette();
+            own.setColor(QPalette::Window, fill);
+            label->setPalette(own);
+        }
+    }
+}
+
+void CBitmapDialog::showEvent(QShowEvent* event)
+{
+    // Derived dialogs add their labels after the first reading of the skin.
+    ApplyStaticBackgrounds();
+    QDialog::showEvent(event);
 }
 
 int CBitmapDialog::SplitLine(int clientHeight) const

@@ -8,8 +8,9 @@
 /// Base of the program's skinned dialogs (about box, list editors, status popup, script dialog).
 /// It paints its background from a section of the skin: one colour or a gradient, optionally split
 /// into an upper and a lower gradient under a solid top line. The background is composed in a back
-/// buffer that children may copy to look transparent. In the dark theme the background is the
-/// dark colour set's background colour. UI thread only.
+/// buffer that children may copy to look transparent. Static texts (labels) are painted on
+/// BackgroundColorStatic while the background is flat, and are transparent over a gradient. In the
+/// dark theme the background is the dark colour set's background colour. UI thread only.
 class CBitmapDialog : public QDialog
 {
     Q_OBJECT
@@ -33,13 +34,25 @@ public:
     int SplitLine(int clientHeight) const;
     /// The background as last painted, in client coordinates.
     const QPixmap& BackBuffer() const { return m_backBuffer; }
+    /// The fill of static texts: BackgroundColorStatic over a flat background; invalid over a
+    /// gradient, where they are transparent.
+    QColor StaticBackground() const;
+
+signals:
+    /// The colours were read anew (another section, skin or theme); statics that paint their own
+    /// background (HTML labels) take StaticBackground from here.
+    void SkinColoursRead();
 
 protected:
     /// Paints additional decoration over the background (into the back buffer).
     virtual bool DrawBackgroundExtras(QPainter& painter, const QRect& client);
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    /// Static texts (labels) of the dialog are filled with StaticBackground, or transparent.
+    void ApplyStaticBackgrounds();
+
     QString m_section;
     QString m_subSection;
     QString m_loadedKey;

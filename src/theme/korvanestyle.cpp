@@ -7,8 +7,11 @@
 #include "theme/themecolours.h"
 #include "theme/themedcontrols.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -17,7 +20,9 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -183,7 +188,81 @@ void DrawSkinnedGrip(QPainter* painter, const QRect& rect, const CStatusBarSkin&
     painter->restore();
 }
 
+/// Tabs along the top or the bottom: the dark tab painting leaves side tabs to the base style.
+bool IsHorizontalTab(const QStyleOption* option)
+{
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (!tab)
+        return false;
+    switch (tab->shape) {
+    case QTabBar::RoundedNorth:
+    case QTabBar::RoundedSouth:
+    case QTabBar::TriangularNorth:
+    case QTabBar::TriangularSouth:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Lists and trees (not list boxes, which select in the highlight colour on their softer fill).
+bool IsDarkList(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractItemView*>(widget) && !qobject_cast<const QListWidget*>(widget);
+}
+
+bool IsHotTab(const QStyleOption* option)
+{
+    return (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
+}
+
 } // namespace
+
+QColor DarkTabFill(bool selected, bool hot)
+{
+    return GetDarkColorSet().Color(selected ? DarkColour::PureBackground
+                                   : hot    ? DarkColour::HotBackground
+                                            : DarkColour::SofterBackground);
+}
+
+QColor DarkTabTextColour(bool selected, bool hot)
+{
+    return GetDarkColorSet().Color(selected || hot ? DarkColour::Text : DarkColour::DarkerText);
+}
+
+QColor DarkItemFill(bool selected, bool hot)
+{
+    if (selected)
+        return GetDarkColorSet().Color(DarkColour::SofterBackground);
+    if (hot)
+        return GetDarkColorSet().Color(DarkColour::HotBackground);
+    return {};
+}
+
+void ApplyDarkModeToAutoCompletionList(QWidget* list)
+{
+    if (!list)
+        return;
+    if (!IsDarkModeOn()) {
+        list->setPalette(QPalette());
+        return;
+    }
+    // The list of a list box: text on the softer background, selection in the softer shades.
+    const DarkColorSet& set = GetDarkColorSet();
+    QPalette own = list->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        own.setColor(group, QPalette::Base, set.Color(DarkColour::SofterBackground));
+        own.setColor(group, QPalette::Window, set.Color(DarkColour::SofterBackground));
+        own.setColor(group, QPalette::Text, set.Color(DarkColour::Text));
+        own.setColor(group, QPalette::WindowText, set.Color(DarkColour::Text));
+        own.setColor(group, QPalette::Highlight, set.Color(DarkColour::HotBackground));
+        own.setColor(group, QPalette::HighlightedText, set.Color(DarkColour::Text));
+    }
+    own.setColor(QPalette::Mid, set.Color(DarkColour::Edge));
+    list->setPalette(own);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(list))
+        area->setFrameShape(QFrame::Box);
+}
 
 CKorvaneStyle::CKorvaneStyle(const QString& baseStyle)
     : QProxyStyle(QStyleFactory::create(baseStyle))
@@ -197,8 +276,17 @@ int CKorvaneStyle::MenuBarHeight(const QFont& font)
 void CKorvaneStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
-    if (qobject_cast<QPushButton*>(widget) || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
+    if (qobject_cast<QPushButton*>(widget) || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ||
+        qobject_cast<QTabBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
+    // Lists and trees show the item under the mouse (hot).
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->viewport())
+        view->viewport()->setAttribute(Qt::WA_Hover);
+    // The editor's auto-completion list is a window of its own that the editor makes when it
+    // shows it: it is themed here, when it is first shown, and again at every switch of the theme
+    // (which installs a new style).
+    if (widget->inherits("QsciSciListBox"))
+        ApplyDarkModeToAutoCompletionList(widget);
 }
 
 void CKorvaneStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -255,6 +343,47 @@ void CKorvaneStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     case PE_FrameLineEdit:
         if (dark) {
             Outline(painter, option->rect, EditEdge(option, true));
+            return;
+        }
+        break;
+    case PE_FrameTabWidget:
+        if (dark) {
+            painter->fillRect(option->rect, Dark(DarkColour::PureBackground));
+            Outline(painter, option->rect, Dark(DarkColour::Edge));
+            return;
+        }
+        break;
+    case PE_FrameTabBarBase:
+        if (dark)
+            return;
+        break;
+    case PE_PanelItemViewRow:
+        // The branch area of a tree row takes the row's selected or hot fill.
+        if (dark && IsDarkList(widget) && (option->state & (State_Selected | State_MouseOver))) {
+            const bool selected = option->state & State_Selected;
+            const bool hot = (option->state & State_MouseOver) && (option->state & State_Enabled);
+            if (const QColor fill = DarkItemFill(selected, hot); fill.isValid()) {
+                painter->fillRect(option->rect, fill);
+                return;
+            }
+        }
+        break;
+    case PE_PanelItemViewItem:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+            dark && item && IsDarkList(widget)) {
+            const bool selected = option->state & State_Selected;
+            const bool hot = (option->state & State_MouseOver) && (option->state & State_Enabled);
+            if (item->backgroundBrush.style() != Qt::NoBrush)
+                painter->fillRect(option->rect, item->backgroundBrush);
+            if (const QColor fill = DarkItemFill(selected, hot); fill.isValid())
+                painter->fillRect(option->rect, fill);
+            // Trees outline the hot item in the hot edge and the selected one in the edge colour,
+            // one pixel wider than the item on both sides.
+            const bool wholeRow = item->viewItemPosition == QStyleOptionViewItem::OnlyOne ||
+                                  item->viewItemPosition == QStyleOptionViewItem::Invalid;
+            if ((selected || hot) && wholeRow && qobject_cast<const QTreeView*>(widget))
+                Outline(painter, option->rect.adjusted(-1, 0, 1, 0),
+                        Dark(hot ? DarkColour::HotEdge : DarkColour::Edge));
             return;
         }
         break;
@@ -369,6 +498,60 @@ void CKorvaneStyle::drawControl(ControlElement element, const QStyleOption* opti
                 QProxyStyle::drawControl(element, &copy, painter, widget);
                 return;
             }
+        }
+        break;
+    case CE_HeaderLabel:
+        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option); dark && header) {
+            // Header texts in the text colour, not the buttons' darker one.
+            QStyleOptionHeader copy(*header);
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                copy.palette.setColor(group, QPalette::ButtonText, Dark(DarkColour::Text));
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+        break;
+    case CE_TabBarTabShape:
+        if (dark && IsHorizontalTab(option)) {
+            // The tab's fill inside its frame; the selected tab is one pixel taller at top and bottom.
+            const bool selected = option->state & State_Selected;
+            const bool hot = IsHotTab(option);
+            QRect frame = option->rect;
+            if (selected)
+                frame.adjust(0, -1, 0, 1);
+            painter->save();
+            painter->setClipRect(frame);
+            painter->fillRect(frame.adjusted(1, 1, -1, -1), DarkTabFill(selected, hot));
+            Outline(painter, frame, Dark(DarkColour::Edge));
+            painter->restore();
+            return;
+        }
+        break;
+    case CE_TabBarTabLabel:
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+            dark && tab && IsHorizontalTab(option)) {
+            const bool selected = option->state & State_Selected;
+            QStyleOptionTab copy(*tab);
+            const QColor text = DarkTabTextColour(selected, IsHotTab(option));
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                copy.palette.setColor(group, QPalette::WindowText, text);
+                copy.palette.setColor(group, QPalette::ButtonText, text);
+            }
+            // The selected tab's text sits one pixel higher.
+            if (selected)
+                copy.rect.translate(0, -1);
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+        break;
+    case CE_ItemViewItem:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+            dark && item && (option->state & State_Selected) && IsDarkList(widget)) {
+            // Selected items keep the text colour on their softer fill.
+            QStyleOptionViewItem copy(*item);
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                copy.palette.setColor(group, QPalette::HighlightedText, Dark(DarkColour::Text));
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
         }
         break;
     case CE_HeaderSection:

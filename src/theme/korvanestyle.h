@@ -1,13 +1,26 @@
 #pragma once
 
+#include <QColor>
 #include <QProxyStyle>
+
+/// The dark fill of a tab: pure background when selected, hot background under the mouse, else
+/// the softer background.
+QColor DarkTabFill(bool selected, bool hot);
+/// The dark text colour of a tab: text when selected or under the mouse, else the darker text.
+QColor DarkTabTextColour(bool selected, bool hot);
+/// The dark fill of a list or tree item: softer background when selected, hot background under
+/// the mouse, invalid (the view's own) otherwise.
+QColor DarkItemFill(bool selected, bool hot);
+/// Gives the script editor's auto-completion list (a window of its own) the dark list colours and
+/// a one-pixel frame, or back the application's colours in the light theme.
+void ApplyDarkModeToAutoCompletionList(QWidget* list);
 
 /// The program's style: a proxy over a base style ("Fusion", or "Windows" for the classic look)
 /// that draws, from the skin, the dark colour set and the menu values, the menus and their items
 /// (icons, check marks, the dark popup frame), skinned push buttons, the dark check boxes, radio
-/// buttons, edits, headers, splitters, group boxes, combo boxes and up-down buttons, and the
-/// skinned status bar. Everything else is the base style's, coloured by the application palette.
-/// UI thread only.
+/// buttons, edits, headers, splitters, group boxes, combo boxes, up-down buttons, tabs along the
+/// top or bottom, the hot and selected items of lists and trees, and the skinned status bar. Everything else is the
+/// base style's, coloured by the application palette. UI thread only.
 ///
 /// A push button is skinned in dark mode, and in both themes when it carries the dynamic property
 /// "kvnSkinSection" (the skin section to use) or "kvnSkinned" (the section of the theme in use).

@@ -12,6 +12,18 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+namespace
+{
+
+/// The classes of list boxes and multi-line edits.
+const char* const kSofterBoxClasses[] = {"QListWidget", "QTextEdit", "QPlainTextEdit"};
+/// The editable list box (and the ordered-list editor's kind of it) answers its colours itself:
+/// text on the background, as lists do. Named exactly, since the toolkit looks up the exact class
+/// before the classes it inherits.
+const char* const kOwnColourListClasses[] = {"CListBoxEx", "CMyListBoxEx"};
+
+} // namespace
+
 void ApplyThemeGlobals(bool dark)
 {
     const QPalette light = BuildLightPalette(DesktopPalette());
@@ -107,6 +119,16 @@ void CThemeManager::ApplyStyleAndPalette()
     else if (!g_HighContrast)
         palette = BuildLightPalette(m_desktopPalette);
     QApplication::setPalette(palette);
+    // List boxes and multi-line edits are filled with the softer background in the dark theme
+    // (lists and trees keep the background); in the light theme they take the application's.
+    QPalette boxes = palette;
+    if (g_DarkMode)
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            boxes.setColor(group, QPalette::Base, GetDarkColorSet().Color(DarkColour::SofterBackground));
+    for (const char* className : kSofterBoxClasses)
+        QApplication::setPalette(boxes, className);
+    for (const char* className : kOwnColourListClasses)
+        QApplication::setPalette(palette, className);
     // The application hands the new palette to its widgets by posted events; deliver them now, so
     // that every window has it before anyone hears of the switch.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);

@@ -144,3 +144,21 @@ TEST_F(HelpPagesTest, ReportsWhatCannotBeOpened)
     openerAnswer = true;
     EXPECT_TRUE(OpenHelpPage(QStringLiteral("::/index.htm")).Message().isEmpty());
 }
+
+TEST_F(HelpPagesTest, HelpContextIdsNameTheirPages)
+{
+    // Every number of the context table reaches a page; 0 is the contents; others have none.
+    for (unsigned id = 0; id < 1000; ++id) {
+        const QString topic = HelpTopicForContext(id);
+        if (!topic.isEmpty()) {
+            EXPECT_FALSE(FindHelpPage(topic).isEmpty()) << id;
+        }
+    }
+    EXPECT_EQ(HelpTopicForContext(0), QString::fromLatin1(kHelpContentsTopic));
+    ASSERT_TRUE(OpenHelpContext(100).Message().isEmpty());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().toLocalFile().endsWith(QStringLiteral("/AboutKorvane.htm")));
+    const Result<> unknown = OpenHelpContext(4711);
+    EXPECT_FALSE(unknown);
+    EXPECT_TRUE(unknown.Message().contains(QStringLiteral("4711")));
+}

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
 #include <random>
 
 namespace
@@ -445,4 +451,74 @@ TEST(HtmlParserTest, TagSoupNeverBreaksParserOrLayout)
         (void)r.CopySelection();
         r.HitTest(5, 5, false);
     }
+}
+
+TEST(HtmlPictureTest, SourcesAPictureIsReadFrom)
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const struct
+    {
+        const char* src;
+        QString path;
+    } cases[] = {
+        {":/pictures/a.png", QStringLiteral(":/pictures/a.png")},
+        {"qrc:/pictures/a.png", QStringLiteral(":/pictures/a.png")},
+        {"qrc:///pictures/a.png", QStringLiteral(":/pictures/a.png")},
+        {"logo.png", folder + QStringLiteral("/logo.png")},
+        {"res/logo.png", folder + QStringLiteral("/res/logo.png")},
+        {"res\\logo.png", folder + QStringLiteral("/res/logo.png")},
+        // Nothing outside the program's folder and its resources.
+        {"../logo.png", QString()},
+        {"res/../../logo.png", QString()},
+        {"/etc/logo.png", QString()},
+        {"file:///etc/logo.png", QString()},
+        {"http://example.com/logo.png", QString()},
+        {"C:/logo.png", QString()},
+        {"", QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HtmlPicturePath(QString::fromLatin1(c.src)), c.path) << c.src;
+}
+
+TEST(HtmlPictureTest, PicturesAreDrawnFromTheProgramFolderAndTheResources)
+{
+    // A 4 × 2 red picture beside the program, and the first picture of the resources.
+    const QString name = QStringLiteral("kvn_html_picture_%1.png").arg(QCoreApplication::applicationPid());
+    const QString path = QCoreApplication::applicationDirPath() + u'/' + name;
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(path));
+    QString resource;
+    for (QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext() && resource.isEmpty();)
+        resource = it.next();
+    ASSERT_FALSE(resource.isEmpty());
+    const QSize resourceSize = QImage(resource).size();
+
+    HTMLRenderer r;
+    r.Load(QStringLiteral("<img src=\"%1\" width=40><br><img src=\"%1\" height=10><br><img src=\"%1\"><br>"
+                          "<img src=\"qrc%2\"><br><img src=\"/%1\" width=7 height=3>")
+               .arg(name, resource),
+           QString(), -13, 0);
+    QRect area(0, 0, 400, 400);
+    r.Layout(area);
+    std::vector<const HtmlElement*> pictures;
+    for (const auto& e : r.Elements())
+        if (e->type == HtmlElement::Picture)
+            pictures.push_back(e.get());
+    ASSERT_EQ(pictures.size(), 5u);
+    const QSize expected[] = {{40, 20}, {20, 10}, {4, 2}, resourceSize, {7, 3}};
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(QSize(pictures[k]->width, pictures[k]->height), expected[k]) << k;
+    EXPECT_LT(pictures[4]->picture, 0); // an absolute path stays an empty box
+
+    QImage canvas(400, 400, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        r.Paint(painter, canvas.rect(), 0, 0);
+    }
+    const HtmlElement& first = *pictures[0];
+    EXPECT_EQ(canvas.pixelColor(first.x + 20, first.y + 10), QColor(Qt::red));
+    QFile::remove(path);
 }

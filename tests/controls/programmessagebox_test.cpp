@@ -1,3 +1,4 @@
+#include "app/ui/helppages.h"
 #include "controls/htmlescape.h"
 #include "controls/htmlwnd.h"
 #include "controls/programmessagebox.h"
@@ -15,8 +16,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -411,4 +414,85 @@ TEST(MessageBoxTest, NewHtmlTextRefitsTheBox)
     QPushButton* ok = dialog.Button(kIdOk);
     EXPECT_GT(ok->y(), dialog.HtmlView()->geometry().bottom());
     EXPECT_LE(ok->geometry().bottom(), dialog.height());
+}
+
+TEST(MessageBoxTest, LightStandardBoxIgnoresEscapeWithoutCancel)
+{
+    const DarkMode dark(false);
+    struct Case
+    {
+        unsigned type;
+        int press;
+    };
+    // Escape and the close box leave a Yes/No and an Abort/Retry/Ignore box open, so the button
+    // pressed afterwards is the answer; Escape still answers Cancel and OK where the box has them.
+    const Case cases[] = {{kMbYesNo, 6}, {kMbAbortRetryIgnore, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const int answer = WithBox([&] { return ShowAppMessageBox(QStringLiteral("Go on?"), c.type | kMbNoSound); },
+                                   [&](QWidget* box) {
+                                       QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                                       box->close();
+                                       QCoreApplication::processEvents();
+                                       EXPECT_TRUE(box->isVisible());
+                                       QTest::mouseClick(ButtonOf(box, c.press), Qt::LeftButton);
+                                   });
+        EXPECT_EQ(answer, c.press);
+    }
+    const int cancelled = WithBox([] { return ShowAppMessageBox(QStringLiteral("Go on?"), kMbYesNoCancel); },
+                                  [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(cancelled, kIdCancel);
+}
+
+TEST(MessageBoxTest, CountdownAnswerKeepsTheTickedCheckBox)
+{
+    const DarkMode dark(true);
+    MessageBoxParams params;
+    params.countdownSeconds = 1;
+    const int answer = WithBox(
+        [&] {
+            return ShowProgramMessageBox(nullptr, QStringLiteral("Closing soon"), QStringLiteral("T"),
+                                         kMbOkCancel | kMbDontAskAgain | kMbNoSound, &params);
+        },
+        [](QWidget* box) { box->findChild<QCheckBox*>(QStringLiteral("5555"))->setChecked(true); });
+    EXPECT_EQ(unsigned(answer), 1u | kMbDontAskAgain | kMbTimeout);
+}
+
+TEST(MessageBoxTest, HelpButtonOpensThePageOfTheHelpId)
+{
+    QTemporaryDir cache;
+    SetHelpCacheFolder(cache.path());
+    std::vector<QUrl> opened;
+    SetHelpPageOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        const DarkMode theme(dark);
+        opened.clear();
+        MessageBoxParams params;
+        params.helpId = 152;
+        if (dark) {
+            params.textColor = 0xE0E0E0;
+            params.backColor = 0x202020;
+            params.darkButtons = true;
+        }
+        const int answer = WithBox(
+            [&] {
+                return ShowProgramMessageBox(nullptr, QStringLiteral("图片无法显示。"), QStringLiteral("Korvane"),
+                                             kMbOk | kMbHelp | kMbIconInformation | kMbNoSound, &params);
+            },
+            [&](QWidget* box) {
+                GrabPicture(*box, dark ? QStringLiteral("messagebox_help_dark") : QStringLiteral("messagebox_help"));
+                QTest::mouseClick(ButtonOf(box, kIdHelp), Qt::LeftButton);
+                EXPECT_TRUE(box->isVisible()); // Help does not end the box
+                QTest::mouseClick(ButtonOf(box, kIdOk), Qt::LeftButton);
+            });
+        EXPECT_EQ(answer, kIdOk);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(opened.front().toLocalFile().endsWith(QStringLiteral("/PictureViewer.htm")));
+    }
+    SetHelpPageOpener({});
+    SetHelpCacheFolder({});
 }

@@ -2,6 +2,7 @@
 #include "app/ui/processingstatus.h"
 #include "dialogs/dialogservices.h"
 #include "dialogs/dialogstatus.h"
+#include "theme/skin.h"
 
 #include "modaldriver.h"
 
@@ -39,6 +40,8 @@ TEST(DialogStatusTest, ProcessingStatusShowsTheInstalledPopupWhichEscapeAndClose
 
 TEST(DialogStatusTest, DarkThemeDrawsTheFirstLineLightBlue)
 {
+    // The light popup takes its colours from the skin, which the start-up loads.
+    GetSkin().LoadDefaults();
     const bool saved = g_DarkMode;
     g_DarkMode = true;
     CDialogStatus popup;

@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 
@@ -33,6 +36,57 @@ QImage BuiltImage(int width, int height)
     painter.fillRect(0, 0, width / 2, height, Qt::red);
     painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
     return image;
+}
+
+/// A placeable Windows metafile of 100 × 50 units holding one red rectangle.
+QByteArray BuiltMetafile()
+{
+    QByteArray bytes;
+    const auto word = [&bytes](quint16 w) {
+        bytes.append(char(w & 0xFF));
+        bytes.append(char(w >> 8));
+    };
+    const auto dword = [&word](quint32 d) {
+        word(quint16(d & 0xFFFF));
+        word(quint16(d >> 16));
+    };
+    // Placeable header: key, handle, bounding box, units per inch, reserved, checksum of the ten
+    // words before it.
+    const quint16 header[] = {0xCDD7, 0x9AC6, 0, 0, 0, 100, 50, 96, 0, 0};
+    quint16 checksum = 0;
+    for (const quint16 w : header) {
+        word(w);
+        checksum ^= w;
+    }
+    word(checksum);
+    // Records: size in words, function, parameters.
+    const std::vector<std::vector<quint16>> records = {
+        {0x020B, 0, 0},            // window origin
+        {0x020C, 50, 100},         // window extent (y, x)
+        {0x02FC, 0, 0x00FF, 0, 0}, // solid red brush
+        {0x012D, 0},               // select it
+        {0x041B, 50, 100, 0, 0},   // rectangle (bottom, right, top, left)
+        {0x0000},                  // end
+    };
+    quint32 words = 9;
+    quint32 largest = 0;
+    for (const auto& r : records) {
+        words += quint32(r.size()) + 2;
+        largest = std::max(largest, quint32(r.size()) + 2);
+    }
+    word(1);
+    word(9);
+    word(0x0300);
+    dword(words);
+    word(1);
+    dword(largest);
+    word(0);
+    for (const auto& r : records) {
+        dword(quint32(r.size()) + 2);
+        for (const quint16 w : r)
+            word(w);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -169,4 +223,31 @@ TEST_F(PictureViewerTest, DisabledWhileAModalDialogIsOpen)
     RunChangeAttributesDialog(nullptr, criteria);
     EXPECT_FALSE(enabledDuring);
     EXPECT_TRUE(viewer.isEnabled());
+}
+
+TEST_F(PictureViewerTest, MetafilesAreConvertedAndDrawnAsSvgOrShowNoPicture)
+{
+    const QString metafile = WriteFile(QStringLiteral("-图表.WMF"), BuiltMetafile());
+    const QString broken = WriteFile(QStringLiteral("broken.wmf"), "not a metafile");
+    CPictureViewer viewer;
+    viewer.ApplyOption(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+
+    viewer.ShowPicture(metafile);
+    EXPECT_SOON_EQ(viewer.windowTitle(), metafile);
+    ASSERT_TRUE(viewer.HasPicture());
+    const QImage shown = viewer.View()->Image();
+    EXPECT_EQ(shown.width(), shown.height() * 2); // the drawing's proportions
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+
+    viewer.ShowPicture(broken);
+    EXPECT_SOON_EQ(viewer.windowTitle(), QStringLiteral("No picture!"));
+
+    // Without the converter a metafile shows no picture, as any unreadable file does.
+    const QString saved = CPictureViewer::MetafileConverter();
+    CPictureViewer::SetMetafileConverter(QStringLiteral("kvn-no-such-converter"));
+    viewer.ShowPicture(metafile);
+    EXPECT_SOON_EQ(viewer.windowTitle(), QStringLiteral("No picture!"));
+    EXPECT_FALSE(viewer.HasPicture());
+    CPictureViewer::SetMetafileConverter(saved);
 }

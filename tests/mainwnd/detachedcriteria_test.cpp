@@ -13,6 +13,8 @@
 #include "platform/settingsstore.h"
 #include "support/tempdirtest.h"
 #include "support/waitfor.h"
+#include "theme/darkmode.h"
+#include "theme/thememanager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QWindow>
 
@@ -629,4 +632,27 @@ TEST_F(DetachedWindowTest, TheFirstMaximisedListEverOpensTheWindow)
     Main<QPushButton>(1329)->click();
     EXPECT_EQ(dlg->ListSizeState(), 2);
     EXPECT_EQ(dlg->DetachedWindow(), nullptr);
+}
+
+TEST_F(DetachedWindowTest, DockTabsAreDrawnInTheDarkTabColours)
+{
+    CThemeManager::Instance().Install();
+    CDetachedDialogMain* window = Open();
+    ASSERT_NE(window, nullptr);
+    CThemeManager::Instance().SetDarkMode(true);
+    QTabBar* bar = nullptr;
+    for (QTabBar* candidate : window->findChildren<QTabBar*>())
+        if (candidate->isVisible() && candidate->count() > 1)
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    const QImage tabs = bar->grab().toImage();
+    const QRect current = bar->tabRect(bar->currentIndex());
+    const QRect other = bar->tabRect(bar->currentIndex() == 0 ? 1 : 0);
+    const DarkColorSet& set = GetDarkColorSet();
+    EXPECT_EQ(tabs.pixelColor(current.left() + 4, current.center().y()), set.Color(DarkColour::PureBackground));
+    EXPECT_EQ(tabs.pixelColor(other.left() + 4, other.center().y()), set.Color(DarkColour::SofterBackground));
+    EXPECT_EQ(tabs.pixelColor(other.left(), other.center().y()), set.Color(DarkColour::Edge));
+    CThemeManager::Instance().SetDarkMode(false);
+    EXPECT_NE(bar->grab().toImage().pixelColor(other.left() + 4, other.center().y()),
+              set.Color(DarkColour::SofterBackground));
 }

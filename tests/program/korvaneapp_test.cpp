@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace
@@ -103,6 +106,7 @@ TEST_F(StartUpTest, TheStepsRunInTheirOrderAndTheRunEndsWithExitCodeZero)
         QStringLiteral("InitCommonControls"),
         QStringLiteral("SetApplicationName"),
         QStringLiteral("ForwardToRunningInstance"),
+        QStringLiteral("LoadToolkitTranslations"),
         QStringLiteral("CountLaunch"),
         QStringLiteral("CreateInstallerMutexes"),
         QStringLiteral("CheckHighContrast"),
@@ -131,6 +135,23 @@ TEST_F(StartUpTest, TheStepsRunInTheirOrderAndTheRunEndsWithExitCodeZero)
                                              QStringLiteral("StopScriptEngine")}));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Korvane"));
     EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("Ostrel Software"));
+}
+
+TEST_F(StartUpTest, StandardButtonsSpeakTheInterfaceLanguage)
+{
+    // The toolkit's buttons read English until the start-up installs its catalogue.
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Yes).button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Yes"));
+    ClearCounterCache();
+    CKorvaneApp app(&m_services);
+    EXPECT_FALSE(app.InitInstance());
+    const QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text(), QStringLiteral("否(&N)"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    app.ExitInstance();
 }
 
 TEST_F(StartUpTest, EveryStartThatGoesOnIsCounted)

@@ -183,7 +183,7 @@ protected:
 
     static void ExpectAllOk(const QList<FileManagerEntryOutcome>& outcomes)
     {
-        ASSERT_EQ(outcomes.size(), 4);
+        ASSERT_EQ(outcomes.size(), 5);
         for (const FileManagerEntryOutcome& outcome : outcomes)
             EXPECT_TRUE(outcome.ok) << outcome.fileManager.toStdString() << ": " << outcome.message.toStdString();
     }
@@ -215,13 +215,21 @@ TEST_F(FileManagerActionsTest, WritesEveryEntryReadsItBackAndRemovesIt)
     EXPECT_EQ(action.firstChildElement(u"command"_qs).text(), u"'/opt/korvane/korvane' /here: %F");
     EXPECT_FALSE(action.firstChildElement(u"directories"_qs).isNull());
 
+    // Every entry that can show an icon shows the program's, installed in the user's icon theme.
+    EXPECT_EQ(KeyFileValue(kde, u"Desktop Action korvaneRename"_qs, u"Icon"_qs), u"korvane");
+    EXPECT_EQ(KeyFileValue(nemo, u"Nemo Action"_qs, u"Icon-Name"_qs), u"korvane");
+    EXPECT_EQ(action.firstChildElement(u"icon"_qs).text(), u"korvane");
+    EXPECT_EQ(actions.IconPath(), PathOf(u"data/icons/hicolor/scalable/apps/korvane.svg"_qs));
+    EXPECT_TRUE(ReadFile(u"data/icons/hicolor/scalable/apps/korvane.svg"_qs).startsWith("<svg"));
+
     // Registering again replaces our entries instead of adding a second one.
     ExpectAllOk(actions.Register());
     ASSERT_TRUE(thunar.setContent(ReadFile(u"config/Thunar/uca.xml"_qs)));
     EXPECT_EQ(thunar.documentElement().elementsByTagName(u"action"_qs).size(), 1);
 
     ExpectAllOk(actions.Unregister());
-    for (const QString& path : {actions.KdeServiceMenuPath(), actions.NautilusScriptPath(), actions.NemoActionPath()})
+    for (const QString& path :
+         {actions.KdeServiceMenuPath(), actions.NautilusScriptPath(), actions.NemoActionPath(), actions.IconPath()})
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     ASSERT_TRUE(thunar.setContent(ReadFile(u"config/Thunar/uca.xml"_qs)));
     EXPECT_EQ(thunar.documentElement().elementsByTagName(u"action"_qs).size(), 0);
@@ -294,7 +302,7 @@ TEST_F(FileManagerActionsTest, KeepsTheUsersOtherThunarActionsAndNeverRewritesAD
     const QByteArray damaged = "<actions><action><name>mine</name></actio";
     WriteFile(u"config/Thunar/uca.xml"_qs, damaged);
     for (const QList<FileManagerEntryOutcome>& outcomes : {actions.Register(), actions.Unregister()}) {
-        ASSERT_EQ(outcomes.size(), 4);
+        ASSERT_EQ(outcomes.size(), 5);
         EXPECT_FALSE(outcomes[3].ok);
         EXPECT_EQ(outcomes[3].path, actions.ThunarActionsPath());
         EXPECT_FALSE(outcomes[3].message.isEmpty());
@@ -311,7 +319,7 @@ TEST_F(FileManagerActionsTest, UnregisterReportsAnEntryThatCannotBeRemoved)
     ASSERT_TRUE(QDir().mkpath(actions.NautilusScriptPath() + u"/inside"_qs));
 
     const QList<FileManagerEntryOutcome> outcomes = actions.Unregister();
-    ASSERT_EQ(outcomes.size(), 4);
+    ASSERT_EQ(outcomes.size(), 5);
     EXPECT_TRUE(outcomes[0].ok);
     EXPECT_FALSE(outcomes[1].ok);
     EXPECT_EQ(outcomes[1].fileManager, u"Nautilus");
@@ -326,7 +334,7 @@ TEST_F(FileManagerActionsTest, RefusesAProgramPathThatCannotStandInACommandLine)
 {
     for (const QString& program : {u"korvane"_qs, u"/opt/line\nbreak/korvane"_qs}) {
         const QList<FileManagerEntryOutcome> outcomes = CFileManagerActions(program, Folders()).Register();
-        ASSERT_EQ(outcomes.size(), 4);
+        ASSERT_EQ(outcomes.size(), 5);
         for (const FileManagerEntryOutcome& outcome : outcomes)
             EXPECT_FALSE(outcome.ok);
     }
@@ -354,8 +362,10 @@ TEST_F(FileManagerActionsTest, KvnshellRegistersTheProgramBesideItAndUnregisters
                            u"Desktop Action korvaneRename"_qs, u"Exec"_qs),
               QuoteDesktopExecArgument(beside) + u" /here: %F"_qs);
     EXPECT_TRUE(QFileInfo::exists(actions.NautilusScriptPath()));
+    EXPECT_TRUE(QFileInfo(PathOf(u"data/icons/hicolor/scalable/apps/korvane.svg"_qs)).size() > 0);
 
     EXPECT_EQ(run({u"--unregister"_qs}), 0);
+    EXPECT_FALSE(QFileInfo::exists(PathOf(u"data/icons/hicolor/scalable/apps/korvane.svg"_qs)));
     EXPECT_FALSE(QFileInfo::exists(actions.KdeServiceMenuPath()));
     EXPECT_FALSE(QFileInfo::exists(actions.NautilusScriptPath()));
 

@@ -121,16 +121,12 @@ CGridDialogQuestions::CGridDialogQuestions(QWidget* parent)
     m_label->setTextFormat(Qt::RichText);
     m_label->setContentsMargins(0, 0, 0, 0);
     m_label->setAutoFillBackground(true);
-    QPalette labelPalette = m_label->palette();
-    labelPalette.setColor(QPalette::Window, FromColorRef(g_DarkMode ? DarkenColor(kLabelBack, 0.35) : kLabelBack));
-    m_label->setPalette(labelPalette);
 
     m_reset->setFlat(true);
     m_ok->setDefault(true);
     const int iconSize = g_DpiScaleX < 1.5 ? 16 : g_DpiScaleX < 2.0 ? 24 : 32;
     m_help->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this));
     m_help->setIconSize(QSize(iconSize, iconSize));
-    m_help->setAutoRaise(g_DarkMode);
     m_help->setToolTip(tr("帮助"));
 
     auto* buttons = new QHBoxLayout;
@@ -155,6 +151,7 @@ CGridDialogQuestions::CGridDialogQuestions(QWidget* parent)
     connect(m_help, &QToolButton::clicked, this, &CGridDialogQuestions::OnHelpButton);
 
     FillGrid();
+    ApplyThemeColours();
     LoadValues();
     // No cell stands out as current until the user picks one.
     m_grid->setCurrentIndex(QModelIndex());
@@ -180,14 +177,6 @@ void CGridDialogQuestions::FillGrid()
     QFont bold = font();
     bold.setBold(true);
     m_grid->horizontalHeader()->setFont(bold);
-    if (!g_DarkMode) {
-        QPalette headerPalette = m_grid->horizontalHeader()->palette();
-        headerPalette.setColor(QPalette::Button, FromColorRef(kGridHeaderBack));
-        headerPalette.setColor(QPalette::Window, FromColorRef(kGridHeaderBack));
-        m_grid->horizontalHeader()->setPalette(headerPalette);
-    }
-    const ColorRef questionBack = g_DarkMode ? LightenColor(DarkBackground(), 0.05) : kQuestionBack;
-    const ColorRef headerBack = g_DarkMode ? LightenColor(DarkBackground(), 0.1) : kHeaderBack;
 
     for (std::size_t i = 0; i < m_questions.size(); ++i) {
         const CSYQuestion& question = m_questions[i];
@@ -201,12 +190,45 @@ void CGridDialogQuestions::FillGrid()
         } else {
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
         }
-        const QColor back = FromColorRef(question.header ? headerBack : questionBack);
-        text->setBackground(back);
-        value->setBackground(back);
         m_grid->setItem(row, 0, text);
         m_grid->setItem(row, 1, value);
     }
+}
+
+void CGridDialogQuestions::ApplyThemeColours()
+{
+    // The dialog sits below the theme: it reads the dark-mode flag here, at its start and again
+    // whenever the theme hands it a new palette.
+    m_appliedDark = g_DarkMode;
+    QPalette labelPalette = m_label->palette();
+    labelPalette.setColor(QPalette::Window, FromColorRef(g_DarkMode ? DarkenColor(kLabelBack, 0.35) : kLabelBack));
+    m_label->setPalette(labelPalette);
+    m_help->setAutoRaise(g_DarkMode);
+    QHeaderView* header = m_grid->horizontalHeader();
+    if (g_DarkMode) {
+        header->setPalette(QPalette());
+    } else {
+        QPalette headerPalette = header->palette();
+        headerPalette.setColor(QPalette::Button, FromColorRef(kGridHeaderBack));
+        headerPalette.setColor(QPalette::Window, FromColorRef(kGridHeaderBack));
+        header->setPalette(headerPalette);
+    }
+    const ColorRef questionBack = g_DarkMode ? LightenColor(DarkBackground(), 0.05) : kQuestionBack;
+    const ColorRef headerBack = g_DarkMode ? LightenColor(DarkBackground(), 0.1) : kHeaderBack;
+    for (std::size_t i = 0; i < m_questions.size(); ++i) {
+        const QColor back = FromColorRef(m_questions[i].header ? headerBack : questionBack);
+        for (int column = 0; column < 2; ++column)
+            if (QTableWidgetItem* item = m_grid->item(int(i), column))
+                item->setBackground(back);
+    }
+    m_grid->viewport()->update();
+}
+
+void CGridDialogQuestions::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_appliedDark != g_DarkMode)
+        ApplyThemeColours();
 }
 
 QColor CGridDialogQuestions::ValueTextColour(int row, const QString& text) const

@@ -52,6 +52,7 @@ protected:
     virtual void OnHelpButton();
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// Calls `visit(key, question, value cell)` for every question with a value of its own, in
@@ -59,6 +60,8 @@ private:
     template <typename Visit>
     bool VisitStoredQuestions(Visit&& visit);
     void FillGrid();
+    /// The colours of the light or the dark theme (label, header, rows, help button).
+    void ApplyThemeColours();
     void FitColumns();
 
     QLabel* m_label;
@@ -67,4 +70,5 @@ private:
     QPushButton* m_ok;
     QToolButton* m_help;
     std::vector<CSYQuestion> m_questions;
+    bool m_appliedDark = false;
 };

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <utility>
+
 namespace
 {
 
@@ -111,6 +113,34 @@ Result<> OpenHelpPage(const QString& topic)
     if (!opened)
         return Result<>::Fail(Tr("无法在浏览器中打开帮助页面：%1").arg(url.toLocalFile()), url.toLocalFile());
     return {};
+}
+
+QString HelpTopicForContext(unsigned contextId)
+{
+    // The dialogs' template numbers are their help context ids.
+    static const std::pair<unsigned, const char*> kContexts[] = {
+        {0, kHelpContentsTopic},
+        {100, "::/AboutKorvane.htm"},
+        {150, "::/changingfileattributes.htm"},
+        {152, "::/PictureViewer.htm"},
+        {154, "::/changingfiletimestamps.htm"},
+        {155, "::/charactertranslations.htm"},
+        {216, "::/customcolumn.htm"},
+        {217, "::/prevent_duplicates_format.htm"},
+        {238, "::/linkfileextensions.htm"},
+    };
+    for (const auto& [id, topic] : kContexts)
+        if (id == contextId)
+            return QString::fromLatin1(topic);
+    return {};
+}
+
+Result<> OpenHelpContext(unsigned contextId)
+{
+    const QString topic = HelpTopicForContext(contextId);
+    if (topic.isEmpty())
+        return Result<>::Fail(Tr("找不到帮助页面: %1").arg(contextId), QString::number(contextId));
+    return OpenHelpPage(topic);
 }
 
 Result<> OpenHelpContents()

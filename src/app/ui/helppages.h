@@ -39,6 +39,15 @@ QString FindHelpPage(const QString& topic);
 /// not open it.
 Result<> OpenHelpPage(const QString& topic);
 
+/// The topic of a help context id (the number a window's help button carries): 0 gives the table
+/// of contents, a dialog's template number the page of that dialog; empty for a number the help
+/// has no page for.
+QString HelpTopicForContext(unsigned contextId);
+
+/// Opens the page of a help context id (HelpTopicForContext). Fails with a message for the user
+/// when the help has no page for it, or as OpenHelpPage fails.
+Result<> OpenHelpContext(unsigned contextId);
+
 /// Opens the table of contents of the help.
 Result<> OpenHelpContents();
 
