@@ -58,14 +58,19 @@ Platform::FsResult RenameOneFile(const QString& oldPath, const QString& newPath,
     }
 
     if (!newLocation.isEmpty() && copyNotMove) {
-        Platform::FsResult copied = Platform::CopyFileTo(oldPath, newPath, overwrite);
-        if (copied.Ok() && what != nullptr)
+        Platform::FsResult copied = Platform::CopyFileTo(oldPath, newPath, overwrite, &done.replaced);
+        if (copied.Ok() && what != nullptr) {
             what->copied = true;
+            what->replaced = done.replaced;
+        }
         return copied;
     }
-    Platform::FsResult moved = Platform::MoveItem(oldPath, newPath, overwrite && !isFolder, &done.method);
-    if (what != nullptr)
+    Platform::FsResult moved =
+        Platform::MoveItem(oldPath, newPath, overwrite && !isFolder, &done.method, &done.replaced);
+    if (what != nullptr) {
         what->method = done.method;
+        what->replaced = done.replaced;
+    }
     return moved;
 }
 
