@@ -308,7 +308,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
         options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
     }
     if (options.retainAutonumber != 0) {
-        m_engine.criteria.numberingStart = QString::number(m_engine.nextNumber);
+        m_engine.criteria.numberingStart = QString::number(m_engine.NextNumberingStart());
         m_ui->RefreshControls();
     }
     if ((end.folderRenamed && c.filterSubfolders != 0) || (foldersCreated && !m_rows->IsFilledDirectly()))

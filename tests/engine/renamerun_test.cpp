@@ -4,6 +4,7 @@
 
 #include "engine/activitylog.h"
 #include "engine/nameengine.h"
+#include "engine/newtimestamp.h"
 #include "engine/renamerun.h"
 #include "platform/fileops.h"
 #include "renamerunfakes.h"
@@ -14,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
 
+#include <ctime>
 #include <sys/stat.h>
 
 namespace
@@ -948,4 +951,47 @@ TEST_F(RenameRunTest, ANumberedRetryThatNoLongerFitsSaysSo)
                                                    "字节。\n\nIgnore this error and continue processing?"));
     EXPECT_EQ(rows.At(0).statusText, QStringLiteral("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。"));
     EXPECT_EQ(Entries(), QStringList({"a.txt", longName}));
+}
+
+// A time offset that crosses a change of daylight saving time writes the time the list showed:
+// the run moves a time by the same rule as the preview columns.
+TEST_F(RenameRunTest, ATimeOffsetAcrossDaylightSavingWritesWhatThePreviewShowed)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+
+    // 2021-03-28 00:30 UTC, 01:30 in Berlin; two hours later the clocks have gone forward.
+    const qint64 before = 1616891400;
+    const QString path = WriteFile("a.txt", "x");
+    ASSERT_TRUE(Platform::WriteItemTimes(path, before, before).Ok());
+    for (const int negative : {0, 1}) {
+        SCOPED_TRACE(negative);
+        const qint64 start = negative != 0 ? before + 7200 : before;
+        ASSERT_TRUE(Platform::WriteItemTimes(path, start, start).Ok());
+        rows.rows.clear();
+        FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("a.txt"));
+        row.info.modifiedChanged = true;
+        row.info.modified = start;
+        TimestampChangeSettings::Time& modified = engine.criteria.timestamps.modified;
+        engine.criteria.changeTimestamps = 1;
+        modified.mode = TimestampMode::NowWithOffset;
+        modified.offset = 7200;
+        modified.negative = negative;
+        const qint64 shown = ComputeNewTimestamp(start, modified.mode, 0, 0, modified.offset, modified.negative, 0);
+        EXPECT_EQ(shown, negative != 0 ? before : before + 7200);
+
+        run.DoRename(false, false);
+
+        EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), shown);
+        EXPECT_EQ(rows.At(0).info.modified, shown);
+    }
 }
