@@ -415,8 +415,12 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     // name the run has written is guarded from then on. An entry whose new name is still held by an
     // item that the run moves away later waits under a temporary name until that name is free, so
     // swaps and cycles of names end as the preview showed them.
-    CRunClaims claims(FileSystemCaseRule());
-    for (qsizetype i = 0; i < count; ++i)
+    // Without Overwrite Target Files nothing is ever replaced; the run then only needs to follow its
+    // own names when some new name is an old name of the run (a swap, a cycle, a chain).
+    const CaseRule ignoresCase = FileSystemCaseRule();
+    const bool guarded = overwrite || NewNamesMeetOldNames(list, ignoresCase);
+    CRunClaims claims(ignoresCase);
+    for (qsizetype i = 0; i < count && guarded; ++i)
         claims.AddSource(at(i).OldPath(), i);
     // A copy, and a folder with a New Location (only made there), leave the item where it is.
     const auto leavesItsName = [&](const RENAMEPAIR& entry) {
@@ -462,7 +466,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             move(at(it.key()).targetFolder);
             move(it->temporary);
         }
-        claims.FolderMoved(from, to);
+        if (guarded)
+            claims.FolderMoved(from, to);
     };
 
     const auto fail = [&](const RENAMEPAIR& entry, const QString& oldPath, const QString& newPath,
@@ -534,9 +539,11 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
         const QString oldPath = entry.OldPath();
         const bool folder = entry.isFolder != 0;
         const bool moved = !what.copied && !what.folderCreated;
-        if (moved)
-            claims.SourceMoved(from, QString(), i);
-        claims.AddWritten(newPath);
+        if (guarded) {
+            if (moved)
+                claims.SourceMoved(from, QString(), i);
+            claims.AddWritten(newPath);
+        }
         if (options.logActivity != 0)
             log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
         RENAMEHISTORY record;
@@ -691,7 +698,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
         }
 
         const bool folder = entry.isFolder != 0;
-        const qsizetype holder = claims.SourceAt(newPath);
+        const qsizetype holder = guarded ? claims.SourceAt(newPath) : -1;
         if (holder >= 0 && holder != index && done[static_cast<size_t>(holder)] == 0 && leavesItsName(at(holder)) &&
             leavesItsName(entry)) {
             QString temporary;

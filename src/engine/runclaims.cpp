@@ -105,3 +105,47 @@ std::vector<PlannedMove> PlanMoves(const std::vector<std::pair<QString, QString>
     }
     return plan;
 }
+
+bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCase)
+{
+    using Names = QHash<QString, qsizetype>;
+    QHash<QString, Names> byFolder;
+    // Entries come folder by folder and share their folder texts: the last folder usually serves.
+    QString lastFolder;
+    Names* names = nullptr;
+    bool fold = false;
+    const auto select = [&](const QString& folder, bool create) {
+        if (names != nullptr && folder == lastFolder)
+            return;
+        lastFolder = folder;
+        fold = ignoresCase && ignoresCase(folder);
+        if (create) {
+            names = &byFolder[folder];
+        } else {
+            const auto it = byFolder.find(folder);
+            names = it == byFolder.end() ? nullptr : &*it;
+        }
+    };
+    const qsizetype count = static_cast<qsizetype>(list.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
+        select(entry.folder, true);
+        names->insert(fold ? entry.oldName.toCaseFolded() : entry.oldName, i);
+    }
+    names = nullptr;
+    for (qsizetype i = 0; i < count; ++i) {
+        const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
+        const qsizetype slash = entry.newName.lastIndexOf(u'/');
+        if (slash < 0)
+            select(entry.targetFolder, false);
+        else
+            select(entry.targetFolder + entry.newName.left(slash + 1), false);
+        if (names == nullptr)
+            continue;
+        const QString name = slash < 0 ? entry.newName : entry.newName.mid(slash + 1);
+        const auto it = names->constFind(fold ? name.toCaseFolded() : name);
+        if (it != names->constEnd() && *it != i)
+            return true;
+    }
+    return false;
+}

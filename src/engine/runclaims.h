@@ -67,3 +67,8 @@ struct PlannedMove
 /// the move that frees it. Swaps and cycles of names thus come out whole. Names are compared by the
 /// case rule of their folder.
 std::vector<PlannedMove> PlanMoves(const std::vector<std::pair<QString, QString>>& moves, const CaseRule& ignoresCase);
+
+/// True when the new path of some entry of `list` is the old path of another entry (a swap, a
+/// cycle or a chain of names), by the case rule of the folders. Looks names up per folder, without
+/// building a path per entry, so that a large run pays little for it.
+bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCase);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -101,7 +102,8 @@ QByteArray MoveTemporaryBeside(const QByteArray& from)
     return ParentOf(from) + '/' + (withName.size() <= kMaxNameBytes ? withName : head);
 }
 
-// Calls `visit` with every name in `folder` but "." and ".."; stops when it returns false.
+// Calls `visit` with every name in `folder` but "." and ".." (a C string, valid during the call);
+// stops when it returns false.
 template <typename Visit>
 bool ForEachName(const QByteArray& folder, Visit visit)
 {
@@ -112,7 +114,7 @@ bool ForEachName(const QByteArray& folder, Visit visit)
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        if (!visit(QByteArray(name)))
+        if (!visit(name))
             break;
     }
     ::closedir(dir);
@@ -122,8 +124,8 @@ bool ForEachName(const QByteArray& folder, Visit visit)
 bool ListingHolds(const QByteArray& folder, const QByteArray& name)
 {
     bool found = false;
-    ForEachName(folder, [&](const QByteArray& entry) {
-        found = entry == name;
+    ForEachName(folder, [&](const char* entry) {
+        found = name == entry;
         return !found;
     });
     return found;
@@ -460,8 +462,12 @@ bool IsPartialCopyName(const QString& name)
 QStringList FindLeftovers(const QString& folder)
 {
     QStringList found;
-    ForEachName(Native(folder), [&](const QByteArray& name) {
-        if (name.startsWith(kTemporaryPrefix) && (name.startsWith(kMovePrefix) || name.endsWith(".part")))
+    ForEachName(Native(folder), [&](const char* entry) {
+        // Most folders hold none: look at the first bytes before making a text of the name.
+        if (std::strncmp(entry, kTemporaryPrefix, sizeof(kTemporaryPrefix) - 1) != 0)
+            return true;
+        const QByteArray name(entry);
+        if (name.startsWith(kMovePrefix) || name.endsWith(".part"))
             found.append(QFile::decodeName(name));
         return true;
     });
@@ -662,7 +668,8 @@ bool ProbeCaseInsensitive(const QByteArray& folder)
 {
     QSet<QByteArray> names;
     QByteArray sample;
-    ForEachName(folder, [&](const QByteArray& name) {
+    ForEachName(folder, [&](const char* entry) {
+        const QByteArray name(entry);
         names.insert(name);
         if (sample.isEmpty() && SwapAsciiCase(name) != name)
             sample = name;

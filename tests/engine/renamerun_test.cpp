@@ -995,3 +995,35 @@ TEST_F(RenameRunTest, ATimeOffsetAcrossDaylightSavingWritesWhatThePreviewShowed)
         EXPECT_EQ(rows.At(0).info.modified, shown);
     }
 }
+
+// Escape in the middle of a cycle: what waits goes back to its old name; where that name was taken
+// meanwhile, the item stays under its temporary name, is reported with it, and Undo brings it back.
+TEST_F(RenameRunTest, EscapeInTheMiddleOfACycleLosesNothingAndUndoRestoresIt)
+{
+    AddFile("x", "y");
+    AddFile("y", "z");
+    AddFile("z", "x");
+    ui.onPump = [this] { escape.down = true; };
+    ui.Then(RenameBox::kIdIgnore).Then(RenameBox::kIdOk);
+    run.DoRename(false, false);
+    ui.onPump = nullptr;
+    escape.down = false;
+
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("现在的名称是 '") + PathOf(".korvane-move-")))
+        << ui.asked[0].text.toStdString();
+    EXPECT_EQ(ui.asked[1].text, QStringLiteral("重命名取消。"));
+    const QStringList entries = Entries();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral(".korvane-move-")) && entries[0].endsWith(QStringLiteral("-y")));
+    EXPECT_EQ(ReadFile(entries[0]), "y");
+    EXPECT_EQ(ReadFile("y"), "x");
+    EXPECT_EQ(ReadFile("z"), "z");
+    EXPECT_EQ(run.LastSummary().errors, 1);
+
+    Undo();
+    EXPECT_EQ(Entries(), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(ReadFile("x"), "x");
+    EXPECT_EQ(ReadFile("y"), "y");
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
+}

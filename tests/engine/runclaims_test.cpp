@@ -76,3 +76,34 @@ TEST(RunClaimsTest, PlansSwapsCyclesAndChainsThroughTemporaryNames)
         EXPECT_EQ(plan, c.plan);
     }
 }
+
+// The quick test that tells a run whether it has to follow its own names at all.
+TEST(RunClaimsTest, TellsWhetherNewNamesMeetOldNamesOfTheRun)
+{
+    const auto entry = [](const char* folder, const char* oldName, const char* newName) {
+        RENAMEPAIR pair;
+        pair.folder = pair.targetFolder = QString::fromLatin1(folder);
+        pair.oldName = QString::fromLatin1(oldName);
+        pair.newName = QString::fromLatin1(newName);
+        return pair;
+    };
+    struct Case
+    {
+        const char* name;
+        RenameWorkList list;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"apart", {entry("/d/", "a", "b"), entry("/d/", "c", "d")}, false},
+        {"chain", {entry("/d/", "a", "b"), entry("/d/", "b", "c")}, true},
+        {"its own name only", {entry("/d/", "a", "a"), entry("/usb/", "x", "X")}, false},
+        {"other folder", {entry("/d/", "a", "b"), entry("/e/", "b", "c")}, false},
+        {"case where case is ignored", {entry("/usb/", "a", "B"), entry("/usb/", "b", "c")}, true},
+        {"case where case counts", {entry("/d/", "a", "B"), entry("/d/", "b", "c")}, false},
+        {"into a sub-folder", {entry("/d/", "a", "sub/b"), entry("/d/sub/", "b", "c")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NewNamesMeetOldNames(c.list, IgnoresCaseIn), c.meet);
+    }
+}
