@@ -414,9 +414,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     // Every item of the run is guarded from Overwrite Target Files until it has left its name; a
     // name the run has written is guarded from then on. An entry whose new name is still held by an
     // item that the run moves away later waits under a temporary name until that name is free, so
-    // swaps and cycles of names end as the preview showed them.
-    // Without Overwrite Target Files nothing is ever replaced; the run then only needs to follow its
-    // own names when some new name is an old name of the run (a swap, a cycle, a chain).
+    // swaps and cycles of names end as the preview showed them. Without Overwrite nothing is ever
+    // replaced, so the run follows its own names only when some new name is an old name of the run.
     const CaseRule ignoresCase = FileSystemCaseRule();
     const bool guarded = overwrite || NewNamesMeetOldNames(list, ignoresCase);
     CRunClaims claims(ignoresCase);
@@ -641,6 +640,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
 
     for (qsizetype step = 0; step < count && !stop; ++step) {
         currentStep = step;
+        infoFor = -1; // each entry reads its row afresh
         const qsizetype index = indexAt(step);
         // Changes to the entry (a numbered new name, a new folder) stay in the work list.
         RENAMEPAIR& entry = at(index);
