@@ -349,23 +349,34 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
     }
     QStringList paths(folders.cbegin(), folders.cend());
     paths.sort();
-    QStringList found;
+    QStringList moved;
+    QStringList partial;
     for (const QString& folder : std::as_const(paths)) {
         for (const QString& name : Platform::FindLeftovers(folder))
-            found.append(folder + name);
+            (Platform::IsPartialCopyName(name) ? partial : moved).append(folder + name);
     }
-    if (found.isEmpty())
+    if (moved.isEmpty() && partial.isEmpty())
         return;
-    for (const QString& path : std::as_const(found))
-        log.WriteLine(QStringLiteral("Left by an interrupted run: \"") + path + u'"');
+    for (const QString& path : std::as_const(moved))
+        log.WriteLine(QStringLiteral("Left under a temporary name by an interrupted run: \"") + path + u'"');
+    for (const QString& path : std::as_const(partial))
+        log.WriteLine(QStringLiteral("Incomplete copy left by an interrupted run: \"") + path + u'"');
     constexpr qsizetype kShown = 20;
-    QString text = Tr("以下项目是上次被中断的重命名留下的临时项目：") + QStringLiteral("\n\n") +
-                   QStringList(found.mid(0, kShown)).join(u'\n');
-    if (found.size() > kShown)
-        text += Tr("\n……以及另外 %1 个。").arg(found.size() - kShown);
-    text += Tr("\n\n以 .part 结尾的是未完成的副本，原文件仍在原处，可以删除。其他项目是改名途中的文件或文件夹，"
-               "名称的末尾是它原来的名称，请检查后手动改回。");
-    MessageBox(text, MessageBoxFlags::kOk | RenameBox::kIconWarning);
+    const auto listed = [&](const QStringList& items) {
+        QString lines = QStringList(items.mid(0, kShown)).join(u'\n');
+        if (items.size() > kShown)
+            lines += Tr("\n……以及另外 %1 个。").arg(items.size() - kShown);
+        return lines;
+    };
+    QStringList parts;
+    if (!moved.isEmpty())
+        parts.append(
+            Tr("以下项目在上次被中断的重命名中停在了临时名称下，名称的末尾是它原来的名称，请检查后手动改回：") +
+            QStringLiteral("\n\n") + listed(moved));
+    if (!partial.isEmpty())
+        parts.append(Tr("以下是上次被中断的复制或移动留下的未完成副本，原文件仍在原处，可以删除：") +
+                     QStringLiteral("\n\n") + listed(partial));
+    MessageBox(parts.join(QStringLiteral("\n\n")), MessageBoxFlags::kOk | RenameBox::kIconWarning);
 }
 
 CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& newLocation, bool manual,

@@ -926,10 +926,13 @@ TEST_F(RenameRunTest, LeftoversOfAnInterruptedRunAreReported)
     run.DoRename(false, false);
     ASSERT_EQ(ui.asked.size(), 1u);
     const QString text = ui.asked[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("以下项目是上次被中断的重命名留下的临时项目：\n\n") +
-                                PathOf(".korvane-9a8b.part") + u'\n' + PathOf(".korvane-move-1f2e-c.txt") +
-                                QStringLiteral("\n\n")))
-        << text.toStdString();
+    EXPECT_EQ(
+        text,
+        QStringLiteral("以下项目在上次被中断的重命名中停在了临时名称下，名称的末尾是它原来的名称，请检查后手动改回："
+                       "\n\n") +
+            PathOf(".korvane-move-1f2e-c.txt") +
+            QStringLiteral("\n\n以下是上次被中断的复制或移动留下的未完成副本，原文件仍在原处，可以删除：\n\n") +
+            PathOf(".korvane-9a8b.part"));
     EXPECT_FALSE(text.contains(QStringLiteral(".korvane-notes")));
     EXPECT_EQ(Entries(), QStringList({".korvane-9a8b.part", ".korvane-move-1f2e-c.txt", ".korvane-notes", "b.txt"}));
 }
