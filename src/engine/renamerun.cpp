@@ -504,6 +504,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             status = Tr("已跳过。文件名已存在。");
         else if (exists && noNumberFits)
             status = Tr("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。");
+        if (!leftAt.isEmpty())
+            status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
         m_rows->SetItemStatus(entry.index, 2, status);
         if (errorAnswer != RenameBox::kIdIgnoreAll) {
             errorAnswer =

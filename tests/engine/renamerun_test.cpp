@@ -1023,6 +1023,7 @@ TEST_F(RenameRunTest, EscapeInTheMiddleOfACycleLosesNothingAndUndoRestoresIt)
     EXPECT_EQ(ReadFile("y"), "x");
     EXPECT_EQ(ReadFile("z"), "z");
     EXPECT_EQ(run.LastSummary().errors, 1);
+    EXPECT_EQ(rows.At(1).statusText, QStringLiteral("错误。File exists 现在的名称：") + entries[0]);
 
     Undo();
     EXPECT_EQ(Entries(), QStringList({"x", "y", "z"}));
