@@ -2,9 +2,9 @@
 
 #include "app/filehelpers.h"
 #include "app/pathhelpers.h"
+#include "engine/newtimestamp.h"
 #include "engine/renameinterfaces.h"
 #include "toolkit/duplicatetags.h"
-#include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
 
@@ -23,14 +23,6 @@ Platform::FsResult FromFolderResult(const Result<>& result)
     if (result.Ok())
         return Platform::FsResult::Success();
     return Platform::FsResult::Failure(ENOENT, result.Message());
-}
-
-// The time moved by the offset through local calendar arithmetic.
-qint64 Offset(qint64 seconds, const TimestampChangeSettings::Time& time)
-{
-    std::uint64_t fileTime = CTimeUtilities::UnixTimeToFileTime(seconds);
-    CTimeUtilities::OffsetFileTime(time.offset, fileTime, time.negative != 0);
-    return CTimeUtilities::FileTimeToUnixTime(fileTime);
 }
 
 } // namespace
@@ -58,14 +50,19 @@ Platform::FsResult RenameOneFile(const QString& oldPath, const QString& newPath,
     }
 
     if (!newLocation.isEmpty() && copyNotMove) {
-        Platform::FsResult copied = Platform::CopyFileTo(oldPath, newPath, overwrite);
-        if (copied.Ok() && what != nullptr)
+        Platform::FsResult copied = Platform::CopyFileTo(oldPath, newPath, overwrite, &done.replaced);
+        if (copied.Ok() && what != nullptr) {
             what->copied = true;
+            what->replaced = done.replaced;
+        }
         return copied;
     }
-    Platform::FsResult moved = Platform::MoveItem(oldPath, newPath, overwrite && !isFolder, &done.method);
-    if (what != nullptr)
+    Platform::FsResult moved =
+        Platform::MoveItem(oldPath, newPath, overwrite && !isFolder, &done.method, &done.replaced);
+    if (what != nullptr) {
         what->method = done.method;
+        what->replaced = done.replaced;
+    }
     return moved;
 }
 
@@ -148,7 +145,10 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
         case TimestampMode::Fixed:
             return time.fixedTime;
         case TimestampMode::NowWithOffset:
-            return Offset(asRead, time);
+            // The rule the list's preview columns use, so that what is written is what was shown,
+            // also across a change of daylight saving time.
+            return ComputeNewTimestamp(asRead, time.mode, time.fixedTime, copied, time.offset, time.negative,
+                                       dateTaken);
         case TimestampMode::NoChange:
             break;
         }

@@ -20,6 +20,7 @@ struct RenameOperation
 {
     bool copied = false;        ///< the item was copied, the source stays
     bool folderCreated = false; ///< a folder with a New Location was not moved: its folder was created there
+    bool replaced = false;      ///< an existing item at the new path was replaced (Overwrite Target Files)
     Platform::MoveMethod method = Platform::MoveMethod::None;
 };
 

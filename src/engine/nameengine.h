@@ -41,6 +41,9 @@ public:
     /// once when another list-wide operation is running (RenameBusyGuard), while a listing runs or
     /// while Auto Refresh is off. Escape (the cancel source) stops it after the current row.
     void ComputeAllNewNames();
+    /// The Numbering "Start" value that continues after the last recompute ("Retain Autonumber"):
+    /// `nextNumber` without the offset that letter numbering adds to its start.
+    qint64 NextNumberingStart() const;
 
     /// The new name of one row from a prepared context (the context's row values must be set).
     /// newLocation receives the location the script returned; debugShown is set to 1 when the debug

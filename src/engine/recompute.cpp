@@ -420,3 +420,13 @@ void CNameEngine::ComputeAllNewNames()
     if (regexInvalid)
         m_hooks->SetStatusText(Tr("正则表达式 RegEx(1) 无效"), false);
 }
+
+qint64 CNameEngine::NextNumberingStart() const
+{
+    const int digits = EngineUtil::ToInt(criteria.numberingPad);
+    if ((criteria.numberingType == NumberingType::CapitalLetters ||
+         criteria.numberingType == NumberingType::SmallLetters) &&
+        digits > 0)
+        return SaturatingAdd(nextNumber, 1 - LetterNumberingBase(digits));
+    return nextNumber;
+}

@@ -7,12 +7,20 @@
 #include "engine/engineinterfaces.h"
 #include "engine/fileoperation.h"
 #include "engine/nameengine.h"
+#include "engine/runclaims.h"
 #include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 
 namespace
 {
@@ -27,6 +35,9 @@ const char* const kCanceledStatus = "Rename operation canceled.";
 // How often the loop lets the window handle its events. Every item would cost more than the
 // rename itself on a fast file system; this keeps the window responsive all the same.
 constexpr qint64 kPumpIntervalMs = 25;
+
+// The longest name a Linux file system takes, in bytes.
+constexpr qsizetype kMaxNameBytes = 255;
 
 QString Quoted(const QString& path)
 {
@@ -297,7 +308,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
         options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
     }
     if (options.retainAutonumber != 0) {
-        m_engine.criteria.numberingStart = QString::number(m_engine.nextNumber);
+        m_engine.criteria.numberingStart = QString::number(m_engine.NextNumberingStart());
         m_ui->RefreshControls();
     }
     if ((end.folderRenamed && c.filterSubfolders != 0) || (foldersCreated && !m_rows->IsFilledDirectly()))
@@ -321,6 +332,53 @@ void CRenameRun::ReportNotes(int row, const QString& path, const QStringList& no
         m_rows->SetItemStatus(row, 2, Tr("完成。") + notes.join(u' '));
 }
 
+void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
+{
+    // One look per folder of the run; the names come in folder order, so a change of folder text is
+    // enough to skip the repeats without a set per entry.
+    QSet<QString> folders;
+    const QString* lastFolder = nullptr;
+    const QString* lastTarget = nullptr;
+    for (const RENAMEPAIR& entry : list) {
+        if (lastFolder == nullptr || entry.folder != *lastFolder)
+            folders.insert(entry.folder);
+        if (lastTarget == nullptr || entry.targetFolder != *lastTarget)
+            folders.insert(entry.targetFolder);
+        lastFolder = &entry.folder;
+        lastTarget = &entry.targetFolder;
+    }
+    QStringList paths(folders.cbegin(), folders.cend());
+    paths.sort();
+    QStringList moved;
+    QStringList partial;
+    for (const QString& folder : std::as_const(paths)) {
+        for (const QString& name : Platform::FindLeftovers(folder))
+            (Platform::IsPartialCopyName(name) ? partial : moved).append(folder + name);
+    }
+    if (moved.isEmpty() && partial.isEmpty())
+        return;
+    for (const QString& path : std::as_const(moved))
+        log.WriteLine(QStringLiteral("Left under a temporary name by an interrupted run: \"") + path + u'"');
+    for (const QString& path : std::as_const(partial))
+        log.WriteLine(QStringLiteral("Incomplete copy left by an interrupted run: \"") + path + u'"');
+    constexpr qsizetype kShown = 20;
+    const auto listed = [&](const QStringList& items) {
+        QString lines = QStringList(items.mid(0, kShown)).join(u'\n');
+        if (items.size() > kShown)
+            lines += Tr("\n……以及另外 %1 个。").arg(items.size() - kShown);
+        return lines;
+    };
+    QStringList parts;
+    if (!moved.isEmpty())
+        parts.append(
+            Tr("以下项目在上次被中断的重命名中停在了临时名称下，名称的末尾是它原来的名称，请检查后手动改回：") +
+            QStringLiteral("\n\n") + listed(moved));
+    if (!partial.isEmpty())
+        parts.append(Tr("以下是上次被中断的复制或移动留下的未完成副本，原文件仍在原处，可以删除：") +
+                     QStringLiteral("\n\n") + listed(partial));
+    MessageBox(parts.join(QStringLiteral("\n\n")), MessageBoxFlags::kOk | RenameBox::kIconWarning);
+}
+
 CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& newLocation, bool manual,
                                          bool namesChanged, bool sleep)
 {
@@ -336,6 +394,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     RenameLogFile log;
     if (options.logActivity != 0)
         log.Open();
+    ReportLeftovers(list, log);
     QElapsedTimer clock;
     clock.start();
     qint64 lastPopup = 0;
@@ -353,30 +412,257 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     const bool timesOrAttributes = timeSettings.Any();
     const qint64 now = CTimeUtilities::GetCurrentUnixTime();
     const bool overwrite = options.overwriteTargetFiles != 0;
+    const bool allowFolders = options.allowFolderCreation != 0;
+    const bool copy = options.copyNotMove != 0;
     const QString doneText = Tr("完成");
 
     const qsizetype count = static_cast<qsizetype>(list.size());
     const bool reverse = options.reverseOrder != 0;
+    const auto at = [&](qsizetype entry) -> RENAMEPAIR& { return list[static_cast<size_t>(entry)]; };
+    const auto indexAt = [&](qsizetype step) { return reverse ? count - 1 - step : step; };
     history.Reserve(list.size());
+
+    // Every item of the run is guarded from Overwrite Target Files until it has left its name; a
+    // name the run has written is guarded from then on. An entry whose new name is still held by an
+    // item that the run moves away later waits under a temporary name until that name is free, so
+    // swaps and cycles of names end as the preview showed them. Without Overwrite nothing is ever
+    // replaced, so the run follows its own names only when some new name is an old name of the run.
+    const CaseRule ignoresCase = FileSystemCaseRule();
+    const bool guarded = overwrite || NewNamesMeetOldNames(list, ignoresCase);
+    CRunClaims claims(ignoresCase);
+    for (qsizetype i = 0; i < count && guarded; ++i)
+        claims.AddSource(at(i).OldPath(), i);
+    // A copy, and a folder with a New Location (only made there), leave the item where it is.
+    const auto leavesItsName = [&](const RENAMEPAIR& entry) {
+        return (newLocation.isEmpty() || (entry.isFolder == 0 && !copy)) && entry.OldPath() != entry.NewPath();
+    };
+    struct Parked
+    {
+        QString temporary;
+        quint32 attributes = RENAMEHISTORY::kNoAttributes;
+    };
+    std::vector<char> done(static_cast<size_t>(count), 0);
+    QHash<qsizetype, Parked> parked;            // entry -> where its item waits
+    QHash<qsizetype, QList<qsizetype>> waiting; // entry -> the entries that wait for its old name
+    qsizetype currentStep = 0;
+    bool stop = false;
+
     RenameRowInfo info;
-    for (qsizetype step = 0; step < count; ++step) {
-        const qsizetype index = reverse ? count - 1 - step : step;
-        // Changes to the entry (a numbered new name, a new folder) stay in the work list.
-        RENAMEPAIR& entry = list[static_cast<size_t>(index)];
+    qsizetype infoFor = -1;
+    const auto rowInfo = [&](const RENAMEPAIR& entry) -> const RenameRowInfo& {
+        if (infoFor != entry.index) {
+            info = {};
+            m_rows->GetRenameRow(entry.index, info);
+            infoFor = entry.index;
+        }
+        return info;
+    };
+
+    // Entries still ahead, and entries waiting, inside a moved folder now live under its new path.
+    const auto folderMoved = [&](const QString& from, const QString& to) {
+        const QString oldPrefix = from + u'/';
+        const QString newPrefix = to + u'/';
+        const auto move = [&](QString& path) {
+            if (path.startsWith(oldPrefix))
+                path.replace(0, oldPrefix.size(), newPrefix);
+        };
+        for (qsizetype ahead = currentStep + 1; ahead < count; ++ahead) {
+            RENAMEPAIR& later = at(indexAt(ahead));
+            move(later.folder);
+            move(later.targetFolder);
+        }
+        for (auto it = parked.begin(); it != parked.end(); ++it) {
+            move(at(it.key()).folder);
+            move(at(it.key()).targetFolder);
+            move(it->temporary);
+        }
+        if (guarded)
+            claims.FolderMoved(from, to);
+    };
+
+    const auto fail = [&](const RENAMEPAIR& entry, const QString& oldPath, const QString& newPath,
+                          const Platform::FsResult& result, bool noNumberFits, const QString& leftAt) {
+        const bool exists = result.Exists();
+        const bool skipped = options.skipIfExists != 0 && exists && leftAt.isEmpty();
+        if (!skipped)
+            ++m_summary.errors;
+        QString message = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
+        if (exists && noNumberFits)
+            message += QStringLiteral("\nTarget item '") + newPath + QStringLiteral("' already exists. ") +
+                       Tr("没有可用的编号名称：加上编号后，名称超过 255 字节。");
+        else if (exists)
+            message += QStringLiteral("\nTarget item '") + newPath +
+                       QStringLiteral("' already exists. To prevent duplicate names, enable the option "
+                                      "'Prevent Duplicates'.");
+        else
+            message += QStringLiteral("\nError: ") + result.Text();
+        if (!leftAt.isEmpty())
+            message += Tr("\n该项目无法改回原来的名称，现在的名称是 '%1'。撤销可以把它改回。").arg(leftAt);
+        log.WriteLine(message);
+        QString status = Tr("错误。") + result.Text();
+        if (skipped)
+            status = Tr("已跳过。文件名已存在。");
+        else if (exists && noNumberFits)
+            status = Tr("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。");
+        if (!leftAt.isEmpty())
+            status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
+        m_rows->SetItemStatus(entry.index, 2, status);
+        if (errorAnswer != RenameBox::kIdIgnoreAll) {
+            errorAnswer =
+                Ask(RenameQuestionKind::AutoHeightMessageBox,
+                    message + QStringLiteral("\n\nIgnore this error and continue processing?"), RenameBox::kIgnoreError)
+                    .button;
+            if (errorAnswer == RenameBox::kIdCancel) {
+                log.WriteLine(QStringLiteral("Renaming Canceled."));
+                end.goOn = false;
+                stop = true;
+            }
+        }
+    };
+
+    // While the target exists, numbered names when Prevent Duplicates is on; a numbered name never
+    // replaces anything.
+    const auto retryNumbered = [&](RENAMEPAIR& entry, const QString& from, QString& newPath, Platform::FsResult& result,
+                                   RenameOperation& what, bool& numbered, bool& noNumberFits) {
+        if (result.Ok() || !result.Exists() || options.preventDuplicates == 0)
+            return;
+        const bool folder = entry.isFolder != 0;
+        for (int n = 1; n <= 99 && !result.Ok() && result.Exists(); ++n) {
+            const QString candidate = NumberedName(entry.newName, n, options.preventDuplicatesFormat);
+            if (QFile::encodeName(candidate.mid(candidate.lastIndexOf(u'/') + 1)).size() > kMaxNameBytes) {
+                noNumberFits = true;
+                return;
+            }
+            newPath = entry.targetFolder + candidate;
+            result = RenameOneFile(from, newPath, newLocation, folder, allowFolders, copy, false, &what);
+            if (result.Ok()) {
+                entry.newName = candidate;
+                numbered = true;
+            }
+        }
+    };
+
+    std::function<void(qsizetype, bool)> finishWaiting;
+
+    // The item of entry `i` reached `newPath` from `from` (its old path, or where it waited).
+    const auto succeeded = [&](qsizetype i, const QString& from, const QString& newPath, const RenameOperation& what,
+                               quint32 attributes, bool numbered) {
+        RENAMEPAIR& entry = at(i);
+        const QString oldPath = entry.OldPath();
+        const bool folder = entry.isFolder != 0;
+        const bool moved = !what.copied && !what.folderCreated;
+        if (guarded) {
+            if (moved)
+                claims.SourceMoved(from, QString(), i);
+            claims.AddWritten(newPath);
+        }
+        if (options.logActivity != 0)
+            log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
+        RENAMEHISTORY record;
+        record.oldPath = oldPath;
+        record.newPath = newPath;
+        record.isFolder = folder ? 1 : 0;
+        record.isCopy = what.copied;
+        record.createdFolder = what.folderCreated;
+        record.replacedTarget = what.replaced;
+        QStringList notes;
+        if (timesOrAttributes) {
+            const RenameRowInfo& row = rowInfo(entry);
+            record.attributes = attributes;
+            record.created = row.created;
+            record.modified = row.modified;
+            record.accessed = row.accessed;
+            history.Append(std::move(record));
+            const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
+                *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
+            notes = outcome.notes;
+            if (!outcome.changed) {
+                // Nothing to restore but the move itself.
+                RENAMEHISTORY& tail = history.Tail();
+                tail.attributes = RENAMEHISTORY::kNoAttributes;
+                tail.created = tail.modified = tail.accessed = 0;
+            }
+        } else {
+            history.Append(std::move(record));
+        }
+        ++renameProcessedCount;
+        ++m_summary.renamed;
+        if (renameProcessedCount % 50 == 0) {
+            const QString text = Tr("已处理 %1 文件...").arg(renameProcessedCount);
+            SetStatus(text);
+            if (popupShown)
+                m_ui->ShowProgressPopup(text);
+        }
+        if (newLocation.isEmpty()) {
+            m_rows->SetItemName(entry.index, entry.newName);
+            m_rows->SetItemStatus(entry.index, 1, doneText);
+            if (numbered || namesChanged)
+                m_rows->SetItemNewName(entry.index, entry.newName);
+        }
+        ReportNotes(entry.index, newPath, notes, newLocation.isEmpty(), log);
+        // A folder that was only created at a New Location (or copied) did not move, so the entries
+        // inside it stay where they are.
+        if (folder && moved) {
+            end.folderRenamed = true;
+            folderMoved(from, newPath);
+        }
+        if (moved)
+            finishWaiting(i, false);
+    };
+
+    // An entry that waited under a temporary name takes its new name now that the item holding it
+    // has gone (or, when it has not, as the duplicate options say). `goBack`: the run stops, the
+    // item returns to its old name.
+    const auto finish = [&](qsizetype i, bool goBack) {
+        const Parked waited = parked.take(i);
+        RENAMEPAIR& entry = at(i);
         const QString oldPath = entry.OldPath();
         QString newPath = entry.NewPath();
-        bool haveInfo = false;
-        const auto rowInfo = [&]() -> const RenameRowInfo& {
-            if (!haveInfo) {
-                info = {};
-                m_rows->GetRenameRow(entry.index, info);
-                haveInfo = true;
+        const bool folder = entry.isFolder != 0;
+        RenameOperation what;
+        Platform::FsResult result = Platform::FsResult::Failure(EEXIST);
+        bool numbered = false;
+        bool noNumberFits = false;
+        if (!goBack) {
+            result = RenameOneFile(waited.temporary, newPath, newLocation, folder, allowFolders, copy, false, &what);
+            retryNumbered(entry, waited.temporary, newPath, result, what, numbered, noNumberFits);
+            if (result.Ok()) {
+                succeeded(i, waited.temporary, newPath, what, waited.attributes, numbered);
+                return;
             }
-            return info;
-        };
+        }
+        const Platform::FsResult back = Platform::MoveItem(waited.temporary, oldPath, false);
+        if (back.Ok()) {
+            claims.SourceMoved(waited.temporary, oldPath, i);
+            if (folder)
+                folderMoved(waited.temporary, oldPath);
+            if (!goBack)
+                fail(entry, oldPath, newPath, result, noNumberFits, QString());
+            return;
+        }
+        // Its old name was taken meanwhile: the item stays under the temporary name, which the
+        // history records so that Undo brings it back.
+        history.AddHistoryRecord(oldPath, waited.temporary, folder, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+        fail(entry, oldPath, newPath, result, noNumberFits, waited.temporary);
+    };
+    finishWaiting = [&](qsizetype holder, bool goBack) {
+        const QList<qsizetype> entries = waiting.take(holder);
+        for (const qsizetype i : entries)
+            finish(i, goBack);
+    };
+
+    for (qsizetype step = 0; step < count && !stop; ++step) {
+        currentStep = step;
+        infoFor = -1; // each entry reads its row afresh
+        const qsizetype index = indexAt(step);
+        // Changes to the entry (a numbered new name, a new folder) stay in the work list.
+        RENAMEPAIR& entry = at(index);
+        const QString oldPath = entry.OldPath();
+        QString newPath = entry.NewPath();
+        done[static_cast<size_t>(index)] = 1;
 
         if (confirmEach) {
-            const RenameRowInfo& row = rowInfo();
+            const RenameRowInfo& row = rowInfo(entry);
             QString description;
             if (row.nameChanged)
                 description += QStringLiteral("Rename - ");
@@ -396,8 +682,10 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
                 text += QStringLiteral("<br>to<br>") + entry.newName.toHtmlEscaped();
             const int answer =
                 Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach, true).button;
-            if (answer == RenameBox::kIdNo)
+            if (answer == RenameBox::kIdNo) {
+                finishWaiting(index, false);
                 continue;
+            }
             if (answer == RenameBox::kIdCancel)
                 break;
             if (answer == RenameBox::kIdYesToAll)
@@ -409,7 +697,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             // Only times or attributes change: no pump, no popup, no sleep for such items.
             if (!timesOrAttributes)
                 continue;
-            const RenameRowInfo& row = rowInfo();
+            const RenameRowInfo& row = rowInfo(entry);
             history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
                                      row.accessed);
             const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
@@ -422,110 +710,41 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             continue;
         }
 
-        RenameOperation what;
         const bool folder = entry.isFolder != 0;
-        const bool allowFolders = options.allowFolderCreation != 0;
-        const bool copy = options.copyNotMove != 0;
-        Platform::FsResult result =
-            RenameOneFile(oldPath, newPath, newLocation, folder, allowFolders, copy, overwrite, &what);
-        bool numbered = false;
-        if (!result.Ok() && result.Exists() && options.preventDuplicates != 0) {
-            for (int n = 1; n <= 99 && !result.Ok() && result.Exists(); ++n) {
-                const QString candidate = NumberedName(entry.newName, n, options.preventDuplicatesFormat);
-                newPath = entry.targetFolder + candidate;
-                result = RenameOneFile(oldPath, newPath, newLocation, folder, allowFolders, copy, overwrite, &what);
-                if (result.Ok()) {
-                    entry.newName = candidate;
-                    numbered = true;
-                }
-            }
-        }
-
-        if (!result.Ok()) {
-            const bool exists = result.Exists();
-            const bool skipped = options.skipIfExists != 0 && exists;
-            if (!skipped)
-                ++m_summary.errors;
-            QString message = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
-            if (exists)
-                message += QStringLiteral("\nTarget item '") + newPath +
-                           QStringLiteral("' already exists. To prevent duplicate names, enable the option "
-                                          "'Prevent Duplicates'.");
-            else
-                message += QStringLiteral("\nError: ") + result.Text();
-            log.WriteLine(message);
-            m_rows->SetItemStatus(entry.index, 2,
-                                  skipped ? Tr("已跳过。文件名已存在。") : Tr("错误。") + result.Text());
-            if (errorAnswer != RenameBox::kIdIgnoreAll) {
-                errorAnswer = Ask(RenameQuestionKind::AutoHeightMessageBox,
-                                  message + QStringLiteral("\n\nIgnore this error and continue processing?"),
-                                  RenameBox::kIgnoreError)
-                                  .button;
-                if (errorAnswer == RenameBox::kIdCancel) {
-                    log.WriteLine(QStringLiteral("Renaming Canceled."));
-                    end.goOn = false;
-                    break;
-                }
+        const qsizetype holder = guarded ? claims.SourceAt(newPath) : -1;
+        if (holder >= 0 && holder != index && done[static_cast<size_t>(holder)] == 0 && leavesItsName(at(holder)) &&
+            leavesItsName(entry)) {
+            QString temporary;
+            const Platform::FsResult result = Platform::MoveToTemporary(oldPath, temporary);
+            if (result.Ok()) {
+                parked.insert(index, Parked{temporary, attributes});
+                waiting[holder].append(index);
+                claims.SourceMoved(oldPath, temporary, index);
+                if (folder)
+                    folderMoved(oldPath, temporary);
+                finishWaiting(index, false);
+            } else {
+                fail(entry, oldPath, newPath, result, false, QString());
+                finishWaiting(index, false);
             }
         } else {
-            if (options.logActivity != 0)
-                log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
-            RENAMEHISTORY record;
-            record.oldPath = oldPath;
-            record.newPath = newPath;
-            record.isFolder = folder ? 1 : 0;
-            record.isCopy = what.copied;
-            record.createdFolder = what.folderCreated;
-            QStringList notes;
-            if (timesOrAttributes) {
-                const RenameRowInfo& row = rowInfo();
-                record.attributes = attributes;
-                record.created = row.created;
-                record.modified = row.modified;
-                record.accessed = row.accessed;
-                history.Append(std::move(record));
-                const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
-                    *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
-                notes = outcome.notes;
-                if (!outcome.changed) {
-                    // Nothing to restore but the move itself.
-                    RENAMEHISTORY& tail = history.Tail();
-                    tail.attributes = RENAMEHISTORY::kNoAttributes;
-                    tail.created = tail.modified = tail.accessed = 0;
-                }
+            RenameOperation what;
+            // Overwrite Target Files replaces only what is not the run's own.
+            const bool replace = overwrite && !claims.IsClaimed(newPath, index);
+            Platform::FsResult result =
+                RenameOneFile(oldPath, newPath, newLocation, folder, allowFolders, copy, replace, &what);
+            bool numbered = false;
+            bool noNumberFits = false;
+            retryNumbered(entry, oldPath, newPath, result, what, numbered, noNumberFits);
+            if (result.Ok()) {
+                succeeded(index, oldPath, newPath, what, attributes, numbered);
             } else {
-                history.Append(std::move(record));
-            }
-            ++renameProcessedCount;
-            ++m_summary.renamed;
-            if (renameProcessedCount % 50 == 0) {
-                const QString text = Tr("已处理 %1 文件...").arg(renameProcessedCount);
-                SetStatus(text);
-                if (popupShown)
-                    m_ui->ShowProgressPopup(text);
-            }
-            if (newLocation.isEmpty()) {
-                m_rows->SetItemName(entry.index, entry.newName);
-                m_rows->SetItemStatus(entry.index, 1, doneText);
-                if (numbered || namesChanged)
-                    m_rows->SetItemNewName(entry.index, entry.newName);
-            }
-            ReportNotes(entry.index, newPath, notes, newLocation.isEmpty(), log);
-            // Entries still ahead inside a moved folder now live under its new path. A folder that
-            // was only created at a New Location (or copied) did not move, so they stay where they are.
-            if (folder && !what.folderCreated && !what.copied) {
-                end.folderRenamed = true;
-                const QString oldPrefix = oldPath + u'/';
-                const QString newPrefix = newPath + u'/';
-                for (qsizetype ahead = step + 1; ahead < count; ++ahead) {
-                    RENAMEPAIR& later = list[static_cast<size_t>(reverse ? count - 1 - ahead : ahead)];
-                    if (later.folder.startsWith(oldPrefix))
-                        later.folder.replace(0, oldPrefix.size(), newPrefix);
-                    if (later.targetFolder.startsWith(oldPrefix))
-                        later.targetFolder.replace(0, oldPrefix.size(), newPrefix);
-                }
+                fail(entry, oldPath, newPath, result, noNumberFits, QString());
+                finishWaiting(index, false);
             }
         }
+        if (stop)
+            break;
 
         // Housekeeping after a success or an ignored error.
         const qint64 elapsedMs = clock.elapsed();
@@ -546,6 +765,13 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             lastPump = elapsedMs;
             m_ui->PumpMessages();
         }
+    }
+    // Entries still waiting when the run stops early go back to their old names.
+    QList<qsizetype> left = parked.keys();
+    std::sort(left.begin(), left.end());
+    for (const qsizetype i : std::as_const(left)) {
+        if (parked.contains(i))
+            finish(i, true);
     }
     if (popupShown)
         m_ui->CloseProgressPopup();
@@ -615,9 +841,11 @@ void CRenameRun::UndoHistory()
     RenameLogFile log;
     if (options.logActivity != 0)
         log.Open();
-    const UndoOutcome outcome = history.Undo(log.IsOpen() ? &log : nullptr);
+    UndoOutcome outcome = history.Undo(log.IsOpen() ? &log : nullptr);
     log.Close();
-    history.Clear();
+    // What could not be restored stays, so that Undo and the undo script can try it again.
+    const qsizetype remaining = static_cast<qsizetype>(outcome.remaining.size());
+    history.Replace(std::move(outcome.remaining));
     m_ui->StartFolderScan();
     m_ui->SetWaitCursor(false);
     if (outcome.failures.isEmpty()) {
@@ -628,8 +856,10 @@ void CRenameRun::UndoHistory()
     QStringList lines;
     for (const Failure& failure : outcome.failures)
         lines.append(failure.message);
-    Ask(RenameQuestionKind::ErrorList, Tr("以下项目无法恢复：") + QStringLiteral("\n\n") + lines.join(u'\n'),
-        RenameBox::kIconError);
+    QString text = Tr("以下项目无法恢复：") + QStringLiteral("\n\n") + lines.join(u'\n');
+    if (remaining > 0)
+        text += Tr("\n\n其中 %1 个项目的撤销记录已保留：可以再次撤销，或创建撤销脚本。").arg(remaining);
+    Ask(RenameQuestionKind::ErrorList, text, RenameBox::kIconError);
 }
 
 void CRenameRun::CreateUndoBatchFile()

@@ -103,6 +103,8 @@ private:
         bool folderRenamed = false;
     };
     LoopEnd RunItems(RenameWorkList& list, const QString& newLocation, bool manual, bool namesChanged, bool sleep);
+    /// Reports what an interrupted run left in the folders of `list` (temporary names, partial copies).
+    void ReportLeftovers(const RenameWorkList& list, RenameLogFile& log);
     void ReportNotes(int row, const QString& path, const QStringList& notes, bool updateRow, RenameLogFile& log);
 
     CNameEngine& m_engine;

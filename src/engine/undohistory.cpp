@@ -1,11 +1,13 @@
 #include "engine/undohistory.h"
 
 #include "engine/activitylog.h"
+#include "engine/runclaims.h"
 #include "platform/fileops.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 namespace
@@ -43,52 +45,144 @@ void CUndoHistory::RemoveTail()
         m_records.pop_back();
 }
 
+namespace
+{
+
+bool IsMove(const RENAMEHISTORY& record)
+{
+    return !record.newPath.isEmpty() && !record.isCopy && !record.createdFolder;
+}
+
+// The moved records from the last back to the first, and the plan that moves them back.
+struct MovesBack
+{
+    std::vector<size_t> records;
+    std::vector<PlannedMove> plan;
+};
+
+MovesBack PlanMovesBack(const std::vector<RENAMEHISTORY>& records)
+{
+    MovesBack back;
+    std::vector<std::pair<QString, QString>> moves;
+    for (size_t i = records.size(); i-- > 0;) {
+        if (!IsMove(records[i]))
+            continue;
+        back.records.push_back(i);
+        moves.emplace_back(records[i].newPath, records[i].oldPath);
+    }
+    back.plan = PlanMoves(moves, FileSystemCaseRule());
+    return back;
+}
+
+} // namespace
+
 UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
 {
     UndoOutcome outcome;
+    std::vector<RENAMEHISTORY> records = m_records;
+    std::vector<char> keep(records.size(), 0);
+    std::vector<char> back(records.size(), 0); // the item is at its old path again
     const auto fail = [&](const QString& path, const QString& text) {
         outcome.failures.append(Failure{text, path});
         if (log != nullptr)
             log->WriteLine(QStringLiteral("UNDO! ") + text);
     };
-    for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
-        const RENAMEHISTORY& record = *it;
-        bool restored = true;
-        if (!record.newPath.isEmpty()) {
-            if (record.createdFolder) {
-                // The run made this folder; it goes again when it is still empty.
-                if (!QDir().rmdir(record.newPath) && Platform::ItemExists(record.newPath)) {
-                    fail(record.newPath,
-                         Tr("The folder \"%1\" created by the rename is not empty and stays.").arg(record.newPath));
-                    restored = false;
-                }
-            } else if (record.isCopy) {
-                QFile copy(record.newPath);
-                if (copy.moveToTrash()) {
-                    if (log != nullptr)
-                        log->WriteLine(QStringLiteral("UNDO! Moved the copy ") + Quoted(record.newPath) +
-                                       QStringLiteral(" to the trash"));
-                } else {
-                    fail(record.newPath, Tr("The copy \"%1\" could not be moved to the trash: %2")
-                                             .arg(record.newPath, copy.errorString()));
-                    restored = false;
-                }
+    const auto logMove = [&](const RENAMEHISTORY& record) {
+        if (log != nullptr)
+            log->WriteLine(QStringLiteral("UNDO! Renamed ") + Quoted(record.newPath) + QStringLiteral(" back to ") +
+                           Quoted(record.oldPath));
+    };
+    const auto notBack = [&](size_t i, const Platform::FsResult& result) {
+        const RENAMEHISTORY& record = records[i];
+        fail(record.newPath,
+             Tr("\"%1\" could not be renamed back to \"%2\": %3").arg(record.newPath, record.oldPath, result.Text()));
+        keep[i] = 1;
+    };
+
+    const MovesBack moves = PlanMovesBack(records);
+    QHash<qsizetype, QString> temporaries;
+    for (const PlannedMove& step : moves.plan) {
+        const size_t i = moves.records[static_cast<size_t>(step.move)];
+        RENAMEHISTORY& record = records[i];
+        switch (step.kind) {
+        case PlannedMove::Kind::Direct: {
+            const Platform::FsResult moved = Platform::MoveItem(record.newPath, record.oldPath, false);
+            if (moved.Ok()) {
+                back[i] = 1;
+                logMove(record);
             } else {
-                const Platform::FsResult moved = Platform::MoveItem(record.newPath, record.oldPath, false);
-                if (moved.Ok()) {
-                    if (log != nullptr)
-                        log->WriteLine(QStringLiteral("UNDO! Renamed ") + Quoted(record.newPath) +
-                                       QStringLiteral(" back to ") + Quoted(record.oldPath));
-                } else {
-                    fail(record.newPath, Tr("\"%1\" could not be renamed back to \"%2\": %3")
-                                             .arg(record.newPath, record.oldPath, moved.Text()));
-                    restored = false;
-                }
+                notBack(i, moved);
             }
+            break;
+        }
+        case PlannedMove::Kind::ToTemporary: {
+            QString temporary;
+            const Platform::FsResult parked = Platform::MoveToTemporary(record.newPath, temporary);
+            if (parked.Ok())
+                temporaries.insert(step.move, temporary);
+            else
+                notBack(i, parked);
+            break;
+        }
+        case PlannedMove::Kind::FromTemporary: {
+            const QString temporary = temporaries.take(step.move);
+            if (temporary.isEmpty())
+                break;
+            const Platform::FsResult moved = Platform::MoveItem(temporary, record.oldPath, false);
+            if (moved.Ok()) {
+                back[i] = 1;
+                logMove(record);
+                break;
+            }
+            if (!Platform::MoveItem(temporary, record.newPath, false).Ok()) {
+                // The item stays under the temporary name; the kept record says where it is.
+                fail(temporary, Tr("\"%1\" could not be renamed back to \"%2\": %3. It is now \"%4\".")
+                                    .arg(record.newPath, record.oldPath, moved.Text(), temporary));
+                record.newPath = temporary;
+                keep[i] = 1;
+                break;
+            }
+            notBack(i, moved);
+            break;
+        }
+        }
+    }
+
+    for (size_t i = records.size(); i-- > 0;) {
+        RENAMEHISTORY& record = records[i];
+        if (record.createdFolder) {
+            // The run made this folder; it goes again when it is still empty.
+            if (!QDir().rmdir(record.newPath) && Platform::ItemExists(record.newPath)) {
+                fail(record.newPath,
+                     Tr("The folder \"%1\" created by the rename is not empty and stays.").arg(record.newPath));
+                keep[i] = 1;
+            }
+        } else if (record.isCopy) {
+            QFile copy(record.newPath);
+            if (copy.moveToTrash()) {
+                if (log != nullptr)
+                    log->WriteLine(QStringLiteral("UNDO! Moved the copy ") + Quoted(record.newPath) +
+                                   QStringLiteral(" to the trash"));
+                if (record.replacedTarget)
+                    fail(record.newPath,
+                         Tr("副本“%1”已移到回收站，但复制时被它覆盖的原有文件已无法恢复。").arg(record.newPath));
+            } else {
+                fail(record.newPath,
+                     Tr("The copy \"%1\" could not be moved to the trash: %2").arg(record.newPath, copy.errorString()));
+                keep[i] = 1;
+            }
+        } else if (!record.newPath.isEmpty()) {
+            if (back[i] == 0)
+                continue;
+            if (record.replacedTarget)
+                fail(record.newPath, Tr("“%1”已改回“%2”，但重命名时被它覆盖的原有项目“%1”已被删除，无法恢复。")
+                                         .arg(record.newPath, record.oldPath));
         }
         // Times and read-only go back only onto an item that was moved back (or never moved); a
         // copy or a folder made at a New Location left the original as it was.
-        if (restored && record.attributes != RENAMEHISTORY::kNoAttributes && !record.isCopy && !record.createdFolder) {
+        if (keep[i] == 0 && record.attributes != RENAMEHISTORY::kNoAttributes && !record.isCopy &&
+            !record.createdFolder) {
+            bool restored = true;
             const qint64 modified = record.modified > 0 ? record.modified : -1;
             const qint64 accessed = record.accessed > 0 ? record.accessed : -1;
             if (modified > 0 || accessed > 0) {
@@ -109,9 +203,18 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
                     restored = false;
                 }
             }
+            if (!restored) {
+                // The item is back; what is left to do are its times and attributes.
+                record.newPath.clear();
+                keep[i] = 1;
+            }
         }
-        if (restored)
+        if (keep[i] == 0)
             ++outcome.restored;
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (keep[i] != 0)
+            outcome.remaining.push_back(std::move(records[i]));
     }
     return outcome;
 }
@@ -125,14 +228,44 @@ QString ShellQuote(const QString& text)
 
 Result<> CUndoHistory::WriteUndoScript(const QString& path) const
 {
-    QString script = QStringLiteral("#!/bin/sh\n# Korvane- UNDO 批处理文件\n#\n");
-    for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
-        // Copies and folders created in place of a move have nothing to move back.
-        if (it->newPath.isEmpty() || it->isCopy || it->createdFolder)
-            continue;
-        script += QStringLiteral("mv -n -- ") + ShellQuote(it->newPath) + u' ' + ShellQuote(it->oldPath) + u'\n';
+    // `back` moves one item and notes it when it stayed: "-T" never moves an item into a folder that
+    // has its old name now, "-n" never replaces, and the test afterwards sees what "-n" skipped
+    // (a change of letter case only leaves the same item under both spellings).
+    QString script = QStringLiteral("#!/bin/sh\n# Korvane- UNDO 批处理文件\n#\n"
+                                    "stayed=0\n"
+                                    "back() {\n"
+                                    "    if [ ! -e \"$1\" ] && [ ! -L \"$1\" ]; then\n"
+                                    "        printf '%s\\n' \"") +
+                     Tr("未找到：") +
+                     QStringLiteral("$1\" >&2\n"
+                                    "        stayed=1\n"
+                                    "        return\n"
+                                    "    fi\n"
+                                    "    mv -n -T -- \"$1\" \"$2\"\n"
+                                    "    if { [ -e \"$1\" ] || [ -L \"$1\" ]; } && ! [ \"$1\" -ef \"$2\" ]; then\n"
+                                    "        printf '%s\\n' \"") +
+                     Tr("未能恢复：") +
+                     QStringLiteral("$1 -> $2\" >&2\n"
+                                    "        stayed=1\n"
+                                    "    fi\n"
+                                    "}\n");
+    // Copies and folders created in place of a move have nothing to move back.
+    const MovesBack moves = PlanMovesBack(m_records);
+    QHash<qsizetype, QString> temporaries;
+    for (const PlannedMove& step : moves.plan) {
+        const RENAMEHISTORY& record = m_records[moves.records[static_cast<size_t>(step.move)]];
+        QString from = record.newPath;
+        QString to = record.oldPath;
+        if (step.kind == PlannedMove::Kind::ToTemporary) {
+            to = Platform::TemporaryNameBeside(record.newPath);
+            temporaries.insert(step.move, to);
+        } else if (step.kind == PlannedMove::Kind::FromTemporary) {
+            from = temporaries.take(step.move);
+        }
+        script += QStringLiteral("back ") + ShellQuote(from) + u' ' + ShellQuote(to) + u'\n';
     }
-    script += QStringLiteral("echo '操作完成!'\n");
+    script += QStringLiteral("if [ \"$stayed\" -ne 0 ]; then\n    echo '") + Tr("有项目未能恢复，见上。") +
+              QStringLiteral("'\n    exit 1\nfi\necho '操作完成!'\n");
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

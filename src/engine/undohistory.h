@@ -20,15 +20,20 @@ struct RENAMEHISTORY
     qint64 created = 0;                 ///< the times before the run, seconds since 1970 (0 = unknown)
     qint64 modified = 0;
     qint64 accessed = 0;
-    bool isCopy = false;        ///< `newPath` is a copy; the item at `oldPath` was not moved
-    bool createdFolder = false; ///< `newPath` is a folder the run created in place of moving a folder
+    bool isCopy = false;         ///< `newPath` is a copy; the item at `oldPath` was not moved
+    bool createdFolder = false;  ///< `newPath` is a folder the run created in place of moving a folder
+    bool replacedTarget = false; ///< the run replaced an item that was at `newPath` (Overwrite Target Files)
 };
 
-/// How an undo went: every record that could not be restored, with the reason.
+/// How an undo went.
 struct UndoOutcome
 {
     int restored = 0;
+    /// Every item that could not be brought back as it was, with the reason.
     QList<Failure> failures;
+    /// The records still to undo, in the run's order: a second Undo or the undo script tries them
+    /// again. A record whose item is back but whose times were not restored keeps only the times.
+    std::vector<RENAMEHISTORY> remaining;
 };
 
 class RenameLogFile;
@@ -46,6 +51,8 @@ public:
     /// The last record; the history must not be empty.
     RENAMEHISTORY& Tail() { return m_records.back(); }
     void Clear() { m_records.clear(); }
+    /// Replaces the records, e.g. by those an undo could not restore.
+    void Replace(std::vector<RENAMEHISTORY> records) { m_records = std::move(records); }
     qsizetype Count() const { return static_cast<qsizetype>(m_records.size()); }
     bool IsEmpty() const { return m_records.empty(); }
     const std::vector<RENAMEHISTORY>& Records() const { return m_records; }
@@ -53,13 +60,16 @@ public:
 
     /// Undoes every record from the last back to the first, so that a folder renamed before its
     /// contents comes back after them. A moved item is moved back without ever replacing what is
-    /// at its old path now; a copy goes to the trash; saved times and the read-only state are put
-    /// back. Every record that cannot be restored is reported, and written to `log` (may be null).
-    /// The history is left as it is; the caller empties it.
+    /// at its old path now (items that swapped names go through a temporary name); a copy goes to
+    /// the trash; saved times and the read-only state are put back. Every item that cannot be
+    /// brought back as it was is reported (also an item whose run replaced another file), and
+    /// written to `log` (may be null). The history is left as it is; the caller keeps
+    /// UndoOutcome::remaining in its place.
     UndoOutcome Undo(RenameLogFile* log) const;
 
     /// Writes the history as a POSIX sh script that moves every item back (in reverse order, with
-    /// "mv -n", which never replaces) and replaces any earlier file at `path` only once complete.
+    /// "mv -n -T", which never replaces and never moves into a folder), names every item that
+    /// stayed and then ends with status 1. Replaces any earlier file at `path` only once complete.
     Result<> WriteUndoScript(const QString& path) const;
 
 private:

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <QSet>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
@@ -78,6 +82,53 @@ QByteArray TemporaryBeside(const QByteArray& target)
 {
     const quint64 random = QRandomGenerator::global()->generate64();
     return ParentOf(target) + "/.korvane-" + QByteArray::number(random, 16) + ".part";
+}
+
+QByteArray NameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+constexpr char kMovePrefix[] = ".korvane-move-";
+constexpr qsizetype kMaxNameBytes = 255;
+
+// A free name beside `from` for an item on its way to another name. The old name stays in it where
+// it fits, so that a user who finds it after a crash knows what it was.
+QByteArray MoveTemporaryBeside(const QByteArray& from)
+{
+    const quint64 random = QRandomGenerator::global()->generate64();
+    const QByteArray head = kMovePrefix + QByteArray::number(random, 16);
+    const QByteArray withName = head + '-' + NameOf(from);
+    return ParentOf(from) + '/' + (withName.size() <= kMaxNameBytes ? withName : head);
+}
+
+// Calls `visit` with every name in `folder` but "." and ".." (a C string, valid during the call);
+// stops when it returns false.
+template <typename Visit>
+bool ForEachName(const QByteArray& folder, Visit visit)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (!visit(name))
+            break;
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool ListingHolds(const QByteArray& folder, const QByteArray& name)
+{
+    bool found = false;
+    ForEachName(folder, [&](const char* entry) {
+        found = name == entry;
+        return !found;
+    });
+    return found;
 }
 
 void SyncFolderOf(const QByteArray& path)
@@ -243,6 +294,26 @@ int PlaceCopy(const QByteArray& temporary, const QByteArray& to, bool replace)
     return 0;
 }
 
+// Whether `to` names the item `from` itself under another spelling of letter case. A second hard
+// link of a file is a real target. FUSE may give each spelling its own inode number, so where the
+// folder ignores case and the listing does not hold the exact spelling `to`, it is the same item.
+bool IsSameItem(const QByteArray& from, const QByteArray& to, const struct stat& info, bool folder)
+{
+    struct stat target = {};
+    if (::lstat(to.constData(), &target) != 0)
+        return false;
+    if (target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+        return folder || info.st_nlink == 1;
+    const QByteArray folderPath = ParentOf(from);
+    if (folderPath != ParentOf(to))
+        return false;
+    const QString fromName = QFile::decodeName(NameOf(from));
+    const QString toName = QFile::decodeName(NameOf(to));
+    if (fromName == toName || fromName.toCaseFolded() != toName.toCaseFolded())
+        return false;
+    return IsCaseInsensitiveFolder(QFile::decodeName(folderPath)) && !ListingHolds(folderPath, NameOf(to));
+}
+
 } // namespace
 
 bool FsResult::Exists() const
@@ -260,53 +331,63 @@ QString ErrorText(int error)
     return qt_error_string(error);
 }
 
-FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, MoveMethod* method)
+FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, MoveMethod* method, bool* replaced)
 {
     MoveMethod used = MoveMethod::None;
     if (method != nullptr)
         *method = used;
+    if (replaced != nullptr)
+        *replaced = false;
     const QByteArray from = Native(fromPath);
     const QByteArray to = Native(toPath);
-    // The usual case is one call; what the item is only matters when that call fails.
-    if (!replace && !g_refuseNoReplace &&
-        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        if (method != nullptr)
-            *method = MoveMethod::Rename;
-        return FsResult::Success();
+    // The usual case is one call, also with `replace`: only a target that exists needs more.
+    int first = EINVAL;
+    if (!g_refuseNoReplace) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            if (method != nullptr)
+                *method = MoveMethod::Rename;
+            return FsResult::Success();
+        }
+        first = errno;
     }
     struct stat info = {};
     if (::lstat(from.constData(), &info) != 0)
         return FsResult::Failure(errno);
     const bool folder = S_ISDIR(info.st_mode);
+    const bool refused = g_refuseNoReplace || Unsupported(first);
 
     // Replacing an item by itself (a change of letter case where the file system ignores case, or
-    // a second hard link) would succeed without doing anything; the no-replace path handles both.
-    if (replace && !folder) {
+    // a second hard link) would succeed without doing anything, or lose the item where the file
+    // system takes the two spellings for two items; the no-replace path handles both.
+    if (replace && !folder && (first == EEXIST || refused)) {
         struct stat target = {};
-        if (::lstat(to.constData(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+        if ((::lstat(to.constData(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino) ||
+            IsSameItem(from, to, info, folder))
             replace = false;
     }
     int error = 0;
+    bool replacedTarget = false;
     if (replace && !folder) {
-        if (::rename(from.constData(), to.constData()) == 0)
-            used = MoveMethod::Rename;
-        else
-            error = errno;
-    } else {
-        error = RenameNoReplace(from, to, folder, used);
-        if (error == EEXIST && fromPath != toPath) {
-            // The target is the item itself under another spelling: a change of letter case where
-            // the file system ignores case (a second hard link of a file is a real target and stays
-            // "exists"). Go through a free name; the second step never replaces.
+        if (first == EEXIST || refused) {
             struct stat target = {};
-            if (::lstat(to.constData(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino &&
-                (folder || info.st_nlink == 1)) {
-                const QByteArray between = TemporaryBeside(from);
-                if (::rename(from.constData(), between.constData()) == 0) {
-                    error = RenameNoReplace(between, to, folder, used);
-                    if (error != 0)
-                        ::rename(between.constData(), from.constData());
-                }
+            replacedTarget = first == EEXIST || ::lstat(to.constData(), &target) == 0;
+            if (::rename(from.constData(), to.constData()) == 0)
+                used = MoveMethod::Rename;
+            else
+                error = errno;
+        } else {
+            error = first;
+        }
+    } else {
+        error = refused ? RenameNoReplace(from, to, folder, used) : first;
+        if (error == EEXIST && fromPath != toPath && IsSameItem(from, to, info, folder)) {
+            // The target is the item itself under another spelling. Go through a free name; the
+            // second step never replaces.
+            const QByteArray between = MoveTemporaryBeside(from);
+            if (::rename(from.constData(), between.constData()) == 0) {
+                error = RenameNoReplace(between, to, folder, used);
+                if (error != 0)
+                    ::rename(between.constData(), from.constData());
             }
         }
     }
@@ -318,6 +399,8 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
         const FsResult copied = WriteCopyBeside(from, to, temporary);
         if (!copied.Ok())
             return copied;
+        struct stat target = {};
+        replacedTarget = replace && ::lstat(to.constData(), &target) == 0;
         error = PlaceCopy(temporary, to, replace);
         if (error != 0)
             return FsResult::Failure(error);
@@ -329,6 +412,8 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
                 ::unlink(to.constData());
                 return FsResult::Failure(unlinkError);
             }
+            if (replaced != nullptr)
+                *replaced = replacedTarget;
             return FsResult::Failure(unlinkError, Tr("The file was copied to \"%1\", but \"%2\" could not be "
                                                      "removed: %3")
                                                       .arg(toPath, fromPath, ErrorText(unlinkError)));
@@ -341,11 +426,59 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
         return FsResult::Failure(error);
     if (method != nullptr)
         *method = used;
+    if (replaced != nullptr)
+        *replaced = replacedTarget;
     return FsResult::Success();
 }
 
-FsResult CopyFileTo(const QString& fromPath, const QString& toPath, bool replace)
+FsResult MoveToTemporary(const QString& fromPath, QString& temporary)
 {
+    const QByteArray from = Native(fromPath);
+    struct stat info = {};
+    if (::lstat(from.constData(), &info) != 0)
+        return FsResult::Failure(errno);
+    int error = EEXIST;
+    // A random name is free but for a freak chance; a few tries settle that too.
+    for (int attempt = 0; attempt < 4 && error == EEXIST; ++attempt) {
+        const QByteArray between = MoveTemporaryBeside(from);
+        MoveMethod ignored = MoveMethod::None;
+        error = RenameNoReplace(from, between, S_ISDIR(info.st_mode), ignored);
+        if (error == 0)
+            temporary = QFile::decodeName(between);
+    }
+    return error == 0 ? FsResult::Success() : FsResult::Failure(error);
+}
+
+QString TemporaryNameBeside(const QString& path)
+{
+    return QFile::decodeName(MoveTemporaryBeside(Native(path)));
+}
+
+bool IsPartialCopyName(const QString& name)
+{
+    return name.startsWith(QLatin1String(kTemporaryPrefix)) && name.endsWith(QLatin1String(".part"));
+}
+
+QStringList FindLeftovers(const QString& folder)
+{
+    QStringList found;
+    ForEachName(Native(folder), [&](const char* entry) {
+        // Most folders hold none: look at the first bytes before making a text of the name.
+        if (std::strncmp(entry, kTemporaryPrefix, sizeof(kTemporaryPrefix) - 1) != 0)
+            return true;
+        const QByteArray name(entry);
+        if (name.startsWith(kMovePrefix) || name.endsWith(".part"))
+            found.append(QFile::decodeName(name));
+        return true;
+    });
+    found.sort();
+    return found;
+}
+
+FsResult CopyFileTo(const QString& fromPath, const QString& toPath, bool replace, bool* replaced)
+{
+    if (replaced != nullptr)
+        *replaced = false;
     const QByteArray from = Native(fromPath);
     const QByteArray to = Native(toPath);
     struct stat info = {};
@@ -371,7 +504,10 @@ FsResult CopyFileTo(const QString& fromPath, const QString& toPath, bool replace
     const FsResult copied = WriteCopyBeside(source, to, temporary);
     if (!copied.Ok())
         return copied;
+    const bool existed = ::lstat(to.constData(), &target) == 0;
     const int error = PlaceCopy(temporary, to, replace);
+    if (error == 0 && replaced != nullptr)
+        *replaced = existed;
     return error == 0 ? FsResult::Success() : FsResult::Failure(error);
 }
 
@@ -429,6 +565,133 @@ FsResult SetReadOnly(const QString& path, bool readOnly)
     return FsResult::Success();
 }
 
+std::optional<bool> CaseRuleOfFileSystem(quint64 magic, const QByteArray& mountType)
+{
+    // File systems whose names ignore case: FAT, exFAT, NTFS (kernel driver and ntfs3), SMB.
+    switch (static_cast<unsigned long>(magic)) {
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case 0x5346544eUL: // NTFS
+    case 0x7366746eUL: // ntfs3
+    case CIFS_SUPER_MAGIC:
+    case 0xFE534D42UL: // SMB2
+    case SMB_SUPER_MAGIC:
+        return true;
+    case FUSE_SUPER_MAGIC:
+        break;
+    default:
+        return false;
+    }
+    // Every FUSE mount has the same magic; the mount table tells the driver. Volumes of a block
+    // device ("fuseblk") are the exFAT and NTFS drivers; NTFS may keep case apart there, but taking
+    // it for a folder that ignores case only makes the run more careful.
+    static const char* const kIgnoringCase[] = {
+        "fuseblk",    "fuse.exfat",      "fuse.exfat-fuse", "fuse.ntfs",  "fuse.ntfs-3g",
+        "fuse.ntfs3", "fuse.lowntfs-3g", "fuse.vfat",       "fuse.msdos", "fuse.fat",
+    };
+    for (const char* type : kIgnoringCase) {
+        if (mountType == type)
+            return true;
+    }
+    return std::nullopt;
+}
+
+namespace
+{
+
+// Undoes the octal escapes (\040 for a blank) of a path in the mount table.
+QByteArray UnescapeMountPath(const QByteArray& text)
+{
+    QByteArray path;
+    path.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size()) {
+            bool ok = false;
+            const int value = text.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                path.append(static_cast<char>(value));
+                i += 3;
+                continue;
+            }
+        }
+        path.append(text[i]);
+    }
+    return path;
+}
+
+// The type of the mount that holds `path` (an existing folder), as the mount table names it.
+QByteArray MountTypeOf(const QByteArray& path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved) == nullptr)
+        return {};
+    const QByteArray real(resolved);
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray best;
+    QByteArray type;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf(" - ");
+        if (dash < 0)
+            continue;
+        const QList<QByteArray> fields = line.left(dash).split(' ');
+        const QList<QByteArray> tail = line.mid(dash + 3).split(' ');
+        if (fields.size() < 5 || tail.isEmpty())
+            continue;
+        const QByteArray point = UnescapeMountPath(fields[4]);
+        const bool holds = real == point || point == "/" || real.startsWith(point + '/');
+        // The last of equal mount points is the one on top.
+        if (holds && point.size() >= best.size()) {
+            best = point;
+            type = tail[0];
+        }
+    }
+    return type;
+}
+
+QByteArray SwapAsciiCase(const QByteArray& name)
+{
+    QByteArray swapped = name;
+    for (char& c : swapped) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return swapped;
+}
+
+// Asks the folder itself: a name with letters, spelled with the other case, that the listing does
+// not hold but that can be looked up, shows that case is ignored. An empty folder gets a probe file.
+bool ProbeCaseInsensitive(const QByteArray& folder)
+{
+    QSet<QByteArray> names;
+    QByteArray sample;
+    ForEachName(folder, [&](const char* entry) {
+        const QByteArray name(entry);
+        names.insert(name);
+        if (sample.isEmpty() && SwapAsciiCase(name) != name)
+            sample = name;
+        return true;
+    });
+    struct stat info = {};
+    if (!sample.isEmpty()) {
+        const QByteArray swapped = SwapAsciiCase(sample);
+        return !names.contains(swapped) && ::lstat((folder + '/' + swapped).constData(), &info) == 0;
+    }
+    const QByteArray probe =
+        folder + "/.korvane-case-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    const Fd made(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!made.Valid())
+        return false;
+    const bool ignores = ::lstat(SwapAsciiCase(probe.mid(folder.size())).prepend(folder).constData(), &info) == 0;
+    ::unlink(probe.constData());
+    return ignores;
+}
+
+} // namespace
+
 bool IsCaseInsensitiveFolder(const QString& folder)
 {
     QByteArray path = Native(folder);
@@ -438,19 +701,13 @@ bool IsCaseInsensitiveFolder(const QString& folder)
             return false;
         path = ParentOf(path.endsWith('/') ? path.chopped(1) : path);
     }
-    // File systems whose names ignore case: FAT, exFAT, NTFS (kernel driver and ntfs3), SMB.
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case MSDOS_SUPER_MAGIC:
-    case EXFAT_SUPER_MAGIC:
-    case 0x5346544eUL: // NTFS
-    case 0x7366746eUL: // ntfs3
-    case CIFS_SUPER_MAGIC:
-    case 0xFE534D42UL: // SMB2
-    case SMB_SUPER_MAGIC:
+    const quint64 magic = static_cast<quint64>(info.f_type);
+    const std::optional<bool> byType =
+        CaseRuleOfFileSystem(magic, magic == FUSE_SUPER_MAGIC ? MountTypeOf(path) : QByteArray());
+    if (!byType)
+        return ProbeCaseInsensitive(path.endsWith('/') && path.size() > 1 ? path.chopped(1) : path);
+    if (*byType)
         return true;
-    default:
-        break;
-    }
     const Fd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int flags = 0;
     return fd.Valid() && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <optional>
 
 // The file operations of a rename run on Linux: moving without ever replacing an existing item,
 // replacing in one atomic step when asked, moving files across file systems, copying, and file
@@ -56,13 +60,40 @@ enum class MoveMethod
 /// Across file systems (EXDEV) a file is copied beside its target, synced, put in place with the
 /// same replace rule, and the source removed last; when the source cannot be removed, the copy is
 /// removed again and the move fails, so the file is never left twice. A folder is refused with a
-/// message. `method` (optional) tells how it was done.
-FsResult MoveItem(const QString& from, const QString& to, bool replace, MoveMethod* method = nullptr);
+/// message. `method` (optional) tells how it was done; `replaced` (optional) is set when an existing
+/// target was replaced.
+///
+/// A change of letter case only, in a folder whose file system ignores case, is never a replace:
+/// the item goes through a free temporary name (a FUSE mount may report the two spellings as two
+/// items, so sameness is decided by the folder's case rule and its listing, not by inode numbers).
+FsResult MoveItem(const QString& from, const QString& to, bool replace, MoveMethod* method = nullptr,
+                  bool* replaced = nullptr);
+
+/// The fixed beginning of every name the program gives an item for a moment: a copy under
+/// construction (".korvane-<hex>.part") and an item on its way through a swap or a cycle of names
+/// (".korvane-move-<hex>-<old name>"). A process killed at the wrong moment can leave them behind.
+inline constexpr char kTemporaryPrefix[] = ".korvane-";
+
+/// Moves `from` to a free temporary name in its own folder (see kTemporaryPrefix), never replacing
+/// anything; `temporary` receives the new path.
+FsResult MoveToTemporary(const QString& from, QString& temporary);
+
+/// A path for `path` on its way to another name: beside it, with kTemporaryPrefix, not yet used.
+QString TemporaryNameBeside(const QString& path);
+
+/// The names in `folder` that a killed run left: partial copies and items on their way through a
+/// temporary name. Sorted; empty when there are none or the folder cannot be read.
+QStringList FindLeftovers(const QString& folder);
+
+/// True for a leftover name as FindLeftovers finds them that is an incomplete copy (".part"); the
+/// others are the user's items under a temporary name.
+bool IsPartialCopyName(const QString& name);
 
 /// Copies the file `from` to `to`. The copy is written beside the target and put in place only when
 /// complete; an existing `to` is replaced (atomically) only with `replace`, else the copy fails with
 /// EEXIST. Permission bits and the modification time are copied. Folders are refused (EISDIR).
-FsResult CopyFileTo(const QString& from, const QString& to, bool replace);
+/// `replaced` (optional) is set when an existing target was replaced.
+FsResult CopyFileTo(const QString& from, const QString& to, bool replace, bool* replaced = nullptr);
 
 /// The times and attributes of an item as the file system holds them (seconds since 1970 UTC).
 struct ItemTimes
@@ -99,9 +130,15 @@ quint32 ReadAttributes(const QString& path);
 FsResult SetReadOnly(const QString& path, bool readOnly);
 
 /// True when the file system compares names in `folder` without regard to letter case: FAT, exFAT,
-/// NTFS and SMB shares, and case-folded folders of ext4 and f2fs. A folder that does not exist yet
+/// NTFS and SMB shares (also through FUSE), and case-folded folders of ext4 and f2fs. Where the
+/// type of a FUSE mount says nothing, the folder itself is probed. A folder that does not exist yet
 /// follows the nearest existing folder above it. False when nothing can be read.
 bool IsCaseInsensitiveFolder(const QString& folder);
+
+/// What the file-system type alone says about letter case: `magic` is statfs's f_type and
+/// `mountType` the type in the mount table ("vfat", "fuseblk", "fuse.sshfs"). True or false when
+/// the type decides; nullopt for a FUSE mount whose type does not tell (the folder must be probed).
+std::optional<bool> CaseRuleOfFileSystem(quint64 magic, const QByteArray& mountType);
 
 /// True when `path` names an existing item (a dangling link counts).
 bool ItemExists(const QString& path);

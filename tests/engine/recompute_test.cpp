@@ -372,3 +372,36 @@ TEST(RecomputeTest, ExtremeNumbersInTheEditBoxesNeverCrash)
             EXPECT_EQ(f.rows.rows[1].newNameWrites, 1);
         }
 }
+
+// "Retain Autonumber" stores the start that continues the numbering. Letter numbering adds an
+// offset to its start; the stored start must not hold it, or the next run jumps ("bbb" after "aaa").
+TEST(RecomputeTest, TheRetainedStartContinuesTheNumberingAlsoWithLetters)
+{
+    struct Case
+    {
+        NumberingType type;
+        const char* pad;
+        QStringList first;
+        QString next;
+        qint64 start;
+    };
+    const Case cases[] = {
+        {NumberingType::SmallLetters, "3", {"paaa"}, "paab", 2},
+        {NumberingType::CapitalLetters, "2", {"pAA", "pAB"}, "pAC", 3},
+        {NumberingType::SmallLetters, "0", {"pa"}, "pb", 2},
+        {NumberingType::Decimal, "3", {"p001", "p002"}, "p003", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next.toStdString());
+        NumberingFixture f("1", "1");
+        f.engine.criteria.numberingType = c.type;
+        f.engine.criteria.numberingPad = QString::fromLatin1(c.pad);
+        QStringList names;
+        for (qsizetype i = 0; i < c.first.size(); ++i)
+            names.append(QStringLiteral("p"));
+        EXPECT_EQ(f.Run(names), c.first);
+        EXPECT_EQ(f.engine.NextNumberingStart(), c.start);
+        f.engine.criteria.numberingStart = QString::number(f.engine.NextNumberingStart());
+        EXPECT_EQ(f.Run({QStringLiteral("p")}), QStringList({c.next}));
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "engine/activitylog.h"
 #include "engine/nameengine.h"
+#include "engine/newtimestamp.h"
 #include "engine/renamerun.h"
 #include "platform/fileops.h"
 #include "renamerunfakes.h"
@@ -14,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
 
+#include <ctime>
 #include <sys/stat.h>
 
 namespace
@@ -463,9 +466,13 @@ TEST_F(RenameRunTest, TheUndoScriptRunByShRestoresTheNamesAndNeverOverwrites)
     rows.Add(folder, QStringLiteral("it's here"), QStringLiteral("moved $dir"), true);
     AddFile("it's here/a b.txt", "c `d`.txt");
     AddFile("e.txt", "f.txt");
+    AddFile("g.txt", "h.txt");
+    AddFile("s1", "s2");
+    AddFile("s2", "s1");
     run.DoRename(false, false);
-    ASSERT_EQ(Entries(), QStringList({"f.txt", "moved $dir"}));
+    ASSERT_EQ(Entries(), QStringList({"f.txt", "h.txt", "moved $dir", "s1", "s2"}));
     WriteFile("e.txt", "newcomer"); // something took an old name since
+    MakeDir("g.txt");               // and a folder another one
 
     const QString script = PathOf("undo.sh");
     RenameAnswer save;
@@ -475,17 +482,44 @@ TEST_F(RenameRunTest, TheUndoScriptRunByShRestoresTheNamesAndNeverOverwrites)
     run.CreateUndoBatchFile();
     EXPECT_EQ(ui.asked.back().kind, RenameQuestionKind::SaveUndoBatchFile);
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("批量文件已创建成功。"));
-    EXPECT_TRUE(ReadFile("undo.sh").startsWith("#!/bin/sh\n# Korvane- UNDO 批处理文件\n#\nmv -n -- "));
+    EXPECT_TRUE(ReadFile("undo.sh").startsWith("#!/bin/sh\n# Korvane- UNDO 批处理文件\n#\n"));
+    EXPECT_TRUE(ReadFile("undo.sh").contains("mv -n -T -- "));
 
     QProcess sh;
     sh.setWorkingDirectory(folder);
     sh.start(QStringLiteral("sh"), {script});
     ASSERT_TRUE(sh.waitForFinished(10000));
-    EXPECT_TRUE(sh.readAllStandardOutput().contains("操作完成!"));
-    EXPECT_EQ(Entries(), QStringList({"e.txt", "f.txt", "it's here", "undo.sh"}));
+    // Every item that stayed is named, and the script fails.
+    const QString out = QString::fromUtf8(sh.readAllStandardOutput());
+    const QString err = QString::fromUtf8(sh.readAllStandardError());
+    EXPECT_EQ(sh.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sh.exitCode(), 1);
+    EXPECT_FALSE(out.contains(QStringLiteral("操作完成!")));
+    EXPECT_TRUE(out.contains(QStringLiteral("有项目未能恢复，见上。")));
+    EXPECT_TRUE(err.contains(QStringLiteral("未能恢复：") + PathOf("f.txt"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("未能恢复：") + PathOf("h.txt"))) << err.toStdString();
+    EXPECT_EQ(Entries(), QStringList({"e.txt", "f.txt", "g.txt", "h.txt", "it's here", "s1", "s2", "undo.sh"}));
     EXPECT_EQ(Entries("it's here"), QStringList({"a b.txt"}));
     EXPECT_EQ(ReadFile("e.txt"), "newcomer");
     EXPECT_EQ(ReadFile("f.txt"), "e.txt");
+    EXPECT_TRUE(Entries("g.txt").isEmpty()) << "never moved into the folder in the way";
+    EXPECT_EQ(ReadFile("s1"), "s1") << "the swap comes back whole";
+    EXPECT_EQ(ReadFile("s2"), "s2");
+
+    // With nothing in the way the script ends well.
+    QFile::remove(PathOf("e.txt"));
+    QDir(folder).rmdir(QStringLiteral("g.txt"));
+    run.history.Clear();
+    run.history.AddHistoryRecord(PathOf("e.txt"), PathOf("f.txt"), false, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+    run.history.AddHistoryRecord(PathOf("g.txt"), PathOf("h.txt"), false, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+    ui.Then(save);
+    run.CreateUndoBatchFile();
+    sh.start(QStringLiteral("sh"), {script});
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    EXPECT_EQ(sh.exitCode(), 0);
+    EXPECT_TRUE(sh.readAllStandardOutput().contains("操作完成!"));
+    EXPECT_EQ(ReadFile("e.txt"), "e.txt");
+    EXPECT_EQ(ReadFile("g.txt"), "g.txt");
 
     ui.Then(RenameAnswer{});
     run.CreateUndoBatchFile();
@@ -594,9 +628,40 @@ TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[1].kind, RenameQuestionKind::ErrorList);
     EXPECT_EQ(ui.asked[1].text,
-              QStringLiteral("以下项目无法恢复：\n\n\"%1\" could not be renamed back to \"%2\": File exists")
+              QStringLiteral("以下项目无法恢复：\n\n\"%1\" could not be renamed back to \"%2\": File exists\n\n"
+                             "其中 1 个项目的撤销记录已保留：可以再次撤销，或创建撤销脚本。")
                   .arg(PathOf("b.txt"), PathOf("a.txt")));
+    // What was not restored stays in the history for a second try.
+    ASSERT_EQ(run.history.Count(), 1);
+    EXPECT_EQ(run.history.Records()[0].newPath, PathOf("b.txt"));
+    QFile::rename(PathOf("a.txt"), PathOf("newcomer.txt"));
+    Undo();
+    EXPECT_EQ(ReadFile("a.txt"), "a.txt");
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
     EXPECT_TRUE(run.history.IsEmpty());
+}
+
+// Undo after Overwrite Target Files brings the name back but cannot bring back the file that was
+// replaced: it says so for that item instead of reporting success.
+TEST_F(RenameRunTest, UndoAfterAnOverwriteNamesTheFileThatCannotComeBack)
+{
+    AddFile("a.txt", "b.txt");
+    WriteFile("b.txt", "replaced");
+    run.options.overwriteTargetFiles = 1;
+    ui.Then(RenameBox::kIdYes);
+    run.DoRename(false, false);
+    ASSERT_EQ(ReadFile("b.txt"), "a.txt");
+
+    ui.asked.clear();
+    ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdOk);
+    run.UndoLastRename();
+    EXPECT_EQ(Entries(), QStringList({"a.txt"}));
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("撤销未完成：1 个项目无法恢复。"));
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[1].text, QStringLiteral("以下项目无法恢复：\n\n“%1”已改回“%2”，但重命名时被它覆盖的原有项目“%1”"
+                                               "已被删除，无法恢复。")
+                                    .arg(PathOf("b.txt"), PathOf("a.txt")));
+    EXPECT_TRUE(run.history.IsEmpty()) << "nothing is left that a second try could do";
 }
 
 TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
@@ -670,4 +735,299 @@ TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenI
         EXPECT_EQ(rows.At(0).statusText.contains(c.note), true) << rows.At(0).statusText.toStdString();
         EXPECT_EQ(rows.At(0).statusText.isEmpty(), c.note.isEmpty());
     }
+}
+
+// Swaps, cycles and chains of names inside one run end as the preview showed them, whatever the
+// order and whether Overwrite Target Files is on: no item of the run is ever taken for an existing
+// file that may be replaced, and no temporary name is left behind.
+TEST_F(RenameRunTest, SwapsCyclesAndChainsEndAsShownWithOrWithoutOverwrite)
+{
+    struct Moves
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> rows;
+    };
+    const Moves sets[] = {
+        {"swap and cycle", {{"a", "b"}, {"b", "a"}, {"x", "y"}, {"y", "z"}, {"z", "x"}}},
+        {"chain", {{"p1", "p2"}, {"p2", "p3"}, {"p3", "p4"}}},
+    };
+    for (const Moves& set : sets) {
+        for (const int overwrite : {0, 1}) {
+            for (const int reverse : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << set.name << " overwrite " << overwrite << " reverse " << reverse);
+                QDir(folder).removeRecursively();
+                QDir().mkpath(folder);
+                rows.rows.clear();
+                ui.asked.clear();
+                QStringList expected;
+                for (const auto& [from, to] : set.rows) {
+                    AddFile(QString::fromLatin1(from), QString::fromLatin1(to));
+                    expected.append(QString::fromLatin1(to));
+                }
+                expected.sort();
+                run.options.overwriteTargetFiles = overwrite;
+                run.options.reverseOrder = reverse;
+                if (overwrite != 0)
+                    ui.Then(RenameBox::kIdYes);
+
+                run.DoRename(false, false);
+
+                EXPECT_EQ(Entries(), expected);
+                for (const auto& [from, to] : set.rows)
+                    EXPECT_EQ(ReadFile(QString::fromLatin1(to)), QByteArray(from)) << to;
+                const qsizetype count = static_cast<qsizetype>(set.rows.size());
+                EXPECT_TRUE(
+                    run.LastSummary().text.startsWith(QStringLiteral("%1 个项目成功处理。\n\n已用时间").arg(count)))
+                    << run.LastSummary().text.toStdString();
+                EXPECT_EQ(run.history.Count(), count);
+                EXPECT_EQ(ui.asked.size(), overwrite != 0 ? 1u : 0u);
+                for (int i = 0; i < count; ++i)
+                    EXPECT_EQ(rows.At(i).info.name, QString::fromLatin1(set.rows[static_cast<size_t>(i)].second));
+
+                Undo();
+                for (const auto& [from, to] : set.rows)
+                    EXPECT_EQ(ReadFile(QString::fromLatin1(from)), QByteArray(from)) << from;
+                EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
+            }
+        }
+    }
+    run.options.overwriteTargetFiles = 0;
+    run.options.reverseOrder = 0;
+}
+
+// Two rows with one new name: the second is handled as the duplicate options say, never by
+// replacing the first, and the summary counts what really happened. A file outside the run is
+// still replaced when Overwrite Target Files asks for it.
+TEST_F(RenameRunTest, TwoRowsWithOneNewNameNeverReplaceEachOther)
+{
+    struct Case
+    {
+        const char* name;
+        int overwrite;
+        int preventDuplicates;
+        int skipIfExists;
+        bool outsider; // x.txt exists before the run
+        std::vector<int> answers;
+        QStringList entries;
+        QByteArray x;
+        QString summary;
+        QString qStatus;
+    };
+    const Case cases[] = {
+        {"overwrite",
+         1,
+         0,
+         0,
+         false,
+         {RenameBox::kIdYes, RenameBox::kIdIgnore},
+         {"q.txt", "x.txt"},
+         "p.txt",
+         "1 个项目成功处理。\n\n1 个错误。",
+         "错误。File exists"},
+        {"overwrite an outsider",
+         1,
+         0,
+         0,
+         true,
+         {RenameBox::kIdYes, RenameBox::kIdIgnore},
+         {"q.txt", "x.txt"},
+         "p.txt",
+         "1 个项目成功处理。\n\n1 个错误。",
+         "错误。File exists"},
+        {"overwrite, numbered",
+         1,
+         1,
+         0,
+         false,
+         {RenameBox::kIdYes},
+         {"x.txt", "x_1.txt"},
+         "p.txt",
+         "2 个项目成功处理。",
+         "完成"},
+        {"skipped",
+         0,
+         0,
+         1,
+         false,
+         {RenameBox::kIdYes},
+         {"q.txt", "x.txt"},
+         "p.txt",
+         "1 个项目成功处理。",
+         "已跳过。文件名已存在。"},
+        {"reported",
+         0,
+         0,
+         0,
+         false,
+         {RenameBox::kIdIgnore},
+         {"q.txt", "x.txt"},
+         "p.txt",
+         "1 个项目成功处理。\n\n1 个错误。",
+         "错误。File exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        rows.rows.clear();
+        ui.asked.clear();
+        AddFile("p.txt", "x.txt");
+        AddFile("q.txt", "x.txt");
+        if (c.outsider)
+            WriteFile("x.txt", "outsider");
+        run.options.overwriteTargetFiles = c.overwrite;
+        run.options.preventDuplicates = c.preventDuplicates;
+        run.options.skipIfExists = c.skipIfExists;
+        for (const int answer : c.answers)
+            ui.Then(answer);
+
+        run.DoRename(false, false);
+
+        EXPECT_EQ(Entries(), c.entries);
+        EXPECT_EQ(ReadFile("x.txt"), c.x);
+        EXPECT_TRUE(run.LastSummary().text.startsWith(c.summary + QStringLiteral("\n\n已用时间")))
+            << run.LastSummary().text.toStdString();
+        EXPECT_EQ(rows.At(1).statusText, c.qStatus);
+        EXPECT_TRUE(ui.answers.empty());
+        ui.answers.clear();
+    }
+    run.options = {};
+    run.options.displayWarningMessage = 0;
+    run.options.displayConfirmationMessage = 0;
+}
+
+// When the item that holds a waiting entry's new name cannot move, the waiting item goes back to
+// its old name and both are reported; nothing is lost and no temporary name stays.
+TEST_F(RenameRunTest, AnEntryWaitingForANameThatStaysTakenGoesBack)
+{
+    AddFile("a", "b");
+    AddFile("b", "c");
+    WriteFile("c", "outsider");
+    ui.Then(RenameBox::kIdIgnoreAll);
+    run.DoRename(false, false);
+    EXPECT_EQ(Entries(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ReadFile("a"), "a");
+    EXPECT_EQ(ReadFile("b"), "b");
+    EXPECT_EQ(ReadFile("c"), "outsider");
+    EXPECT_EQ(run.LastSummary().errors, 2);
+    EXPECT_TRUE(run.history.IsEmpty());
+    EXPECT_EQ(rows.At(0).statusText, QStringLiteral("错误。File exists"));
+}
+
+// A kill while an item waited under a temporary name, or while a copy was written, leaves names
+// with a fixed prefix; the next run in that folder names them before it starts.
+TEST_F(RenameRunTest, LeftoversOfAnInterruptedRunAreReported)
+{
+    AddFile("a.txt", "b.txt");
+    WriteFile(".korvane-move-1f2e-c.txt", "c");
+    WriteFile(".korvane-9a8b.part", "half");
+    WriteFile(".korvane-notes", "not ours to report");
+    ui.Then(RenameBox::kIdOk);
+    run.DoRename(false, false);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    const QString text = ui.asked[0].text;
+    EXPECT_EQ(
+        text,
+        QStringLiteral("以下项目在上次被中断的重命名中停在了临时名称下，名称的末尾是它原来的名称，请检查后手动改回："
+                       "\n\n") +
+            PathOf(".korvane-move-1f2e-c.txt") +
+            QStringLiteral("\n\n以下是上次被中断的复制或移动留下的未完成副本，原文件仍在原处，可以删除：\n\n") +
+            PathOf(".korvane-9a8b.part"));
+    EXPECT_FALSE(text.contains(QStringLiteral(".korvane-notes")));
+    EXPECT_EQ(Entries(), QStringList({".korvane-9a8b.part", ".korvane-move-1f2e-c.txt", ".korvane-notes", "b.txt"}));
+}
+
+// A numbered retry stops where the numbered name would no longer fit in 255 bytes, and says that
+// the name exists and no numbered name fits instead of "File name too long".
+TEST_F(RenameRunTest, ANumberedRetryThatNoLongerFitsSaysSo)
+{
+    const QString longName = QString(251, u'n') + QStringLiteral(".txt");
+    AddFile("a.txt", longName);
+    WriteFile(longName, "taken");
+    run.options.preventDuplicates = 1;
+    ui.Then(RenameBox::kIdIgnore);
+    run.DoRename(false, false);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text, QStringLiteral("Item '") + PathOf("a.txt") +
+                                    QStringLiteral("' could not be renamed.\nTarget item '") + PathOf(longName) +
+                                    QStringLiteral("' already exists. 没有可用的编号名称：加上编号后，名称超过 255 "
+                                                   "字节。\n\nIgnore this error and continue processing?"));
+    EXPECT_EQ(rows.At(0).statusText, QStringLiteral("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。"));
+    EXPECT_EQ(Entries(), QStringList({"a.txt", longName}));
+}
+
+// A time offset that crosses a change of daylight saving time writes the time the list showed:
+// the run moves a time by the same rule as the preview columns.
+TEST_F(RenameRunTest, ATimeOffsetAcrossDaylightSavingWritesWhatThePreviewShowed)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+
+    // 2021-03-28 00:30 UTC, 01:30 in Berlin; two hours later the clocks have gone forward.
+    const qint64 before = 1616891400;
+    const QString path = WriteFile("a.txt", "x");
+    ASSERT_TRUE(Platform::WriteItemTimes(path, before, before).Ok());
+    for (const int negative : {0, 1}) {
+        SCOPED_TRACE(negative);
+        const qint64 start = negative != 0 ? before + 7200 : before;
+        ASSERT_TRUE(Platform::WriteItemTimes(path, start, start).Ok());
+        rows.rows.clear();
+        FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("a.txt"));
+        row.info.modifiedChanged = true;
+        row.info.modified = start;
+        TimestampChangeSettings::Time& modified = engine.criteria.timestamps.modified;
+        engine.criteria.changeTimestamps = 1;
+        modified.mode = TimestampMode::NowWithOffset;
+        modified.offset = 7200;
+        modified.negative = negative;
+        const qint64 shown = ComputeNewTimestamp(start, modified.mode, 0, 0, modified.offset, modified.negative, 0);
+        EXPECT_EQ(shown, negative != 0 ? before : before + 7200);
+
+        run.DoRename(false, false);
+
+        EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), shown);
+        EXPECT_EQ(rows.At(0).info.modified, shown);
+    }
+}
+
+// Escape in the middle of a cycle: what waits goes back to its old name; where that name was taken
+// meanwhile, the item stays under its temporary name, is reported with it, and Undo brings it back.
+TEST_F(RenameRunTest, EscapeInTheMiddleOfACycleLosesNothingAndUndoRestoresIt)
+{
+    AddFile("x", "y");
+    AddFile("y", "z");
+    AddFile("z", "x");
+    ui.onPump = [this] { escape.down = true; };
+    ui.Then(RenameBox::kIdIgnore).Then(RenameBox::kIdOk);
+    run.DoRename(false, false);
+    ui.onPump = nullptr;
+    escape.down = false;
+
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("现在的名称是 '") + PathOf(".korvane-move-")))
+        << ui.asked[0].text.toStdString();
+    EXPECT_EQ(ui.asked[1].text, QStringLiteral("重命名取消。"));
+    const QStringList entries = Entries();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral(".korvane-move-")) && entries[0].endsWith(QStringLiteral("-y")));
+    EXPECT_EQ(ReadFile(entries[0]), "y");
+    EXPECT_EQ(ReadFile("y"), "x");
+    EXPECT_EQ(ReadFile("z"), "z");
+    EXPECT_EQ(run.LastSummary().errors, 1);
+    EXPECT_EQ(rows.At(1).statusText, QStringLiteral("错误。File exists 现在的名称：") + entries[0]);
+
+    Undo();
+    EXPECT_EQ(Entries(), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(ReadFile("x"), "x");
+    EXPECT_EQ(ReadFile("y"), "y");
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
 }

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -157,6 +158,51 @@ TEST_F(KorvaneDlgTest, RenameAndUndoOnDisk)
     EXPECT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/x.txt"))));
     EXPECT_EQ(ReadFile(QStringLiteral("files/a.txt")), QByteArray("a")) << "the same file came back";
+}
+
+// Renumbering files onto their own names (f1 -> f2, f2 -> f3, f3 -> f4) with Overwrite Target
+// Files on: every file ends under the name the list showed, none is replaced, and Undo brings
+// each back.
+TEST_F(KorvaneDlgTest, RenumberingOntoItsOwnNamesWithOverwriteLosesNothing)
+{
+    for (const char* name : {"f1.txt", "f2.txt", "f3.txt"})
+        WriteFile(QStringLiteral("files/") + QString::fromLatin1(name), name);
+    StartOn({m_folder});
+    dlg->Options().displayWarningMessage = 0;
+    dlg->Options().displayConfirmationMessage = 0;
+    dlg->Options().overwriteTargetFiles = 1;
+    dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
+        messages << text;
+        return MessageBoxFlags::kIdYes; // the overwrite warning, "undo all?"
+    });
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.nameEnabled = 1;
+    criteria.nameMode = NameMode::Fixed;
+    criteria.nameFixed = QStringLiteral("f");
+    criteria.numberingEnabled = 1;
+    criteria.numberingMode = NumberingMode::Suffix;
+    criteria.numberingStart = QStringLiteral("2");
+    criteria.numberingIncrement = QStringLiteral("1");
+    dlg->Binding().SetValue(criteria);
+    dlg->SelectAll();
+    dlg->Recompute().Request();
+    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("f3.txt")), QStringLiteral("f4.txt"));
+    EXPECT_EQ(NewNameCell(QStringLiteral("f1.txt")), QStringLiteral("f2.txt"));
+
+    QTest::mouseClick(Control<QPushButton>(1060), Qt::LeftButton);
+    EXPECT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/f4.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/f1.txt"))));
+    EXPECT_EQ(ReadFile(QStringLiteral("files/f2.txt")), QByteArray("f1.txt"));
+    EXPECT_EQ(ReadFile(QStringLiteral("files/f3.txt")), QByteArray("f2.txt"));
+    EXPECT_EQ(ReadFile(QStringLiteral("files/f4.txt")), QByteArray("f3.txt"));
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    WaitForListing();
+
+    QTest::keyClick(dlg->List(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/f1.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/f4.txt"))));
+    for (const char* name : {"f1.txt", "f2.txt", "f3.txt"})
+        EXPECT_EQ(ReadFile(QStringLiteral("files/") + QString::fromLatin1(name)), QByteArray(name));
 }
 
 TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,4 +206,72 @@ TEST_F(FileOpsTest, TellsWhetherAFolderIgnoresLetterCase)
     // the nearest one above it.
     EXPECT_FALSE(Platform::IsCaseInsensitiveFolder(m_dir.path()));
     EXPECT_FALSE(Platform::IsCaseInsensitiveFolder(PathOf("not/made/yet/")));
+}
+
+// FUSE mounts all share one magic number; the mount table's type tells the exFAT and NTFS drivers
+// (which ignore case) from the rest, and where it says nothing the folder must be asked.
+TEST_F(FileOpsTest, TheFileSystemTypeDecidesLetterCaseOrAsksForAProbe)
+{
+    struct Case
+    {
+        quint64 magic;
+        const char* mountType;
+        std::optional<bool> ignoresCase;
+    };
+    constexpr quint64 kFuse = 0x65735546;
+    const Case cases[] = {
+        {0xEF53, "ext4", false},       {0x01021994, "tmpfs", false},
+        {0x4d44, "vfat", true},        {0x2011BAB0, "exfat", true},
+        {0x7366746e, "ntfs3", true},   {0xFF534D42, "cifs", true},
+        {kFuse, "fuseblk", true},      {kFuse, "fuse.exfat", true},
+        {kFuse, "fuse.ntfs-3g", true}, {kFuse, "fuse.sshfs", std::nullopt},
+        {kFuse, "fuse", std::nullopt}, {kFuse, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mountType);
+        EXPECT_EQ(Platform::CaseRuleOfFileSystem(c.magic, QByteArray(c.mountType)), c.ignoresCase);
+    }
+}
+
+// An item on its way through a temporary name carries the fixed prefix and its old name, and is
+// found again (with partial copies) while the program's other hidden files are not.
+TEST_F(FileOpsTest, TemporaryNamesAreRecognisableLeftovers)
+{
+    const QString file = WriteFile("photo.jpg", "x");
+    WriteFile(".korvane-12ab.part", "half");
+    WriteFile(".korvane-case-probe");
+    WriteFile(".other");
+    QString temporary;
+    ASSERT_TRUE(Platform::MoveToTemporary(file, temporary).Ok());
+    const QString name = QFileInfo(temporary).fileName();
+    EXPECT_TRUE(name.startsWith(QStringLiteral(".korvane-move-")) && name.endsWith(QStringLiteral("-photo.jpg")))
+        << name.toStdString();
+    EXPECT_EQ(QFileInfo(temporary).path(), m_dir.path());
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(Platform::FindLeftovers(m_dir.path()), QStringList({".korvane-12ab.part", name}));
+    EXPECT_TRUE(Platform::IsPartialCopyName(QStringLiteral(".korvane-12ab.part")));
+    EXPECT_FALSE(Platform::IsPartialCopyName(name));
+
+    // A name that leaves no room for the old name still gets a temporary one.
+    const QString longName = QString(250, u'l');
+    QString second;
+    ASSERT_TRUE(Platform::MoveToTemporary(WriteFile(longName), second).Ok());
+    EXPECT_TRUE(QFileInfo(second).fileName().startsWith(QStringLiteral(".korvane-move-")));
+    EXPECT_FALSE(QFileInfo(second).fileName().contains(longName));
+}
+
+// Overwrite reports whether it replaced anything, so that undo can say what it cannot bring back.
+TEST_F(FileOpsTest, AReplaceTellsWhetherSomethingWasReplaced)
+{
+    bool replaced = true;
+    ASSERT_TRUE(MoveItem(WriteFile("a", "a"), PathOf("b"), true, nullptr, &replaced).Ok());
+    EXPECT_FALSE(replaced);
+    WriteFile("c", "c");
+    ASSERT_TRUE(MoveItem(PathOf("b"), PathOf("c"), true, nullptr, &replaced).Ok());
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(ReadFile("c"), "a");
+    ASSERT_TRUE(Platform::CopyFileTo(PathOf("c"), PathOf("d"), true, &replaced).Ok());
+    EXPECT_FALSE(replaced);
+    ASSERT_TRUE(Platform::CopyFileTo(PathOf("c"), PathOf("d"), true, &replaced).Ok());
+    EXPECT_TRUE(replaced);
 }
