@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
@@ -347,7 +348,20 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
         lastFolder = &entry.folder;
         lastTarget = &entry.targetFolder;
     }
-    QStringList paths(folders.cbegin(), folders.cend());
+    // A folder is looked at once per process: what a killed run left behind is there before this process
+    // first renames in it, and what a run of this process leaves is reported by that run itself.
+    static QSet<QString> s_lookedAt;
+    static QMutex s_lookedAtLock;
+    QStringList paths;
+    {
+        const QMutexLocker lock(&s_lookedAtLock);
+        for (const QString& folder : std::as_const(folders)) {
+            if (!s_lookedAt.contains(folder)) {
+                s_lookedAt.insert(folder);
+                paths.append(folder);
+            }
+        }
+    }
     paths.sort();
     QStringList moved;
     QStringList partial;
