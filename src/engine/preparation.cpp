@@ -43,7 +43,7 @@ void ReplaceSimplePlaceholders(QString& part)
     for (int n = 0; n <= 9 && part.contains(u'%'); ++n)
         part.replace(QStringLiteral("%%1").arg(n), QStringLiteral("${%1}").arg(n));
 }
-/// The plain replacement as literal pieces (UTF-8) and references \\1 to \\9, read once from
+/// The plain replacement as literal pieces (UTF-8) and references \1 to \9, read once from
 /// left to right. Empty when the text is no valid UTF-16, which UTF-8 pieces cannot carry.
 std::vector<RegexReplacementPiece> SplitRegexReplacement(const QString& replacement)
 {
