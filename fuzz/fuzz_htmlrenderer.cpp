@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The font libraries keep their caches for the life of the process and the application object is
+// never destroyed: what they hold at the end is not a leak of the renderer's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libQt6Gui.so\nleak:libharfbuzz.so\nleak:libfreetype.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
