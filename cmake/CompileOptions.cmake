@@ -22,11 +22,13 @@ target_compile_definitions(korvane_options INTERFACE QT_NO_NARROWING_CONVERSIONS
 if(KORVANE_WERROR)
   target_compile_options(korvane_options INTERFACE -Werror)
 endif()
-# Fuzz builds: every library of ours carries the coverage and address instrumentation libFuzzer
-# needs; the fuzz executables add the fuzzer's main when they link.
+# Fuzz builds: every library of ours carries the coverage, address and undefined-behaviour
+# instrumentation libFuzzer needs (undefined behaviour ends the run, so the fuzzer keeps the
+# input); the fuzz executables add the fuzzer's main when they link.
 if(KORVANE_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  target_compile_options(korvane_options INTERFACE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
-  target_link_options(korvane_options INTERFACE -fsanitize=address)
+  target_compile_options(korvane_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(korvane_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(KORVANE_SANITIZE)
   # A finding ends the program, so the test that caused it fails instead of printing and passing.

@@ -1,5 +1,6 @@
 #include "app/crashhandler.h"
 
+#include "app/singleinstance.h"
 #include "platform/appfolders.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #ifndef KORVANE_VERSION
@@ -43,6 +45,10 @@ constexpr char kMarkerSuffix[] = ".new";
 
 char g_reportPath[kPathBytes];
 char g_fallbackPath[kPathBytes];
+// The notes for the next start: beside the report, beside the fallback, and the notice.
+char g_reportMarker[kPathBytes + sizeof kMarkerSuffix];
+char g_fallbackMarker[kPathBytes + sizeof kMarkerSuffix];
+char g_noticeMarker[kPathBytes];
 char g_programPath[kPathBytes];
 char g_systemText[512];
 std::atomic<bool> g_armed{false};
@@ -388,19 +394,38 @@ int OpenPrivate(const char* path)
     return fd;
 }
 
-/// Writes the marker beside `reportPath` that the next start looks for: '1' saved, '0' not.
-void WriteMarker(const char* reportPath, bool saved)
+/// Writes the note for the next start at `markerPath`: '1' and the path of the report when it
+/// was saved, '0' when not. False when the note could not be made.
+bool WriteMarker(const char* markerPath, bool saved, const char* reportPath)
 {
-    char path[kPathBytes + sizeof kMarkerSuffix];
-    const std::size_t length = std::strlen(reportPath);
-    std::memcpy(path, reportPath, length);
-    std::memcpy(path + length, kMarkerSuffix, sizeof kMarkerSuffix);
-    const int fd = OpenPrivate(path);
+    if (!markerPath[0])
+        return false;
+    const int fd = OpenPrivate(markerPath);
     if (fd < 0)
-        return;
+        return false;
     const char flag = saved ? '1' : '0';
-    [[maybe_unused]] const ssize_t written = ::write(fd, &flag, 1);
+    bool ok = ::write(fd, &flag, 1) == 1;
+    if (saved) {
+        const std::size_t length = std::strlen(reportPath);
+        ok = ok && ::write(fd, reportPath, length) == ssize_t(length);
+    }
     ::close(fd);
+    return ok;
+}
+
+/// Leaves one note: the first of `markers` that can be written; every other one, an earlier
+/// crash's perhaps, is removed so that it cannot tell the next start another story.
+void LeaveOneMarker(const char* const (&markers)[3], bool saved, const char* reportPath)
+{
+    bool written = false;
+    for (const char* marker : markers) {
+        if (!marker[0])
+            continue;
+        if (!written && WriteMarker(marker, saved, reportPath))
+            written = true;
+        else
+            ::unlink(marker);
+    }
 }
 
 void WriteError(const char* text)
@@ -422,12 +447,16 @@ void HandleCrash(int signal, siginfo_t* info, void* context)
             WriteReport(fd, signal, info, context);
             ::fsync(fd);
             ::close(fd);
-            WriteMarker(used, true);
+            const bool inFallback = used == g_fallbackPath;
+            const char* const markers[3] = {inFallback ? g_fallbackMarker : g_reportMarker,
+                                            inFallback ? g_reportMarker : g_fallbackMarker, g_noticeMarker};
+            LeaveOneMarker(markers, true, used);
             WriteError("Korvane has to close. A crash report has been saved to \"");
             WriteError(used);
             WriteError("\".\n");
         } else {
-            WriteMarker(g_reportPath, false);
+            const char* const markers[3] = {g_reportMarker, g_fallbackMarker, g_noticeMarker};
+            LeaveOneMarker(markers, false, "");
             WriteError("Korvane has to close. A crash report could not be saved.\n");
         }
     }
@@ -484,18 +513,26 @@ CrashReportPaths DefaultCrashReportPaths()
     const QString folder = Platform::CrashReportFolder();
     const QString state = StateFolder();
     MakePrivateFolder(folder);
-    CrashReportPaths paths{folder + u'/' + name, QString()};
+    CrashReportPaths paths{folder + u'/' + name, QString(), QString()};
     if (QDir::cleanPath(folder) != QDir::cleanPath(state)) {
         MakePrivateFolder(state);
         paths.fallback = state + u'/' + name;
     }
+    const QString notices = InstanceFolder();
+    if (!notices.isEmpty())
+        paths.notice = notices + u'/' + name + QLatin1String(kMarkerSuffix);
     return paths;
 }
 
 Result<> InstallCrashHandler(const CrashReportPaths& paths)
 {
-    for (const auto& [target, path] : {std::pair{g_reportPath, paths.report}, std::pair{g_fallbackPath, paths.fallback},
-                                       std::pair{g_programPath, QCoreApplication::applicationFilePath()}})
+    const auto marker = [](const QString& report) {
+        return report.isEmpty() ? QString() : report + QLatin1String(kMarkerSuffix);
+    };
+    for (const auto& [target, path] :
+         {std::pair{g_reportPath, paths.report}, std::pair{g_fallbackPath, paths.fallback},
+          std::pair{g_reportMarker, marker(paths.report)}, std::pair{g_fallbackMarker, marker(paths.fallback)},
+          std::pair{g_noticeMarker, paths.notice}, std::pair{g_programPath, QCoreApplication::applicationFilePath()}})
         if (!CopyPath(target, path))
             return Result<>::Fail(
                 QCoreApplication::translate("CrashReport", "The crash report path is too long: %1").arg(path), path);
@@ -550,25 +587,59 @@ QString ExceptionCodeName(quint32 code)
 
 QString TakeCrashReportMessage(const CrashReportPaths& paths)
 {
-    for (const QString& report : {paths.report, paths.fallback}) {
-        if (report.isEmpty())
+    struct Note
+    {
+        bool saved = false;
+        QString report;
+        qint64 modified = -1;
+    };
+    std::optional<Note> newest;
+    const QString markers[3] = {paths.report.isEmpty() ? QString() : paths.report + QLatin1String(kMarkerSuffix),
+                                paths.fallback.isEmpty() ? QString() : paths.fallback + QLatin1String(kMarkerSuffix),
+                                paths.notice};
+    for (const QString& marker : markers) {
+        if (marker.isEmpty())
             continue;
-        QFile marker(report + QLatin1String(kMarkerSuffix));
-        if (!marker.open(QIODevice::ReadOnly))
+        const QByteArray name = QFile::encodeName(marker);
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        const QByteArray flag = marker.read(1);
-        marker.close();
-        marker.remove();
-        if (flag == "1")
-            return QCoreApplication::translate(
-                       "CrashReport",
-                       "An unhandled exception has occurred in Korvane. Korvane has to close.\r\nA crash report "
-                       "has been saved to \"%1\".\r\nPlease send this file via e-mail to support with an "
-                       "explanation of where the program crashed.")
-                .arg(QDir::toNativeSeparators(report));
-        return QCoreApplication::translate(
-            "CrashReport",
-            "An unhandled exception has occurred in Korvane. Korvane has to close. A crash report could not be saved.");
+        struct stat info = {};
+        const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid();
+        QByteArray content;
+        if (ours) {
+            char buffer[kPathBytes + 1];
+            const ssize_t length = ::read(fd, buffer, sizeof buffer);
+            if (length > 0)
+                content = QByteArray(buffer, qsizetype(length));
+        }
+        ::close(fd);
+        ::unlink(name.constData());
+        if (content.isEmpty() || (content[0] != '1' && content[0] != '0'))
+            continue;
+        Note note;
+        note.saved = content[0] == '1';
+        note.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        // A note of the earlier form holds the flag alone and stands beside its report.
+        note.report =
+            content.size() > 1 ? QFile::decodeName(content.mid(1)) : marker.chopped(int(sizeof kMarkerSuffix) - 1);
+        // A saved note counts only for a report of ours that is there.
+        if (note.saved &&
+            ((note.report != paths.report && note.report != paths.fallback) || !QFileInfo(note.report).isFile()))
+            continue;
+        if (!newest || note.modified > newest->modified)
+            newest = note;
     }
-    return QString();
+    if (!newest)
+        return QString();
+    if (newest->saved)
+        return QCoreApplication::translate(
+                   "CrashReport",
+                   "An unhandled exception has occurred in Korvane. Korvane has to close.\r\nA crash report "
+                   "has been saved to \"%1\".\r\nPlease send this file via e-mail to support with an "
+                   "explanation of where the program crashed.")
+            .arg(QDir::toNativeSeparators(newest->report));
+    return QCoreApplication::translate(
+        "CrashReport",
+        "An unhandled exception has occurred in Korvane. Korvane has to close. A crash report could not be saved.");
 }

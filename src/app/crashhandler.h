@@ -4,17 +4,22 @@
 
 #include <QString>
 
-/// Where a crash report goes: `report` first; `fallback` when that cannot be opened.
+/// Where a crash report goes: `report` first; `fallback` when that cannot be opened. The note
+/// that tells the next start about the crash goes beside the report that was written (its path
+/// with ".new" added), or, when no report could be written, beside `report`, else beside
+/// `fallback`, else to `notice` (a file in a folder only the user can enter).
 struct CrashReportPaths
 {
     QString report;
     QString fallback;
+    QString notice;
 };
 
 /// The program's report paths: the crash-report folder (beside the program when its folder is
 /// writable, else the user's state folder) with the program's file name, its extension (if any)
-/// replaced by "rpt"; the fallback is the same name in the user's state folder. The folders are
-/// made (owner only) when missing.
+/// replaced by "rpt"; the fallback is the same name in the user's state folder; the notice is
+/// that name with ".new" added in the user's private instance folder. The folders are made
+/// (owner only) when missing.
 CrashReportPaths DefaultCrashReportPaths();
 
 /// Installs the crash handler for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, on any thread.
@@ -35,5 +40,7 @@ void RestoreCrashHandler();
 QString ExceptionCodeName(quint32 code);
 
 /// Once after a crash: the message that tells the user where the report of the last run is (or
-/// that it could not be saved); the marker is then removed. Empty when there is nothing to tell.
+/// that it could not be saved); the notes are then removed. Only notes that are regular files of
+/// this user count, and of several the newest, so a stale or planted note cannot tell another
+/// story. Empty when there is nothing to tell.
 QString TakeCrashReportMessage(const CrashReportPaths& paths = DefaultCrashReportPaths());

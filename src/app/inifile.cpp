@@ -119,7 +119,7 @@ IniDocument Load(const QString& path)
             // Bytes that do not survive the round trip through GB18030 would be lost on writing,
             // so such a file is only read.
             doc.encoding = IniEncoding::Gb18030;
-            QStringEncoder encoder("GB18030");
+            QStringEncoder encoder(Platform::AnsiFallbackCodecName());
             const QByteArray again = encoder.encode(text);
             if (encoder.hasError() || again != bytes) {
                 doc.error = Tr("The INI file \"%1\" holds bytes that are not text in a known encoding.").arg(path);
@@ -154,7 +154,7 @@ QByteArray Encode(const IniDocument& doc, bool& ok)
         ok = text.isValidUtf16();
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case IniEncoding::Gb18030: {
-        QStringEncoder encoder("GB18030");
+        QStringEncoder encoder(Platform::AnsiFallbackCodecName());
         const QByteArray bytes = encoder.encode(text);
         ok = !encoder.hasError();
         return bytes;

@@ -50,9 +50,29 @@ QString DecodedName(const uchar* at)
 
 } // namespace
 
+QString DesktopSessionName()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool x11 = platform.startsWith(QLatin1String("xcb"));
+    const bool wayland = platform.startsWith(QLatin1String("wayland"));
+    QString desktop = qEnvironmentVariable(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    if (desktop.isEmpty() && !x11 && !wayland)
+        desktop = qEnvironmentVariable("DISPLAY");
+    if (desktop.isEmpty()) {
+        const QString session = qEnvironmentVariable("XDG_SESSION_ID");
+        if (!session.isEmpty())
+            desktop = QStringLiteral("session-") + session;
+    }
+    desktop.replace(u'/', u'_');
+    return desktop;
+}
+
 QString UserScopedIpcKey(const QString& name)
 {
-    return name + u'-' + QString::number(::getuid());
+    // The instance store names the main window of this session's copy: a copy on another display
+    // of the same user must not overwrite it.
+    const QString session = DesktopSessionName();
+    return name + u'-' + QString::number(::getuid()) + (session.isEmpty() ? QString() : u'-' + session);
 }
 
 /// Where a walk over the entries ended.

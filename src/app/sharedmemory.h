@@ -146,6 +146,12 @@ private:
 /// of a short last line are padded so its characters stand under those above.
 QString HexDump(const QByteArray& bytes);
 
-/// The platform key of a store or semaphore name: the name with the user id, so that two users
-/// on one machine never share one.
+/// The platform key of a store or semaphore name: the name with the user id and the desktop
+/// session (DesktopSessionName), so that neither two users nor two sessions of one user share one.
 QString UserScopedIpcKey(const QString& name);
+
+/// The desktop session the process belongs to: the display it shows on (the one its Qt platform
+/// uses: DISPLAY for "xcb", WAYLAND_DISPLAY for "wayland", otherwise WAYLAND_DISPLAY before
+/// DISPLAY), else "session-" and the login session's id (XDG_SESSION_ID); empty when neither is
+/// known. '/' is written as '_'.
+QString DesktopSessionName();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,14 +138,34 @@ QStringList SplitCommandLine(const QString& text)
 
 QString MakeInstanceName()
 {
-    QString desktop = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (desktop.isEmpty())
-        desktop = qEnvironmentVariable("DISPLAY");
+    const QString desktop = DesktopSessionName();
     if (desktop.isEmpty())
         return QLatin1String(kInstanceGuid) + QStringLiteral("-Win9x");
-    desktop.replace(u'/', u'_');
     return QLatin1String(kInstanceGuid) + u'-' + desktop;
 }
+
+namespace
+{
+
+/// True when `path` is a folder (not a link) of this user that nobody else may enter.
+bool IsPrivateFolder(const QByteArray& path)
+{
+    struct stat info = {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+/// `path` as a private folder: made with the mode 0700 when missing; empty when it exists but is
+/// not private (someone else made it, or it is a link).
+QString MakePrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    return IsPrivateFolder(name) ? path : QString();
+}
+
+} // namespace
 
 QString InstanceFolder()
 {
@@ -153,7 +174,18 @@ QString InstanceFolder()
     if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
         info.st_uid == ::getuid() && (info.st_mode & 077) == 0)
         return QFile::decodeName(runtime);
-    return QDir::tempPath();
+    // The shared temporary folder would let another user put a lock or a socket where this
+    // user's copies look for them: they go into a folder of the user's own there, or, when that
+    // name is taken by someone else, under the user's cache folder.
+    const QString inTemp =
+        MakePrivateFolder(QDir::tempPath() + QStringLiteral("/korvane-") + QString::number(::getuid()));
+    if (!inTemp.isEmpty())
+        return inTemp;
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(cache);
+    return MakePrivateFolder(cache + QStringLiteral("/korvane-") + QString::number(::getuid()));
 }
 
 CSingleInstance::CSingleInstance(const QString& instanceName, QObject* parent)
@@ -168,13 +200,19 @@ CSingleInstance::~CSingleInstance()
 
 QString CSingleInstance::ServerPath(qint64 processId) const
 {
-    return InstanceFolder() + u'/' + m_name + UserSuffix() + u'-' + QString::number(processId);
+    const QString folder = InstanceFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + u'/' + m_name + UserSuffix() + u'-' + QString::number(processId);
 }
 
 int CSingleInstance::ForwardToRunningInstance(const QStringList& arguments)
 {
+    const QString folder = InstanceFolder();
+    if (folder.isEmpty())
+        return 1; // a lock that cannot be made counts as first
     if (!m_lock) {
-        m_lock = std::make_unique<QLockFile>(InstanceFolder() + u'/' + m_name + UserSuffix() + QStringLiteral(".lock"));
+        m_lock = std::make_unique<QLockFile>(folder + u'/' + m_name + UserSuffix() + QStringLiteral(".lock"));
         // Only a live holder counts; a lock left by a process that died is taken over.
         m_lock->setStaleLockTime(0);
     }
@@ -189,7 +227,8 @@ int CSingleInstance::ForwardToRunningInstance(const QStringList& arguments)
 
 bool CSingleInstance::HandOver(quint64 processId, const QStringList& arguments)
 {
-    if (processId == 0 || processId == quint64(QCoreApplication::applicationPid()))
+    if (processId == 0 || processId == quint64(QCoreApplication::applicationPid()) ||
+        ServerPath(qint64(processId)).isEmpty())
         return false;
     QLocalSocket socket;
     socket.connectToServer(ServerPath(qint64(processId)));
@@ -215,6 +254,9 @@ Result<> CSingleInstance::StartReceiving()
     if (m_server)
         return Result<>::Success();
     const QString path = ServerPath(QCoreApplication::applicationPid());
+    if (path.isEmpty())
+        return Result<>::Fail(QCoreApplication::translate(
+            "SingleInstance", "Korvane 无法接收之后启动的路径：没有只属于当前用户的文件夹可放置其套接字。"));
     // A socket of an earlier process with the same id is dead by definition.
     QLocalServer::removeServer(path);
     auto* server = new QLocalServer(this);

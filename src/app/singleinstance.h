@@ -50,12 +50,15 @@ QString JoinCommandLine(const QStringList& arguments);
 /// on the other system ("/here:C:\a b\x.txt|C:\y" in quotes) gives its one argument.
 QStringList SplitCommandLine(const QString& text);
 
-/// "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-" + the desktop the process shows on (the Wayland or
-/// X display, '/' made '_'); "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-Win9x" when it has none.
+/// "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-" + the desktop session (DesktopSessionName: the
+/// display the process shows on, else the login session); "{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-Win9x"
+/// when there is none. Each session of a user so has its own first copy.
 QString MakeInstanceName();
 /// The user's own folder for the instance lock and the hand-over sockets: $XDG_RUNTIME_DIR when
-/// it is a folder only the user can enter, else the temporary folder (the names then carry the
-/// user id).
+/// it is a folder only the user can enter, else "korvane-<user id>" in the temporary folder,
+/// else the same name in the user's cache folder, each made with the mode 0700 and taken only
+/// when it belongs to the user and nobody else may enter it. Empty when none can be had: there
+/// is then no lock (every start is first) and no hand-over.
 QString InstanceFolder();
 
 /// One copy per desktop and user, and the hand-over of a second start's command line to the

@@ -48,7 +48,9 @@ QString DecodeBytes(const QByteArray& bytes, int codePage)
         return Platform::DecodeAnsi(bytes);
     if (codePage == CStdioFileEx::kUtf8CodePage)
         return QString::fromUtf8(bytes);
-    QStringDecoder decoder(CodecName(codePage).constData());
+    // Stateless, so that a lead byte at the end of the text is flushed instead of kept for a
+    // continuation that never comes.
+    QStringDecoder decoder(CodecName(codePage).constData(), QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

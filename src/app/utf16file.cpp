@@ -1,7 +1,6 @@
 #include "app/utf16file.h"
 
 #include "app/stdiofileex.h"
-#include "platform/ansicodec.h"
 
 #include <QCoreApplication>
 
@@ -147,7 +146,10 @@ bool CUTF16File::ReadAnsiLine(QString& line)
     } else if (bytes.endsWith('\r')) {
         bytes.chop(1);
     }
-    line = Platform::DecodeAnsi(bytes);
+    // A file without a mark is read byte by byte, each byte the character of the same value
+    // (0x80 to 0xFF become U+0080 to U+00FF), as a text-mode read in the run-time's initial
+    // locale gives it.
+    line = QString::fromLatin1(bytes);
     return true;
 }
 

@@ -6,9 +6,8 @@
 #include <QString>
 
 /// Reads a text file line by line whatever its encoding: UTF-16 little- or big-endian (byte-order
-/// mark FF FE or FE FF), UTF-8 with the mark EF BB BF, and anything else as "ANSI" text (valid
-/// UTF-8 read as UTF-8, other bytes as GB18030). The rename-pairs import reads through it. A reader
-/// only; used by one thread at a time.
+/// mark FF FE or FE FF), UTF-8 with the mark EF BB BF, and anything else one byte a character
+/// (0x80 to 0xFF become U+0080 to U+00FF). A reader only; used by one thread at a time.
 ///
 /// Line ends: in UTF-16 files CR, LF and the pairs CR LF, LF CR, CR CR and LF LF each end one line;
 /// in UTF-8 files LF ends a line and a CR before it stays in the line; in ANSI files LF ends a line,

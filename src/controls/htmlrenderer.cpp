@@ -240,10 +240,21 @@ qsizetype TagEnd(QStringView text, qsizetype lt)
     return gt < 0 ? text.size() : gt + 1;
 }
 
+// Every number a document gives (a length, a size, a span) is kept within this, so that the layout's
+// sums of them cannot overflow.
+constexpr int kMaxHtmlNumber = 32767;
+// Font heights in pixels, either sign; repeated <big> or <h1> would otherwise grow them without end.
+constexpr int kMaxFontHeight = 1000;
+
 // A leading (signed) decimal number, read as the C library reads it; anything after it is ignored.
 int ToInt(const QString& value)
 {
-    return int(std::clamp<qint64>(ReadLeadingInteger(value), INT_MIN, INT_MAX));
+    return int(std::clamp<qint64>(ReadLeadingInteger(value), -kMaxHtmlNumber, kMaxHtmlNumber));
+}
+
+int ClampFontHeight(int height)
+{
+    return std::clamp(height, -kMaxFontHeight, kMaxFontHeight);
 }
 
 // The body of a block that runs to the next closing tag `close` (or to the end of the text):
@@ -841,10 +852,10 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             s.underline = false;
             break;
         case TSmall:
-            s.height = s.height - s.height / 3;
+            s.height = ClampFontHeight(s.height - s.height / 3);
             break;
         case TBig:
-            s.height = s.height + s.height / 3;
+            s.height = ClampFontHeight(s.height + s.height / 3);
             break;
         case TEndSmall:
         case TEndBig:
@@ -878,9 +889,9 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
             const int value = ToInt(size);
             if (value != 0) {
                 if (size.startsWith(u'+') || size.startsWith(u'-'))
-                    s.height = s.baseHeight + value;
+                    s.height = ClampFontHeight(s.baseHeight + value);
                 else
-                    s.height = value * 4 + 8;
+                    s.height = ClampFontHeight(value * 4 + 8);
             }
             break;
         }
@@ -922,7 +933,8 @@ void HTMLRenderer::Parse(QStringView text, HtmlElementList& list, const QString&
         case TH3: {
             s.AddRun(QStringLiteral(" "));
             s.AddBreak();
-            s.height = tag == TH1 ? s.height * 2 : (tag == TH2 ? s.height + s.height / 2 : s.height + s.height / 3);
+            s.height = ClampFontHeight(tag == TH1 ? s.height * 2
+                                                  : (tag == TH2 ? s.height + s.height / 2 : s.height + s.height / 3));
             s.bold = true;
             s.AddRun(QStringLiteral(" "));
             s.BlockEnd(tag);

@@ -4,6 +4,8 @@
 #include "dialogs/dialoghelpers.h"
 #include "dialogs/modalguard.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +71,10 @@ constexpr TimeSpec kTimes[] = {
 
 constexpr int kOffsetMaximum[4] = {99, 23, 59, 59};
 constexpr qint64 kOffsetUnit[4] = {86400, 3600, 60, 1};
+// No file time lies further from another than 1601 from the year 3000; a longer offset can only
+// be a typing slip, and an unbounded one overflowed the sum.
+constexpr qint64 kMaxOffsetDays = 999999;
+constexpr qint64 kMaxOffsetSeconds = kMaxOffsetDays * 86400;
 
 TimestampChangeSettings::Time& TimeOf(TimestampChangeSettings& settings, int which)
 {
@@ -258,6 +264,34 @@ void CChangeTimestamp::accept()
         if (answer != kIdYes)
             return;
     }
+    // Each field is bounded before the sum, so the sum cannot overflow.
+    std::array<qint64, TimeCount> offsets{};
+    for (int w = 0; w < TimeCount; ++w) {
+        qint64 offset = 0;
+        for (int k = 0; k < 4; ++k) {
+            const QString text = m_controls[w].offset[k]->text();
+            // An empty or non-numeric text counts 0; only digits can be too many.
+            if (text.isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
+                continue;
+            bool ok = false;
+            const qint64 value = text.toLongLong(&ok);
+            if (!ok || value > kMaxOffsetSeconds) {
+                offset = kMaxOffsetSeconds + 1;
+                break;
+            }
+            offset += value * kOffsetUnit[k];
+        }
+        if (offset > kMaxOffsetSeconds) {
+            ShowAppMessageBox(tr("%1的偏移量太大，最多为 %2 天。请修改天、小时、分钟和秒的值。")
+                                  .arg(tr(kTimes[w].title))
+                                  .arg(kMaxOffsetDays),
+                              kMbOk | kMbIconWarning);
+            m_controls[w].offset[0]->setFocus();
+            return;
+        }
+        offsets[static_cast<std::size_t>(w)] = offset;
+    }
+
     TimestampChangeSettings settings = m_settings;
     for (int w = 0; w < TimeCount; ++w) {
         TimestampChangeSettings::Time& time = TimeOf(settings, w);
@@ -270,10 +304,7 @@ void CChangeTimestamp::accept()
         const QDateTime local(controls.date->date(), QTime(clock.hour(), clock.minute(), clock.second()),
                               Qt::LocalTime);
         time.fixedTime = local.isValid() ? std::max<qint64>(local.toSecsSinceEpoch(), 0) : 0;
-        qint64 offset = 0;
-        for (int k = 0; k < 4; ++k)
-            offset += controls.offset[k]->text().toLongLong() * kOffsetUnit[k];
-        time.offset = offset;
+        time.offset = offsets[static_cast<std::size_t>(w)];
         time.negative = controls.negative->isChecked() ? 1 : 0;
     }
     settings.dateTakenChangeTo = static_cast<DateTakenChange>(m_dateTaken->currentIndex());

@@ -3,6 +3,7 @@
 #include "app/displayhelpers.h"
 #include "app/processglobals.h"
 #include "controls/htmlcolors.h"
+#include "controls/programmessagebox.h"
 #include "controls/xhtmlstatickvn.h"
 #include "dialogs/gridviewerdlg.h"
 #include "dialogs/windowplacement.h"
@@ -189,7 +190,8 @@ QStringList CDialogTwoLists::SplitInput(const QString& input) const
 {
     QStringList values;
     if (!tokenize)
-        SplitAtString(input, separator, values);
+        SplitToArray(input, values, separator); // as the engine reads it: "\" before a separator keeps it
+
     else if (quote.isEmpty())
         SplitList(input, separator, values);
     else
@@ -328,23 +330,69 @@ void CDialogTwoLists::OnOK()
 {
     // An edit still open counts.
     static_cast<CValuesGrid*>(m_grid)->CommitOpenEditor();
+    const bool two = m_grid->columnCount() == 2;
+    struct Joined
+    {
+        int row;
+        QString first;
+        QString second;
+    };
+    std::vector<Joined> rows;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QString first = CellText(r, 0);
+        if (!first.isEmpty())
+            rows.push_back({r, first, two ? CellText(r, 1) : QString()});
+    }
+
+    // Each value must come back as it was saved. The lists split at their separator text take
+    // "\" before a separator as part of the value (that is how the engine reads them), so the
+    // separator is written that way; a value that ends in "\" would swallow the separator after it.
+    // The case exceptions are split at every ":" with no way around it, so a value with one is refused.
+    const auto refuse = [&](int row, const QString& text) {
+        m_grid->setCurrentCell(row, 0);
+        ShowAppMessageBox(text, kMbOk | kMbIconWarning);
+    };
+    const QString escapedSeparator = QStringLiteral("\\") + separator;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Joined& joined = rows[i];
+        const bool separatorFollows = i + 1 < rows.size();
+        if (!tokenize) {
+            for (QString* value : {&joined.first, &joined.second}) {
+                if (separatorFollows && value->endsWith(u'\\')) {
+                    refuse(joined.row, tr("第 %1 行的值“%2”以反斜杠结尾，保存后会与下一个值连在一起。请修改该值。")
+                                           .arg(joined.row + 1)
+                                           .arg(*value));
+                    return;
+                }
+                value->replace(separator, escapedSeparator);
+            }
+        } else if (quote.isEmpty()) {
+            for (const QChar c : separator) {
+                if (joined.first.contains(c)) {
+                    refuse(joined.row, tr("第 %1 行的值“%2”含有分隔符“%3”，无法保存。请删除该字符。")
+                                           .arg(joined.row + 1)
+                                           .arg(joined.first, QString(c)));
+                    return;
+                }
+            }
+        } else {
+            joined.first = QuoteListValue(joined.first, separator, quote);
+        }
+    }
+
     firstOutput.clear();
     secondOutput.clear();
     valueCount = 0;
-    const bool two = m_grid->columnCount() == 2;
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
-        const QString first = CellText(r, 0);
-        if (first.isEmpty())
-            continue;
-        if (!firstOutput.isEmpty())
+    for (const Joined& joined : rows) {
+        if (valueCount > 0) {
             firstOutput += separator;
-        firstOutput += QuoteListValue(first, separator, quote);
-        // The second values keep their positions even when empty.
-        if (two) {
-            if (valueCount > 0)
+            // The second values keep their positions even when empty.
+            if (two)
                 secondOutput += separator;
-            secondOutput += CellText(r, 1);
         }
+        firstOutput += joined.first;
+        if (two)
+            secondOutput += joined.second;
         ++valueCount;
     }
     accept();

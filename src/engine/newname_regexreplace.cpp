@@ -133,26 +133,23 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             // is substituted whole, however long it is.
             const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(context.regexMatchData.get());
             const int groups = std::min(pcreResult - 1, 9);
-            // In one pass when no group holds a backslash, which could start a reference of its own.
-            bool onePass = !context.regexPieces.empty();
-            for (int k = 1; onePass && k <= groups; ++k) {
+            // Each reference of the replacement is filled once: a captured text is put in as it
+            // stands, so a backslash and a digit inside it never become a reference themselves.
+            const auto groupBytes = [&](int k) -> std::string_view {
                 const PCRE2_SIZE start = ovector[2 * k];
                 const PCRE2_SIZE end = ovector[2 * k + 1];
-                if (start != PCRE2_UNSET && end >= start &&
-                    std::memchr(utf8.data() + start, '\\', static_cast<size_t>(end - start)) != nullptr)
-                    onePass = false;
-            }
-            if (onePass) {
+                if (start == PCRE2_UNSET || end < start)
+                    return {};
+                return std::string_view(utf8.data() + start, static_cast<size_t>(end - start));
+            };
+            if (!context.regexPieces.empty()) {
                 std::string& out = context.regexResult;
                 out.clear();
                 for (const RegexReplacementPiece& piece : context.regexPieces) {
                     if (piece.group == 0) {
                         out += piece.literal;
                     } else if (piece.group <= groups) {
-                        const PCRE2_SIZE start = ovector[2 * piece.group];
-                        const PCRE2_SIZE end = ovector[2 * piece.group + 1];
-                        if (start != PCRE2_UNSET && end >= start)
-                            out.append(utf8.data() + start, static_cast<size_t>(end - start));
+                        out += groupBytes(piece.group);
                     } else {
                         // A reference to a group the pattern did not capture stays as written.
                         out += '\\';
@@ -161,22 +158,20 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                 }
                 name = QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
             } else {
-                static const QString kGroupReferences[10] = {
-                    QStringLiteral("\\0"), QStringLiteral("\\1"), QStringLiteral("\\2"), QStringLiteral("\\3"),
-                    QStringLiteral("\\4"), QStringLiteral("\\5"), QStringLiteral("\\6"), QStringLiteral("\\7"),
-                    QStringLiteral("\\8"), QStringLiteral("\\9")};
-                QString result = context.regexReplacement;
-                for (int k = 1; k <= groups; ++k) {
-                    if (!result.contains(kGroupReferences[k]))
-                        continue;
-                    QString group;
-                    const PCRE2_SIZE start = ovector[2 * k];
-                    const PCRE2_SIZE end = ovector[2 * k + 1];
-                    if (start != PCRE2_UNSET && end >= start)
-                        group = QString::fromUtf8(utf8.data() + start, static_cast<qsizetype>(end - start));
-                    // A reference holds no letter, so letter case cannot matter: the case-sensitive
-                    // search finds the same occurrences without folding both texts first.
-                    result = ReplaceAll(std::move(result), kGroupReferences[k], group, 1);
+                // A replacement that is no valid UTF-16 keeps its stray units: read it unit by unit.
+                const QString& replacement = context.regexReplacement;
+                QString result;
+                for (qsizetype i = 0; i < replacement.size(); ++i) {
+                    if (replacement[i] == u'\\' && i + 1 < replacement.size()) {
+                        const int k = replacement[i + 1].unicode() - u'0';
+                        if (k >= 1 && k <= groups) {
+                            const std::string_view group = groupBytes(k);
+                            result += QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size()));
+                            ++i;
+                            continue;
+                        }
+                    }
+                    result += replacement[i];
                 }
                 name = result;
             }

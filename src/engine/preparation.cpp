@@ -43,10 +43,8 @@ void ReplaceSimplePlaceholders(QString& part)
     for (int n = 0; n <= 9 && part.contains(u'%'); ++n)
         part.replace(QStringLiteral("%%1").arg(n), QStringLiteral("${%1}").arg(n));
 }
-/// The plain replacement as literal pieces (UTF-8) and references \\1 to \\9. Empty when some
-/// reference follows a backslash, or the text is no valid UTF-16: filling in a group could then
-/// make a new reference out of the text around it, which only the step's reference-by-reference
-/// replacement gets right.
+/// The plain replacement as literal pieces (UTF-8) and references \1 to \9, read once from
+/// left to right. Empty when the text is no valid UTF-16, which UTF-8 pieces cannot carry.
 std::vector<RegexReplacementPiece> SplitRegexReplacement(const QString& replacement)
 {
     std::vector<RegexReplacementPiece> pieces;
@@ -61,8 +59,6 @@ std::vector<RegexReplacementPiece> SplitRegexReplacement(const QString& replacem
     for (qsizetype i = 0; i < replacement.size(); ++i) {
         const QChar c = replacement[i];
         if (c == u'\\' && i + 1 < replacement.size() && replacement[i + 1] >= u'1' && replacement[i + 1] <= u'9') {
-            if (i > 0 && replacement[i - 1] == u'\\')
-                return {};
             flush();
             pieces.push_back({{}, replacement[i + 1].unicode() - u'0'});
             ++i;

@@ -7,6 +7,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 // A rename pair's key and value are compared and stored without the quotes that CSV writers put
@@ -86,16 +91,29 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
     renamePairsEncoding = 0;
     Clear();
     QFile file(path);
-    const auto notOpened = [&] {
-        return Result<int>::Fail(QCoreApplication::translate("CRenamePairs", "File %1 could not be opened. %2")
-                                     .arg(path, file.errorString().left(1023)),
-                                 path);
+    const auto notOpened = [&](const QString& reason) {
+        return Result<int>::Fail(
+            QCoreApplication::translate("CRenamePairs", "File %1 could not be opened. %2").arg(path, reason.left(1023)),
+            path);
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return notOpened();
+    // O_NONBLOCK: opening a named pipe for reading would wait for a writer and hold the window. The
+    // type is checked on the open descriptor, so nothing swapped in after a check is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return notOpened(qt_error_string(errno));
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Result<int>::Fail(
+            QCoreApplication::translate("CRenamePairs", "文件 %1 不是普通文件，未读取任何重命名对。").arg(path), path);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return notOpened(file.errorString());
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return notOpened();
+        return notOpened(file.errorString());
     // Outside UTF-16 a NUL byte never belongs to text: such a file (a picture, an archive chosen by
     // mistake) would give pairs made of noise and take a long time doing it.
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");

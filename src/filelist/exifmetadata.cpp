@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -19,6 +20,29 @@ constexpr quint64 kMaxXmpBytes = 4u << 20;
 constexpr int kMaxSections = 1000;
 constexpr int kMaxFillBytes = 64;
 constexpr char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";
+
+// A value of any type may stand where the program keeps a 32-bit integer: one outside its range
+// (a DOUBLE of 1e58, a LONG from 2^31 on, a negative width) is clamped to it, never converted
+// with undefined behaviour.
+qint32 ClampToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    if (value >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    return static_cast<qint32>(value);
+}
+
+quint32 ClampToUInt32(double value)
+{
+    if (std::isnan(value) || value <= 0.0)
+        return 0;
+    if (value >= double(std::numeric_limits<quint32>::max()))
+        return std::numeric_limits<quint32>::max();
+    return static_cast<quint32>(value);
+}
 
 enum class DirectoryKind
 {
@@ -72,7 +96,8 @@ private:
         return ExifValues::ValueAsNumber(m_block, m_big, e.type,
                                          e.position + quint64{index} * ExifValues::TypeSize(e.type));
     }
-    qint32 Integer(const Entry& e) { return static_cast<qint32>(Number(e)); }
+    qint32 Integer(const Entry& e) { return ClampToInt32(Number(e)); }
+    quint32 Unsigned(const Entry& e) { return ClampToUInt32(Number(e)); }
     QByteArray Text(const Entry& e) { return ExifValues::ValueText(m_block, e.position, e.size, kMaxTextBytes); }
 
     void Directory(quint64 position, DirectoryKind kind)
@@ -106,9 +131,9 @@ private:
                 break;
             case DirectoryKind::Interop:
                 if (e.tag == 0x1001)
-                    m_out.relatedImageWidth = static_cast<quint32>(Number(e));
+                    m_out.relatedImageWidth = Unsigned(e);
                 else if (e.tag == 0x1002)
-                    m_out.relatedImageHeight = static_cast<quint32>(Number(e));
+                    m_out.relatedImageHeight = Unsigned(e);
                 break;
             }
         }
@@ -128,10 +153,10 @@ private:
         ExifMetadata& o = m_out;
         switch (e.tag) {
         case 0x0100:
-            o.imageWidth = static_cast<quint32>(Number(e));
+            o.imageWidth = Unsigned(e);
             break;
         case 0x0101:
-            o.imageHeight = static_cast<quint32>(Number(e));
+            o.imageHeight = Unsigned(e);
             break;
         case 0x0102:
             o.bitsPerSample = Integer(e);
@@ -225,10 +250,10 @@ private:
             o.subSecTimeOriginal = Text(e);
             break;
         case 0xA002:
-            m_pixelWidth = static_cast<quint32>(Number(e));
+            m_pixelWidth = Unsigned(e);
             break;
         case 0xA003:
-            m_pixelHeight = static_cast<quint32>(Number(e));
+            m_pixelHeight = Unsigned(e);
             break;
         case 0xA005:
             Link(e, DirectoryKind::Interop);
@@ -294,7 +319,7 @@ private:
             g.altitude = Number(e);
             break;
         case 0x0007: {
-            const auto part = [&](quint32 i) { return static_cast<int>(std::floor(Number(e, i))); };
+            const auto part = [&](quint32 i) { return ClampToInt32(std::floor(Number(e, i))); };
             g.gpsTimeStamp = QByteArray::number(part(0)).rightJustified(2, '0') + ':' +
                              QByteArray::number(part(1)).rightJustified(2, '0') + ':' +
                              QByteArray::number(part(2)).rightJustified(2, '0');

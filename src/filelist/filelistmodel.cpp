@@ -226,6 +226,12 @@ bool CFileListModel::StartFillList(const QString& folder)
     return true;
 }
 
+void CFileListModel::CancelListing()
+{
+    if (m_listingRunning)
+        m_lister.Cancel();
+}
+
 bool CFileListModel::StopFillThread()
 {
     if (!m_listingRunning)

@@ -113,6 +113,9 @@ public:
     /// Empties the list and lists `folder` on the worker thread; returns at once. False (and nothing
     /// happens) while a listing runs.
     bool StartFillList(const QString& folder);
+    /// Asks a running listing to stop and returns at once; ScanFinished follows once it has
+    /// stopped (the rows already listed are kept and sorted).
+    void CancelListing();
     /// Asks a running listing to stop and waits for it with the event loop running, so the window stays
     /// responsive and the rows already listed arrive (they are sorted and ScanFinished is emitted as
     /// after a full listing). False when a stop is already under way, else true.

@@ -64,6 +64,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -299,6 +300,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
 CKorvaneDlg::~CKorvaneDlg()
 {
+    m_pendingScanFolder.clear();
     m_model->StopFillThread();
 }
 
@@ -760,8 +762,10 @@ void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
     // Enter never closes the main window; Escape stops a running script instead of closing it.
     if (event->key() == Qt::Key_Escape) {
         InterruptRunningScripts();
-        if (m_listing)
+        if (m_listing) {
+            m_pendingScanFolder.clear();
             m_model->StopFillThread();
+        }
         event->accept();
         return;
     }
@@ -1314,7 +1318,16 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_pathBox->text().trimmed();
     if (!CheckFolder(path))
         return;
-    m_model->StopFillThread();
+    if (m_model->IsListingRunning()) {
+        // Waiting here for the listing to stop would run a nested event loop, inside which a
+        // further request could only be dropped: the request waits instead, and the listing that
+        // runs is asked to stop; its end starts the request.
+        m_pendingScanFolder = path;
+        m_pathBox->setText(path);
+        m_model->CancelListing();
+        return;
+    }
+    m_pendingScanFolder.clear();
     // A new listing reads the metadata again.
     CFileMetadataSource::ClearPropertyCaches();
     m_currentFolder = path;
@@ -1368,6 +1381,24 @@ void CKorvaneDlg::OnScanFinished()
 {
     m_listing = false;
     m_engine.listingRunning = false;
+    if (!m_pendingScanFolder.isEmpty()) {
+        // The listing was stopped for a folder asked for since: list that one, once whoever waits
+        // for this end has gone on.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QString next = std::exchange(m_pendingScanFolder, QString());
+                if (!next.isEmpty() && !m_model->IsListingRunning())
+                    StartFolderScan(next);
+                if (!m_listing) {
+                    UpdateDetachedEnabled();
+                    m_statusBar->SetBusy(false);
+                    UpdateItemCounts();
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     UpdateDetachedEnabled();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();

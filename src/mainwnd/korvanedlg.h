@@ -262,6 +262,9 @@ private:
     QStringList m_handOverNames;
     bool m_ready = false;
     bool m_listing = false;
+    /// A folder asked for while a listing ran: listed as soon as that listing has stopped (the
+    /// latest request wins). Empty when none waits.
+    QString m_pendingScanFolder;
     bool m_renaming = false;
     bool m_listExpanded = false;
     bool m_listMaximised = false;

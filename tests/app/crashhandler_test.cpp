@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,7 +27,7 @@ protected:
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         child.start(QStringLiteral(KORVANE_INSTANCE_CHILD),
-                    {QStringLiteral("crash"), QLatin1String(kind), paths.report, paths.fallback});
+                    {QStringLiteral("crash"), QLatin1String(kind), paths.report, paths.fallback, paths.notice});
         EXPECT_TRUE(child.waitForFinished(30000));
 #if defined(__SANITIZE_ADDRESS__)
         (void)signal;
@@ -38,7 +39,8 @@ protected:
 
     CrashReportPaths Paths() const
     {
-        return {PathOf(QStringLiteral("program/korvane.rpt")), PathOf(QStringLiteral("state/korvane.rpt"))};
+        return {PathOf(QStringLiteral("program/korvane.rpt")), PathOf(QStringLiteral("state/korvane.rpt")),
+                PathOf(QStringLiteral("run/korvane.rpt.new"))};
     }
 
     static QStringList ReportLines(const QString& path)
@@ -57,6 +59,7 @@ protected:
         TempDirTest::SetUp();
         MakeDir(QStringLiteral("program"));
         MakeDir(QStringLiteral("state"));
+        MakeDir(QStringLiteral("run"));
     }
 };
 
@@ -122,18 +125,58 @@ TEST_F(CrashReportTest, ASymbolicLinkAtTheReportPathIsNotFollowed)
 
 TEST_F(CrashReportTest, NoWritableFolderGivesTheNotSavedMessageOnce)
 {
-    const CrashReportPaths paths = {PathOf(QStringLiteral("missing/korvane.rpt")), QString()};
+    // The note used to be written beside the report that could not be made, where it could not be
+    // made either, so the message never came.
+    const QString notSaved = QStringLiteral(
+        "An unhandled exception has occurred in Korvane. Korvane has to close. A crash report could not be saved.");
+    const CrashReportPaths paths = {PathOf(QStringLiteral("missing/korvane.rpt")),
+                                    PathOf(QStringLiteral("missing too/korvane.rpt")),
+                                    PathOf(QStringLiteral("run/korvane.rpt.new"))};
     EXPECT_TRUE(CrashChild("segv", paths, SIGSEGV));
     EXPECT_FALSE(QFileInfo::exists(paths.report));
+    EXPECT_EQ(TakeCrashReportMessage(paths), notSaved);
     EXPECT_EQ(TakeCrashReportMessage(paths), QString());
 
     // The report folder exists but the report itself cannot be made (a folder is in the way).
     MakeDir(QStringLiteral("program/korvane.rpt"));
-    const CrashReportPaths blocked = {PathOf(QStringLiteral("program/korvane.rpt")), QString()};
+    const CrashReportPaths blocked = {PathOf(QStringLiteral("program/korvane.rpt")), QString(), QString()};
     EXPECT_TRUE(CrashChild("segv", blocked, SIGSEGV));
-    EXPECT_EQ(TakeCrashReportMessage(blocked),
+    EXPECT_EQ(TakeCrashReportMessage(blocked), notSaved);
+}
+
+TEST_F(CrashReportTest, AStaleNoteCannotContradictTheReportThatWasSaved)
+{
+    // A note of an earlier crash ("not saved") beside the main report, and a link there that sends
+    // this crash's report to the fallback: the message used to read the stale note first.
+    const CrashReportPaths paths = Paths();
+    WriteFile(QStringLiteral("program/korvane.rpt.new"), "0");
+    ASSERT_TRUE(QFile::link(PathOf(QStringLiteral("victim.txt")), paths.report));
+    EXPECT_TRUE(CrashChild("segv", paths, SIGSEGV));
+    EXPECT_GT(ReportLines(paths.fallback).size(), 12);
+    const QString message = TakeCrashReportMessage(paths);
+    EXPECT_TRUE(message.contains(paths.fallback)) << message.toStdString();
+    EXPECT_EQ(TakeCrashReportMessage(paths), QString());
+
+    // Notes left without a crash: the newest one tells, a saved note counts only for a report of
+    // ours that is there, and a link is no note.
+    const auto note = [&](const QString& relative, const QByteArray& content, int ageSeconds) {
+        const QString path = WriteFile(relative, content);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    note(QStringLiteral("program/korvane.rpt.new"), "0", 100);
+    note(QStringLiteral("state/korvane.rpt.new"), "1" + QFile::encodeName(paths.fallback), 10);
+    EXPECT_TRUE(TakeCrashReportMessage(paths).contains(paths.fallback));
+    note(QStringLiteral("program/korvane.rpt.new"), "1/elsewhere/report.rpt", 1);
+    note(QStringLiteral("run/korvane.rpt.new"), "0", 50);
+    EXPECT_EQ(TakeCrashReportMessage(paths),
               QStringLiteral("An unhandled exception has occurred in Korvane. Korvane has to close. A crash report "
                              "could not be saved."));
+    ASSERT_TRUE(QFile::link(PathOf(QStringLiteral("program/korvane.rpt.new")), paths.notice));
+    note(QStringLiteral("program/korvane.rpt.new"), "junk", 1);
+    EXPECT_EQ(TakeCrashReportMessage(paths), QString());
 }
 
 TEST(ExceptionCodeNameTest, NamesTheKnownCodesOnly)

@@ -42,20 +42,35 @@ int main(int argc, char* argv[])
     const QString mode = arguments.value(1);
     if (mode == u"handover") {
         // handover <store name> <instance name> <arguments...>
+        // "-" for the instance name: the one the program makes for its desktop session.
         InitSharedInstanceData(arguments.value(2));
-        CSingleInstance instance(arguments.value(3));
+        CSingleInstance instance(arguments.value(3) == u"-" ? MakeInstanceName() : arguments.value(3));
         const int first = instance.ForwardToRunningInstance(arguments.mid(4));
         // What this start saw, for the log of a test that fails.
         std::fprintf(stderr, "second start: first=%d store=%d main window=%llu\n", first, int(g_SharedData.valid),
                      static_cast<unsigned long long>(GetSharedMainHwnd()));
         return first == 0 ? 1 : 0;
     }
+    if (mode == u"receive") {
+        // receive <store name>: a copy in its own desktop session that takes hand-overs until its
+        // standard input closes.
+        InitSharedInstanceData(arguments.value(2));
+        CSingleInstance instance(MakeInstanceName());
+        if (instance.ForwardToRunningInstance({}) != 1 || !instance.StartReceiving())
+            return 3;
+        std::puts("ready");
+        std::fflush(stdout);
+        char buffer[64];
+        while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+        }
+        return 0;
+    }
     if (mode == u"crash") {
         // crash <segv|fpe|abort> <report path> <fallback path>
         // No core file: the test reads the report only.
         const rlimit noCore = {0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        if (!InstallCrashHandler({arguments.value(3), arguments.value(4)}))
+        if (!InstallCrashHandler({arguments.value(3), arguments.value(4), arguments.value(5)}))
             return 3;
         return KorvaneCrashTestFault(argv[2]);
     }

@@ -1,4 +1,5 @@
 #include "app/shareddata.h"
+#include "app/sharedmemory.h"
 #include "app/singleinstance.h"
 #include "ipctestnames.h"
 
@@ -17,6 +18,10 @@
 #include <QtEndian>
 
 #include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -71,8 +76,43 @@ TEST(CommandLineTextTest, ArgumentsComeBackAsTheyWent)
               (QStringList{QStringLiteral("/here:/a b|/c"), QStringLiteral("/f")}));
 }
 
+/// Sets environment variables for one scope and puts the old values back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Saved& saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    std::vector<Saved> m_saved;
+};
+
 TEST(InstanceNameTest, NamesTheDesktopOrFallsBack)
 {
+    const ScopedEnvironment environment{{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_SESSION_ID", nullptr}};
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     const QByteArray display = qgetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
@@ -85,6 +125,70 @@ TEST(InstanceNameTest, NamesTheDesktopOrFallsBack)
     EXPECT_EQ(MakeInstanceName(), QStringLiteral("{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-Win9x"));
     qputenv("WAYLAND_DISPLAY", wayland);
     qputenv("DISPLAY", display);
+}
+
+TEST(InstanceNameTest, TheSessionIsTheDisplayInUseElseTheLoginSession)
+{
+    const QString guid = QStringLiteral("{61B1024F-8502-48af-88BD-9C82BA0CC0EB}-");
+    struct Case
+    {
+        const char* platform;
+        const char* wayland;
+        const char* display;
+        const char* session;
+        QString name;
+    };
+    const Case cases[] = {
+        {"xcb", "wayland-0", ":5", "3", guid + QStringLiteral(":5")},
+        {"wayland", "wayland-0", ":5", "3", guid + QStringLiteral("wayland-0")},
+        {"offscreen", nullptr, nullptr, "3", guid + QStringLiteral("session-3")},
+        {"offscreen", nullptr, nullptr, nullptr, guid + QStringLiteral("Win9x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const ScopedEnvironment environment{{"QT_QPA_PLATFORM", c.platform},
+                                            {"WAYLAND_DISPLAY", c.wayland},
+                                            {"DISPLAY", c.display},
+                                            {"XDG_SESSION_ID", c.session}};
+        EXPECT_EQ(MakeInstanceName(), c.name);
+        // The instance store is keyed the same way.
+        EXPECT_TRUE(UserScopedIpcKey(QStringLiteral("KVN")).endsWith(DesktopSessionName()));
+    }
+}
+
+TEST(InstanceFolderTest, WithoutAPrivateRuntimeFolderTheUserGetsAPrivateFolderOfItsOwn)
+{
+    // The shared temporary folder used to hold the lock under a name any user could plant.
+    QTemporaryDir temp;
+    QTemporaryDir cache;
+    ASSERT_TRUE(temp.isValid() && cache.isValid());
+    const QString own = QStringLiteral("/korvane-") + QString::number(::getuid());
+    {
+        const ScopedEnvironment environment{{"XDG_RUNTIME_DIR", nullptr},
+                                            {"TMPDIR", QFile::encodeName(temp.path()).constData()},
+                                            {"XDG_CACHE_HOME", QFile::encodeName(cache.path()).constData()}};
+        EXPECT_EQ(InstanceFolder(), temp.path() + own);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(temp.path() + own).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::getuid());
+
+        // A folder of that name that others may enter (or a link) is not taken.
+        ASSERT_TRUE(QDir(temp.path() + own).removeRecursively());
+        ASSERT_EQ(::mkdir(QFile::encodeName(temp.path() + own).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(temp.path() + own).constData(), 0777), 0);
+        EXPECT_EQ(InstanceFolder(), cache.path() + own);
+        ASSERT_TRUE(QDir(temp.path() + own).removeRecursively());
+        ASSERT_TRUE(QFile::link(cache.path(), temp.path() + own));
+        EXPECT_EQ(InstanceFolder(), cache.path() + own);
+    }
+    {
+        // A runtime folder that others may enter is passed over as well.
+        const ScopedEnvironment environment{{"XDG_RUNTIME_DIR", QFile::encodeName(temp.path()).constData()},
+                                            {"TMPDIR", QFile::encodeName(cache.path()).constData()}};
+        ASSERT_TRUE(QFile::setPermissions(temp.path(), QFile::Permissions(0x7777)));
+        EXPECT_EQ(InstanceFolder(), cache.path() + own);
+    }
 }
 
 /// The running copy is this test process; second starts are child processes.
@@ -227,6 +331,49 @@ TEST_F(HandOverTest, ACopyThatOutlivedTheFirstStillTakesTheHandOver)
     EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{QStringLiteral("/here:"), QStringLiteral("/d/a.txt")}));
     ASSERT_TRUE(next->state() == QProcess::NotRunning || next->waitForFinished(10000));
     EXPECT_EQ(next->exitCode(), 1);
+}
+
+TEST(SessionHandOverTest, ACopyOnAnotherDisplayDoesNotTakeThisSessionsHandOvers)
+{
+    // A copy on display A, then one on display B of the same user: a start on A used to find B's
+    // copy in the shared store, fail to reach it and end with nothing handed over.
+    const QString store = UniqueIpcName("sessions");
+    const QByteArray displayA = ":kvn-a-" + QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray displayB = ":kvn-b-" + QByteArray::number(QCoreApplication::applicationPid());
+    const ScopedEnvironment environment{
+        {"QT_QPA_PLATFORM", "offscreen"}, {"WAYLAND_DISPLAY", nullptr}, {"DISPLAY", displayA.constData()}};
+    InitSharedInstanceData(store);
+    ASSERT_TRUE(g_SharedData.valid);
+    {
+        CSingleInstance first(MakeInstanceName());
+        ASSERT_EQ(first.ForwardToRunningInstance({}), 1);
+        ASSERT_TRUE(first.StartReceiving());
+        QSignalSpy received(&first, &CSingleInstance::HandOverReceived);
+
+        QProcess other;
+        QProcessEnvironment otherEnvironment = QProcessEnvironment::systemEnvironment();
+        otherEnvironment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(displayB));
+        other.setProcessEnvironment(otherEnvironment);
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QStringLiteral(KORVANE_INSTANCE_CHILD), {QStringLiteral("receive"), store});
+        ASSERT_TRUE(other.waitForReadyRead(10000)) << "the copy on the other display did not start as first";
+        EXPECT_EQ(other.readAll().trimmed(), QByteArray("ready"));
+        EXPECT_EQ(GetSharedMainHwnd(), quint64(QCoreApplication::applicationPid()));
+
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(KORVANE_INSTANCE_CHILD),
+                     {QStringLiteral("handover"), store, QStringLiteral("-"), QStringLiteral("/here:/a")});
+        ASSERT_TRUE(received.wait(10000));
+        EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("/here:/a")});
+        ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
+        EXPECT_EQ(second.exitCode(), 1);
+
+        other.closeWriteChannel();
+        ASSERT_TRUE(other.waitForFinished(10000));
+        EXPECT_EQ(other.exitCode(), 0);
+    }
+    ReleaseSharedInstanceData();
 }
 
 TEST_F(HandOverTest, AStaleMainWindowEntryDoesNotHangTheSecondStart)

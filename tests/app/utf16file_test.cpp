@@ -66,8 +66,11 @@ TEST_F(Utf16FileTest, DetectsTheKindAndSplitsLinesAsItsRulesSay)
          Kind::Utf8,
          {"a\r", "\u00E9\r", "last"}},
         {"ANSI lines", QByteArray("x,y\r\nz\n"), Kind::Ansi, {"x,y", "z"}},
-        {"ANSI as UTF-8", QByteArray("caf\xC3\xA9\n"), Kind::Ansi, {"caf\u00E9"}},
-        {"ANSI as GB18030", QByteArray("\xD6\xD0\xCE\xC4|x\n"), Kind::Ansi, {"\u4E2D\u6587|x"}},
+        // Without a mark each byte is the character of the same value, whatever it might spell.
+        {"no mark, UTF-8 bytes", QByteArray("caf\xC3\xA9\n"), Kind::Ansi, {"caf\u00C3\u00A9"}},
+        {"no mark, GBK bytes", QByteArray("\xD6\xD0\xCE\xC4|x\n"), Kind::Ansi, {"\u00D6\u00D0\u00CE\u00C4|x"}},
+        {"one high byte", QByteArray("\xE9"), Kind::Ansi, {"\u00E9"}},
+        {"high byte at the end", QByteArray("a\ncaf\xE9"), Kind::Ansi, {"a", "caf\u00E9"}},
         {"Ctrl-Z ends ANSI text",
          QByteArray("a\nb\x1A"
                     "c\nd\n"),

@@ -311,6 +311,46 @@ TEST(HtmlLayoutTest, TablesSizeToContentAndWidth)
     EXPECT_LT(grid.Find(QStringLiteral("L"))->x, r1->x);
 }
 
+TEST(HtmlLayoutTest, HugeNumbersInTheDocumentAreClampedBeforeTheLayoutAddsThem)
+{
+    // Sizes near the integer limit overflowed the layout's sums (undefined behaviour, found by
+    // fuzzing): the document's extent then came out negative or wrapped round.
+    struct Case
+    {
+        const char* label;
+        QString html;
+    };
+    const Case cases[] = {
+        {"a cell's width", QStringLiteral("<table><tr><td width=555555555555>x</td><td>y</td></tr></table>after")},
+        {"a picture's width", QStringLiteral("<img width=10777777777 height=20>x")},
+        {"a picture's height", QStringLiteral("<img width=20 height=-10777777777>x<br>y")},
+        {"a table's padding and spacing",
+         QStringLiteral("<table cellpadding=2147483647 cellspacing=2147483647 border=2147483647><tr><td>x</td></tr>"
+                        "</table>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Laid laid(c.html, 400);
+        EXPECT_GE(laid.extent.right(), 0);
+        EXPECT_GE(laid.extent.bottom(), 0);
+        EXPECT_LE(laid.extent.right(), 1 << 20);
+        EXPECT_LE(laid.extent.bottom(), 1 << 20);
+    }
+
+    // A font size times four, and headings nested in headings, stay a font height a screen can show.
+    HTMLRenderer r;
+    r.Load(QStringLiteral("<font size=999999999>big</font><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1>"
+                          "<h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1><h1>deep"),
+           QString(), -13, 0);
+    for (const auto& e : r.Elements()) {
+        if (e->type != HtmlElement::Run || e->text == u" ")
+            continue;
+        SCOPED_TRACE(e->text.toStdString());
+        EXPECT_GE(std::abs(e->fontHeight), 1);
+        EXPECT_LE(std::abs(e->fontHeight), 1000);
+    }
+}
+
 TEST(HtmlLayoutTest, FloatsAndClear)
 {
     const Laid floated(QStringLiteral("<img align=left width=50 height=60>next to it<br clear=all>below"), 400);

@@ -98,6 +98,46 @@ TEST(ChangeTimestampTest, CreationTimeIsShownAsNotSettable)
     GrabPicture(dialog, QStringLiteral("change_timestamp"));
 }
 
+TEST(ChangeTimestampTest, AnOffsetTooLargeToKeepIsRefusedWithAMessage)
+{
+    // 213503982334602 days overflowed the sum and was stored as 61,184 seconds.
+    struct Case
+    {
+        const char* label;
+        QStringList texts; // days, hours, minutes, seconds of the modified time
+        qint64 stored;     // -1: refused
+    };
+    const Case cases[] = {
+        {"days past the sum's range", {"213503982334602", "0", "0", "0"}, -1},
+        {"more digits than a number holds", {"0", "99999999999999999999", "0", "0"}, -1},
+        {"one second past the bound", {"999999", "0", "0", "1"}, -1},
+        {"the bound itself", {"999999", "0", "0", "0"}, qint64(999999) * 86400},
+        {"large hours within it", {"0", "23999000", "0", "0"}, qint64(23999000) * 3600},
+    };
+    const char* ids[] = {"1234", "1245", "1247", "1249"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CChangeTimestamp dialog;
+        dialog.SetSettings(TimestampChangeSettings());
+        for (int k = 0; k < 4; ++k)
+            Child<QLineEdit>(&dialog, ids[k])->setText(c.texts[k]);
+        ModalDriver driver;
+        if (c.stored < 0)
+            driver.Box(kIdOk);
+        dialog.accept();
+        if (c.stored < 0) {
+            EXPECT_EQ(driver.boxTexts, QStringList{QStringLiteral(
+                                           u"修改时间的偏移量太大，最多为 999999 天。请修改天、小时、分钟和秒的值。")});
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Settings().modified.offset, 0);
+        } else {
+            EXPECT_TRUE(driver.boxTexts.isEmpty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Settings().modified.offset, c.stored);
+        }
+    }
+}
+
 TEST(ChangeTimestampTest, CopyingModifiedIntoCreatedWhileModifiedChangesAsksFirst)
 {
     TimestampChangeSettings settings;

@@ -3,6 +3,10 @@
 
 #include "dialogs/dialogtwolists.h"
 #include "dialogtestsupport.h"
+#include "modaldriver.h"
+
+#include "controls/programmessagebox.h"
+#include "toolkit/textpositions.h"
 
 #include "controls/xhtmlstatickvn.h"
 
@@ -113,6 +117,79 @@ TEST_F(DialogTwoListsTest, CaseExceptionsDropEmptyPiecesAndCancelGivesNothing)
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(dialog->firstOutput.isEmpty());
+}
+
+TEST_F(DialogTwoListsTest, AValueHoldingTheSeparatorComesBackWhole)
+{
+    // "a|b" -> X and c -> Y used to be saved as "a|b|c" and "X|Y": read back as a -> X, b -> Y, c -> "".
+    auto dialog = Replace();
+    dialog->InitDialog();
+    Set(*dialog, 0, 0, QStringLiteral("a|b"));
+    Set(*dialog, 0, 1, QStringLiteral("X"));
+    Set(*dialog, 1, 0, QStringLiteral("c"));
+    Set(*dialog, 1, 1, QStringLiteral("Y|Z"));
+    Set(*dialog, 2, 0, QStringLiteral("d\\|e"));
+    dialog->OnOK();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->valueCount, 3);
+    // As the engine splits the panel's fields.
+    QStringList searches;
+    QStringList replacements;
+    SplitToArray(dialog->firstOutput, searches, QStringLiteral("|"));
+    SplitToArray(dialog->secondOutput, replacements, QStringLiteral("|"));
+    EXPECT_EQ(searches, QStringList({"a|b", "c", "d\\|e"}));
+    EXPECT_EQ(replacements, QStringList({"X", "Y|Z", ""}));
+
+    auto again = Replace();
+    again->firstInput = dialog->firstOutput;
+    again->secondInput = dialog->secondOutput;
+    again->InitDialog();
+    EXPECT_EQ(Rows(*again, 0), QStringList({"a|b", "c", "d\\|e"}));
+    EXPECT_EQ(Rows(*again, 1), QStringList({"X", "Y|Z"}));
+}
+
+TEST_F(DialogTwoListsTest, AValueThatCannotBeSavedWholeIsRefusedNamingItsRow)
+{
+    struct Case
+    {
+        const char* label;
+        bool caseUse;
+        QStringList firsts;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a case exception with a colon",
+         true,
+         {"USA", "A:B"},
+         QStringLiteral(u"第 2 行的值“A:B”含有分隔符“:”，无法保存。请删除该字符。")},
+        {"a backslash before the next value",
+         false,
+         {"x\\", "y"},
+         QStringLiteral(u"第 1 行的值“x\\”以反斜杠结尾，保存后会与下一个值连在一起。请修改该值。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto dialog =
+            c.caseUse ? Make(QStringLiteral("Case (4)"), QStringLiteral(":"), true, true, QString()) : Replace();
+        dialog->show();
+        for (int r = 0; r < c.firsts.size(); ++r)
+            Set(*dialog, r, 0, c.firsts[r]);
+        ModalDriver driver;
+        driver.Box(kIdOk);
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.boxTexts, QStringList{c.message});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog->firstOutput.isEmpty());
+    }
+    // The same backslash on the last value has nothing to swallow.
+    auto dialog = Replace();
+    dialog->InitDialog();
+    Set(*dialog, 0, 0, QStringLiteral("y"));
+    Set(*dialog, 1, 0, QStringLiteral("x\\"));
+    dialog->OnOK();
+    EXPECT_EQ(dialog->firstOutput, QStringLiteral("y|x\\"));
 }
 
 TEST_F(DialogTwoListsTest, RowButtonsMoveDeleteAndStopAtTheLimit)

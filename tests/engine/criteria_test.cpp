@@ -694,10 +694,10 @@ TEST(CriteriaTest, PanelsAreActiveWhenTickedAndTheirContentsHaveAnEffect)
     }
 }
 
-TEST(CriteriaTest, PlainRegExFillsReferencesNumberByNumber)
+TEST(CriteriaTest, PlainRegExFillsEachReferenceOnce)
 {
-    // References are filled for \1, then \2, ...: a group's text or the text before a reference can
-    // make a new reference, which a later number then fills.
+    // The replacement is read once from left to right; a captured text that holds a backslash and
+    // a digit is put in as it is and never read as a reference again.
     const auto regex = [](const char* match, const char* with) {
         return [match, with](KorvaneCriteria& c, EngineOptions&) {
             c.regexEnabled = 1;
@@ -711,7 +711,13 @@ TEST(CriteriaTest, PlainRegExFillsReferencesNumberByNumber)
         {"a backslash before a reference stays", regex("(a)", "x\\\\1"), QStringLiteral("a.txt"),
          QStringLiteral("x\\a.txt")},
         {"a group holding a reference", regex("(a\\\\2)(b)", "\\1-\\2"), QStringLiteral("a\\2b.txt"),
-         QStringLiteral("ab-b.txt")},
+         QStringLiteral("a\\2-b.txt")},
+        {"a reference in the first group", regex("(.*)-(.*)", "\\1\\2"), QStringLiteral("a\\2b-c.txt"),
+         QStringLiteral("a\\2bc.txt")},
+        {"a reference in the last group", regex("(.*)-(.*)", "\\2\\1"), QStringLiteral("a-\\1.txt"),
+         QStringLiteral("\\1a.txt")},
+        {"a backslash before a reference to a group holding one", regex("(\\\\)(1)", "\\\\2\\1"),
+         QStringLiteral("\\1.txt"), QStringLiteral("\\1\\.txt")},
         {"a digit after a reference", regex("(a)", "\\12"), QStringLiteral("a.txt"), QStringLiteral("a2.txt")},
         {"\\0 is no reference", regex("(a)", "\\0-\\1"), QStringLiteral("a.txt"), QStringLiteral("\\0-a.txt")},
         {"an empty group", regex("(x?)(a)", "[\\1]\\2"), QStringLiteral("a.txt"), QStringLiteral("[]a.txt")},

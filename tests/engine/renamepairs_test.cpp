@@ -3,7 +3,10 @@
 #include "enginefakes.h"
 #include "support/tempdirtest.h"
 
+#include <QFile>
 #include <QStringEncoder>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,18 @@ TEST_F(RenamePairsTest, ReadsEveryEncodingByItsMark)
         EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("img_2.jpg")), QStringLiteral("海滩.jpg"));
         EXPECT_FALSE(pairs.fullPathKeys);
     }
+}
+
+TEST_F(RenamePairsTest, NoByteOfAnAnsiFileIsLost)
+{
+    // A byte that starts no GB18030 character used to vanish at the end of the file, so the new
+    // name came out one letter short.
+    CRenamePairs pairs;
+    const Result<int> result = pairs.ReadRenamePairsFile(
+        WriteFile(QStringLiteral("pairs.txt"), QByteArray("a.jpg|caf\xE9.jpg\r\nb.jpg|caf\xE9")));
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("a.jpg")), QStringLiteral(u"caf\u00E9.jpg"));
+    EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("b.jpg")), QStringLiteral(u"caf\u00E9"));
 }
 
 TEST_F(RenamePairsTest, SeparatorQuotesAndRepeatedKeys)
@@ -116,6 +131,21 @@ TEST_F(RenamePairsTest, FailuresLeaveNoPairsAndSayWhy)
     result = pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("one.txt"), QByteArray("\xFF")));
     EXPECT_FALSE(result.Ok());
     EXPECT_EQ(pairs.renamePairsEncoding, 0);
+}
+
+TEST_F(RenamePairsTest, APipeOrFolderIsRefusedWithoutWaiting)
+{
+    // Opening a named pipe for reading used to wait for a writer that never came.
+    const QString pipe = PathOf(QStringLiteral("pairs.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, PathOf(QString())}) {
+        CRenamePairs pairs;
+        pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+        const Result<int> result = pairs.ReadRenamePairsFile(path);
+        EXPECT_FALSE(result.Ok());
+        EXPECT_TRUE(pairs.IsEmpty());
+        EXPECT_EQ(result.Message(), QStringLiteral(u"文件 %1 不是普通文件，未读取任何重命名对。").arg(path));
+    }
 }
 
 TEST_F(RenamePairsTest, ABinaryFileIsRefusedAsNoText)

@@ -4,6 +4,11 @@
 #include "exifsamples.h"
 #include "support/tempdirtest.h"
 
+#include <QtEndian>
+
+#include <cstring>
+#include <limits>
+
 using namespace Samples;
 
 namespace
@@ -31,6 +36,48 @@ QByteArray Xmp(const QByteArray& description)
                              "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
                              "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
                              description + "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>");
+}
+
+QByteArray LittleEndianDouble(double value)
+{
+    QByteArray bytes(8, '\0');
+    std::memcpy(bytes.data(), &value, 8);
+    return bytes;
+}
+
+QByteArray LittleEndianU32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+TEST(ExifMetadataTest, ValuesOutsideAnIntegersRangeAreClamped)
+{
+    // Converting them was undefined behaviour (a fuzzer's finding): a LONG from 2^31 on or a DOUBLE
+    // of any size where a signed number is kept, a negative number where a size is kept.
+    TiffBuilder t;
+    const int ifd0 = t.Directory();
+    const int exif = t.Directory();
+    const int gps = t.Directory();
+    t.Raw(ifd0, 0x0100, 9, 1, LittleEndianU32(static_cast<quint32>(-5))); // width as SLONG -5
+    t.Raw(ifd0, 0x0101, kDouble, 1, LittleEndianDouble(1e20));            // height as DOUBLE
+    t.Long(ifd0, 0x0112, 0x80000000u);                                    // orientation 2^31
+    t.Link(ifd0, 0x8769, {exif});
+    t.Link(ifd0, 0x8825, {gps});
+    t.Raw(exif, 0x8827, kDouble, 1, LittleEndianDouble(-1.25e58)); // ISO
+    t.Raw(exif, 0x9209, kDouble, 1, LittleEndianDouble(3e9));      // flash
+    t.Raw(gps, 0x0007, kDouble, 3,
+          LittleEndianDouble(1e12) + LittleEndianDouble(-1e12) + LittleEndianDouble(7.9)); // time stamp
+    const QByteArray block = t.Build();
+    CMemoryBytes source(block);
+    const ExifMetadata m = ParseExifMetadata(source);
+    EXPECT_EQ(m.imageWidth, 0u);
+    EXPECT_EQ(m.imageHeight, std::numeric_limits<quint32>::max());
+    EXPECT_EQ(m.orientation, std::numeric_limits<qint32>::max());
+    EXPECT_EQ(m.isoSpeedRatings, std::numeric_limits<qint32>::min());
+    EXPECT_EQ(m.flash, std::numeric_limits<qint32>::max());
+    EXPECT_EQ(m.geo.gpsTimeStamp, QByteArray("2147483647:-2147483648:07"));
 }
 
 TEST_F(ExifPropertiesTest, KeysInTableOrderWithTheirTexts)

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace
@@ -83,6 +84,14 @@ protected:
             if (dlg->Model().GetItemName(row) == name)
                 return row;
         return -1;
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < dlg->Model().rowCount(); ++row)
+            names << dlg->Model().GetItemName(row);
+        names.sort();
+        return names;
     }
     QString NewNameCell(const QString& name) const
     {
@@ -264,6 +273,44 @@ TEST_F(KorvaneDlgTest, CommandsThatChangeTheListWaitForTheListing)
     WaitForListing();
     EXPECT_EQ(dlg->Model().rowCount(), 50);
     EXPECT_EQ(dlg->List()->selectionModel()->selectedRows().size(), 0);
+}
+
+TEST_F(KorvaneDlgTest, AFolderAskedForDuringALongListingIsListedWhenItStops)
+{
+    // A second request used to wait for the listing in a nested event loop, and a third one that
+    // came meanwhile was dropped: the list then showed the second folder, the tree the third.
+    for (int i = 0; i < 3000; ++i)
+        WriteFile(QStringLiteral("files/long/%1.txt").arg(i));
+    WriteFile(QStringLiteral("files/second/b.txt"));
+    WriteFile(QStringLiteral("files/third/c1.txt"));
+    WriteFile(QStringLiteral("files/third/c2.txt"));
+    const QString longFolder = PathOf(QStringLiteral("files/long"));
+    const QString second = PathOf(QStringLiteral("files/second"));
+    const QString third = PathOf(QStringLiteral("files/third"));
+    StartOn({m_folder});
+
+    struct Case
+    {
+        const char* label;
+        QStringList requests; // made while the long listing runs, the later ones from the event loop
+        QString listed;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"one request", {second}, second, {"b.txt"}},
+        {"a request while another waits", {second, third}, third, {"c1.txt", "c2.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        dlg->StartFolderScan(longFolder);
+        ASSERT_TRUE(dlg->IsListing());
+        for (qsizetype i = 1; i < c.requests.size(); ++i)
+            QTimer::singleShot(0, dlg.get(), [this, folder = c.requests[i]] { dlg->StartFolderScan(folder); });
+        dlg->StartFolderScan(c.requests.first());
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing() && Names() == c.names, 20000);
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(QFileInfo(dlg->Model().CurrentFolder()), QFileInfo(c.listed));
+    }
 }
 
 TEST_F(KorvaneDlgTest, StatusPanesSayWhatIsThere)

@@ -44,6 +44,9 @@ void RunAndClose(CStartupServices& services)
 TEST(StartupServicesTest, TheLastRunsCrashIsAnnouncedOnceBeforeTheMainWindow)
 {
     const CrashReportPaths paths = DefaultCrashReportPaths();
+    QFile report(paths.report);
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.close();
     QFile marker(paths.report + QStringLiteral(".new"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.write("1");
