@@ -1142,7 +1142,45 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
         CheckNewName(item.NewNameView(), m_allowFolderCreation, invalid, hasSeparator);
     item.newNameInvalid = invalid;
     item.newNameHasBackslash = hasSeparator;
+    item.newNameTooLong = item.nameChanged && IsNewNameTooLong(item.NewNameView(), m_allowFolderCreation);
+    // Whether another row ends at the same path is known only over the whole list, after a recompute.
+    item.newNameDuplicate = false;
     item.SetDiffCache(nullptr);
+}
+
+bool CFileListModel::IsNewNameTooLong(QStringView name, bool allowFolderCreation)
+{
+    // A UTF-16 unit is at most three bytes in UTF-8 (a surrogate pair makes four from two), so
+    // nearly every name is decided by its length alone.
+    if (name.size() * 3 <= kMaxNameBytes)
+        return false;
+    const auto tooLong = [](QStringView piece) {
+        return piece.size() * 3 > kMaxNameBytes && piece.toUtf8().size() > kMaxNameBytes;
+    };
+    if (!allowFolderCreation)
+        return tooLong(name);
+    for (const QStringView piece : name.tokenize(u'/'))
+        if (tooLong(piece))
+            return true;
+    return false;
+}
+
+void CFileListModel::SetDuplicateNewNames(const std::vector<bool>& duplicate)
+{
+    int first = -1;
+    int last = -1;
+    const int count = std::min(static_cast<int>(m_rows.size()), static_cast<int>(duplicate.size()));
+    for (int row = 0; row < count; ++row) {
+        ListItemData& item = *m_rows[static_cast<size_t>(row)];
+        if (item.newNameDuplicate == duplicate[static_cast<size_t>(row)])
+            continue;
+        item.newNameDuplicate = duplicate[static_cast<size_t>(row)];
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    if (first >= 0)
+        emit dataChanged(index(first, kColumnNewName), index(last, kColumnNewName));
 }
 
 void CFileListModel::ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change)

@@ -233,6 +233,15 @@ public:
     static QString InvalidItemText(int row);
     /// Whether a new name is invalid and whether it asks for sub-folders; see SetItemNewName.
     static void CheckNewName(QStringView name, bool allowFolderCreation, bool& invalid, bool& hasSeparator);
+    /// The most bytes a file name may have on the file systems here (NAME_MAX), in UTF-8.
+    static constexpr int kMaxNameBytes = 255;
+    /// Whether the new name (each of its '/' parts with folder creation allowed) is longer than
+    /// kMaxNameBytes in UTF-8: the file system would refuse it.
+    static bool IsNewNameTooLong(QStringView name, bool allowFolderCreation);
+    /// Marks the rows whose new path another row has too (`duplicate` by row; rows past its end are
+    /// left as they are); the New Name cells whose mark changed are repainted. Any later new name of
+    /// a row clears its mark.
+    void SetDuplicateNewNames(const std::vector<bool>& duplicate);
 
 signals:
     /// A folder was entered or another few hundred rows were listed (CurrentFolder() says where).

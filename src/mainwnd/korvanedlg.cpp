@@ -21,6 +21,7 @@
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
+#include "filelist/newnameconflicts.h"
 #include "filelist/renamerows.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
@@ -1278,6 +1279,20 @@ void CKorvaneDlg::ComputeAllNewNames()
 {
     m_engine.listingRunning = m_listing;
     m_engine.ComputeAllNewNames();
+    // What the run would refuse shows before Rename: two rows that end at one path (unless the run
+    // numbers duplicates itself) and names longer than the file system takes.
+    const NewNameConflicts conflicts = FindNewNameConflicts(*m_model, m_options.preventDuplicates == 0);
+    m_model->SetDuplicateNewNames(conflicts.duplicate);
+    if (conflicts.duplicates > 0 || conflicts.tooLong > 0) {
+        QStringList notes;
+        if (conflicts.duplicates > 0)
+            notes << Tr("%1 个项目的新名称与列表中另一项目的名称相同").arg(conflicts.duplicates);
+        if (conflicts.tooLong > 0)
+            notes << Tr("%1 个项目的新名称超过 255 字节").arg(conflicts.tooLong);
+        const QString shown = StatusText(2);
+        const QString note = notes.join(Tr("，")) + Tr("：重命名时这些项目会失败。");
+        SetStatusText(shown.isEmpty() ? note : shown + QStringLiteral("  ") + note, true);
+    }
     UpdateItemCounts();
     emit NamesComputed();
 }
