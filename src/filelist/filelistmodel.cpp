@@ -1165,20 +1165,31 @@ bool CFileListModel::IsNewNameTooLong(QStringView name, bool allowFolderCreation
     return false;
 }
 
-void CFileListModel::SetDuplicateNewNames(const std::vector<bool>& duplicate)
+void CFileListModel::SetDuplicateNewNames(const std::vector<int>& rows)
 {
     int first = -1;
     int last = -1;
-    const int count = std::min(static_cast<int>(m_rows.size()), static_cast<int>(duplicate.size()));
-    for (int row = 0; row < count; ++row) {
-        ListItemData& item = *m_rows[static_cast<size_t>(row)];
-        if (item.newNameDuplicate == duplicate[static_cast<size_t>(row)])
-            continue;
-        item.newNameDuplicate = duplicate[static_cast<size_t>(row)];
-        if (first < 0)
-            first = row;
-        last = row;
+    const auto mark = [&](int row, bool on) {
+        ListItemData* item = ValidRow(row);
+        if (item == nullptr || item->newNameDuplicate == on)
+            return;
+        item->newNameDuplicate = on;
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    };
+    // Nearly always no row is marked before or after: then no row is visited.
+    if (m_duplicatesMarked) {
+        size_t next = 0;
+        for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
+            while (next < rows.size() && rows[next] < row)
+                ++next;
+            if (!(next < rows.size() && rows[next] == row))
+                mark(row, false);
+        }
     }
+    for (const int row : rows)
+        mark(row, true);
+    m_duplicatesMarked = !rows.empty();
     if (first >= 0)
         emit dataChanged(index(first, kColumnNewName), index(last, kColumnNewName));
 }

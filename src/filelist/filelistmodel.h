@@ -238,10 +238,10 @@ public:
     /// Whether the new name (each of its '/' parts with folder creation allowed) is longer than
     /// kMaxNameBytes in UTF-8: the file system would refuse it.
     static bool IsNewNameTooLong(QStringView name, bool allowFolderCreation);
-    /// Marks the rows whose new path another row has too (`duplicate` by row; rows past its end are
-    /// left as they are); the New Name cells whose mark changed are repainted. Any later new name of
-    /// a row clears its mark.
-    void SetDuplicateNewNames(const std::vector<bool>& duplicate);
+    /// Marks the rows whose new path another row has too (`rows`, ascending) and clears the mark of
+    /// every other row; the New Name cells whose mark changed are repainted. Any later new name of a
+    /// row clears its mark.
+    void SetDuplicateNewNames(const std::vector<int>& rows);
 
 signals:
     /// A folder was entered or another few hundred rows were listed (CurrentFolder() says where).
@@ -295,6 +295,7 @@ private:
     bool m_highlightNameChanges = true;
     bool m_showChangesInNewNameOnly = false;
     bool m_allowFolderCreation = false;
+    bool m_duplicatesMarked = false; ///< some row may carry the duplicate mark
     QString m_customColumnContent;
     CustomColumnProvider m_customColumnProvider;
     std::shared_ptr<const CListingMetadataSource> m_metadata;

@@ -9,10 +9,10 @@ class CFileListModel;
 /// What the preview knows the rename run would refuse, over the whole list.
 struct NewNameConflicts
 {
-    /// By row (one entry per row): the row is renamed or moved to a path that another row has too,
+    /// The rows, in ascending order, that are renamed or moved to a path that another row has too,
     /// as its new path or as the path it keeps.
-    std::vector<bool> duplicate;
-    int duplicates = 0; ///< rows marked in `duplicate`
+    std::vector<int> duplicate;
+    int duplicates = 0; ///< rows in `duplicate`
     int tooLong = 0;    ///< rows whose new name is longer than a file name may be
 };
 

@@ -40,11 +40,7 @@ void Fill(CFileListModel& model, const std::vector<Row>& rows)
 
 std::vector<int> Marked(const NewNameConflicts& conflicts)
 {
-    std::vector<int> rows;
-    for (size_t i = 0; i < conflicts.duplicate.size(); ++i)
-        if (conflicts.duplicate[i])
-            rows.push_back(static_cast<int>(i));
-    return rows;
+    return conflicts.duplicate;
 }
 
 const CaseRule kExact = [](const QString&) { return false; };
@@ -124,6 +120,12 @@ TEST(NewNameConflictsTest, LooksAtTheWholeListAndMarksTheRows)
     // Another new name clears the mark until the next look over the list.
     model.UpdateItem(3, {.newName = QStringLiteral("n3b.txt")});
     EXPECT_FALSE(model.ItemData(3)->newNameDuplicate);
+    // The next look clears the marks of rows that are no longer duplicates.
+    changed.clear();
+    model.SetDuplicateNewNames(FindNewNameConflicts(model, true, kExact).duplicate);
+    EXPECT_FALSE(model.ItemData(kRows - 1)->newNameDuplicate);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), kRows - 1);
 }
 
 TEST(NewNameConflictsTest, ANameOver255BytesInUtf8IsTooLong)
