@@ -257,8 +257,10 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
     connect(m_model, &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
     connect(m_model, &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
-    connect(m_model, &CFileListModel::ListingError, this,
-            [this](const QString& message) { SetStatusText(message, true); });
+    connect(m_model, &CFileListModel::ListingError, this, [this](const QString& message) {
+        m_listingError = message;
+        SetStatusText(message, true);
+    });
     connect(m_model, &CFileListModel::MaskError, this,
             [this](const QString& message) { ShowAppMessageBox(message, MessageBoxFlags::kIconError); });
     connect(m_model, &CFileListModel::ConditionError, this,
@@ -644,10 +646,15 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
     QTimer::singleShot(0, this, [this] { ShowFirstUseHint(1329); });
-    if (!folder.isEmpty())
-        m_tree->SelectPath(folder); // lists it through the tree's selection
-    else
+    if (!folder.isEmpty()) {
+        // Listed through the tree's selection; a folder the tree cannot reach (below a folder that
+        // may not be read, or hidden) is listed itself, not the folder above it.
+        const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (SelectTreeFolder(clean) != clean)
+            StartFolderScan(clean);
+    } else {
         StartFolderScan();
+    }
     if (m_options.autoSelectEntries)
         m_list->setFocus();
     else
@@ -1360,6 +1367,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     m_model->SetFillParams(params);
     m_listing = true;
     m_engine.listingRunning = true;
+    m_listingError.clear();
     m_listingClock.start();
     m_statusBar->SetBusy(false);
     if (!m_model->StartFillList(path)) {
@@ -1390,6 +1398,9 @@ void CKorvaneDlg::OnScanFinished()
     SelectHandOverItems();
     if (m_options.autoSelectEntries != 0)
         SelectAll();
+    // A folder that could not be read is said so, not shown as an empty folder.
+    if (!m_listingError.isEmpty())
+        SetStatusText(m_listingError, true);
     m_recompute->Request();
     emit ListingFinished();
 }
@@ -1404,11 +1415,16 @@ void CKorvaneDlg::OnTreeFolderSelected(const QString& folder)
 void CKorvaneDlg::OnPathEntered()
 {
     const QString path = m_pathBox->text().trimmed();
-    if (CheckFolder(path)) {
-        m_recentFolders->Add(path);
-        m_tree->SelectPath(path);
-    } else
+    if (!CheckFolder(path)) {
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
+        return;
+    }
+    m_recentFolders->Add(path);
+    // The tree reads a folder again when it was read before the typed folder was made; a folder it
+    // still cannot reach (a hidden one) is listed as typed, never the folder above it instead.
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (SelectTreeFolder(clean) != clean)
+        StartFolderScan(clean);
 }
 
 void CKorvaneDlg::OnGoUp()

@@ -259,6 +259,7 @@ private:
     std::function<int(QDialog&)> m_dialogRunner;
     QString m_settingsPath;
     QString m_currentFolder;
+    QString m_listingError; ///< why the last listing could not read its folder ("" when it could)
     QStringList m_handOverNames;
     bool m_ready = false;
     bool m_listing = false;
