@@ -1334,6 +1334,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_tree->SelectedFolder();
     if (path.isEmpty())
         path = m_pathBox->text().trimmed();
+    m_reselectPaths.clear();
     if (!CheckFolder(path))
         return;
     m_model->StopFillThread();
@@ -1396,6 +1397,21 @@ void CKorvaneDlg::OnScanFinished()
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
     SelectHandOverItems();
+    if (!m_reselectPaths.isEmpty()) {
+        // The folder was read again for an option: what was selected stays selected.
+        QItemSelection selection;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (!m_reselectPaths.contains(m_model->GetItemPath(row)))
+                continue;
+            int last = row;
+            while (last + 1 < m_model->rowCount() && m_reselectPaths.contains(m_model->GetItemPath(last + 1)))
+                ++last;
+            selection.select(m_model->index(row, 0), m_model->index(last, m_model->columnCount() - 1));
+            row = last;
+        }
+        m_reselectPaths.clear();
+        m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
+    }
     if (m_options.autoSelectEntries != 0)
         SelectAll();
     // A folder that could not be read is said so, not shown as an empty folder.

@@ -7,6 +7,7 @@
 #include "dialogs/dialoglist.h"
 #include "dialogs/pictureviewer.h"
 #include "engine/favouritesfile.h"
+#include "filelist/exifsamples.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/filelistdelegate.h"
 #include "filelist/ui/shelllistctrl.h"
@@ -193,6 +194,55 @@ TEST_F(KorvaneDlgTest, ThePreviewMarksNewNamesTheRunWouldRefuse)
         else
             EXPECT_TRUE(dlg->StatusText(2).contains(c.status)) << dlg->StatusText(2).toStdString();
     }
+}
+
+TEST_F(KorvaneDlgTest, TakenDatesFollowTheExifOptionWithoutARefresh)
+{
+    Samples::TiffBuilder tiff;
+    const int ifd0 = tiff.Directory();
+    const int exif = tiff.Directory();
+    tiff.Link(ifd0, 0x8769, {exif});
+    tiff.Ascii(exif, 0x9003, "2020:06:07 08:09:10");
+    const QByteArray photo = Samples::Jpeg({Samples::ExifSection(tiff.Build())});
+    WriteFile(QStringLiteral("files/photo.jpg"), photo);
+    WriteFile(QStringLiteral("files/other.jpg"), photo);
+    WriteFile(QStringLiteral("files/note.txt"), "x");
+    StartOn({m_folder});
+    ASSERT_EQ(dlg->Options().extractExifData, 0);
+    for (const char* name : {"photo.jpg", "note.txt"})
+        dlg->List()->selectionModel()->select(dlg->Model().index(RowOf(QLatin1String(name)), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.autoDateMode = AffixMode::Prefix;
+    criteria.autoDateType = AutoDateType::TakenOriginal;
+    dlg->SetCriteria(criteria);
+    const auto settled = [this] {
+        return !dlg->IsListing() && !dlg->Recompute().IsQueued() && !dlg->Recompute().IsRunning();
+    };
+    EXPECT_SOON(settled());
+    // Nothing was read: no date, and none made up.
+    EXPECT_EQ(NewNameCell(QStringLiteral("photo.jpg")), QStringLiteral("photo.jpg"));
+
+    struct Step
+    {
+        const char* what;
+        const char* photoName;
+    };
+    for (const Step& step : {Step{"EXIF on", "070620photo.jpg"}, Step{"EXIF off", "photo.jpg"}}) {
+        SCOPED_TRACE(step.what);
+        dlg->Command(32841)->trigger();
+        EXPECT_SOON_WITH_TIMEOUT(
+            dlg->IsListing() || NewNameCell(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName), 5000);
+        EXPECT_SOON(settled() && NewNameCell(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName));
+        EXPECT_EQ(NewNameCell(QStringLiteral("photo.jpg")), QLatin1String(step.photoName));
+        // The rows read again keep their selection; the others stay as they were.
+        QItemSelectionModel* selection = dlg->List()->selectionModel();
+        EXPECT_TRUE(selection->isRowSelected(RowOf(QStringLiteral("photo.jpg")), {}));
+        EXPECT_TRUE(selection->isRowSelected(RowOf(QStringLiteral("note.txt")), {}));
+        EXPECT_FALSE(selection->isRowSelected(RowOf(QStringLiteral("other.jpg")), {}));
+        EXPECT_EQ(NewNameCell(QStringLiteral("other.jpg")), QStringLiteral("other.jpg"));
+    }
+    EXPECT_FALSE(messages.join(u'|').contains(QStringLiteral("F5"))) << messages.join(u'|').toStdString();
 }
 
 TEST_F(KorvaneDlgTest, RenameAndUndoOnDisk)
