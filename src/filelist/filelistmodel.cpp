@@ -954,6 +954,7 @@ bool CFileListModel::LoadItemDateProperty(ListItemData& item)
         m.itemDateText = date->text;
         m.itemDate = date->date;
         m.itemDateInvalid = date->invalid;
+        m.itemDateIsFileTime = date->fileTime;
         return true;
     }
     if (item.HasMetadata()) {
@@ -961,6 +962,7 @@ bool CFileListModel::LoadItemDateProperty(ListItemData& item)
         m.itemDateText.clear();
         m.itemDate = 0.0;
         m.itemDateInvalid = false;
+        m.itemDateIsFileTime = false;
     }
     return false;
 }
@@ -1436,6 +1438,10 @@ qint64 CFileListModel::GetItemDateTaken(int row)
         return item->MetadataOrEmpty().exifDateTimeOriginal;
     LoadItemDateProperty(*item);
     const ListItemMetadata& metadata = item->MetadataOrEmpty();
+    // An Item Date that is only the file's last-write time is no date taken: a picture copied today
+    // was not taken today.
+    if (metadata.itemDateIsFileTime)
+        return 0;
     // Days before 1970-01-01 (day 25569) or from 3001-01-01 (day 402134) on give no date; most rows have none at all
     // (0.0), and those must not pay for a local-time conversion.
     if (metadata.itemDateInvalid || !(metadata.itemDate >= 25569.0 && metadata.itemDate < 402134.0))

@@ -33,6 +33,7 @@ struct ListItemMetadata
     /// converting its text failed for a reason other than a type mismatch.
     double itemDate = 0.0;
     bool itemDateInvalid = false;
+    bool itemDateIsFileTime = false; ///< the Item Date is only the last-write time, no date taken
     QString itemDateText;
 };
 
