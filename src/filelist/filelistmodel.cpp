@@ -1156,13 +1156,13 @@ bool CFileListModel::IsNewNameTooLong(QStringView name, bool allowFolderCreation
     // nearly every name is decided by its length alone.
     if (name.size() * 3 <= kMaxNameBytes)
         return false;
-    const auto tooLong = [](QStringView piece) {
-        return piece.size() * 3 > kMaxNameBytes && piece.toUtf8().size() > kMaxNameBytes;
+    const auto tooLong = [](QStringView component) {
+        return component.size() * 3 > kMaxNameBytes && component.toUtf8().size() > kMaxNameBytes;
     };
     if (!allowFolderCreation)
         return tooLong(name);
-    for (const QStringView piece : name.tokenize(u'/'))
-        if (tooLong(piece))
+    for (const QStringView component : name.tokenize(u'/'))
+        if (tooLong(component))
             return true;
     return false;
 }

@@ -235,7 +235,7 @@ public:
     static void CheckNewName(QStringView name, bool allowFolderCreation, bool& invalid, bool& hasSeparator);
     /// The most bytes a file name may have on the file systems here (NAME_MAX), in UTF-8.
     static constexpr int kMaxNameBytes = 255;
-    /// Whether the new name (each of its '/' parts with folder creation allowed) is longer than
+    /// Whether the new name (each of its '/' components with folder creation allowed) is longer than
     /// kMaxNameBytes in UTF-8: the file system would refuse it.
     static bool IsNewNameTooLong(QStringView name, bool allowFolderCreation);
     /// Marks the rows whose new path another row has too (`rows`, ascending) and clears the mark of

@@ -155,7 +155,7 @@ struct ListItemData
     bool isFolder : 1 = false;
     bool newNameInvalid : 1 = false;
     bool newNameHasBackslash : 1 = false; ///< a sub-folder separator asks for folder creation
-    bool newNameTooLong : 1 = false;      ///< a part of the new name is longer than a file name may be
+    bool newNameTooLong : 1 = false;      ///< a component of the new name is longer than a file name may be
     bool newNameDuplicate : 1 = false;    ///< another row of the list ends at the same path
     bool hasExifDates : 1 = false;
     bool itemDateLoaded : 1 = false;

@@ -11,7 +11,7 @@
 namespace
 {
 
-/// Where a row is after the run: its folder by number and its last part.
+/// Where a row is after the run: its folder by number and its last component.
 struct PathKey
 {
     int folder = 0;

@@ -128,6 +128,7 @@ bool IsKeptInput(const QEvent& event)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::InputMethod:
+    case QEvent::Shortcut: // a menu command's key: the command runs after the loop
         return true;
     case QEvent::Close:
         // Only the desktop's close box: a window closed by the program's own code goes on closing.

@@ -145,8 +145,8 @@ TEST(NewNameConflictsTest, ANameOver255BytesInUtf8IsTooLong)
         {"127 two-byte characters and a byte", e.repeated(127) + u'z', false, false},
         {"128 two-byte characters", e.repeated(128), false, true},
         {"64 four-byte characters", face.repeated(64), false, true},
-        {"two parts of 200 bytes with sub-folders", QString(200, u'a') + u'/' + QString(200, u'b'), true, false},
-        {"a part of 256 bytes with sub-folders", QStringLiteral("s/") + QString(256, u'b'), true, true},
+        {"two components of 200 bytes with sub-folders", QString(200, u'a') + u'/' + QString(200, u'b'), true, false},
+        {"a component of 256 bytes with sub-folders", QStringLiteral("s/") + QString(256, u'b'), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -123,6 +123,40 @@ TEST(EscapeWatchTest, OtherInputDuringALoopStartsNothingUntilItEnds)
     EXPECT_EQ(clicked.count(), 2);
 }
 
+TEST(EscapeWatchTest, KeysDuringALoopArriveAfterItInTheirOrder)
+{
+    KeyCounter edit;
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    QAction command(&edit);
+    command.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    command.setShortcutContext(Qt::WidgetShortcut);
+    edit.addAction(&command);
+    QSignalSpy triggered(&command, &QAction::triggered);
+    CEscapeWatch escape;
+    QString textInLoop;
+    int triggeredInLoop = -1;
+    // The keys come as the desktop's do: while the loop lets the waiting events through.
+    RunLoop(escape, 80, [&](int item) {
+        if (item == 2)
+            QTimer::singleShot(0, &edit, [&edit] { QTest::keyClicks(&edit, QStringLiteral("ab")); });
+        if (item == 3)
+            QTimer::singleShot(0, &edit, [&edit] { QTest::keyClick(&edit, Qt::Key_K, Qt::ControlModifier); });
+        if (item == 4)
+            QTimer::singleShot(0, &edit, [&edit] { QTest::keyClicks(&edit, QStringLiteral("c")); });
+        textInLoop = edit.text();
+        triggeredInLoop = static_cast<int>(triggered.count());
+    });
+    EXPECT_EQ(textInLoop, QString()) << "keys reached the edit in the middle of the loop";
+    EXPECT_EQ(triggeredInLoop, 0) << "a command ran in the middle of the loop";
+    EXPECT_SOON_EQ(edit.text(), QStringLiteral("abc"));
+    EXPECT_EQ(triggered.count(), 1);
+    // Typing after the loop goes straight on, behind what was kept.
+    QTest::keyClicks(&edit, QStringLiteral("d"));
+    EXPECT_EQ(edit.text(), QStringLiteral("abcd"));
+}
+
 TEST(EscapeWatchTest, ADialogOpenedWhileALoopWaitsCanBeAnswered)
 {
     CEscapeWatch escape;
