@@ -104,11 +104,10 @@ bool HasDuplicateNewNames(const RenameWorkList& list, const CaseRule& ignoresCas
 {
     if (list.size() < 2)
         return false;
-    const size_t count = std::min<size_t>(list.size(), 10000);
+    // The whole list: a duplicate past any cut-off would still fail the run.
     QSet<QString> seen;
-    seen.reserve(static_cast<qsizetype>(count));
-    for (size_t i = 0; i < count; ++i) {
-        const RENAMEPAIR& entry = list[i];
+    seen.reserve(static_cast<qsizetype>(list.size()));
+    for (const RENAMEPAIR& entry : list) {
         QString key = entry.NewPath();
         if (ignoresCase && ignoresCase(entry.targetFolder))
             key = key.toCaseFolded();

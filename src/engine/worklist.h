@@ -49,7 +49,7 @@ using CaseRule = std::function<bool(const QString& folder)>;
 /// The file system's rule, asked once per folder for the life of the returned rule.
 CaseRule FileSystemCaseRule();
 
-/// True when two of the first 10000 entries get the same new full path; letter case counts where
+/// True when two entries get the same new full path; letter case counts where
 /// the target folder's file system tells names apart by it, as on most Linux file systems.
 bool HasDuplicateNewNames(const RenameWorkList& list, const CaseRule& ignoresCase = FileSystemCaseRule());
 

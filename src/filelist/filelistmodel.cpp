@@ -960,6 +960,7 @@ bool CFileListModel::LoadItemDateProperty(ListItemData& item)
         m.itemDateText = date->text;
         m.itemDate = date->date;
         m.itemDateInvalid = date->invalid;
+        m.itemDateIsFileTime = date->fileTime;
         return true;
     }
     if (item.HasMetadata()) {
@@ -967,6 +968,7 @@ bool CFileListModel::LoadItemDateProperty(ListItemData& item)
         m.itemDateText.clear();
         m.itemDate = 0.0;
         m.itemDateInvalid = false;
+        m.itemDateIsFileTime = false;
     }
     return false;
 }
@@ -1148,7 +1150,56 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
         CheckNewName(item.NewNameView(), m_allowFolderCreation, invalid, hasSeparator);
     item.newNameInvalid = invalid;
     item.newNameHasBackslash = hasSeparator;
+    item.newNameTooLong = item.nameChanged && IsNewNameTooLong(item.NewNameView(), m_allowFolderCreation);
+    // Whether another row ends at the same path is known only over the whole list, after a recompute.
+    item.newNameDuplicate = false;
     item.SetDiffCache(nullptr);
+}
+
+bool CFileListModel::IsNewNameTooLong(QStringView name, bool allowFolderCreation)
+{
+    // A UTF-16 unit is at most three bytes in UTF-8 (a surrogate pair makes four from two), so
+    // nearly every name is decided by its length alone.
+    if (name.size() * 3 <= kMaxNameBytes)
+        return false;
+    const auto tooLong = [](QStringView component) {
+        return component.size() * 3 > kMaxNameBytes && component.toUtf8().size() > kMaxNameBytes;
+    };
+    if (!allowFolderCreation)
+        return tooLong(name);
+    for (const QStringView component : name.tokenize(u'/'))
+        if (tooLong(component))
+            return true;
+    return false;
+}
+
+void CFileListModel::SetDuplicateNewNames(const std::vector<int>& rows)
+{
+    int first = -1;
+    int last = -1;
+    const auto mark = [&](int row, bool on) {
+        ListItemData* item = ValidRow(row);
+        if (item == nullptr || item->newNameDuplicate == on)
+            return;
+        item->newNameDuplicate = on;
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    };
+    // Nearly always no row is marked before or after: then no row is visited.
+    if (m_duplicatesMarked) {
+        size_t next = 0;
+        for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
+            while (next < rows.size() && rows[next] < row)
+                ++next;
+            if (!(next < rows.size() && rows[next] == row))
+                mark(row, false);
+        }
+    }
+    for (const int row : rows)
+        mark(row, true);
+    m_duplicatesMarked = !rows.empty();
+    if (first >= 0)
+        emit dataChanged(index(first, kColumnNewName), index(last, kColumnNewName));
 }
 
 void CFileListModel::ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change)
@@ -1393,6 +1444,10 @@ qint64 CFileListModel::GetItemDateTaken(int row)
         return item->MetadataOrEmpty().exifDateTimeOriginal;
     LoadItemDateProperty(*item);
     const ListItemMetadata& metadata = item->MetadataOrEmpty();
+    // An Item Date that is only the file's last-write time is no date taken: a picture copied today
+    // was not taken today.
+    if (metadata.itemDateIsFileTime)
+        return 0;
     // Days before 1970-01-01 (day 25569) or from 3001-01-01 (day 402134) on give no date; most rows have none at all
     // (0.0), and those must not pay for a local-time conversion.
     if (metadata.itemDateInvalid || !(metadata.itemDate >= 25569.0 && metadata.itemDate < 402134.0))

@@ -236,6 +236,15 @@ public:
     static QString InvalidItemText(int row);
     /// Whether a new name is invalid and whether it asks for sub-folders; see SetItemNewName.
     static void CheckNewName(QStringView name, bool allowFolderCreation, bool& invalid, bool& hasSeparator);
+    /// The most bytes a file name may have on the file systems here (NAME_MAX), in UTF-8.
+    static constexpr int kMaxNameBytes = 255;
+    /// Whether the new name (each of its '/' components with folder creation allowed) is longer than
+    /// kMaxNameBytes in UTF-8: the file system would refuse it.
+    static bool IsNewNameTooLong(QStringView name, bool allowFolderCreation);
+    /// Marks the rows whose new path another row has too (`rows`, ascending) and clears the mark of
+    /// every other row; the New Name cells whose mark changed are repainted. Any later new name of a
+    /// row clears its mark.
+    void SetDuplicateNewNames(const std::vector<int>& rows);
 
 signals:
     /// A folder was entered or another few hundred rows were listed (CurrentFolder() says where).
@@ -289,6 +298,7 @@ private:
     bool m_highlightNameChanges = true;
     bool m_showChangesInNewNameOnly = false;
     bool m_allowFolderCreation = false;
+    bool m_duplicatesMarked = false; ///< some row may carry the duplicate mark
     QString m_customColumnContent;
     CustomColumnProvider m_customColumnProvider;
     std::shared_ptr<const CListingMetadataSource> m_metadata;

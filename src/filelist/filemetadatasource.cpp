@@ -102,11 +102,17 @@ std::optional<ItemDateReadout> CFileMetadataSource::ReadItemDate(const QString& 
                       : exif->dateTimeDigitized ? exif->dateTimeDigitized
                                                 : exif->dateTime;
     }
-    if (seconds == 0)
-        seconds = jpeg || tiff ? LastWriteTimeOf(path) : ItemDateOf(path);
+    bool fileTime = false;
+    if (seconds == 0 && (jpeg || tiff)) {
+        seconds = LastWriteTimeOf(path);
+        fileTime = true;
+    } else if (seconds == 0) {
+        seconds = ItemDateOf(path, &fileTime);
+    }
     if (seconds == 0)
         return std::nullopt;
     ItemDateReadout readout;
+    readout.fileTime = fileTime;
     readout.text = CTimeUtilities::FormatFileTime(seconds);
     const std::optional<std::tm> fields = CTimeUtilities::LocalFields(seconds);
     const std::optional<double> date =

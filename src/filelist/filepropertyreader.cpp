@@ -157,8 +157,10 @@ std::optional<StatValues> StatOf(const QString& path)
 
 } // namespace
 
-qint64 ItemDateOf(const QString& path)
+qint64 ItemDateOf(const QString& path, bool* fileTime)
 {
+    if (fileTime != nullptr)
+        *fileTime = false;
     const std::optional<StatValues> stat = StatOf(path);
     if (!stat)
         return 0;
@@ -167,6 +169,8 @@ qint64 ItemDateOf(const QString& path)
         if (const qint64 taken = DateTakenOf(ReadContent(path, LowerSuffix(name)).exif))
             return taken;
     }
+    if (fileTime != nullptr)
+        *fileTime = true;
     return stat->modified;
 }
 

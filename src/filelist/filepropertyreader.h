@@ -28,8 +28,8 @@ bool EnumerateFileProperties(const QString& path, std::vector<FileProperty>& lis
 bool GetPropertyDisplayName(const QString& name, QString& label);
 
 /// The "System.ItemDate" of a file: the date a picture was taken, else the last-write time; seconds
-/// since 1970, 0 when nothing exists at `path`.
-qint64 ItemDateOf(const QString& path);
+/// since 1970, 0 when nothing exists at `path`. `fileTime` (when given) tells which it was.
+qint64 ItemDateOf(const QString& path, bool* fileTime = nullptr);
 /// The last-write time of whatever is at `path` (seconds since 1970; 0 when nothing is there). Opens
 /// nothing, so it is safe for FIFOs and devices.
 qint64 LastWriteTimeOf(const QString& path);

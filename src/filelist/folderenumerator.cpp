@@ -4,6 +4,7 @@
 #include "toolkit/textpositions.h"
 #include "toolkit/timeutilities.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMimeDatabase>
 
@@ -181,9 +182,24 @@ bool CFolderEnumerator::Run()
         return true;
     // Sub-folders that cannot be read are passed over quietly, but a start folder that cannot be read
     // would leave an empty list without a word.
-    m_startError =
-        QStringLiteral("Cannot list %1: %2").arg(m_params.startFolder, QString::fromLocal8Bit(strerror(errno)));
+    m_startError = StartErrorText(m_params.startFolder, errno);
     return false;
+}
+
+QString CFolderEnumerator::StartErrorText(const QString& folder, int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QCoreApplication::translate("CFolderEnumerator", "找不到文件夹：%1").arg(folder);
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("CFolderEnumerator", "无法读取文件夹：%1（没有读取权限）").arg(folder);
+    case ENOTDIR:
+        return QCoreApplication::translate("CFolderEnumerator", "无法读取文件夹：%1（不是文件夹）").arg(folder);
+    default:
+        return QCoreApplication::translate("CFolderEnumerator", "无法读取文件夹：%1（%2）")
+            .arg(folder, QString::fromLocal8Bit(strerror(error)));
+    }
 }
 
 bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)

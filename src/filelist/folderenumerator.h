@@ -86,6 +86,9 @@ public:
     bool Run();
     /// Why the start folder could not be listed ("" when it could).
     const QString& StartError() const { return m_startError; }
+    /// The message for a start folder that could not be opened with the system error `error`
+    /// (an errno value): a folder that is gone, or one that may not be read.
+    static QString StartErrorText(const QString& folder, int error);
 
     /// The Time Taken cell of a freshly listed row.
     static QString TimeTakenCellText(const ListItemData& item, bool readExif);

@@ -45,6 +45,9 @@ struct ItemDateReadout
     QString text = {};
     double date = 0.0;
     bool invalid = false; ///< the text could not be read as a date
+    /// The date is only the file's last-write time (no date taken was found): an Item Date, but no
+    /// date taken.
+    bool fileTime = false;
 };
 
 /// Where the listing and the list get file metadata from. Every read answers std::nullopt ("not read")

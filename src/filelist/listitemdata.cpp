@@ -358,6 +358,7 @@ std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)
     c.isFolder = source.isFolder;
     c.newNameInvalid = source.newNameInvalid;
     c.newNameHasBackslash = source.newNameHasBackslash;
+    c.newNameTooLong = source.newNameTooLong;
     c.hasExifDates = source.hasExifDates;
     c.itemDateLoaded = source.itemDateLoaded;
     c.nameChanged = source.nameChanged;

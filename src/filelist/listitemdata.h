@@ -33,6 +33,7 @@ struct ListItemMetadata
     /// converting its text failed for a reason other than a type mismatch.
     double itemDate = 0.0;
     bool itemDateInvalid = false;
+    bool itemDateIsFileTime = false; ///< the Item Date is only the last-write time, no date taken
     QString itemDateText;
 };
 
@@ -154,6 +155,8 @@ struct ListItemData
     bool isFolder : 1 = false;
     bool newNameInvalid : 1 = false;
     bool newNameHasBackslash : 1 = false; ///< a sub-folder separator asks for folder creation
+    bool newNameTooLong : 1 = false;      ///< a component of the new name is longer than a file name may be
+    bool newNameDuplicate : 1 = false;    ///< another row of the list ends at the same path
     bool hasExifDates : 1 = false;
     bool itemDateLoaded : 1 = false;
     bool nameChanged : 1 = false;

@@ -112,9 +112,53 @@ int FindAcceleratorCommand(const QKeyEvent& event)
 
 // ---- Escape watch ----
 
+namespace
+{
+
+/// The input a loop keeps for after it. Pointer motion and drags are left out (stale positions, and
+/// a drop's data lives only as long as the drag), touch and tablet input too; a context menu
+/// comes again from the mouse button that is kept.
+bool IsKeptInput(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+    case QEvent::Shortcut: // a menu command's key: the command runs after the loop
+        return true;
+    case QEvent::Close:
+        // Only the desktop's close box: a window closed by the program's own code goes on closing.
+        return event.spontaneous();
+    default:
+        return false;
+    }
+}
+
+bool IsEscapeKey(const QEvent& event)
+{
+    return (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) &&
+           static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+}
+
+bool BelongsTo(const QObject* watched, const QWidget* window)
+{
+    if (watched->isWindowType())
+        return watched == static_cast<const QObject*>(window->windowHandle());
+    return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == window;
+}
+
+} // namespace
+
 CEscapeWatch::CEscapeWatch(QObject* parent)
     : QObject(parent)
+    , m_deliverTimer(new QTimer(this))
 {
+    m_deliverTimer->setSingleShot(true);
+    connect(m_deliverTimer, &QTimer::timeout, this, &CEscapeWatch::DeliverHeld);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
     m_sincePump.start();
@@ -144,6 +188,10 @@ void CEscapeWatch::WaitForRelease()
     // A loop lets events through only once it has run for a while: a short one ends before a
     // command queued ahead of it can run in its middle (and be refused because it runs).
     m_sincePump.restart();
+    // Handed on from the event loop, not from here: the loop's caller may still hold its locks.
+    // Called at a loop's start, the timer fires inside the loop and leaves the input for its end.
+    if (!m_held.empty() && !m_active)
+        m_deliverTimer->start(0);
 }
 
 void CEscapeWatch::Pump(int waitMs)
@@ -165,9 +213,40 @@ void CEscapeWatch::Pump(int waitMs)
     m_sincePump.restart();
 }
 
+void CEscapeWatch::Hold(QObject* watched, const QEvent* event)
+{
+    m_held.push_back({watched, std::unique_ptr<QEvent>(event->clone()), QApplication::activeModalWidget()});
+}
+
+void CEscapeWatch::DeliverHeld()
+{
+    // Inside a loop's pump, or while a kept event is being handed on (it may have started a loop or
+    // opened a dialog): the end of that loop or the dialog's close comes back here.
+    if (m_active || m_inDeliver)
+        return;
+    while (!m_held.empty()) {
+        // A dialog opened since the input came gets the user's next input, not the kept one.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != m_held.front().modal) {
+            m_deliverTimer->start(kPumpIntervalMs * 2);
+            return;
+        }
+        const HeldInput input = std::move(m_held.front());
+        m_held.pop_front();
+        if (input.receiver.isNull())
+            continue;
+        m_inDeliver = true;
+        QCoreApplication::sendEvent(input.receiver, input.event.get());
+        m_inDeliver = false;
+    }
+}
+
 bool CEscapeWatch::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A kept event on its way, and the events its receivers make of it, pass.
+    if (m_inDeliver && !m_active)
+        return QObject::eventFilter(watched, event);
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
@@ -182,10 +261,29 @@ bool CEscapeWatch::eventFilter(QObject* watched, QEvent* event)
         // A release that happens while another program has the focus never arrives.
         m_down = false;
     }
-    // Input must not start anything while a loop lets events through; only a dialog that opened
-    // meanwhile (a message box of a timer) gets its input, or nobody could answer or close it.
-    if (m_active && (IsUserInputEvent(type) || type == QEvent::Shortcut) && !IsForNewDialog(watched))
+    if (!IsUserInputEvent(type) && type != QEvent::Shortcut)
+        return QObject::eventFilter(watched, event);
+    if (m_active) {
+        // Input must not start anything while a loop lets events through; only a dialog that opened
+        // meanwhile (a message box of a timer) gets its input, or nobody could answer or close it.
+        if (IsForNewDialog(watched))
+            return QObject::eventFilter(watched, event);
+        // The Escape that stops the loop is consumed; the rest waits for the loop's end.
+        if (IsKeptInput(*event) && !IsEscapeKey(*event))
+            Hold(watched, event);
         return true;
+    }
+    if (!m_held.empty() && IsKeptInput(*event)) {
+        // Input after a loop queues behind what was kept during it, so that keys keep their order;
+        // a dialog that opened since gets its own input at once.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != m_held.back().modal && BelongsTo(watched, modal))
+            return QObject::eventFilter(watched, event);
+        Hold(watched, event);
+        if (!m_deliverTimer->isActive())
+            m_deliverTimer->start(0);
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -195,9 +293,7 @@ bool CEscapeWatch::IsForNewDialog(const QObject* watched) const
     if (modal == nullptr || modal == m_modalAtPump)
         return false;
     // Input from the desktop reaches the dialog's window first, then its widgets.
-    if (watched->isWindowType())
-        return watched == static_cast<const QObject*>(modal->windowHandle());
-    return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == modal;
+    return BelongsTo(watched, modal);
 }
 
 // ---- the main window's keys ----

@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 
 class QKeyEvent;
+class QTimer;
 
 /// One entry of the main window's accelerator table: a key with its Ctrl, Shift, Alt and keypad
 /// modifiers, and the command it sends to the window.
@@ -34,10 +37,13 @@ QKeyCombination AcceleratorKeyOf(const QKeyEvent& event);
 /// The Escape key as the long loops of the UI thread watch it. There is no global key state to poll
 /// here (none at all under Wayland), so the watch reads key events: it is an application-wide event
 /// filter that notes every press and release of Escape, and while a loop asks it (IsDown,
-/// WaitForRelease) it lets the waiting events through for a moment, with every other user input
-/// swallowed, so that a click or a key cannot start another command in the middle of the loop and
-/// the Escape that stops a loop never reaches a window (Escape never closes the main window).
-/// Paint events, timers and queued calls pass. UI thread only.
+/// WaitForRelease) it lets the waiting events through for a moment. The user's input that comes
+/// meanwhile does not reach the windows in the middle of the loop (a click or a key must not start
+/// another command then) but is kept and handed on, in its order, once the loop has ended: keys
+/// typed into an edit while the names are computed all arrive, and a window closed meanwhile closes
+/// afterwards. Only the Escape that stops a loop is consumed (Escape never closes the main window).
+/// Pointer motion, drags, touch and tablet input during a loop are dropped: they are no lasting
+/// intent. Paint events, timers and queued calls pass. UI thread only.
 class CEscapeWatch final : public QObject, public ICancelSource
 {
     Q_OBJECT
@@ -53,8 +59,12 @@ public:
     bool IsDown() override;
     /// Waits until Escape is up (a press still held when a loop starts, or the press that stopped
     /// one), at most kReleaseWaitMs: a release that never arrives (the key went up in another
-    /// program) cannot hang the window. Forgets the presses seen so far.
+    /// program) cannot hang the window. Forgets the presses seen so far, and hands on the input kept
+    /// so far once control is back in an event loop.
     void WaitForRelease() override;
+
+    /// How many input events wait to be handed on.
+    int HeldInputCount() const { return static_cast<int>(m_held.size()); }
 
     static constexpr int kPumpIntervalMs = 25;
     static constexpr int kReleaseWaitMs = 3000;
@@ -63,15 +73,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct HeldInput
+    {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+        QPointer<QWidget> modal; // the modal window when the input came
+    };
+
     void Pump(int waitMs);
     /// Whether `watched` is (a part of) a modal dialog opened while the events were let through.
     bool IsForNewDialog(const QObject* watched) const;
+    /// Keeps a copy of `event` for `watched`, to be handed on after the loop.
+    void Hold(QObject* watched, const QEvent* event);
+    /// Hands the kept input on, oldest first, while no loop runs and no modal dialog stands in the way.
+    void DeliverHeld();
 
     QElapsedTimer m_sincePump;
-    bool m_active = false;           // inside Pump: user input is swallowed
+    bool m_active = false;           // inside Pump: user input is held back
     QPointer<QWidget> m_modalAtPump; // the modal window when Pump began
     bool m_down = false;             // Escape is down, as the events tell
     bool m_pressed = false;          // Escape was pressed since the last WaitForRelease
+    std::deque<HeldInput> m_held;    // input that came during a loop, in its order
+    bool m_inDeliver = false;        // a kept event is being handed on
+    QTimer* m_deliverTimer = nullptr;
 };
 
 class CKorvaneDlg;

@@ -21,6 +21,7 @@
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
+#include "filelist/newnameconflicts.h"
 #include "filelist/renamerows.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
@@ -257,8 +258,10 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
     connect(m_model, &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
     connect(m_model, &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
-    connect(m_model, &CFileListModel::ListingError, this,
-            [this](const QString& message) { SetStatusText(message, true); });
+    connect(m_model, &CFileListModel::ListingError, this, [this](const QString& message) {
+        m_listingError = message;
+        SetStatusText(message, true);
+    });
     connect(m_model, &CFileListModel::MaskError, this,
             [this](const QString& message) { ShowAppMessageBox(message, MessageBoxFlags::kIconError); });
     connect(m_model, &CFileListModel::ConditionError, this,
@@ -645,10 +648,15 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
     QTimer::singleShot(0, this, [this] { ShowFirstUseHint(1329); });
-    if (!folder.isEmpty())
-        m_tree->SelectPath(folder); // lists it through the tree's selection
-    else
+    if (!folder.isEmpty()) {
+        // Listed through the tree's selection; a folder the tree cannot reach (below a folder that
+        // may not be read, or hidden) is listed itself, not the folder above it.
+        const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (SelectTreeFolder(clean) != clean)
+            StartFolderScan(clean);
+    } else {
         StartFolderScan();
+    }
     if (m_options.autoSelectEntries)
         m_list->setFocus();
     else
@@ -1282,6 +1290,20 @@ void CKorvaneDlg::ComputeAllNewNames()
 {
     m_engine.listingRunning = m_listing;
     m_engine.ComputeAllNewNames();
+    // What the run would refuse shows before Rename: two rows that end at one path (unless the run
+    // numbers duplicates itself) and names longer than the file system takes.
+    const NewNameConflicts conflicts = FindNewNameConflicts(*m_model, m_options.preventDuplicates == 0);
+    m_model->SetDuplicateNewNames(conflicts.duplicate);
+    if (conflicts.duplicates > 0 || conflicts.tooLong > 0) {
+        QStringList notes;
+        if (conflicts.duplicates > 0)
+            notes << Tr("%1 个项目的新名称与列表中另一项目的名称相同").arg(conflicts.duplicates);
+        if (conflicts.tooLong > 0)
+            notes << Tr("%1 个项目的新名称超过 255 字节").arg(conflicts.tooLong);
+        const QString shown = StatusText(2);
+        const QString note = notes.join(Tr("，")) + Tr("：重命名时这些项目会失败。");
+        SetStatusText(shown.isEmpty() ? note : shown + QStringLiteral("  ") + note, true);
+    }
     UpdateItemCounts();
     emit NamesComputed();
 }
@@ -1316,6 +1338,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_tree->SelectedFolder();
     if (path.isEmpty())
         path = m_pathBox->text().trimmed();
+    m_reselectPaths.clear();
     if (!CheckFolder(path))
         return;
     if (m_model->IsListingRunning()) {
@@ -1358,6 +1381,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     m_model->SetFillParams(params);
     m_listing = true;
     m_engine.listingRunning = true;
+    m_listingError.clear();
     m_listingClock.start();
     m_statusBar->SetBusy(false);
     if (!m_model->StartFillList(path)) {
@@ -1404,8 +1428,26 @@ void CKorvaneDlg::OnScanFinished()
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
     SelectHandOverItems();
+    if (!m_reselectPaths.isEmpty()) {
+        // The folder was read again for an option: what was selected stays selected.
+        QItemSelection selection;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (!m_reselectPaths.contains(m_model->GetItemPath(row)))
+                continue;
+            int last = row;
+            while (last + 1 < m_model->rowCount() && m_reselectPaths.contains(m_model->GetItemPath(last + 1)))
+                ++last;
+            selection.select(m_model->index(row, 0), m_model->index(last, m_model->columnCount() - 1));
+            row = last;
+        }
+        m_reselectPaths.clear();
+        m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
+    }
     if (m_options.autoSelectEntries != 0)
         SelectAll();
+    // A folder that could not be read is said so, not shown as an empty folder.
+    if (!m_listingError.isEmpty())
+        SetStatusText(m_listingError, true);
     m_recompute->Request();
     emit ListingFinished();
 }
@@ -1420,11 +1462,16 @@ void CKorvaneDlg::OnTreeFolderSelected(const QString& folder)
 void CKorvaneDlg::OnPathEntered()
 {
     const QString path = m_pathBox->text().trimmed();
-    if (CheckFolder(path)) {
-        m_recentFolders->Add(path);
-        m_tree->SelectPath(path);
-    } else
+    if (!CheckFolder(path)) {
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
+        return;
+    }
+    m_recentFolders->Add(path);
+    // The tree reads a folder again when it was read before the typed folder was made; a folder it
+    // still cannot reach (a hidden one) is listed as typed, never the folder above it instead.
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (SelectTreeFolder(clean) != clean)
+        StartFolderScan(clean);
 }
 
 void CKorvaneDlg::OnGoUp()

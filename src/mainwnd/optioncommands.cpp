@@ -410,6 +410,24 @@ void CKorvaneDlg::OnToggleOption(int command)
         if (on)
             ShowAppMessageBox(Tr(text), kMbIconInformation);
     };
+    // The listing reads the metadata the options ask for: the folder is read again with its selected
+    // rows selected again, so that dates and tags follow the option at once. A list of dropped items
+    // cannot be read again; its user is told to list the folder.
+    const auto listAgain = [this] {
+        if (m_currentFolder.isEmpty() || m_model->IsFilledDirectly())
+            return false;
+        // A listing that runs was started with the option as it was: it starts again, keeping what
+        // it was to select.
+        QSet<QString> selected = m_listing ? m_reselectPaths : QSet<QString>();
+        if (!m_listing)
+            for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
+                if (range.left() == 0)
+                    for (int row = range.top(); row <= range.bottom(); ++row)
+                        selected.insert(m_model->GetItemPath(row));
+        StartFolderScan(m_currentFolder);
+        m_reselectPaths = std::move(selected);
+        return true;
+    };
     const auto sortList = [this] {
         ApplyOptionsToList();
         m_model->SortItems();
@@ -466,15 +484,20 @@ void CKorvaneDlg::OnToggleOption(int command)
         break;
     case 32841:
         m_list->ShowColumn(kColumnTimeTaken, on);
-        information("请不刷新文件列表显示 EXIF 数据 (按 F5)");
+        if (!listAgain())
+            information("请不刷新文件列表显示 EXIF 数据 (按 F5)");
+        m_recompute->Request();
         break;
     case 32859:
         m_list->ShowColumn(kColumnTrack, on);
-        information("请不刷新文件列表显示 ID3 数据 (按 F5)");
+        if (!listAgain())
+            information("请不刷新文件列表显示 ID3 数据 (按 F5)");
+        m_recompute->Request();
         break;
     case 32940:
         m_list->ShowColumn(kColumnItemDate, on);
-        information("请立即刷新文件列表以显示 Windows 文件属性数据（按 F5）");
+        if (!listAgain())
+            information("请立即刷新文件列表以显示 Windows 文件属性数据（按 F5）");
         m_recompute->Request();
         break;
     case 32844:

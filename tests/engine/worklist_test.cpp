@@ -74,13 +74,12 @@ TEST(WorkListTest, FindsDuplicateNewPathsByTheCaseRuleOfTheirFolder)
     EXPECT_FALSE(HasDuplicateNewNames({cased[1], cased[3]}, foldedA));
     // Folders on this machine's usual file systems tell letter case apart.
     EXPECT_FALSE(HasDuplicateNewNames({Entry("/tmp/", "a.txt"), Entry("/tmp/", "A.txt")}));
-    // Only the first 10000 entries are looked at.
+    // Every entry counts, not only the first 10000.
     RenameWorkList many;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 20000; ++i)
         many.push_back(Entry("/a/", QString::number(i)));
-    many.push_back(Entry("/a/", "0"));
     EXPECT_FALSE(HasDuplicateNewNames(many));
-    many[9999].newName = QStringLiteral("0");
+    many.push_back(Entry("/a/", "0"));
     EXPECT_TRUE(HasDuplicateNewNames(many));
 }
 

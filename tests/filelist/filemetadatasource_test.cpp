@@ -123,6 +123,27 @@ TEST_F(FileMetadataSourceTest, ListingShowsTheMetadataColumns)
     EXPECT_EQ(date.date, CTimeUtilities::FieldsToOleDate(2020, 6, 7, 8, 9, 10).value_or(-1));
 }
 
+TEST_F(FileMetadataSourceTest, AFilesLastWriteTimeIsItsItemDateButNoDateTaken)
+{
+    MakeFolder();
+    CFileListModel model;
+    model.SetMetadataSource(std::make_shared<CFileMetadataSource>());
+    // EXIF data not read with the listing: the date taken still comes from the picture itself.
+    model.SetFillParams({.listFiles = true, .listFolders = true, .readWindowsProperties = true});
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    const auto rowOf = [&model](const char* name) {
+        return model.FindItemsByName({QString::fromUtf8(name)}, false, false).value(0, -1);
+    };
+    EXPECT_EQ(model.GetItemDateTaken(rowOf("photo.jpg")),
+              QDateTime(QDate(2020, 6, 7), QTime(8, 9, 10)).toSecsSinceEpoch());
+    for (const char* name : {"broken.jpg", "note.txt", "untagged.mp3"}) {
+        SCOPED_TRACE(name);
+        const qint64 modified = QFileInfo(PathOf(QString::fromUtf8(name))).lastModified().toSecsSinceEpoch();
+        EXPECT_EQ(Cell(model, name, kColumnItemDate), CTimeUtilities::FormatFileTime(modified));
+        EXPECT_EQ(model.GetItemDateTaken(rowOf(name)), 0) << "a file written today was not taken today";
+    }
+}
+
 TEST_F(FileMetadataSourceTest, ASecondListingReadsNoFile)
 {
     MakeFolder();

@@ -1,4 +1,5 @@
 #include "filelist/filelistmodel.h"
+#include "filelist/folderenumerator.h"
 #include "filelist/folderlistcontroller.h"
 #include "filelist/listingservices.h"
 
@@ -7,10 +8,12 @@
 #include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
+
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -174,7 +177,27 @@ TEST_F(FolderListingTest, MissingStartFolderIsReported)
     SetFilters(model, FilterCase{.label = "all"});
     ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("gone"))));
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_TRUE(reported.contains(PathOf(QStringLiteral("gone")))) << reported.toStdString();
+    EXPECT_EQ(reported, QStringLiteral("找不到文件夹：") + PathOf(QStringLiteral("gone")));
+}
+
+TEST(FolderStartErrorTest, SaysWhyTheFolderCouldNotBeRead)
+{
+    const QString folder = QStringLiteral("/data/photos");
+    const struct
+    {
+        int error;
+        const char* text;
+    } cases[] = {
+        {ENOENT, "找不到文件夹：/data/photos"},
+        {EACCES, "无法读取文件夹：/data/photos（没有读取权限）"},
+        {EPERM, "无法读取文件夹：/data/photos（没有读取权限）"},
+        {ENOTDIR, "无法读取文件夹：/data/photos（不是文件夹）"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFolderEnumerator::StartErrorText(folder, c.error), QString::fromUtf8(c.text)) << c.error;
+    // Any other error keeps the system's own words.
+    EXPECT_TRUE(
+        CFolderEnumerator::StartErrorText(folder, EIO).startsWith(QStringLiteral("无法读取文件夹：/data/photos（")));
 }
 
 TEST_F(FolderListingTest, DepthLimitAndSubFolderTexts)

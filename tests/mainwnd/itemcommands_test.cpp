@@ -30,8 +30,55 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
+
+/// Makes a folder unreadable for the object's life: by its mode; where the tests run as root (who
+/// reads every folder whatever its mode), by acting as the user "nobody" meanwhile, with the folder
+/// kept to its owner. `Ok()` is false when neither works here.
+class UnreadableFolder
+{
+public:
+    UnreadableFolder(const QString& folder, const QString& root)
+        : m_folder(QFile::encodeName(folder))
+    {
+        if (geteuid() != 0) {
+            m_chmodded = chmod(m_folder.constData(), 0) == 0;
+        } else {
+            // The way down stays open to others; only the folder itself is closed.
+            chmod(QFile::encodeName(root).constData(), 0711);
+            chmod(m_folder.constData(), 0700);
+            m_dropped = seteuid(kNobody) == 0;
+        }
+        struct stat info = {};
+        const int fd = open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_ok = (m_chmodded || m_dropped) && fd < 0 && errno == EACCES && stat(m_folder.constData(), &info) == 0;
+        if (fd >= 0)
+            close(fd);
+    }
+    ~UnreadableFolder()
+    {
+        if (m_dropped)
+            (void)seteuid(0);
+        if (m_chmodded)
+            chmod(m_folder.constData(), 0755);
+    }
+    UnreadableFolder(const UnreadableFolder&) = delete;
+    UnreadableFolder& operator=(const UnreadableFolder&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    QByteArray m_folder;
+    bool m_chmodded = false;
+    bool m_dropped = false;
+    bool m_ok = false;
+};
 
 /// Records what would be opened on the desktop; `open` says whether opening works.
 class RecordingLauncher final : public IDesktopLauncher
@@ -225,6 +272,83 @@ TEST_F(ItemCommandsTest, JumpToAFolderTheTreeCannotSelectIsReportedNotClaimed)
     answerDialog = nullptr;
     dlg->Command(32795)->trigger();
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("跳转到路径被取消"));
+}
+
+TEST_F(ItemCommandsTest, AFolderThatCannotBeReadIsSaidSoNotShownEmpty)
+{
+    StartWith({"a.txt", "locked/"});
+    WriteFile(QStringLiteral("files/locked/inside.txt"), "x");
+    const QString locked = m_folder + QStringLiteral("/locked");
+    const QString said = QStringLiteral("无法读取文件夹：%1（没有读取权限）").arg(locked);
+    const auto waitForListing = [this] {
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        QCoreApplication::processEvents();
+    };
+    {
+        UnreadableFolder unreadable(locked, m_dir.path());
+        if (!unreadable.Ok())
+            GTEST_SKIP() << "no way to make a folder unreadable here";
+
+        // The path bar.
+        auto* path = dlg->findChild<QLineEdit*>(QStringLiteral("1288"));
+        ASSERT_NE(path, nullptr);
+        path->setText(locked);
+        QTest::keyClick(path, Qt::Key_Return);
+        waitForListing();
+        EXPECT_EQ(dlg->StatusText(2), said);
+        EXPECT_EQ(dlg->Model().rowCount(), 0);
+
+        // Jump to Path, from another folder.
+        dlg->StartFolderScan(m_folder);
+        waitForListing();
+        answerDialog = [&locked](QDialog& dialog) {
+            static_cast<CJumpToPath&>(dialog).SetPath(locked);
+            return int(QDialog::Accepted);
+        };
+        dlg->Command(32795)->trigger();
+        waitForListing();
+        EXPECT_EQ(dlg->StatusText(2), said);
+
+        // The command line of a new start.
+        dlg.reset();
+        dlg = std::make_unique<CKorvaneDlg>();
+        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
+        dlg->SetMessageBoxHook([](const QString&, unsigned) { return int(MessageBoxFlags::kIdOk); });
+        dlg->Start({locked});
+        dlg->show();
+        waitForListing();
+        EXPECT_EQ(dlg->StatusText(2), said);
+    }
+    // Readable again, the same folder lists its item.
+    dlg->StartFolderScan(locked);
+    waitForListing();
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("inside.txt")});
+}
+
+TEST_F(ItemCommandsTest, ThePathBarListsTheFolderAsTypedEvenWhereTheTreeCannotReachIt)
+{
+    StartWith({"a.txt"});
+    auto* path = dlg->findChild<QLineEdit*>(QStringLiteral("1288"));
+    ASSERT_NE(path, nullptr);
+    struct Case
+    {
+        const char* what;
+        const char* folder;
+    };
+    // The tree read "files" before these were made, and it does not show hidden folders at all.
+    for (const Case& c : {Case{"made after the start", "later"}, Case{"hidden", ".hidden"}}) {
+        SCOPED_TRACE(c.what);
+        const QString folder = MakeDir(QStringLiteral("files/") + QLatin1String(c.folder));
+        WriteFile(QStringLiteral("files/%1/inside.txt").arg(QLatin1String(c.folder)), "x");
+        path->setText(folder);
+        QTest::keyClick(path, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Names(), QStringList{QStringLiteral("inside.txt")});
+        EXPECT_EQ(path->text(), folder);
+        dlg->StartFolderScan(m_folder);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+    }
 }
 
 TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut)

@@ -1,6 +1,7 @@
 #include "mainwnd/keyboard.h"
 
 #include "filelist/filelistmodel.h"
+#include "mainwnd/recomputescheduler.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST(EscapeWatchTest, AnEscapeHeldWhenALoopStartsDoesNotStopIt)
     EXPECT_GE(clock.elapsed(), 50) << "the loop did not wait for the key's release";
 }
 
-TEST(EscapeWatchTest, OtherInputDuringALoopStartsNothing)
+TEST(EscapeWatchTest, OtherInputDuringALoopStartsNothingUntilItEnds)
 {
     QPushButton button(QStringLiteral("Rename"));
     button.resize(80, 30);
@@ -105,17 +106,55 @@ TEST(EscapeWatchTest, OtherInputDuringALoopStartsNothing)
                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     };
     CEscapeWatch escape;
-    RunLoop(escape, 60, [&postClick](int item) {
+    int clicksInLoop = -1;
+    RunLoop(escape, 60, [&](int item) {
         if (item == 2)
             postClick();
+        clicksInLoop = static_cast<int>(clicked.count());
     });
-    QCoreApplication::processEvents();
-    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(clicksInLoop, 0) << "the click ran in the middle of the loop";
+    // The click was the user's: it is handed on once the loop has ended.
+    EXPECT_SOON_EQ(clicked.count(), 1);
+    EXPECT_EQ(escape.HeldInputCount(), 0);
 
-    // Outside a loop the same click works.
+    // Outside a loop the same click works at once.
     postClick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST(EscapeWatchTest, KeysDuringALoopArriveAfterItInTheirOrder)
+{
+    KeyCounter edit;
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    QAction command(&edit);
+    command.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    command.setShortcutContext(Qt::WidgetShortcut);
+    edit.addAction(&command);
+    QSignalSpy triggered(&command, &QAction::triggered);
+    CEscapeWatch escape;
+    QString textInLoop;
+    int triggeredInLoop = -1;
+    // The keys come as the desktop's do: while the loop lets the waiting events through.
+    RunLoop(escape, 80, [&](int item) {
+        if (item == 2)
+            QTimer::singleShot(0, &edit, [&edit] { QTest::keyClicks(&edit, QStringLiteral("ab")); });
+        if (item == 3)
+            QTimer::singleShot(0, &edit, [&edit] { QTest::keyClick(&edit, Qt::Key_K, Qt::ControlModifier); });
+        if (item == 4)
+            QTimer::singleShot(0, &edit, [&edit] { QTest::keyClicks(&edit, QStringLiteral("c")); });
+        textInLoop = edit.text();
+        triggeredInLoop = static_cast<int>(triggered.count());
+    });
+    EXPECT_EQ(textInLoop, QString()) << "keys reached the edit in the middle of the loop";
+    EXPECT_EQ(triggeredInLoop, 0) << "a command ran in the middle of the loop";
+    EXPECT_SOON_EQ(edit.text(), QStringLiteral("abc"));
+    EXPECT_EQ(triggered.count(), 1);
+    // Typing after the loop goes straight on, behind what was kept.
+    QTest::keyClicks(&edit, QStringLiteral("d"));
+    EXPECT_EQ(edit.text(), QStringLiteral("abcd"));
 }
 
 TEST(EscapeWatchTest, ADialogOpenedWhileALoopWaitsCanBeAnswered)
@@ -494,6 +533,46 @@ TEST_F(MainWindowKeysTest, TheWindowWatchesEscapeForItsLoops)
     escape->WaitForRelease();
     EXPECT_FALSE(escape->IsDown());
     EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(MainWindowKeysTest, KeysTypedWhileALargeListIsComputedAllReachTheEdit)
+{
+    constexpr int kRows = 20000;
+    for (int i = 0; i < kRows; ++i)
+        WriteFile(QStringLiteral("files/%1.txt").arg(i));
+    Start();
+    ASSERT_EQ(dlg->Model().rowCount(), kRows);
+    dlg->SelectAll();
+    auto* prefix = dlg->findChild<QLineEdit*>(QStringLiteral("1039"));
+    ASSERT_NE(prefix, nullptr);
+    prefix->setFocus();
+
+    // One key every few milliseconds, as a quick typist: most of them come while the names of the
+    // first keys are still being computed.
+    const QString typed = QStringLiteral("abcdefgh");
+    int next = 0;
+    int duringComputation = 0;
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (next == typed.size()) {
+            typist.stop();
+            return;
+        }
+        if (dlg->Recompute().IsRunning())
+            ++duringComputation;
+        QTest::keyClick(prefix, typed.at(next++).toLatin1());
+    });
+    typist.start();
+    EXPECT_SOON_WITH_TIMEOUT(!typist.isActive(), 20000);
+    EXPECT_GT(duringComputation, 0) << "no key came while the names were computed";
+    EXPECT_SOON_WITH_TIMEOUT(prefix->text() == typed, 20000);
+    EXPECT_EQ(prefix->text(), typed);
+    EXPECT_SOON_WITH_TIMEOUT(!dlg->Recompute().IsRunning() && !dlg->Recompute().IsQueued(), 20000);
+    EXPECT_EQ(dlg->Criteria().addPrefix, typed);
+    const int row = RowOf(QStringLiteral("0.txt"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(dlg->Model().GetItemNewName(row), typed + QStringLiteral("0.txt")) << "the names follow the last key";
 }
 
 } // namespace

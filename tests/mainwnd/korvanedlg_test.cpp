@@ -7,7 +7,9 @@
 #include "dialogs/dialoglist.h"
 #include "dialogs/pictureviewer.h"
 #include "engine/favouritesfile.h"
+#include "filelist/exifsamples.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/ui/filelistdelegate.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/recomputescheduler.h"
@@ -139,6 +141,118 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
         QTest::qWait(200);
         dlg->grab().save(picture);
     }
+}
+
+TEST_F(KorvaneDlgTest, ThePreviewMarksNewNamesTheRunWouldRefuse)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "x.txt"})
+        WriteFile(QStringLiteral("files/") + QLatin1String(name));
+    StartOn({m_folder});
+    ASSERT_EQ(dlg->Model().rowCount(), 4);
+    const auto select = [this](const QStringList& names) {
+        dlg->List()->clearSelection();
+        for (const QString& name : names)
+            dlg->List()->selectionModel()->select(dlg->Model().index(RowOf(name), 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    const auto computeWithFixedName = [this](const QString& name) {
+        KorvaneCriteria criteria = dlg->Criteria();
+        criteria.nameMode = name.isEmpty() ? NameMode::Keep : NameMode::Fixed;
+        criteria.nameFixed = name;
+        dlg->SetCriteria(criteria);
+        EXPECT_SOON(!dlg->Recompute().IsQueued() && !dlg->Recompute().IsRunning());
+    };
+    const auto shownInvalid = [this](const QString& name) {
+        const ListItemData* item = dlg->Model().ItemData(RowOf(name));
+        const FileListDrawOptions& options = dlg->List()->DrawOptions();
+        return item != nullptr &&
+               FileListCellColour(*item, kColumnNewName, QColor(1, 2, 3), options) == options.colourInvalid;
+    };
+
+    struct Case
+    {
+        const char* what;
+        QStringList selected;
+        QString fixedName;
+        int preventDuplicates;
+        QStringList invalid;
+        QString status;
+    };
+    const QString longName(252, u'z'); // 256 bytes with ".txt"
+    const std::vector<Case> cases = {
+        {"two rows get one new name",
+         {"a.txt", "b.txt"},
+         "y",
+         0,
+         {"a.txt", "b.txt"},
+         "2 个项目的新名称与列表中另一项目的名称相同"},
+        {"a new name that a row keeps", {"a.txt"}, "x", 0, {"a.txt"}, "1 个项目的新名称与列表中另一项目的名称相同"},
+        {"the run numbers duplicates", {"a.txt", "b.txt"}, "y", 1, {}, ""},
+        {"a new name over 255 bytes", {"c.txt"}, longName, 0, {"c.txt"}, "1 个项目的新名称超过 255 字节"},
+        {"names that stay", {"a.txt", "b.txt"}, "", 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg->Options().preventDuplicates = c.preventDuplicates;
+        select(c.selected);
+        computeWithFixedName(c.fixedName);
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "x.txt"})
+            EXPECT_EQ(shownInvalid(QLatin1String(name)), c.invalid.contains(QLatin1String(name))) << name;
+        if (c.status.isEmpty())
+            EXPECT_FALSE(dlg->StatusText(2).contains(QStringLiteral("重命名时这些项目会失败")))
+                << dlg->StatusText(2).toStdString();
+        else
+            EXPECT_TRUE(dlg->StatusText(2).contains(c.status)) << dlg->StatusText(2).toStdString();
+    }
+}
+
+TEST_F(KorvaneDlgTest, TakenDatesFollowTheExifOptionWithoutARefresh)
+{
+    Samples::TiffBuilder tiff;
+    const int ifd0 = tiff.Directory();
+    const int exif = tiff.Directory();
+    tiff.Link(ifd0, 0x8769, {exif});
+    tiff.Ascii(exif, 0x9003, "2020:06:07 08:09:10");
+    const QByteArray photo = Samples::Jpeg({Samples::ExifSection(tiff.Build())});
+    WriteFile(QStringLiteral("files/photo.jpg"), photo);
+    WriteFile(QStringLiteral("files/other.jpg"), photo);
+    WriteFile(QStringLiteral("files/note.txt"), "x");
+    StartOn({m_folder});
+    ASSERT_EQ(dlg->Options().extractExifData, 0);
+    for (const char* name : {"photo.jpg", "note.txt"})
+        dlg->List()->selectionModel()->select(dlg->Model().index(RowOf(QLatin1String(name)), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.autoDateMode = AffixMode::Prefix;
+    criteria.autoDateType = AutoDateType::TakenOriginal;
+    dlg->SetCriteria(criteria);
+    const auto settled = [this] {
+        return !dlg->IsListing() && !dlg->Recompute().IsQueued() && !dlg->Recompute().IsRunning();
+    };
+    EXPECT_SOON(settled());
+    // Nothing was read: no date, and none made up.
+    EXPECT_EQ(NewNameCell(QStringLiteral("photo.jpg")), QStringLiteral("photo.jpg"));
+
+    struct Step
+    {
+        const char* what;
+        const char* photoName;
+    };
+    for (const Step& step : {Step{"EXIF on", "070620photo.jpg"}, Step{"EXIF off", "photo.jpg"}}) {
+        SCOPED_TRACE(step.what);
+        dlg->Command(32841)->trigger();
+        EXPECT_SOON_WITH_TIMEOUT(
+            dlg->IsListing() || NewNameCell(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName), 5000);
+        EXPECT_SOON(settled() && NewNameCell(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName));
+        EXPECT_EQ(NewNameCell(QStringLiteral("photo.jpg")), QLatin1String(step.photoName));
+        // The rows read again keep their selection; the others stay as they were.
+        QItemSelectionModel* selection = dlg->List()->selectionModel();
+        EXPECT_TRUE(selection->isRowSelected(RowOf(QStringLiteral("photo.jpg")), {}));
+        EXPECT_TRUE(selection->isRowSelected(RowOf(QStringLiteral("note.txt")), {}));
+        EXPECT_FALSE(selection->isRowSelected(RowOf(QStringLiteral("other.jpg")), {}));
+        EXPECT_EQ(NewNameCell(QStringLiteral("other.jpg")), QStringLiteral("other.jpg"));
+    }
+    EXPECT_FALSE(messages.join(u'|').contains(QStringLiteral("F5"))) << messages.join(u'|').toStdString();
 }
 
 TEST_F(KorvaneDlgTest, RenameAndUndoOnDisk)

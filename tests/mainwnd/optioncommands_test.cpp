@@ -4,6 +4,7 @@
 #include "dialogs/dialoglinkextensions.h"
 #include "engine/activitylog.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/ui/droppedfiles.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -144,8 +145,9 @@ TEST_F(OptionCommandsTest, HighlightStylesNeedHighlightingAndSwitchItOn)
     EXPECT_EQ(options.highlightNameChangesStrike, 0);
 }
 
-TEST_F(OptionCommandsTest, MetadataOptionsShowTheirColumnAndSayOnceToRefresh)
+TEST_F(OptionCommandsTest, MetadataOptionsShowTheirColumnAndReadTheListAgain)
 {
+    WriteFile(QStringLiteral("files/a.txt"));
     Start();
     struct Row
     {
@@ -155,13 +157,26 @@ TEST_F(OptionCommandsTest, MetadataOptionsShowTheirColumnAndSayOnceToRefresh)
     for (const Row& row : {Row{32841, kColumnTimeTaken}, Row{32859, kColumnTrack}, Row{32940, kColumnItemDate}}) {
         SCOPED_TRACE(row.command);
         messages.clear();
+        // The folder is read again with the option (no refresh asked of the user), on and off.
         dlg->Command(row.command)->trigger();
         EXPECT_TRUE(dlg->List()->IsColumnVisible(row.column));
-        EXPECT_EQ(messages.size(), 1);
+        EXPECT_TRUE(dlg->IsListing() || dlg->Model().rowCount() == 1);
         dlg->Command(row.command)->trigger();
         EXPECT_FALSE(dlg->List()->IsColumnVisible(row.column));
-        EXPECT_EQ(messages.size(), 1) << "switching off says nothing";
+        WaitForListing();
+        EXPECT_EQ(dlg->Model().rowCount(), 1);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
+    // A list of dropped items cannot be read again: its user is told to refresh.
+    QString path = PathOf(QStringLiteral("files/a.txt"));
+    int kind = kDropKindFile;
+    dlg->OnListDrop(path, kind, true, 0, true);
+    ASSERT_TRUE(dlg->Model().IsFilledDirectly());
+    messages.clear();
+    dlg->Command(32841)->trigger();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(dlg->IsListing());
+    dlg->Command(32841)->trigger();
 }
 
 TEST_F(OptionCommandsTest, ListOptionsAreRefusedWhileAListingRuns)

@@ -49,6 +49,10 @@ QColor FileListCellColour(const ListItemData& item, int column, const QColor& ba
     case kColumnNewName:
         if (!item.nameChanged)
             return base;
+        // A name the file system will refuse, or that another row ends at too, shows as invalid
+        // even where it asks for sub-folders.
+        if (item.newNameTooLong || item.newNameDuplicate)
+            return options.colourInvalid;
         if (item.newNameHasBackslash)
             return options.darkMode ? QColor(0x56, 0x9C, 0xD6) : QColor(0x00, 0x00, 0xFF);
         return item.newNameInvalid ? options.colourInvalid : options.colourChanged;

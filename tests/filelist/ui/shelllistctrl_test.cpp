@@ -318,6 +318,19 @@ TEST(FileListCellColourTest, ChangedValuesAndStatusGetTheirColours)
              r.newNameHasBackslash = true;
          },
          kColumnNewName, dark, QColor(0x56, 0x9C, 0xD6)},
+        {"new name that another row has too",
+         [](ListItemData& r) {
+             r.nameChanged = true;
+             r.newNameHasBackslash = true;
+             r.newNameDuplicate = true;
+         },
+         kColumnNewName, dark, dark.colourInvalid},
+        {"new name too long",
+         [](ListItemData& r) {
+             r.nameChanged = true;
+             r.newNameTooLong = true;
+         },
+         kColumnNewName, light, light.colourInvalid},
         {"name column never", [](ListItemData& r) { r.nameChanged = true; }, kColumnName, light, base},
         {"created", [](ListItemData& r) { r.createdChanged = true; }, kColumnCreated, light, light.colourChanged},
         {"modified", [](ListItemData& r) { r.modifiedChanged = true; }, kColumnModified, light, light.colourChanged},

@@ -1,0 +1,199 @@
+#include "filelist/newnameconflicts.h"
+
+#include "filelist/filelistmodel.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+
+namespace
+{
+
+/// Where a row is after the run: its folder by number and its last component.
+struct PathKey
+{
+    int folder = 0;
+    QString foldedName; ///< the name with its letter case folded, where the folder ignores case
+    QStringView name;
+};
+
+/// A fast hash of a row's path: it is taken of every row after every recompute, so it reads the
+/// name's bytes eight at a time. Equal hashes are compared by their texts afterwards.
+quint32 HashPath(int folder, QStringView name)
+{
+    constexpr quint64 kMultiplier = 0x517CC1B727220A95ULL;
+    quint64 h = (static_cast<quint64>(folder) + 1) * 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(name.size());
+    const auto add = [&h](quint64 word) { h = (((h << 5) | (h >> 59)) ^ word) * kMultiplier; };
+    const char* bytes = reinterpret_cast<const char*>(name.utf16());
+    size_t size = static_cast<size_t>(name.size()) * sizeof(char16_t);
+    for (; size >= 8; size -= 8, bytes += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes, 8);
+        add(word);
+    }
+    if (size > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes, size);
+        add(word);
+    }
+    return static_cast<quint32>(h ^ (h >> 32));
+}
+
+/// A row's hash and its index, sorted by hash so that equal paths lie side by side.
+struct HashedRow
+{
+    quint32 hash;
+    quint32 row;
+};
+
+/// Sorts by hash in two passes of 16 bits: linear in the rows, where a comparison sort of a
+/// million rows would cost more than the recompute it follows.
+void SortByHash(std::vector<HashedRow>& rows)
+{
+    std::vector<HashedRow> buffer(rows.size());
+    std::vector<size_t> offsets(65536 + 1);
+    for (const int shift : {0, 16}) {
+        std::fill(offsets.begin(), offsets.end(), 0);
+        for (const HashedRow& row : rows)
+            ++offsets[((row.hash >> shift) & 0xFFFF) + 1];
+        for (size_t i = 1; i < offsets.size(); ++i)
+            offsets[i] += offsets[i - 1];
+        for (const HashedRow& row : rows)
+            buffer[offsets[(row.hash >> shift) & 0xFFFF]++] = row;
+        rows.swap(buffer);
+    }
+}
+
+QStringView WithoutTrailingSlash(QStringView folder)
+{
+    return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
+bool Moves(const ListItemData& item)
+{
+    return item.nameChanged || !item.NewLocation().isEmpty();
+}
+
+/// Numbers folders by their text and remembers whether each ignores letter case.
+class FolderNumbers
+{
+public:
+    explicit FolderNumbers(const CaseRule& ignoresCase)
+        : m_ignoresCase(ignoresCase)
+    {}
+
+    int Of(QStringView folder)
+    {
+        const auto it = m_ids.constFind(folder);
+        if (it != m_ids.constEnd())
+            return *it;
+        // The texts live in a list whose elements never move, so the hash can keep views of them.
+        m_texts.push_back(folder.toString());
+        const int id = static_cast<int>(m_ignores.size());
+        m_ids.insert(QStringView(m_texts.back()), id);
+        m_ignores.push_back(m_ignoresCase && m_ignoresCase(m_texts.back() + u'/'));
+        return id;
+    }
+    bool IgnoresCase(int id) const { return m_ignores[static_cast<size_t>(id)]; }
+
+private:
+    const CaseRule& m_ignoresCase;
+    std::list<QString> m_texts;
+    QHash<QStringView, int> m_ids;
+    std::vector<bool> m_ignores;
+};
+
+/// The path of `item` after the run. `lastFolder` and `lastId` carry the folder of the row before:
+/// rows of one folder follow each other, so most rows need no lookup.
+PathKey KeyOf(const ListItemData& item, FolderNumbers& folders, const QString*& lastFolder, int& lastId)
+{
+    PathKey key;
+    const bool moves = Moves(item);
+    const QString& folder = moves && !item.NewLocation().isEmpty() ? item.NewLocation() : item.FolderPath();
+    key.name = moves ? item.NewNameView() : item.NameView();
+    const qsizetype slash = moves && item.newNameHasBackslash ? key.name.lastIndexOf(u'/') : -1;
+    if (slash >= 0) {
+        // A new name with sub-folders ends in a folder of its own.
+        QString subFolder = WithoutTrailingSlash(folder).toString();
+        subFolder += u'/';
+        subFolder += key.name.left(slash);
+        key.folder = folders.Of(subFolder);
+        key.name = key.name.mid(slash + 1);
+    } else if (lastFolder != nullptr && (&folder == lastFolder || folder == *lastFolder)) {
+        key.folder = lastId;
+    } else {
+        key.folder = folders.Of(WithoutTrailingSlash(folder));
+        lastFolder = &folder;
+        lastId = key.folder;
+    }
+    if (folders.IgnoresCase(key.folder)) {
+        key.foldedName = key.name.toString().toCaseFolded();
+        key.name = key.foldedName;
+    }
+    return key;
+}
+
+} // namespace
+
+NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDuplicates, const CaseRule& ignoresCase)
+{
+    NewNameConflicts result;
+    const int count = model.rowCount();
+    bool anyMoves = false;
+    for (int row = 0; row < count; ++row) {
+        const ListItemData* item = model.ItemData(row);
+        if (item == nullptr)
+            continue;
+        if (item->newNameTooLong)
+            ++result.tooLong;
+        anyMoves = anyMoves || Moves(*item);
+    }
+    if (!findDuplicates || !anyMoves)
+        return result;
+
+    FolderNumbers folders(ignoresCase);
+    const QString* lastFolder = nullptr;
+    int lastId = -1;
+    std::vector<HashedRow> hashed;
+    hashed.reserve(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        if (const ListItemData* item = model.ItemData(row)) {
+            const PathKey key = KeyOf(*item, folders, lastFolder, lastId);
+            hashed.push_back({HashPath(key.folder, key.name), static_cast<quint32>(row)});
+        }
+    }
+    SortByHash(hashed);
+
+    // Rows with one hash are nearly always one path; their keys are built again and compared.
+    lastFolder = nullptr;
+    std::vector<std::pair<PathKey, int>> group;
+    for (size_t start = 0; start < hashed.size();) {
+        size_t end = start + 1;
+        while (end < hashed.size() && hashed[end].hash == hashed[start].hash)
+            ++end;
+        if (end - start > 1) {
+            group.clear();
+            for (size_t i = start; i < end; ++i) {
+                const int row = static_cast<int>(hashed[i].row);
+                group.emplace_back(KeyOf(*model.ItemData(row), folders, lastFolder, lastId), row);
+            }
+            const auto less = [](const std::pair<PathKey, int>& a, const std::pair<PathKey, int>& b) {
+                return a.first.folder != b.first.folder ? a.first.folder < b.first.folder : a.first.name < b.first.name;
+            };
+            std::sort(group.begin(), group.end(), less);
+            for (size_t i = 0; i < group.size(); ++i) {
+                const bool same =
+                    (i > 0 && !less(group[i - 1], group[i])) || (i + 1 < group.size() && !less(group[i], group[i + 1]));
+                const int row = group[i].second;
+                if (same && Moves(*model.ItemData(row)))
+                    result.duplicate.push_back(row);
+            }
+        }
+        start = end;
+    }
+    std::sort(result.duplicate.begin(), result.duplicate.end());
+    result.duplicates = static_cast<int>(result.duplicate.size());
+    return result;
+}
