@@ -293,6 +293,15 @@ void CRenameRun::DoRename(bool preview, bool manual)
         RenameQuestion question;
         question.kind = RenameQuestionKind::RenameComplete;
         question.text = s.text;
+        question.flags = s.errors == 0      ? RenameBox::kIconInformation
+                         : s.processed == 0 ? RenameBox::kIconError
+                                            : RenameBox::kIconWarning;
+        if (!s.failures.isEmpty()) {
+            constexpr qsizetype kListed = 20;
+            question.text += Tr("\n\n未能处理的项目：\n") + s.failures.mid(0, kListed).join(u'\n');
+            if (s.failures.size() > kListed)
+                question.text += Tr("\n……另有 %1 个项目（见各行的状态列）。").arg(s.failures.size() - kListed);
+        }
         question.showAgain = 1;
         options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
     }
@@ -446,20 +455,30 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             const bool skipped = options.skipIfExists != 0 && exists;
             if (!skipped)
                 ++m_summary.errors;
-            QString message = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
-            if (exists)
-                message += QStringLiteral("\nTarget item '") + newPath +
+            // The activity log keeps its English lines (tools read them); the user is told in the
+            // interface's language.
+            QString logLine = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
+            QString message = Tr("无法重命名项目“%1”。").arg(oldPath);
+            QString reason;
+            if (exists) {
+                logLine += QStringLiteral("\nTarget item '") + newPath +
                            QStringLiteral("' already exists. To prevent duplicate names, enable the option "
                                           "'Prevent Duplicates'.");
-            else
-                message += QStringLiteral("\nError: ") + result.Text();
-            log.WriteLine(message);
+                reason = Tr("目标项目“%1”已存在。").arg(newPath);
+                message += u'\n' + reason + Tr("要防止重复名称，请启用选项“防止重复”。");
+            } else {
+                logLine += QStringLiteral("\nError: ") + result.Text();
+                reason = Tr("错误：") + result.Text();
+                message += u'\n' + reason;
+            }
+            log.WriteLine(logLine);
+            if (!skipped)
+                m_summary.failures << Tr("%1（%2）").arg(oldPath, reason);
             m_rows->SetItemStatus(entry.index, 2,
                                   skipped ? Tr("已跳过。文件名已存在。") : Tr("错误。") + result.Text());
             if (errorAnswer != RenameBox::kIdIgnoreAll) {
                 errorAnswer = Ask(RenameQuestionKind::AutoHeightMessageBox,
-                                  message + QStringLiteral("\n\nIgnore this error and continue processing?"),
-                                  RenameBox::kIgnoreError)
+                                  message + Tr("\n\n是否忽略此错误并继续处理？"), RenameBox::kIgnoreError)
                                   .button;
                 if (errorAnswer == RenameBox::kIdCancel) {
                     log.WriteLine(QStringLiteral("Renaming Canceled."));
