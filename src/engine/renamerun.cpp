@@ -181,6 +181,15 @@ void CRenameRun::DoRename(bool preview, bool manual)
         MessageBox(Tr("有一个或多个 Javascript 错误。在继续进行重命名之前，请修正错误。"), RenameBox::kIconWarning);
         return;
     }
+    // A pattern that does not compile changes no name; saying only that nothing needs renaming
+    // would hide why.
+    if (!manual && anySelected) {
+        if (const QString problem = m_engine.RegexProblem(); !problem.isEmpty()) {
+            MessageBox(Tr("正则表达式 RegEx(1) 无效：%1\n\n在继续进行重命名之前，请修正正则表达式。").arg(problem),
+                       RenameBox::kIconWarning);
+            return;
+        }
+    }
     if (m_engine.anyItemChanged == 0 || !anySelected) {
         MessageBox(Tr("没有选择的项目需要重新命名。"), RenameBox::kIconWarning);
         return;

@@ -230,3 +230,52 @@ TEST_F(RenameFailureTest, ARunInWhichEveryItemFailedSaysSo)
         << answers.seen[1].text.toStdString();
     EXPECT_EQ(Files(), QStringList({"a2.txt", "b2.txt"}));
 }
+
+TEST_F(RenameFailureTest, APatternThatDoesNotCompileSaysWhatIsWrongAndWhere)
+{
+    struct Case
+    {
+        const char* name;
+        int v2; ///< the second pattern syntax (box 1185)
+        QString pattern;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"pcre2", 0, QStringLiteral("图片(\\d+"), QStringLiteral("missing closing parenthesis（在第 7 个字符处）")},
+        {"pcre2 quantifier", 0, QStringLiteral("a**+"),
+         QStringLiteral("quantifier does not follow a repeatable item（在第 3 个字符处）")},
+        {"second syntax", 1, QStringLiteral("a[b"),
+         QStringLiteral("Unmatched [ or [^ in character class declaration（在第 4 个字符处）")},
+    };
+    // Messages are recorded again: the box is not what is tested here.
+    dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
+        messages << text;
+        return MessageBoxFlags::kIdOk;
+    });
+    dlg->findChild<QLineEdit*>(QStringLiteral("1029"))->clear();
+    dlg->findChild<QLineEdit*>(QStringLiteral("1030"))->clear();
+    WriteFile(QStringLiteral("files/图片1.jpg"));
+    dlg->StartFolderScan(folder);
+    WaitForListing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* v2 = dlg->findChild<QAbstractButton*>(QStringLiteral("1185"));
+        if (v2->isChecked() != (c.v2 != 0))
+            v2->click();
+        auto* match = dlg->findChild<QLineEdit*>(QStringLiteral("1010"));
+        match->clear();
+        for (const QChar character : c.pattern) // typed as a user types it, Chinese characters too
+            QTest::sendKeyEvent(QTest::Click, match, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        ASSERT_EQ(dlg->Criteria().regexMatch, c.pattern);
+        dlg->Command(32773)->trigger(); // select none, then all: the names are computed afresh
+        dlg->Command(32772)->trigger();
+        const QString status = QStringLiteral("正则表达式 RegEx(1) 无效：") + c.problem;
+        EXPECT_SOON_EQ(dlg->StatusText(2), status);
+
+        // The Rename button stays disabled (no name changes); Ctrl+R runs the command all the same.
+        messages.clear();
+        dlg->Command(32837)->trigger();
+        EXPECT_EQ(messages, QStringList({status + QStringLiteral("\n\n在继续进行重命名之前，请修正正则表达式。")}));
+        EXPECT_EQ(Files(), QStringList({"图片1.jpg"}));
+    }
+}
