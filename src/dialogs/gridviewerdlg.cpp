@@ -312,11 +312,11 @@ CGridViewerDlg::CGridViewerDlg(const GridViewerSetup& setup, QWidget* parent)
     m_total->setObjectName(QStringLiteral("1337"));
     m_reset = new QToolButton(this);
     m_reset->setObjectName(QStringLiteral("1336"));
-    m_reset->setToolTip(tr("Reset column widths"));
+    m_reset->setToolTip(tr("重置列宽"));
     m_reset->setIcon(WidthIcon(false));
     m_fit = new QToolButton(this);
     m_fit->setObjectName(QStringLiteral("1335"));
-    m_fit->setToolTip(tr("Fit column widths"));
+    m_fit->setToolTip(tr("调整列宽以适合内容"));
     m_fit->setIcon(WidthIcon(true));
     for (QToolButton* button : {m_reset, m_fit}) {
         button->setAutoRaise(true);

@@ -102,9 +102,9 @@ TEST_F(GridViewerTest, ShowsThePairsTheirTotalAndTheFileLine)
     EXPECT_EQ(dialog->Grid()->objectName(), QStringLiteral("1342"));
     EXPECT_EQ(dialog->CloseButton()->objectName(), QStringLiteral("1343"));
     EXPECT_EQ(dialog->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("From (case-insensitive)"));
+              QStringLiteral("原名称（不区分大小写）"));
     EXPECT_EQ(dialog->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("To (case-sensitive)"));
+              QStringLiteral("新名称（区分大小写）"));
     // Old names differing only in case are one key; the rows come in key order.
     EXPECT_EQ(Column(0), QStringList({"img_2.jpg", "photo 1.jpg"}));
     EXPECT_EQ(Column(1), QStringList({"海滩.jpg", "Later.jpg"}));

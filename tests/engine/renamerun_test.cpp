@@ -309,8 +309,8 @@ TEST_F(RenameRunTest, TimesAndReadOnlyAreWrittenReadBackAndUndoneWhatCannotBeSet
     EXPECT_FALSE(QFileInfo(renamed).permissions() & QFile::WriteOwner);
     EXPECT_EQ(rows.At(0).info.modified, 1500000000);
     EXPECT_EQ(rows.At(0).info.attributes, Platform::Attr::kReadOnly);
-    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("creation time cannot be set")));
-    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("Hidden cannot be set")));
+    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("无法设置创建时间")));
+    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("无法设置“隐藏”属性")));
     EXPECT_EQ(rows.At(0).statusBits, 3u);
     EXPECT_TRUE(run.LastSummary().text.contains(QStringLiteral("\n\n1 个项目的时间或属性未能全部更改。")));
 
@@ -447,7 +447,7 @@ TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
     ui.Then(RenameBox::kIdIgnore);
     run.DoRename(false, false);
     ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("”。\n错误：A folder cannot be moved")))
+    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("”。\n错误：文件夹不能移动到另一个驱动器或文件系统")))
         << ui.asked[0].text.toStdString();
     EXPECT_EQ(Entries(), QStringList({"dir"}));
     EXPECT_EQ(QDir(there.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt"}));
@@ -594,9 +594,9 @@ TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("撤销未完成：1 个项目无法恢复。"));
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[1].kind, RenameQuestionKind::ErrorList);
-    EXPECT_EQ(ui.asked[1].text,
-              QStringLiteral("以下项目无法恢复：\n\n\"%1\" could not be renamed back to \"%2\": File exists")
-                  .arg(PathOf("b.txt"), PathOf("a.txt")));
+    EXPECT_EQ(
+        ui.asked[1].text,
+        QStringLiteral("以下项目无法恢复：\n\n无法将“%1”改回“%2”：File exists").arg(PathOf("b.txt"), PathOf("a.txt")));
     EXPECT_TRUE(run.history.IsEmpty());
 }
 
@@ -630,8 +630,8 @@ TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenI
     };
     const Case cases[] = {
         {"written", true, true, {}},
-        {"refused", true, false, QStringLiteral("The date taken could not be written: no tag.")},
-        {"no writer", false, false, QStringLiteral("The date taken of a picture cannot be written on this system.")},
+        {"refused", true, false, QStringLiteral("无法写入拍摄日期：no tag.")},
+        {"no writer", false, false, QStringLiteral("此系统上无法写入图片的拍摄日期。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
