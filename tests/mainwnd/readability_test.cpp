@@ -1,0 +1,225 @@
+// Reading the main window: the contrast of every colour the file list draws its names and states in,
+// in both themes, on selected rows and not; the theme switched from the preferences.
+
+#include "windowtest.h"
+
+#include "app/preferences.h"
+#include "app/processglobals.h"
+#include "engine/filelistcolumns.h"
+#include "filelist/listitemdata.h"
+#include "filelist/ui/filelistdelegate.h"
+#include "theme/skin.h"
+#include "theme/thememanager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+
+namespace
+{
+
+/// The main window with the program's theme installed, as it runs.
+class ReadabilityTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProcessGlobals();
+        GetSkin().Clear();
+        GetSkin().LoadDefaults();
+        ApplyThemeGlobals(false);
+        CThemeManager::Instance().Install();
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        CThemeManager::Instance().SetDarkMode(false);
+        ResetProcessGlobals();
+    }
+
+    /// Lists names whose new names both lose and gain characters, selects the rows whose number is
+    /// in `selected` and waits for the new names.
+    void ListChangedNames()
+    {
+        for (const char* name : {"photo_01.jpg", "photo_02.jpg", "photo_03.jpg", "photo_04.jpg"})
+            WriteFile(QStringLiteral("files/") + QString::fromLatin1(name));
+        StartOn(folder);
+        QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1029")), QStringLiteral("photo_"));
+        QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1030")), QStringLiteral("Trip_"));
+        dlg->Command(32772)->trigger();
+        EXPECT_SOON_EQ(dlg->Model().GetItemNewName(RowOf(QStringLiteral("photo_04.jpg"))),
+                       QStringLiteral("Trip_04.jpg"));
+    }
+    CFileListDelegate* Delegate() const { return qobject_cast<CFileListDelegate*>(dlg->List()->itemDelegate()); }
+};
+
+/// Every text colour the list can draw on a row, with what it is drawn on.
+struct ColourPair
+{
+    QString what;
+    QColor text;
+    QColor background;
+};
+
+std::vector<ColourPair> DrawnPairs(const QPalette& palette, FileListDrawOptions options)
+{
+    std::vector<ColourPair> pairs;
+    ListItemData changed;
+    changed.nameChanged = true;
+    ListItemData invalid;
+    invalid.nameChanged = true;
+    invalid.newNameInvalid = true;
+    ListItemData folders;
+    folders.nameChanged = true;
+    folders.newNameHasBackslash = true;
+    ListItemData done;
+    done.status = 1;
+    ListItemData failed;
+    failed.status = 2;
+    struct State
+    {
+        const char* name;
+        bool selected;
+        bool focused;
+    };
+    for (const State state : {State{"unselected", false, true}, State{"selected", true, true},
+                              State{"selected, list without focus", true, false}}) {
+        for (const bool folder : {false, true}) {
+            const FileListRowColours row =
+                FileListRowColoursFor(palette, state.selected, state.focused, folder, options);
+            const QString where = QString::fromLatin1(state.name) + (folder ? QStringLiteral(" folder") : QString());
+            pairs.push_back({where + QStringLiteral(": text"), row.text, row.background});
+            const struct
+            {
+                const char* name;
+                const ListItemData* item;
+                int column;
+            } cells[] = {{"new name", &changed, kColumnNewName},
+                         {"invalid new name", &invalid, kColumnNewName},
+                         {"new folders", &folders, kColumnNewName},
+                         {"status done", &done, kColumnStatus},
+                         {"status failed", &failed, kColumnStatus}};
+            for (const auto& cell : cells) {
+                const QColor text =
+                    ReadableOn(FileListCellColour(*cell.item, cell.column, row.text, options), row.background);
+                pairs.push_back({where + QStringLiteral(": ") + QString::fromLatin1(cell.name), text, row.background});
+                for (const bool bold : {false, true}) {
+                    for (const bool fill : {false, true}) {
+                        FileListDrawOptions diff = options;
+                        diff.highlightBold = bold;
+                        diff.highlightBackground = fill;
+                        const FileListDiffColours runs = FileListDiffColoursFor(diff, row, text);
+                        const QString mode =
+                            QStringLiteral(" diff%1%2").arg(bold ? " bold" : "", fill ? " filled" : "");
+                        pairs.push_back(
+                            {where + mode + QStringLiteral(" inserted in ") + QString::fromLatin1(cell.name),
+                             runs.insertedText, fill ? runs.insertedFill : row.background});
+                        pairs.push_back({where + mode + QStringLiteral(" deleted in ") + QString::fromLatin1(cell.name),
+                                         runs.deletedText, fill ? runs.deletedFill : row.background});
+                    }
+                }
+            }
+        }
+    }
+    return pairs;
+}
+
+/// The largest contrast of any pixel inside `area` of `picture` with `background`: what the text
+/// drawn there reaches at its strongest.
+double StrongestContrast(const QImage& picture, const QRect& area, const QColor& background)
+{
+    double strongest = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, ColourContrast(picture.pixelColor(x, y), background));
+    return strongest;
+}
+
+} // namespace
+
+TEST_F(ReadabilityTest, EveryColourOfTheListKeepsItsContrastInBothThemesSelectedOrNot)
+{
+    StartOn(folder);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        CThemeManager::Instance().SetDarkMode(dark);
+        const FileListDrawOptions options = Delegate()->Options();
+        ASSERT_EQ(options.darkMode, dark);
+        for (const ColourPair& pair : DrawnPairs(dlg->List()->palette(), options)) {
+            SCOPED_TRACE(pair.what.toStdString());
+            EXPECT_GE(ColourContrast(pair.text, pair.background), kMinimumTextContrast)
+                << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
+        }
+        // Where the default colours pass as they are, they are kept: the changed green of the light
+        // theme on an unselected row, the diff colours of the dark theme.
+        const FileListRowColours plain = FileListRowColoursFor(dlg->List()->palette(), false, true, false, options);
+        EXPECT_EQ(ReadableOn(options.colourChanged, plain.background), options.colourChanged);
+        // A colour that must change keeps its hue: the invalid red stays red.
+        const FileListRowColours selected = FileListRowColoursFor(dlg->List()->palette(), true, true, false, options);
+        const QColor invalid = ReadableOn(options.colourInvalid, selected.background);
+        EXPECT_LT(std::abs(invalid.hslHue() - options.colourInvalid.hslHue()) % 360, 15)
+            << invalid.name().toStdString();
+        EXPECT_GT(invalid.hslSaturation(), 100) << invalid.name().toStdString();
+    }
+}
+
+TEST_F(ReadabilityTest, TheNameDiffOnSelectedRowsIsReadableAsDrawn)
+{
+    ListChangedNames();
+    dlg->resize(1366, 768);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        CThemeManager::Instance().SetDarkMode(dark);
+        dlg->List()->setFocus();
+        QCoreApplication::processEvents();
+        const QImage picture = dlg->List()->viewport()->grab().toImage();
+        if (const QString folderPath = qEnvironmentVariable("KORVANE_PICTURES"); !folderPath.isEmpty())
+            dlg->List()->grab().save(
+                QDir(folderPath).filePath(dark ? "list-selected-dark.png" : "list-selected-light.png"));
+        const FileListDrawOptions options = Delegate()->Options();
+        const int row = RowOf(QStringLiteral("photo_02.jpg"));
+        const QRect cell = dlg->List()->visualRect(dlg->Model().index(row, kColumnNewName));
+        const FileListRowColours colours =
+            FileListRowColoursFor(dlg->List()->palette(), true, dlg->List()->viewport()->hasFocus(), false, options);
+        // The inserted run "Trip_" sits on its fill; what is drawn on it stands out from it.
+        QRect fill;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (picture.pixelColor(x, y) == options.colourInsertedBackground)
+                    fill |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(fill.isEmpty()) << "the inserted run is drawn on its fill";
+        EXPECT_GE(StrongestContrast(picture, fill, options.colourInsertedBackground), kMinimumTextContrast);
+        EXPECT_EQ(picture.pixelColor(cell.right() - 1, cell.center().y()).rgb(), colours.background.rgb());
+        EXPECT_GE(
+            StrongestContrast(picture, cell.adjusted(fill.right() - cell.left() + 2, 0, 0, 0), colours.background),
+            kMinimumTextContrast);
+    }
+}
+
+TEST_F(ReadabilityTest, DarkModeChosenInThePreferencesSwitchesAtOnce)
+{
+    BuildPreferenceTable();
+    StartOn(folder);
+    const QColor lightBase = dlg->List()->palette().color(QPalette::Base);
+    struct Case
+    {
+        int darkmode; ///< 1 dark, 2 light
+        bool dark;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.darkmode);
+        messages.clear();
+        answerDialog = [&c](QDialog&) {
+            EXPECT_TRUE(WritePreference(QStringLiteral("kvn.darkmode"), c.darkmode));
+            return int(QDialog::Accepted);
+        };
+        QTest::keyClick(dlg.get(), Qt::Key_F12, Qt::ControlModifier);
+        EXPECT_EQ(g_DarkMode, c.dark);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(Delegate()->Options().darkMode, c.dark);
+        EXPECT_EQ(dlg->List()->palette().color(QPalette::Base) == lightBase, !c.dark);
+    }
+}
