@@ -261,6 +261,9 @@ TEST_F(FavouriteCommandsTest, DialogsStartInTheDocumentsFolderWhenTheFavouritesF
     m_commands.OnFileSaveAs();
     EXPECT_EQ(m_window.dialogs.last(), QStringLiteral("save ") + GetDocumentsFolder() + QStringLiteral("file.kvn"));
     EXPECT_TRUE(m_commands.CurrentPath().isEmpty());
+    // Open starts in the folder with no name typed in.
+    m_commands.OnFileOpen();
+    EXPECT_EQ(m_window.dialogs.last(), QStringLiteral("open ") + GetDocumentsFolder());
     EXPECT_FALSE(m_commands.OnUpdateRevertFavourite());
 }
 

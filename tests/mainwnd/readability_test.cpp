@@ -15,7 +15,11 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace
 {
@@ -222,4 +226,48 @@ TEST_F(ReadabilityTest, DarkModeChosenInThePreferencesSwitchesAtOnce)
         EXPECT_EQ(Delegate()->Options().darkMode, c.dark);
         EXPECT_EQ(dlg->List()->palette().color(QPalette::Base) == lightBase, !c.dark);
     }
+}
+
+TEST_F(ReadabilityTest, NoTwoItemsOfTheFileMenuShareAMnemonic)
+{
+    StartOn(folder);
+    for (QAction* top : dlg->findChild<QMenuBar*>()->actions()) {
+        QMenu* menu = top->menu();
+        if (menu == nullptr || top->text() != QStringLiteral("文件(&F)"))
+            continue;
+        emit menu->aboutToShow(); // menus filled on opening
+        QMap<QChar, QStringList> keys;
+        for (const QAction* action : menu->actions()) {
+            const QString text = action->text().section(u'\t', 0, 0);
+            const qsizetype amp = text.indexOf(u'&');
+            if (amp >= 0 && amp + 1 < text.size() && text[amp + 1] != u'&')
+                keys[text[amp + 1].toUpper()] << text;
+        }
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << top->text().toStdString() << ": " << it.value().join(u'|').toStdString();
+    }
+}
+
+TEST_F(ReadabilityTest, AnySummaryKeepsTheStatusBarOneLineHigh)
+{
+    StartOn(folder);
+    dlg->resize(1024, 700);
+    QCoreApplication::processEvents();
+    auto* bar = dlg->findChild<QWidget*>(QString::number(0xE801));
+    auto* pane = bar->findChild<QLabel*>(QStringLiteral("pane2"));
+    const int barHeight = bar->height();
+    const QRect list = dlg->List()->geometry();
+    QString summary =
+        QStringLiteral("1 个项目已处理, 0 个项目已重命名。 1 个项目无需更改名称。\n\n3 个错误。\n\n已用时间：0s 12ms");
+    for (int i = 0; i < 5; ++i)
+        summary += QStringLiteral(" 很长的文字") + PathOf(QStringLiteral("files/a-long-name-%1.txt").arg(i));
+    dlg->SetStatusText(summary, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->height(), barHeight);
+    EXPECT_EQ(dlg->List()->geometry(), list) << "nothing else moves";
+    EXPECT_EQ(dlg->StatusText(2), summary) << "the whole text is kept";
+    EXPECT_FALSE(pane->text().contains(u'\n'));
+    EXPECT_TRUE(pane->text().endsWith(QStringLiteral("…"))) << pane->text().toStdString();
+    EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()), pane->contentsRect().width());
+    EXPECT_EQ(pane->toolTip(), summary);
 }
