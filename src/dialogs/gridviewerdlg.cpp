@@ -479,9 +479,11 @@ void CGridViewerDlg::RestoreColumnWidths()
         key.ReadText(m_setup.widthsValue, stored, 10000);
     std::vector<int> widths;
     if (ReadIntList(stored, m_setup.widthCount, widths)) {
+        // Widths kept from an earlier list never cut the texts of this one: a column is at least as
+        // wide as its first rows need.
         for (int k = 0; k < ColumnCount() && k < m_setup.widthCount; ++k)
             if (widths[static_cast<size_t>(k)] >= 0)
-                m_grid->setColumnWidth(k, widths[static_cast<size_t>(k)]);
+                m_grid->setColumnWidth(k, std::max(widths[static_cast<size_t>(k)], FittedWidth(k, kFirstFitRows - 1)));
         return;
     }
     for (int k = 0; k < ColumnCount(); ++k)

@@ -5,6 +5,7 @@
 
 #include "app/preferences.h"
 #include "app/processglobals.h"
+#include "dialogs/previewdlg.h"
 #include "engine/filelistcolumns.h"
 #include "filelist/listitemdata.h"
 #include "filelist/ui/filelistdelegate.h"
@@ -20,6 +21,8 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
+#include <QTimer>
 
 namespace
 {
@@ -270,4 +273,50 @@ TEST_F(ReadabilityTest, AnySummaryKeepsTheStatusBarOneLineHigh)
     EXPECT_TRUE(pane->text().endsWith(QStringLiteral("…"))) << pane->text().toStdString();
     EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()), pane->contentsRect().width());
     EXPECT_EQ(pane->toolTip(), summary);
+}
+
+TEST_F(ReadabilityTest, ThePreviewsColumnsShowTheirTextsWhole)
+{
+    ListChangedNames();
+    dlg->Options().displayWarningMessage = 0;
+    // Each preview is handled once it shows: the first one's columns are made narrow by the user,
+    // the second one is measured.
+    std::vector<std::function<void(CPreviewDlg&)>> steps = {
+        [](CPreviewDlg& preview) {
+            for (int k = 0; k < preview.Grid()->model()->columnCount(); ++k)
+                preview.Grid()->setColumnWidth(k, 20);
+        },
+        [](CPreviewDlg& preview) {
+            QTableView* grid = preview.Grid();
+            const QFontMetrics metrics(grid->font());
+            for (int k = 0; k < grid->model()->columnCount(); ++k)
+                for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                    const QString text = grid->model()->index(r, k).data().toString();
+                    EXPECT_GE(grid->columnWidth(k), metrics.horizontalAdvance(text) + 4) << text.toStdString();
+                }
+            if (const QString folderPath = qEnvironmentVariable("KORVANE_PICTURES"); !folderPath.isEmpty())
+                preview.grab().save(QDir(folderPath).filePath(g_DarkMode ? "preview-dark.png" : "preview-light.png"));
+        },
+    };
+    size_t handled = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+        if (preview == nullptr || !preview->isVisible() || handled >= steps.size())
+            return;
+        steps[handled++](*preview);
+        preview->reject();
+    });
+    poll.start();
+    dlg->Command(32937)->trigger();
+    EXPECT_SOON(handled == 1);
+    // Longer names than before.
+    auto* with = dlg->findChild<QLineEdit*>(QStringLiteral("1030"));
+    QTest::keyClicks(with, QStringLiteral("Holiday at the sea side "));
+    EXPECT_SOON(
+        dlg->Model().GetItemNewName(RowOf(QStringLiteral("photo_04.jpg"))).startsWith(QStringLiteral("Trip_Holiday")));
+    CThemeManager::Instance().SetDarkMode(true);
+    dlg->Command(32937)->trigger();
+    EXPECT_SOON(handled == 2);
 }
