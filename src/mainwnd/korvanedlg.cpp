@@ -360,7 +360,7 @@ void CKorvaneDlg::BuildWindow()
     outer->addWidget(BuildTreeAndList(), 1);
 
     m_band = BuildCriteriaBand(this);
-    outer->addWidget(m_band.band);
+    outer->addWidget(m_band.frame);
     PlaceVersionLabel();
 
     auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);

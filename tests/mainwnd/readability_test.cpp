@@ -9,10 +9,14 @@
 #include "engine/filelistcolumns.h"
 #include "filelist/listitemdata.h"
 #include "filelist/ui/filelistdelegate.h"
+#include "mainwnd/criteriapanels.h"
+#include "mainwnd/updownbuttons.h"
 #include "theme/skin.h"
 #include "theme/thememanager.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -21,6 +25,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -319,4 +324,79 @@ TEST_F(ReadabilityTest, ThePreviewsColumnsShowTheirTextsWhole)
     CThemeManager::Instance().SetDarkMode(true);
     dlg->Command(32937)->trigger();
     EXPECT_SOON(handled == 2);
+}
+
+namespace
+{
+
+/// The controls of the criteria band that are shown but not whole: narrower or lower than they
+/// need, or reaching outside the widget that holds them.
+QStringList CutControls(QWidget* band)
+{
+    QStringList cut;
+    for (QWidget* widget : band->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(band) || widget->objectName().isEmpty())
+            continue;
+        const bool text = qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QAbstractButton*>(widget) != nullptr;
+        const bool field = qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
+                           qobject_cast<CUpDownButtons*>(widget) != nullptr;
+        if (!text && !field)
+            continue;
+        QSize need = widget->minimumSizeHint();
+        // A small button made narrow on purpose ("R", "…", "→") needs the room of its text only.
+        if (auto* button = qobject_cast<QPushButton*>(widget);
+            button != nullptr && button->minimumWidth() > 0 && button->minimumWidth() == button->maximumWidth())
+            need = QSize(button->fontMetrics().horizontalAdvance(button->text()) + 4, 0);
+        const QRect inside = widget->parentWidget()->rect();
+        if (widget->width() < need.width() || !inside.contains(widget->geometry()))
+            cut << QStringLiteral("%1 %2x%3 needs %4x%5")
+                       .arg(widget->objectName())
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .arg(need.width())
+                       .arg(need.height());
+    }
+    for (CPanelBox* panel : band->findChildren<CPanelBox*>())
+        if (panel->isVisibleTo(band) && panel->TitleRect().right() >= panel->Corner()->x())
+            cut << panel->objectName() + QStringLiteral(" title");
+    return cut;
+}
+
+} // namespace
+
+TEST_F(ReadabilityTest, TheWindowFitsASmallScreenWithNothingCut)
+{
+    StartOn(folder);
+    QWidget* band = dlg->findChild<QWidget*>(QStringLiteral("1271"))->parentWidget();
+    // A 1366 x 768 screen leaves about 700 pixels for the client area of a maximised window.
+    const QSize smallScreen(1366, 700);
+    const QSize smallest = dlg->minimumSize();
+    EXPECT_LE(smallest.width(), smallScreen.width());
+    EXPECT_LE(smallest.height(), smallScreen.height());
+    for (const QSize size : {smallest, QSize(1024, 700), smallScreen, QSize(1920, 1040)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        dlg->resize(size);
+        QCoreApplication::processEvents();
+        for (const bool active : {false, true}) {
+            for (CPanelBox* panel : band->findChildren<CPanelBox*>())
+                panel->SetHighlight(active, QColor(0x00, 0x45, 0xFF));
+            EXPECT_EQ(CutControls(band), QStringList());
+        }
+        for (CPanelBox* panel : band->findChildren<CPanelBox*>())
+            panel->SetHighlight(false, QColor());
+        EXPECT_GE(dlg->List()->viewport()->height(), 2 * dlg->List()->verticalHeader()->defaultSectionSize());
+        // Narrower than its panels need, the band scrolls sideways instead of squeezing them, and
+        // its scroll bar takes room of its own.
+        const QWidget* frame = band->parentWidget()->parentWidget();
+        EXPECT_GE(band->width(), band->minimumSizeHint().width());
+        EXPECT_LE(frame->geometry().bottom(), dlg->findChild<QWidget*>(QStringLiteral("1257"))->geometry().top());
+        EXPECT_EQ(band->height(), band->sizeHint().height());
+    }
+    for (const bool dark : {false, true}) {
+        CThemeManager::Instance().SetDarkMode(dark);
+        dlg->resize(smallScreen);
+        QCoreApplication::processEvents();
+        if (const QString folderPath = qEnvironmentVariable("KORVANE_PICTURES"); !folderPath.isEmpty())
+            dlg->grab().save(QDir(folderPath).filePath(dark ? "window-1366-dark.png" : "window-1366-light.png"));
+    }
 }
