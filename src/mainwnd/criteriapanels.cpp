@@ -359,11 +359,21 @@ QGroupBox* ExtensionPanel(QWidget* parent)
 QGroupBox* FiltersPanel(QWidget* parent)
 {
     PanelBuilder p(parent, 1051, "筛选器 (12)", 0, 1122);
-    // Four lines: the mask, the kinds of items, the lengths, the condition.
+    // Three lines: the mask beside the condition, the kinds of items, the lengths.
     p.Label(1053, "掩码", 1, 0);
-    p.Edit(1052, 1, 1, 7);
-    p.Button(1397, kEllipsis, 1, 8);
-    p.Button(1181, QStringLiteral("→"), 1, 9);
+    auto* texts = new QHBoxLayout;
+    texts->setSpacing(4);
+    p.Grid()->addLayout(texts, 1, 1, 1, 9);
+    const auto add = [&p, texts](QWidget* widget, int stretch) {
+        p.Grid()->removeWidget(widget);
+        texts->addWidget(widget, stretch);
+    };
+    add(p.Edit(1052, 1, 1), 1);
+    add(p.Button(1397, kEllipsis, 1, 1), 0);
+    add(p.Button(1181, QStringLiteral("→"), 1, 1), 0);
+    add(p.Label(1091, "条件", 1, 1), 0);
+    add(p.Edit(1207, 1, 1), 1);
+    add(p.Button(1182, QStringLiteral("→"), 1, 1), 0);
     p.Check(1125, "区分大小写", 2, 0);
     p.Check(1179, "正则表达式", 2, 1);
     p.Check(1054, "文件夹", 2, 2);
@@ -380,9 +390,7 @@ QGroupBox* FiltersPanel(QWidget* parent)
     p.Number(1134, 1130, 0, 255, 3, 5);
     p.Label(1154, "最大", 3, 6);
     p.Number(1151, 1152, 0, 255, 3, 7);
-    p.Label(1091, "条件", 4, 0);
-    p.Edit(1207, 4, 1, 8);
-    p.Button(1182, QStringLiteral("→"), 4, 9);
+
     return p.Box();
 }
 
@@ -425,18 +433,22 @@ QGroupBox* SpecialPanel(QWidget* parent)
         {1297, 1311, "Javascript 重命名", 1326, 1314},
         {1300, 1301, "顺序", 0, 1327},
     };
-    int row = 1;
+    // Two features a line, so that the panel is no higher than the window's buttons beside it.
+    int index = 0;
     for (const Feature& feature : features) {
-        p.Check(feature.box, "", row, 0);
-        QLabel* title = p.Label(feature.title, feature.titleText, row, 1);
+        const int row = 1 + index / 2;
+        const int column = 5 * (index % 2);
+        p.Check(feature.box, "", row, column);
+        QLabel* title = p.Label(feature.title, feature.titleText, row, column + 1);
         title->setCursor(Qt::PointingHandCursor);
         if (feature.statusLabel != 0)
-            p.Label(feature.statusLabel, "状态:", row, 2);
-        QLabel* status = p.Label(feature.status, "未设置", row, 3);
+            p.Label(feature.statusLabel, "状态:", row, column + 2);
+        QLabel* status = p.Label(feature.status, "未设置", row, column + 3);
         status->setCursor(Qt::PointingHandCursor);
-        ++row;
+        ++index;
     }
-    p.Grid()->setColumnStretch(3, 1);
+    p.Grid()->setColumnMinimumWidth(4, 12);
+    p.Grid()->setColumnStretch(8, 1);
     p.Grid()->setVerticalSpacing(0);
     return p.Box();
 }

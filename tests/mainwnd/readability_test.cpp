@@ -392,6 +392,11 @@ TEST_F(ReadabilityTest, TheWindowFitsASmallScreenWithNothingCut)
         EXPECT_LE(frame->geometry().bottom(), dlg->findChild<QWidget*>(QStringLiteral("1257"))->geometry().top());
         EXPECT_EQ(band->height(), band->sizeHint().height());
     }
+    dlg->resize(smallScreen);
+    QCoreApplication::processEvents();
+    // The band keeps its four rows of panels; what it no longer takes goes to the list (two rows
+    // before, when the window did not even fit).
+    EXPECT_GE(dlg->List()->viewport()->height() / dlg->List()->verticalHeader()->defaultSectionSize(), 5);
     for (const bool dark : {false, true}) {
         CThemeManager::Instance().SetDarkMode(dark);
         dlg->resize(smallScreen);
