@@ -467,14 +467,15 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             // The activity log keeps its English lines (tools read them); the user is told in the
             // interface's language.
             QString logLine = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
-            QString message = Tr("无法重命名项目“%1”。").arg(oldPath);
+            // Paths stand on lines of their own: the box wraps its text only where it may break.
+            QString message = Tr("无法重命名项目：\n%1").arg(oldPath);
             QString reason;
             if (exists) {
                 logLine += QStringLiteral("\nTarget item '") + newPath +
                            QStringLiteral("' already exists. To prevent duplicate names, enable the option "
                                           "'Prevent Duplicates'.");
                 reason = Tr("目标项目“%1”已存在。").arg(newPath);
-                message += u'\n' + reason + Tr("要防止重复名称，请启用选项“防止重复”。");
+                message += Tr("\n目标项目已存在：\n%1\n要防止重复名称，请启用选项“防止重复”。").arg(newPath);
             } else {
                 logLine += QStringLiteral("\nError: ") + result.Text();
                 reason = Tr("错误：") + result.Text();

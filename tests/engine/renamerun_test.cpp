@@ -130,8 +130,7 @@ TEST_F(RenameRunTest, AnExistingTargetIsNumberedSkippedReportedOrReplacedOnlyAsA
         QString status;
         qint64 errors;
     };
-    const QString exists =
-        QStringLiteral("”已存在。要防止重复名称，请启用选项“防止重复”。\n\n是否忽略此错误并继续处理？");
+    const QString exists = QStringLiteral("\n要防止重复名称，请启用选项“防止重复”。\n\n是否忽略此错误并继续处理？");
     const Case cases[] = {
         {"reported", 0, 0, 0, {RenameBox::kIdIgnore}, {"a.txt", "b.txt", "b_1.txt"}, "b.txt", "错误。File exists", 1},
         {"numbered", 1, 0, 0, {}, {"b.txt", "b_1.txt", "b_2.txt"}, "b.txt", "完成", 0},
@@ -161,8 +160,8 @@ TEST_F(RenameRunTest, AnExistingTargetIsNumberedSkippedReportedOrReplacedOnlyAsA
         EXPECT_EQ(run.LastSummary().errors, c.errors);
         EXPECT_TRUE(ui.answers.empty());
         if (c.errors > 0) {
-            EXPECT_EQ(ui.asked.back().text, QStringLiteral("无法重命名项目“") + PathOf("a.txt") +
-                                                QStringLiteral("”。\n目标项目“") + PathOf("b.txt") + exists);
+            EXPECT_EQ(ui.asked.back().text, QStringLiteral("无法重命名项目：\n") + PathOf("a.txt") +
+                                                QStringLiteral("\n目标项目已存在：\n") + PathOf("b.txt") + exists);
             EXPECT_EQ(ui.asked.back().flags, RenameBox::kIgnoreError);
         }
     }
@@ -447,7 +446,7 @@ TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
     ui.Then(RenameBox::kIdIgnore);
     run.DoRename(false, false);
     ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("”。\n错误：文件夹不能移动到另一个驱动器或文件系统")))
+    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("dir\n错误：文件夹不能移动到另一个驱动器或文件系统")))
         << ui.asked[0].text.toStdString();
     EXPECT_EQ(Entries(), QStringList({"dir"}));
     EXPECT_EQ(QDir(there.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt"}));

@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <deque>
@@ -32,6 +34,7 @@ struct SeenWindow
     QString text;
     QStringList buttons; ///< the object names (answer ids) of the visible buttons
     QPixmap icon;
+    bool scrolls = false; ///< the message needs a scroll bar to be read whole
 };
 
 /// Answers the modal windows of a run in order as they come up: the program's message box by a
@@ -78,9 +81,16 @@ private:
         }
         if (auto* question = qobject_cast<CProgramMessageDialog*>(window)) {
             shown.kind = QStringLiteral("question");
+            if (const QString folder = qEnvironmentVariable("KORVANE_PICTURES"); !folder.isEmpty())
+                question->grab().save(QDir(folder).filePath(QStringLiteral("failed-item-question.png")));
             if (CHTMLWnd* view = question->HtmlView()) {
                 view->SelectAll();
+                // As copied: line breaks as CR LF, a blank after each line.
                 shown.text = view->SelectedText();
+                shown.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                shown.text.replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n"));
+                shown.text = shown.text.trimmed();
+                shown.scrolls = view->horizontalScrollBar()->isVisible();
             }
             if (auto* icon = window->findChild<QLabel*>(QStringLiteral("1000")))
                 shown.icon = icon->pixmap();
@@ -91,6 +101,8 @@ private:
                 window->reject();
         } else if (auto* complete = qobject_cast<CRenameComplete*>(window)) {
             shown.kind = QStringLiteral("complete");
+            if (const QString folder = qEnvironmentVariable("KORVANE_PICTURES"); !folder.isEmpty())
+                complete->grab().save(QDir(folder).filePath(QStringLiteral("run-with-failures.png")));
             shown.text = complete->MessageLabel()->text();
             shown.icon = complete->IconLabel()->pixmap();
             seen.push_back(shown);
@@ -183,11 +195,12 @@ TEST_F(RenameFailureTest, TheQuestionAfterAFailedItemIsAnsweredByEachOfItsButton
             const SeenWindow& question = answers.seen[size_t(i)];
             const QString path = PathOf(i == 0 ? QStringLiteral("files/a2.txt") : QStringLiteral("files/a3.txt"));
             EXPECT_EQ(question.kind, QStringLiteral("question"));
-            EXPECT_TRUE(question.text.startsWith(QStringLiteral("无法重命名项目“%1”。").arg(path)))
+            EXPECT_TRUE(question.text.startsWith(QStringLiteral("无法重命名项目：\n%1\n").arg(path)))
                 << question.text.toStdString();
             EXPECT_TRUE(question.text.endsWith(QStringLiteral("是否忽略此错误并继续处理？")))
                 << question.text.toStdString();
             EXPECT_FALSE(question.text.contains(u'<')) << "no markup shows";
+            EXPECT_FALSE(question.scrolls) << "every line fits the box";
             EXPECT_EQ(question.buttons, QStringList({"16", "2", "5"})) << "Ignore All, Cancel, Ignore";
             EXPECT_TRUE(SameIcon(question.icon, QStyle::SP_MessageBoxCritical));
         }
