@@ -49,7 +49,7 @@ Result<> CreateFolderTree(const QString& path)
 {
     const qsizetype lastSlash = path.lastIndexOf(u'/');
     if (lastSlash < 0)
-        return Result<>::Fail(Tr("The path \"%1\" names no folder.").arg(path), path);
+        return Result<>::Fail(Tr("路径“%1”没有指明文件夹。").arg(path), path);
     // Directly below the root: the root always exists.
     const QString folder = lastSlash == 0 ? QStringLiteral("/") : path.left(lastSlash);
 
@@ -70,22 +70,22 @@ Result<> CreateFolderTree(const QString& path)
         if (::stat(native.constData(), &info) == 0) {
             if (S_ISDIR(info.st_mode))
                 continue;
-            return Result<>::Fail(Tr("\"%1\" exists and is not a folder.").arg(step), step);
+            return Result<>::Fail(Tr("“%1”已存在，但不是文件夹。").arg(step), step);
         }
         if (errno != ENOENT)
-            return Result<>::Fail(Tr("Cannot use the folder \"%1\": %2").arg(step, ErrnoText(errno)), step);
+            return Result<>::Fail(Tr("无法使用文件夹“%1”：%2").arg(step, ErrnoText(errno)), step);
         if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
-            return Result<>::Fail(Tr("Cannot create the folder \"%1\": %2").arg(step, ErrnoText(errno)), step);
+            return Result<>::Fail(Tr("无法创建文件夹“%1”：%2").arg(step, ErrnoText(errno)), step);
     }
     if (!QFileInfo(folder).isDir())
-        return Result<>::Fail(Tr("The folder \"%1\" could not be created.").arg(folder), folder);
+        return Result<>::Fail(Tr("无法创建文件夹“%1”。").arg(folder), folder);
     return Result<>::Success();
 }
 
 Result<> CreateFolderPath(const QString& path)
 {
     if (path.isEmpty())
-        return Result<>::Fail(Tr("The path \"%1\" names no folder.").arg(path), path);
+        return Result<>::Fail(Tr("路径“%1”没有指明文件夹。").arg(path), path);
     return CreateFolderTree(path.endsWith(u'/') ? path : path + u'/');
 }
 
@@ -93,33 +93,32 @@ Result<> CopyFileCreatingFolders(const QString& source, const QString& target, b
 {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile())
-        return Result<>::Fail(Tr("\"%1\" is not an existing file.").arg(source), source);
+        return Result<>::Fail(Tr("“%1”不是现有的文件。").arg(source), source);
     if (const Result<> folder = CreateFolderTree(target); !folder)
         return folder;
 
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink()) {
         if (!overwrite || targetInfo.isDir())
-            return Result<>::Fail(Tr("\"%1\" already exists.").arg(target), target);
+            return Result<>::Fail(Tr("“%1”已存在。").arg(target), target);
         // Copy beside the target, then rename over it: the old target stays whole until the
         // new one is complete.
         const QString partial = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
         QFile copy(source);
         if (!copy.copy(partial)) {
             QFile::remove(partial);
-            return Result<>::Fail(Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()),
-                                  target);
+            return Result<>::Fail(Tr("无法将“%1”复制到“%2”：%3").arg(source, target, copy.errorString()), target);
         }
         if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
             const int error = errno;
             QFile::remove(partial);
-            return Result<>::Fail(Tr("Cannot replace \"%1\": %2").arg(target, ErrnoText(error)), target);
+            return Result<>::Fail(Tr("无法替换“%1”：%2").arg(target, ErrnoText(error)), target);
         }
         return Result<>::Success();
     }
     QFile copy(source);
     if (!copy.copy(target))
-        return Result<>::Fail(Tr("Cannot copy \"%1\" to \"%2\": %3").arg(source, target, copy.errorString()), target);
+        return Result<>::Fail(Tr("无法将“%1”复制到“%2”：%3").arg(source, target, copy.errorString()), target);
     return Result<>::Success();
 }
 
@@ -127,10 +126,10 @@ Result<> TouchFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return Result<>::Fail(Tr("\"%1\" is not an existing file.").arg(path), path);
+        return Result<>::Fail(Tr("“%1”不是现有的文件。").arg(path), path);
     const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
     if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
-        return Result<>::Fail(Tr("Cannot change the time of \"%1\": %2").arg(path, ErrnoText(errno)), path);
+        return Result<>::Fail(Tr("无法更改“%1”的时间：%2").arg(path, ErrnoText(errno)), path);
     return Result<>::Success();
 }
 
@@ -147,15 +146,14 @@ RecycleResult DeleteToRecycleBin(const QStringList& paths)
         // exists() follows links; a dangling link is still an item that can go to the trash.
         const QFileInfo info(path);
         if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
-            result.failures.append(Failure{Tr("\"%1\" does not exist.").arg(path), path});
+            result.failures.append(Failure{Tr("“%1”不存在。").arg(path), path});
             continue;
         }
         QFile file(path);
         if (file.moveToTrash()) {
             result.trashed.append(path);
         } else {
-            result.failures.append(
-                Failure{Tr("\"%1\" could not be moved to the trash: %2").arg(path, file.errorString()), path});
+            result.failures.append(Failure{Tr("无法将“%1”移到回收站：%2").arg(path, file.errorString()), path});
         }
     }
     result.code = result.failures.isEmpty() ? RecycleResult::kOk : RecycleResult::kFailed;
@@ -226,12 +224,12 @@ Result<> GetFileSizeByName(const QString& path, qint64& size)
     size = 0;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return Result<>::Fail(Tr("\"%1\" does not exist.").arg(path), path);
+        return Result<>::Fail(Tr("“%1”不存在。").arg(path), path);
     if (info.isDir())
-        return Result<>::Fail(Tr("\"%1\" is a folder, not a file.").arg(path), path);
+        return Result<>::Fail(Tr("“%1”是文件夹，不是文件。").arg(path), path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<>::Fail(Tr("Cannot open \"%1\": %2").arg(path, file.errorString()), path);
+        return Result<>::Fail(Tr("无法打开“%1”：%2").arg(path, file.errorString()), path);
     size = file.size();
     return Result<>::Success();
 }

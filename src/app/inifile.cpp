@@ -80,7 +80,7 @@ IniDocument Load(const QString& path)
     doc.exists = true;
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        doc.error = Tr("The INI file \"%1\" cannot be read.").arg(path);
+        doc.error = Tr("无法读取 INI 文件“%1”。").arg(path);
         doc.writable = false;
         return doc;
     }
@@ -94,22 +94,22 @@ IniDocument Load(const QString& path)
             text[i] = QChar(char16_t(quint8(bytes[2 + 2 * i]) | (quint8(bytes[3 + 2 * i]) << 8)));
         if (bytes.size() % 2 != 0) {
             // Half a character at the end: read what is there, but never write back over it.
-            doc.error = Tr("The INI file \"%1\" is truncated: it ends in the middle of a UTF-16 character.").arg(path);
+            doc.error = Tr("INI 文件“%1”不完整：它在一个 UTF-16 字符的中间结束。").arg(path);
             doc.writable = false;
         }
     } else if (bytes.startsWith("\xFE\xFF")) {
-        doc.error = Tr("The INI file \"%1\" is UTF-16 big-endian, which is not supported.").arg(path);
+        doc.error = Tr("INI 文件“%1”是 UTF-16 大端编码，不受支持。").arg(path);
         doc.writable = false;
         return doc;
     } else if (bytes.contains('\0')) {
-        doc.error = Tr("The INI file \"%1\" is not a text file in a known encoding.").arg(path);
+        doc.error = Tr("INI 文件“%1”不是已知编码的文本文件。").arg(path);
         doc.writable = false;
         return doc;
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         doc.encoding = IniEncoding::Utf8WithMark;
         const QByteArray body = bytes.mid(3);
         if (!Platform::IsValidUtf8(body)) {
-            doc.error = Tr("The INI file \"%1\" is not valid UTF-8.").arg(path);
+            doc.error = Tr("INI 文件“%1”不是有效的 UTF-8。").arg(path);
             doc.writable = false;
         }
         text = QString::fromUtf8(body);
@@ -122,7 +122,7 @@ IniDocument Load(const QString& path)
             QStringEncoder encoder(Platform::AnsiFallbackCodecName());
             const QByteArray again = encoder.encode(text);
             if (encoder.hasError() || again != bytes) {
-                doc.error = Tr("The INI file \"%1\" holds bytes that are not text in a known encoding.").arg(path);
+                doc.error = Tr("INI 文件“%1”包含不属于任何已知编码文本的字节。").arg(path);
                 doc.writable = false;
             }
         }
@@ -297,17 +297,14 @@ Result<> Store(const IniDocument& doc, const QString& path, const QString& key)
     bool encoded = false;
     const QByteArray bytes = Encode(doc, encoded);
     if (!encoded && key.isEmpty())
-        return Result<>::Fail(Tr("A value cannot be stored in the encoding of \"%1\". Nothing was written.").arg(path),
-                              path);
+        return Result<>::Fail(Tr("有一个值无法以“%1”的编码保存。未写入任何内容。").arg(path), path);
     if (!encoded)
-        return Result<>::Fail(
-            Tr("The value of \"%1\" cannot be stored in the encoding of \"%2\". Nothing was written.").arg(key, path),
-            path);
+        return Result<>::Fail(Tr("“%1”的值无法以“%2”的编码保存。未写入任何内容。").arg(key, path), path);
     QSaveFile file(path);
     // In a folder that cannot take a temporary file the file is rewritten in place instead.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        return Result<>::Fail(Tr("The INI file \"%1\" cannot be written: %2").arg(path, file.errorString()), path);
+        return Result<>::Fail(Tr("无法写入 INI 文件“%1”：%2").arg(path, file.errorString()), path);
     return {};
 }
 
@@ -449,21 +446,19 @@ Result<> CINIFile::WriteValue(const QString& paddedSection, const QString& key, 
     // padded name kept as given would never match its own line and add the section again.
     const QString section = TrimBlanks(paddedSection);
     if (m_path.isEmpty())
-        return Result<>::Fail(Tr("No INI file has been named."), m_path);
+        return Result<>::Fail(Tr("未指定 INI 文件。"), m_path);
     const auto hasBreak = [](const QString& text) {
         return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
     };
     // A line break would end the line early and let the rest of the text stand as further keys or
     // sections of its own; such texts are refused instead of being written.
     if (hasBreak(section) || section.contains(u']'))
-        return Result<>::Fail(Tr("The INI section name \"%1\" cannot be stored in \"%2\".").arg(section, m_path),
-                              m_path);
+        return Result<>::Fail(Tr("INI 节名“%1”无法保存到“%2”中。").arg(section, m_path), m_path);
     const QString name = TrimBlanks(key);
     if (name.isEmpty() || hasBreak(name) || name.contains(u'=') || name.startsWith(u'['))
-        return Result<>::Fail(Tr("The INI key name \"%1\" cannot be stored in \"%2\".").arg(key, m_path), m_path);
+        return Result<>::Fail(Tr("INI 键名“%1”无法保存到“%2”中。").arg(key, m_path), m_path);
     if (value && hasBreak(*value))
-        return Result<>::Fail(
-            Tr("The value of \"%1\" holds a line break and cannot be stored in \"%2\".").arg(key, m_path), m_path);
+        return Result<>::Fail(Tr("“%1”的值包含换行符，无法保存到“%2”中。").arg(key, m_path), m_path);
 
     IniDocument loaded;
     if (!m_update) {
@@ -472,7 +467,7 @@ Result<> CINIFile::WriteValue(const QString& paddedSection, const QString& key, 
     }
     IniDocument& doc = m_update ? *m_update : loaded;
     if (!doc.writable)
-        return Result<>::Fail(Tr("%1 Nothing was written.").arg(doc.error), m_path);
+        return Result<>::Fail(Tr("%1未写入任何内容。").arg(doc.error), m_path);
 
     const QString entry = value ? name + u'=' + *value : QString();
     const QString lineEnd = LineEndOf(doc);

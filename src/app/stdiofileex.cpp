@@ -164,7 +164,7 @@ Result<> CStdioFileEx::Open(const QString& path, unsigned flags, Encoding encodi
     m_encoding = Encoding::Detect;
     m_codePage = -1;
     if (encoding < Encoding::Detect || encoding > Encoding::CodePage)
-        return Result<>::Fail(Tr("Unknown text encoding %1.").arg(static_cast<int>(encoding)), path);
+        return Result<>::Fail(Tr("未知的文本编码 %1。").arg(static_cast<int>(encoding)), path);
 
     // Every file is opened as bytes; write access comes with read access, as the mark must be
     // readable for detection. A file being replaced starts empty, so it is only written.
@@ -184,7 +184,7 @@ Result<> CStdioFileEx::Open(const QString& path, unsigned flags, Encoding encodi
     }
     m_replacing = replace;
     if (!m_file->open(mode)) {
-        const Result<> failure = Result<>::Fail(Tr("Cannot open \"%1\": %2").arg(path, m_file->errorString()), path);
+        const Result<> failure = Result<>::Fail(Tr("无法打开“%1”：%2").arg(path, m_file->errorString()), path);
         m_file.reset();
         return failure;
     }
@@ -203,7 +203,7 @@ Result<> CStdioFileEx::Open(const QString& path, unsigned flags, Encoding encodi
             if (m_file->peek(kTextProbe).contains('\0')) {
                 m_file.reset();
                 m_encoding = Encoding::Detect;
-                return Result<>::Fail(Tr("\"%1\" is not a text file.").arg(path), path);
+                return Result<>::Fail(Tr("“%1”不是文本文件。").arg(path), path);
             }
         }
     } else {
@@ -213,7 +213,7 @@ Result<> CStdioFileEx::Open(const QString& path, unsigned flags, Encoding encodi
     if (m_encoding == Encoding::CodePage && !IsKnownCodePage(codePage)) {
         m_file.reset();
         m_encoding = Encoding::Detect;
-        return Result<>::Fail(Tr("The code page %1 is not available.").arg(codePage), path);
+        return Result<>::Fail(Tr("代码页 %1 不可用。").arg(codePage), path);
     }
     m_codePage = m_encoding == Encoding::Utf16Le ? -1 : m_encoding == Encoding::CodePage ? codePage : kUtf8CodePage;
     m_file->seek(0);
@@ -235,15 +235,14 @@ bool CStdioFileEx::ReadString(QString& line)
     line.clear();
     m_lastError = {};
     if (!IsOpen()) {
-        m_lastError = Result<>::Fail(Tr("The file is not open."), m_path);
+        m_lastError = Result<>::Fail(Tr("文件未打开。"), m_path);
         return false;
     }
     StepOverMark();
     if (m_encoding == Encoding::Utf16Le) {
         const LineRead read = ReadWideLine(*m_file, line);
         if (read == LineRead::Truncated)
-            m_lastError = Result<>::Fail(
-                Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_path), m_path);
+            m_lastError = Result<>::Fail(Tr("“%1”在一个 UTF-16 字符的中间结束；文件不完整。").arg(m_path), m_path);
         if (read != LineRead::Line) {
             line.clear();
             return false;
@@ -264,7 +263,7 @@ bool CStdioFileEx::ReadString(QString& line)
 Result<> CStdioFileEx::WriteString(const QString& text)
 {
     if (!IsOpen())
-        return Result<>::Fail(Tr("The file is not open."), m_path);
+        return Result<>::Fail(Tr("文件未打开。"), m_path);
     const qint64 start = m_file->pos();
     QByteArray bytes;
     if (start == 0) {
@@ -296,7 +295,7 @@ Result<> CStdioFileEx::WriteBytes(const QByteArray& bytes)
         m_file->resize(start);
         m_file->seek(start);
     }
-    return Result<>::Fail(Tr("Cannot write to \"%1\": %2").arg(m_path, reason), m_path);
+    return Result<>::Fail(Tr("无法写入“%1”：%2").arg(m_path, reason), m_path);
 }
 
 Result<qint64> CStdioFileEx::WriteUtf16Units(const QString& text)
@@ -370,8 +369,7 @@ Result<> CStdioFileEx::Close()
     if (m_replacing) {
         auto* saveFile = static_cast<QSaveFile*>(m_file.get());
         if (!saveFile->commit())
-            result = Result<>::Fail(
-                Tr("\"%1\" was not written; it is unchanged: %2").arg(m_path, saveFile->errorString()), m_path);
+            result = Result<>::Fail(Tr("“%1”未写入，保持不变：%2").arg(m_path, saveFile->errorString()), m_path);
     } else {
         m_file->close();
     }

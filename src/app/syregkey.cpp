@@ -99,7 +99,7 @@ long CSYRegKey::Fail(long code, const QString& message)
 long CSYRegKey::Create(RegRoot root, const QString& path)
 {
     if (m_key)
-        return Fail(kRegAccessDenied, Tr("The settings key \"%1\" is already open.").arg(m_path));
+        return Fail(kRegAccessDenied, Tr("设置键“%1”已打开。").arg(m_path));
     m_root = root;
     m_path = path;
     SettingsStatus status;
@@ -116,7 +116,7 @@ void CSYRegKey::Close()
 long CSYRegKey::ReadRaw(const QString& name, QByteArray& data, unsigned& type)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("设置键“%1”未打开。").arg(m_path));
     SettingsStatus status;
     const auto value = m_key->Read(name, &status);
     if (!value)
@@ -149,7 +149,7 @@ long CSYRegKey::QueryValue(const QString& name, QByteArray& data, quint32& size)
         return result;
     if (quint32(raw.size()) > size) {
         size = quint32(raw.size());
-        return Fail(kRegMoreData, Tr("The settings value \"%1\" is larger than the space given.").arg(name));
+        return Fail(kRegMoreData, Tr("设置值“%1”超出了给定的空间。").arg(name));
     }
     data = raw;
     size = quint32(raw.size());
@@ -181,7 +181,7 @@ long CSYRegKey::ReadDword(const QString& name, int& value)
 long CSYRegKey::WriteDword(const QString& name, int value)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("设置键“%1”未打开。").arg(m_path));
     const SettingsStatus status = m_key->Write(name, SettingsValue::FromDword(quint32(value)));
     m_error = status.message;
     return CodeOf(status);
@@ -190,7 +190,7 @@ long CSYRegKey::WriteDword(const QString& name, int value)
 long CSYRegKey::DeleteValue(const QString& name)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("设置键“%1”未打开。").arg(m_path));
     const SettingsStatus status = m_key->Remove(name);
     m_error = status.message;
     return CodeOf(status);
@@ -209,7 +209,7 @@ long CSYRegKey::ReadText(const QString& name, QString& value, quint32 maxBytes)
     if (result != kRegSuccess)
         return result;
     if (quint32(data.size()) > maxBytes)
-        return Fail(kRegMoreData, Tr("The settings value \"%1\" is too long to be read.").arg(name));
+        return Fail(kRegMoreData, Tr("设置值“%1”太长，无法读取。").arg(name));
     value = type == kRegTypeDword ? QString::number(qFromLittleEndian<quint32>(data.constData())) : TextOfData(data);
     return kRegSuccess;
 }
@@ -217,7 +217,7 @@ long CSYRegKey::ReadText(const QString& name, QString& value, quint32 maxBytes)
 long CSYRegKey::WriteString(const QString& name, const QString& text)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("设置键“%1”未打开。").arg(m_path));
     const SettingsStatus status = m_key->Write(name, SettingsValue::FromString(text));
     m_error = status.message;
     return CodeOf(status);
@@ -226,7 +226,7 @@ long CSYRegKey::WriteString(const QString& name, const QString& text)
 long CSYRegKey::WriteBinary(const QString& name, const QByteArray& bytes)
 {
     if (!m_key)
-        return Fail(kRegInvalidHandle, Tr("The settings key \"%1\" is not open.").arg(m_path));
+        return Fail(kRegInvalidHandle, Tr("设置键“%1”未打开。").arg(m_path));
     const SettingsStatus status = m_key->Write(name, SettingsValue::FromBinary(bytes));
     m_error = status.message;
     return CodeOf(status);

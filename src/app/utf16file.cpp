@@ -29,7 +29,7 @@ Result<> CUTF16File::Open(const QString& path)
     m_lastError = {};
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
-        return Result<>::Fail(Tr("Cannot open \"%1\": %2").arg(path, m_file.errorString()), path);
+        return Result<>::Fail(Tr("无法打开“%1”：%2").arg(path, m_file.errorString()), path);
 
     m_isUtf16 = m_bigEndian = m_isUtf8 = false;
     const QByteArray head = m_file.peek(3);
@@ -44,7 +44,7 @@ Result<> CUTF16File::Open(const QString& path)
         m_file.seek(3);
     } else if (m_file.peek(kTextProbe).contains('\0')) {
         m_file.close();
-        return Result<>::Fail(Tr("\"%1\" is not a text file.").arg(path), path);
+        return Result<>::Fail(Tr("“%1”不是文本文件。").arg(path), path);
     }
     return Result<>::Success();
 }
@@ -83,7 +83,7 @@ bool CUTF16File::ReadString(QString& line)
     line.clear();
     m_lastError = {};
     if (!IsOpen()) {
-        m_lastError = Result<>::Fail(Tr("The file is not open."), m_file.fileName());
+        m_lastError = Result<>::Fail(Tr("文件未打开。"), m_file.fileName());
         return false;
     }
     if (m_isUtf16)
@@ -107,9 +107,8 @@ bool CUTF16File::ReadUtf16Line(QString& line)
         FillBuffer();
     if (QueueEmpty()) {
         if (!m_oddByte.isEmpty())
-            m_lastError = Result<>::Fail(
-                Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_file.fileName()),
-                m_file.fileName());
+            m_lastError = Result<>::Fail(Tr("“%1”在一个 UTF-16 字符的中间结束；文件不完整。").arg(m_file.fileName()),
+                                         m_file.fileName());
         return false;
     }
     for (;;) {

@@ -81,11 +81,11 @@ CDialogTwoLists::CDialogTwoLists(QWidget* parent)
                                        : ToQColor(0xF7DFD6));
     m_caption->setPalette(captionPalette);
 
-    auto* add = MakeButton(QStringLiteral("1391"), QStringLiteral("+"), tr("Add"), this);
-    auto* edit = MakeButton(QStringLiteral("1385"), QStringLiteral("✎"), tr("Edit"), this);
-    auto* remove = MakeButton(QStringLiteral("1386"), QStringLiteral("✕"), tr("Delete"), this);
-    auto* up = MakeButton(QStringLiteral("1387"), QStringLiteral("▲"), tr("Move up"), this);
-    auto* down = MakeButton(QStringLiteral("1388"), QStringLiteral("▼"), tr("Move down"), this);
+    auto* add = MakeButton(QStringLiteral("1391"), QStringLiteral("+"), tr("添加"), this);
+    auto* edit = MakeButton(QStringLiteral("1385"), QStringLiteral("✎"), tr("编辑"), this);
+    auto* remove = MakeButton(QStringLiteral("1386"), QStringLiteral("✕"), tr("删除"), this);
+    auto* up = MakeButton(QStringLiteral("1387"), QStringLiteral("▲"), tr("上移"), this);
+    auto* down = MakeButton(QStringLiteral("1388"), QStringLiteral("▼"), tr("下移"), this);
     connect(add, &QToolButton::clicked, this, &CDialogTwoLists::OnAddRow);
     connect(edit, &QToolButton::clicked, this, &CDialogTwoLists::OnEditRow);
     connect(remove, &QToolButton::clicked, this, &CDialogTwoLists::OnDeleteRow);

@@ -393,17 +393,17 @@ QMenu* CEditEx::CreateContextMenu()
         return action;
     };
     const bool writable = !isReadOnly();
-    add(tr("&Undo"), QStringLiteral("Ctrl+Z"), 772, writable && CanUndo(), [this] { Undo(); });
-    add(tr("&Redo"), QStringLiteral("Ctrl+Y"), 57644, writable && CanRedo(), [this] { Redo(); });
+    add(tr("撤消(&U)"), QStringLiteral("Ctrl+Z"), 772, writable && CanUndo(), [this] { Undo(); });
+    add(tr("重做(&R)"), QStringLiteral("Ctrl+Y"), 57644, writable && CanRedo(), [this] { Redo(); });
     menu->addSeparator();
-    add(tr("Cu&t"), QStringLiteral("Ctrl+X"), 768, writable && hasSelectedText(), [this] { CutSelection(); });
-    add(tr("&Copy"), QStringLiteral("Ctrl+C"), 769, hasSelectedText(), [this] { copy(); });
-    add(tr("&Paste"), QStringLiteral("Ctrl+V"), 770, writable && !QApplication::clipboard()->text().isEmpty(),
+    add(tr("剪切(&T)"), QStringLiteral("Ctrl+X"), 768, writable && hasSelectedText(), [this] { CutSelection(); });
+    add(tr("复制(&C)"), QStringLiteral("Ctrl+C"), 769, hasSelectedText(), [this] { copy(); });
+    add(tr("粘贴(&P)"), QStringLiteral("Ctrl+V"), 770, writable && !QApplication::clipboard()->text().isEmpty(),
         [this] { Paste(); });
-    add(tr("&Delete"), QStringLiteral("Del"), 771, writable && hasSelectedText(),
+    add(tr("删除(&D)"), QStringLiteral("Del"), 771, writable && hasSelectedText(),
         [this] { DeleteRange(selectionStart(), selectionEnd(), 2); });
     menu->addSeparator();
-    add(tr("Select &All"), QStringLiteral("Ctrl+A"), 177, !text().isEmpty(), [this] { selectAll(); });
+    add(tr("全选(&A)"), QStringLiteral("Ctrl+A"), 177, !text().isEmpty(), [this] { selectAll(); });
     return menu;
 }
 

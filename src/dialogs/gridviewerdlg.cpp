@@ -312,11 +312,11 @@ CGridViewerDlg::CGridViewerDlg(const GridViewerSetup& setup, QWidget* parent)
     m_total->setObjectName(QStringLiteral("1337"));
     m_reset = new QToolButton(this);
     m_reset->setObjectName(QStringLiteral("1336"));
-    m_reset->setToolTip(tr("Reset column widths"));
+    m_reset->setToolTip(tr("重置列宽"));
     m_reset->setIcon(WidthIcon(false));
     m_fit = new QToolButton(this);
     m_fit->setObjectName(QStringLiteral("1335"));
-    m_fit->setToolTip(tr("Fit column widths"));
+    m_fit->setToolTip(tr("调整列宽以适合内容"));
     m_fit->setIcon(WidthIcon(true));
     for (QToolButton* button : {m_reset, m_fit}) {
         button->setAutoRaise(true);
@@ -479,9 +479,11 @@ void CGridViewerDlg::RestoreColumnWidths()
         key.ReadText(m_setup.widthsValue, stored, 10000);
     std::vector<int> widths;
     if (ReadIntList(stored, m_setup.widthCount, widths)) {
+        // Widths kept from an earlier list never cut the texts of this one: a column is at least as
+        // wide as its first rows need.
         for (int k = 0; k < ColumnCount() && k < m_setup.widthCount; ++k)
             if (widths[static_cast<size_t>(k)] >= 0)
-                m_grid->setColumnWidth(k, widths[static_cast<size_t>(k)]);
+                m_grid->setColumnWidth(k, std::max(widths[static_cast<size_t>(k)], FittedWidth(k, kFirstFitRows - 1)));
         return;
     }
     for (int k = 0; k < ColumnCount(); ++k)

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CRenameComplete::CRenameComplete(QWidget* parent)
     : CDialogDarkMode(parent)
 {
@@ -18,7 +20,7 @@ CRenameComplete::CRenameComplete(QWidget* parent)
     setWindowTitle(tr("重命名操作完成！"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    QLabel* icon = MakeDialogIcon(this, QStyle::SP_MessageBoxInformation, QStringLiteral("1075"));
+    m_icon = MakeDialogIcon(this, QStyle::SP_MessageBoxInformation, QStringLiteral("1075"));
 
     m_message = new QLabel(tr("完成信息"), this);
     m_message->setObjectName(QStringLiteral("1102"));
@@ -36,7 +38,7 @@ CRenameComplete::CRenameComplete(QWidget* parent)
     connect(m_ok, &QPushButton::clicked, this, &CRenameComplete::OnOK);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addWidget(m_icon, 0, Qt::AlignTop);
     top->addSpacing(8);
     top->addWidget(m_message, 1);
     auto* bottom = new QHBoxLayout;
@@ -51,8 +53,26 @@ CRenameComplete::CRenameComplete(QWidget* parent)
 
 void CRenameComplete::showEvent(QShowEvent* event)
 {
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
+    switch (outcome) {
+    case Outcome::Done:
+        setWindowTitle(tr("重命名操作完成！"));
+        break;
+    case Outcome::SomeFailed:
+        setWindowTitle(tr("重命名操作已完成，但部分项目失败！"));
+        icon = QStyle::SP_MessageBoxWarning;
+        break;
+    case Outcome::Failed:
+        setWindowTitle(tr("重命名操作失败！"));
+        icon = QStyle::SP_MessageBoxCritical;
+        break;
+    }
+    const int size = DpiScaleSize(32);
+    m_icon->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(size, size));
     m_showNext->setChecked(showNextTime != 0);
     m_message->setText(messageText);
+    // A list of failed items makes the text taller than the usual summary: the message grows with it.
+    resize(width(), std::max(height(), sizeHint().height()));
     QDialog::showEvent(event);
 }
 

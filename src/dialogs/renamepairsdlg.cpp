@@ -20,8 +20,8 @@ CRenamePairsDlg::CRenamePairsDlg(QWidget* parent)
     m_fileLine->hide();
     AddInfoLine(m_fileLine);
     m_table.Resize(1, 2);
-    m_table.SetCell(0, 0, QStringLiteral("From (case-insensitive)"));
-    m_table.SetCell(0, 1, QStringLiteral("To (case-sensitive)"));
+    m_table.SetCell(0, 0, tr("原名称（不区分大小写）"));
+    m_table.SetCell(0, 1, tr("新名称（区分大小写）"));
 }
 
 void CRenamePairsDlg::SetPairs(const QHash<QString, QString>& pairs, const QString& path, int encoding)
@@ -31,8 +31,8 @@ void CRenamePairsDlg::SetPairs(const QHash<QString, QString>& pairs, const QStri
     std::sort(keys.begin(), keys.end());
     m_pairCount = keys.size();
     m_table.Resize(static_cast<int>(m_pairCount) + 1, 2);
-    m_table.SetCell(0, 0, QStringLiteral("From (case-insensitive)"));
-    m_table.SetCell(0, 1, QStringLiteral("To (case-sensitive)"));
+    m_table.SetCell(0, 0, tr("原名称（不区分大小写）"));
+    m_table.SetCell(0, 1, tr("新名称（区分大小写）"));
     for (int i = 0; i < keys.size(); ++i) {
         m_table.SetCell(i + 1, 0, keys[i]);
         m_table.SetCell(i + 1, 1, pairs.value(keys[i]));

@@ -23,9 +23,10 @@ RenameWarningAnswer AskRenameWarning(QWidget* owner, const QString& text, int sh
     return answer;
 }
 
-int ShowRenameCompletion(QWidget* owner, const QString& summary, int showAgain)
+int ShowRenameCompletion(QWidget* owner, const QString& summary, int showAgain, CRenameComplete::Outcome outcome)
 {
     CRenameComplete dialog(owner);
+    dialog.outcome = outcome;
     dialog.showNextTime = showAgain;
     dialog.messageText = summary;
     RunGuardedModal(dialog);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/previewdlg.h"
+#include "dialogs/renamecomplete.h"
 
 #include <QString>
 
@@ -23,9 +24,10 @@ struct RenameWarningAnswer
 RenameWarningAnswer AskRenameWarning(QWidget* owner, const QString& text, int showAgain, int confirmEach,
                                      bool previewAllowed);
 
-/// The message at the end of a run with its summary; returns "下次显示此消息" as the user left it
-/// (unchanged unless OK closed the message).
-int ShowRenameCompletion(QWidget* owner, const QString& summary, int showAgain);
+/// The message at the end of a run with its summary, titled and marked as `outcome` says; returns
+/// "下次显示此消息" as the user left it (unchanged unless OK closed the message).
+int ShowRenameCompletion(QWidget* owner, const QString& summary, int showAgain,
+                         CRenameComplete::Outcome outcome = CRenameComplete::Outcome::Done);
 
 /// What the preview of a run shows besides its cells.
 struct RenamePreviewSetup

@@ -88,10 +88,17 @@ RenameAnswer CRenameRunDialogs::Ask(const RenameQuestion& question)
         answer.preview = warning.preview;
         break;
     }
-    case RenameQuestionKind::RenameComplete:
-        answer.showAgain = ShowRenameCompletion(m_owner, question.text, question.showAgain);
+    case RenameQuestionKind::RenameComplete: {
+        // The run marks a run with failures by the icon of its question.
+        const unsigned icon = question.flags & 0xF0;
+        const CRenameComplete::Outcome outcome = icon == RenameBox::kIconError ? CRenameComplete::Outcome::Failed
+                                                 : icon == RenameBox::kIconWarning
+                                                     ? CRenameComplete::Outcome::SomeFailed
+                                                     : CRenameComplete::Outcome::Done;
+        answer.showAgain = ShowRenameCompletion(m_owner, question.text, question.showAgain, outcome);
         answer.button = RenameBox::kIdOk;
         break;
+    }
     case RenameQuestionKind::SaveUndoBatchFile:
         answer.path = AskSaveFilePath(m_owner, question.filter, question.defaultSuffix);
         answer.button = answer.path.isEmpty() ? RenameBox::kIdCancel : RenameBox::kIdOk;

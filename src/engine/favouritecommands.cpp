@@ -102,12 +102,15 @@ void CFavouriteCommands::LoadAndReport(const QString& path, const QString& loade
     }
 }
 
-QString CFavouriteCommands::DialogStartPath()
+QString CFavouriteCommands::DialogStartPath(bool forSave)
 {
     if (!m_currentPath.isEmpty() && !QFileInfo::exists(GetParentFolder(m_currentPath)))
         m_currentPath.clear();
     if (!m_currentPath.isEmpty())
         return m_currentPath;
+    // Open starts in the folder with no name typed: a made-up name there would only be refused.
+    if (!forSave)
+        return GetDocumentsFolder();
     return GetDocumentsFolder() + QStringLiteral("file.") + QLatin1String(kExtension);
 }
 
@@ -120,7 +123,7 @@ void CFavouriteCommands::OnFileNew()
 
 void CFavouriteCommands::OnFileOpen()
 {
-    const QString path = m_window.AskOpenFavourite(DialogStartPath());
+    const QString path = m_window.AskOpenFavourite(DialogStartPath(false));
     if (path.isEmpty()) {
         m_window.SetStatusText(Tr("打开收藏已取消"), false);
         return;
@@ -146,7 +149,7 @@ void CFavouriteCommands::OnFileSave()
 
 void CFavouriteCommands::OnFileSaveAs()
 {
-    const QString path = m_window.AskSaveFavourite(DialogStartPath());
+    const QString path = m_window.AskSaveFavourite(DialogStartPath(true));
     if (path.isEmpty()) {
         m_window.SetStatusText(Tr("新收藏被取消"), false);
         return;

@@ -131,8 +131,8 @@ public:
 
 private:
     /// The start of the file dialogs: forgets a current favourite whose folder is gone, and
-    /// returns the current favourite, else "file.kvn" in the documents folder.
-    QString DialogStartPath();
+    /// returns the current favourite, else the documents folder (with "file.kvn" in it when saving).
+    QString DialogStartPath(bool forSave);
     /// Loads `path`, going to its stored folder, and reports it in pane 2: `loadedText`, "not
     /// found", or the reason in a message box and `failedText` (with the path as its %1).
     void LoadAndReport(const QString& path, const QString& loadedText, const char* failedText);

@@ -126,8 +126,7 @@ public:
             std::size_t(CFavouritesFile::kMaxScriptPieces) * CFavouritesFile::kScriptPieceChars / 4 * 3;
         if (utf8.size() > maxBytes) {
             // Cutting it would store a different script than the user wrote.
-            result = Result<>::Fail(
-                Tr("the JavaScript renaming script is longer than %1 bytes and cannot be stored.").arg(maxBytes));
+            result = Result<>::Fail(Tr("JavaScript 重命名脚本超过 %1 字节，无法保存。").arg(maxBytes));
             return;
         }
         const std::string text =
@@ -193,7 +192,7 @@ public:
             return;
         qint64 number = 0;
         if (!ParseWholeNumber(read, number)) {
-            Fail(Tr("\"%1\" / \"%2\" holds \"%3\", which is not a number.").arg(section, key, read.left(40)));
+            Fail(Tr("“%1”/“%2”的值“%3”不是数字。").arg(section, key, read.left(40)));
             return;
         }
         if (number >= rule.low && number <= rule.high) {
@@ -202,17 +201,14 @@ public:
         }
         switch (rule.kind) {
         case NumberRule::Kind::CheckBox:
-            Fail(Tr("\"%1\" / \"%2\" holds %3, but a check box holds 0 or 1.").arg(section, key).arg(number));
+            Fail(Tr("“%1”/“%2”的值为 %3，但复选框只能是 0 或 1。").arg(section, key).arg(number));
             break;
         case NumberRule::Kind::List:
-            Fail(Tr("\"%1\" / \"%2\" holds %3, which is not an item of its list (0 to %4).")
-                     .arg(section, key)
-                     .arg(number)
-                     .arg(rule.high));
+            Fail(Tr("“%1”/“%2”的值 %3 不是其列表中的项目（0 到 %4）。").arg(section, key).arg(number).arg(rule.high));
             break;
         case NumberRule::Kind::Any:
         case NumberRule::Kind::Range:
-            Fail(Tr("\"%1\" / \"%2\" holds %3, which is outside %4 to %5.")
+            Fail(Tr("“%1”/“%2”的值 %3 超出了 %4 到 %5 的范围。")
                      .arg(section, key)
                      .arg(number)
                      .arg(rule.low)
@@ -229,7 +225,7 @@ public:
         if (ParseWholeNumber(read, number))
             value = number;
         else
-            Fail(Tr("\"%1\" / \"%2\" holds \"%3\", which is not a time in seconds.").arg(section, key, read.left(40)));
+            Fail(Tr("“%1”/“%2”的值“%3”不是以秒为单位的时间。").arg(section, key, read.left(40)));
     }
 
     /// Pieces "Code1", "Code2", ... up to the first missing or empty one, each checked to be Base64
@@ -243,8 +239,7 @@ public:
             if (!Read(kScriptSection, CodeKey(piece), text) || text.isEmpty())
                 break;
             if (padded || !IsBase64Piece(text, padded)) {
-                Fail(Tr("the JavaScript renaming script is damaged (\"%1\" / \"%2\").")
-                         .arg(kScriptSection, CodeKey(piece)));
+                Fail(Tr("JavaScript 重命名脚本已损坏（“%1”/“%2”）。").arg(kScriptSection, CodeKey(piece)));
                 return;
             }
             bytes += Base64Decode(text.toStdString());
@@ -533,13 +528,12 @@ bool EndsInCutLine(const QString& text)
 
 Result<> LoadFailure(const QString& path, const QString& reason)
 {
-    return Result<>::Fail(Tr("The favourites file \"%1\" cannot be loaded: %2 Nothing was changed.").arg(path, reason),
-                          path);
+    return Result<>::Fail(Tr("无法加载收藏文件“%1”：%2未做任何更改。").arg(path, reason), path);
 }
 
 Result<> SaveFailure(const QString& path, const QString& reason)
 {
-    return Result<>::Fail(Tr("The favourites file \"%1\" was not saved: %2").arg(path, reason), path);
+    return Result<>::Fail(Tr("收藏文件“%1”未保存：%2").arg(path, reason), path);
 }
 
 } // namespace
@@ -553,28 +547,28 @@ Result<> CFavouritesFile::Load(const QString& path, KorvaneCriteria& criteria, Q
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return Result<>::Fail(Tr("The favourites file \"%1\" was not found. Nothing was changed.").arg(path), path);
+        return Result<>::Fail(Tr("找不到收藏文件“%1”。未做任何更改。").arg(path), path);
     if (!info.isFile())
-        return LoadFailure(path, Tr("it is not a file."));
+        return LoadFailure(path, Tr("它不是文件。"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return LoadFailure(path, Tr("it cannot be read (%1).").arg(file.errorString()));
+        return LoadFailure(path, Tr("无法读取（%1）。").arg(file.errorString()));
     // The mark first, so that a large file of another kind is not read whole.
     const QByteArray mark = file.read(kByteOrderMark.size());
     if (file.error() == QFileDevice::NoError && mark.isEmpty())
-        return LoadFailure(path, Tr("the file is empty."));
+        return LoadFailure(path, Tr("文件为空。"));
     if (file.error() == QFileDevice::NoError && mark != kByteOrderMark)
-        return LoadFailure(path, Tr("it is not a favourites file (not UTF-16 text with a byte-order mark)."));
+        return LoadFailure(path, Tr("它不是收藏文件（不是带字节顺序标记的 UTF-16 文本）。"));
     const QByteArray bytes = mark + file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return LoadFailure(path, Tr("it cannot be read (%1).").arg(file.errorString()));
+        return LoadFailure(path, Tr("无法读取（%1）。").arg(file.errorString()));
     file.close();
     if (bytes.size() % 2 != 0)
-        return LoadFailure(path, Tr("the file is truncated (it ends in the middle of a character)."));
+        return LoadFailure(path, Tr("文件不完整（在一个字符的中间结束）。"));
     QStringDecoder decoder(QStringConverter::Utf16LE);
     const QString text = decoder.decode(QByteArrayView(bytes).sliced(kByteOrderMark.size()));
     if (EndsInCutLine(text))
-        return LoadFailure(path, Tr("the file is truncated (its last line is cut off)."));
+        return LoadFailure(path, Tr("文件不完整（最后一行被截断）。"));
 
     CINIFile ini;
     ini.SetPath(path);
@@ -603,16 +597,16 @@ Result<> CFavouritesFile::Load(const QString& path, KorvaneCriteria& criteria, Q
 Result<> CFavouritesFile::Save(const QString& path, const KorvaneCriteria& criteria, const QString& storedFolder)
 {
     if (path.isEmpty())
-        return SaveFailure(path, Tr("no file was named."));
+        return SaveFailure(path, Tr("未指定文件。"));
     const QFileInfo info(path);
     // An existing favourites file is the base, so that the keys this program does not know stay.
     QByteArray base = kByteOrderMark;
     if (info.exists()) {
         if (!info.isFile())
-            return SaveFailure(path, Tr("it is not a file."));
+            return SaveFailure(path, Tr("它不是文件。"));
         QFile old(path);
         if (!old.open(QIODevice::ReadOnly))
-            return SaveFailure(path, Tr("the existing file cannot be read (%1).").arg(old.errorString()));
+            return SaveFailure(path, Tr("无法读取现有文件（%1）。").arg(old.errorString()));
         const QByteArray bytes = old.readAll();
         if (bytes.startsWith(kByteOrderMark) && bytes.size() % 2 == 0)
             base = bytes;
@@ -621,7 +615,7 @@ Result<> CFavouritesFile::Save(const QString& path, const KorvaneCriteria& crite
     // The keys go into a working copy; the file itself is replaced only once all are written.
     QTemporaryDir work;
     if (!work.isValid())
-        return SaveFailure(path, Tr("no temporary folder is available (%1).").arg(work.errorString()));
+        return SaveFailure(path, Tr("没有可用的临时文件夹（%1）。").arg(work.errorString()));
     const QString workPath = work.filePath(QStringLiteral("favourite.kvn"));
     QFile copy(workPath);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(base) != base.size() || !copy.flush())

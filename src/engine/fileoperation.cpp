@@ -98,7 +98,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
         const quint32 current = Platform::ReadAttributes(path);
         if (current == Platform::Attr::kNone) {
             outcome.failed = true;
-            outcome.notes.append(Tr("The attributes of \"%1\" could not be read.").arg(path));
+            outcome.notes.append(Tr("无法读取“%1”的属性。").arg(path));
         } else {
             const quint32 wanted = ::ApplyAttributeChanges(current, settings.attributeChangeFlags);
             const quint32 differs = wanted ^ current;
@@ -108,16 +108,15 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
                     outcome.changed = true;
                 } else {
                     outcome.failed = true;
-                    outcome.notes.append(Tr("Read-only could not be changed: %1").arg(set.Text()));
+                    outcome.notes.append(Tr("无法更改只读属性：%1").arg(set.Text()));
                 }
             }
             if (differs & Platform::Attr::kHidden)
-                outcome.notes.append(Tr("Hidden cannot be set here: an item is hidden when its name begins with "
-                                        "\".\"."));
+                outcome.notes.append(Tr("此处无法设置“隐藏”属性：名称以“.”开头的项目才是隐藏的。"));
             if (differs & Platform::Attr::kSystem)
-                outcome.notes.append(Tr("The system attribute does not exist on this system."));
+                outcome.notes.append(Tr("此系统上没有“系统”属性。"));
             if (differs & Platform::Attr::kArchive)
-                outcome.notes.append(Tr("The archive attribute does not exist on this system."));
+                outcome.notes.append(Tr("此系统上没有“存档”属性。"));
             const quint32 readBack = Platform::ReadAttributes(path);
             if (readBack != Platform::Attr::kNone)
                 rows.SetItemAttributes(row, readBack);
@@ -129,7 +128,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
     Platform::ItemTimes read;
     if (!GetFileTimesByName(path, read.created, read.modified, read.accessed)) {
         outcome.failed = true;
-        outcome.notes.append(Tr("The times of \"%1\" could not be read.").arg(path));
+        outcome.notes.append(Tr("无法读取“%1”的时间。").arg(path));
         return outcome;
     }
     const TimestampChangeSettings& t = settings.timestamps;
@@ -159,7 +158,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
     const qint64 accessed = byMode(t.accessed, read.accessed, created);
 
     if (t.created.mode != TimestampMode::NoChange)
-        outcome.notes.append(Tr("The creation time cannot be set on this system."));
+        outcome.notes.append(Tr("此系统上无法设置创建时间。"));
     // The date taken goes in first: writing it touches the file, and the times written next put
     // its modification and access times where they belong.
     qint64 dateTakenWritten = 0;
@@ -167,13 +166,13 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
         const qint64 seconds = t.dateTakenChangeTo == DateTakenChange::NewModified ? modified : created;
         QString reason;
         if (!writeDateTaken) {
-            outcome.notes.append(Tr("The date taken of a picture cannot be written on this system."));
+            outcome.notes.append(Tr("此系统上无法写入图片的拍摄日期。"));
         } else if (writeDateTaken(path, seconds, reason)) {
             outcome.changed = true;
             dateTakenWritten = seconds;
         } else {
             outcome.failed = true;
-            outcome.notes.append(Tr("The date taken could not be written: %1").arg(reason));
+            outcome.notes.append(Tr("无法写入拍摄日期：%1").arg(reason));
         }
     }
     const bool writeModified = t.modified.mode != TimestampMode::NoChange || dateTakenChange;
@@ -185,7 +184,7 @@ TimeAttributeOutcome ApplyFileTimesAndAttributes(IRenameRows& rows, int row, con
             outcome.changed = true;
         } else {
             outcome.failed = true;
-            outcome.notes.append(Tr("The times could not be set: %1").arg(written.Text()));
+            outcome.notes.append(Tr("无法设置时间：%1").arg(written.Text()));
         }
     }
     // The row shows what the file system holds now, not what was asked for.

@@ -68,6 +68,9 @@ public:
 
     /// Whether a panel is active (the main window's query).
     bool IsCriteriaActive(int panelId) const;
+    /// What is wrong with the RegEx (1) pattern and where, when the panel is active and its
+    /// pattern does not compile; empty otherwise.
+    QString RegexProblem();
 
     // Linked files ("Link Files by Extension").
     bool ParseLinkedExtensions();

@@ -81,6 +81,7 @@ struct NewNameContext
     std::vector<std::pair<boost::wregex, boost::regex_constants::match_flag_type>> regexPatterns;
     std::vector<std::wstring> regexReplacements; ///< formats, one per pattern
     bool regexInvalid = false;
+    QString regexError; ///< what is wrong with the first pattern that does not compile, and where
 
     // Replace (3).
     std::optional<boost::regex> replaceAlternation; ///< list mode

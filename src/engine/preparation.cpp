@@ -5,9 +5,33 @@
 #include "toolkit/textpositions.h"
 #include "toolkit/wildcardmask.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 namespace rc = boost::regex_constants;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+/// What is wrong with a pattern and where: the library's own words (they name the fault exactly)
+/// and the number of characters before the place it was found.
+QString PatternError(const QString& what, qsizetype position)
+{
+    return Tr("%1（在第 %2 个字符处）").arg(what).arg(position + 1);
+}
+
+/// Boost's message without the copy of the pattern it appends.
+QString BoostPatternError(const boost::regex_error& error, const QString& pattern)
+{
+    QString what = QString::fromLocal8Bit(error.what());
+    const qsizetype end = what.indexOf(QStringLiteral(".  "));
+    if (end > 0)
+        what.truncate(end);
+    return PatternError(what, std::min<qsizetype>(static_cast<qsizetype>(error.position()), pattern.size()));
+}
 
 const QString kPartSeparator = QStringLiteral("(?X)");
 
@@ -140,17 +164,21 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
             }
             if (part.isEmpty()) {
                 context.regexInvalid = true;
+                if (context.regexError.isEmpty())
+                    context.regexError = Tr("表达式为空");
                 continue;
             }
             try {
-                boost::wregex compiled(part.toStdWString(), compileFlags | boost::regex::no_except);
-                if (compiled.empty() || compiled.status() != 0) {
-                    context.regexInvalid = true;
-                    continue;
-                }
+                boost::wregex compiled(part.toStdWString(), compileFlags);
                 context.regexPatterns.emplace_back(std::move(compiled), matchFlags);
-            } catch (const std::exception&) {
+            } catch (const boost::regex_error& error) {
                 context.regexInvalid = true;
+                if (context.regexError.isEmpty())
+                    context.regexError = BoostPatternError(error, part);
+            } catch (const std::exception& error) {
+                context.regexInvalid = true;
+                if (context.regexError.isEmpty())
+                    context.regexError = QString::fromLocal8Bit(error.what());
             }
         }
         return;
@@ -165,6 +193,13 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
                                      PCRE2_UTF, &errorCode, &errorOffset, nullptr);
     if (code == nullptr) {
         context.regexInvalid = true;
+        PCRE2_UCHAR message[256] = {};
+        pcre2_get_error_message(errorCode, message, sizeof message);
+        // The offset counts bytes of the UTF-8 pattern; the user counts characters.
+        const qsizetype position =
+            QString::fromUtf8(pattern.left(static_cast<qsizetype>(std::min<PCRE2_SIZE>(errorOffset, pattern.size()))))
+                .size();
+        context.regexError = PatternError(QString::fromUtf8(reinterpret_cast<const char*>(message)), position);
         return;
     }
     context.regexPcre.reset(code);
@@ -332,6 +367,15 @@ void CNameEngine::PrepareCase(NewNameContext& context) const
         else
             context.titleLowerWords.insert(word.toLower());
     }
+}
+
+QString CNameEngine::RegexProblem()
+{
+    if (!IsCriteriaActive(PanelId::RegEx))
+        return {};
+    NewNameContext context;
+    PrepareRegEx(context);
+    return context.regexError;
 }
 
 void CNameEngine::PrepareRun(NewNameContext& context)

@@ -411,6 +411,7 @@ void CNameEngine::ComputeAllNewNames()
     ClearLinkedExtensions();
     ReleaseRun(context);
     const bool regexInvalid = context.regexInvalid;
+    const QString regexError = context.regexError;
     if (manySelected)
         m_hooks->SetStatusBusy(false);
     m_hooks->RemoveQueuedRecomputes();
@@ -418,7 +419,9 @@ void CNameEngine::ComputeAllNewNames()
     m_hooks->UpdateItemCounts();
     m_hooks->SetStatusText(QString(), false);
     if (regexInvalid)
-        m_hooks->SetStatusText(Tr("正则表达式 RegEx(1) 无效"), false);
+        m_hooks->SetStatusText(regexError.isEmpty() ? Tr("正则表达式 RegEx(1) 无效")
+                                                    : Tr("正则表达式 RegEx(1) 无效：") + regexError,
+                               false);
 }
 
 qint64 CNameEngine::NextNumberingStart() const

@@ -193,6 +193,15 @@ void CRenameRun::DoRename(bool preview, bool manual)
         MessageBox(Tr("有一个或多个 Javascript 错误。在继续进行重命名之前，请修正错误。"), RenameBox::kIconWarning);
         return;
     }
+    // A pattern that does not compile changes no name; saying only that nothing needs renaming
+    // would hide why.
+    if (!manual && anySelected) {
+        if (const QString problem = m_engine.RegexProblem(); !problem.isEmpty()) {
+            MessageBox(Tr("正则表达式 RegEx(1) 无效：%1\n\n在继续进行重命名之前，请修正正则表达式。").arg(problem),
+                       RenameBox::kIconWarning);
+            return;
+        }
+    }
     if (m_engine.anyItemChanged == 0 || !anySelected) {
         MessageBox(Tr("没有选择的项目需要重新命名。"), RenameBox::kIconWarning);
         return;
@@ -305,6 +314,15 @@ void CRenameRun::DoRename(bool preview, bool manual)
         RenameQuestion question;
         question.kind = RenameQuestionKind::RenameComplete;
         question.text = s.text;
+        question.flags = s.errors == 0      ? RenameBox::kIconInformation
+                         : s.processed == 0 ? RenameBox::kIconError
+                                            : RenameBox::kIconWarning;
+        if (!s.failures.isEmpty()) {
+            constexpr qsizetype kListed = 20;
+            question.text += Tr("\n\n未能处理的项目：\n") + s.failures.mid(0, kListed).join(u'\n');
+            if (s.failures.size() > kListed)
+                question.text += Tr("\n……另有 %1 个项目（见各行的状态列）。").arg(s.failures.size() - kListed);
+        }
         question.showAgain = 1;
         options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
     }
@@ -500,19 +518,36 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
         const bool skipped = options.skipIfExists != 0 && exists && leftAt.isEmpty();
         if (!skipped)
             ++m_summary.errors;
-        QString message = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
-        if (exists && noNumberFits)
-            message += QStringLiteral("\nTarget item '") + newPath + QStringLiteral("' already exists. ") +
-                       Tr("没有可用的编号名称：加上编号后，名称超过 255 字节。");
-        else if (exists)
-            message += QStringLiteral("\nTarget item '") + newPath +
+        // The activity log keeps its English lines (tools read them); the user is told in the
+        // interface's language, each path on a line of its own (the box wraps only where it may break).
+        QString logLine = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
+        QString message = Tr("无法重命名项目：\n%1").arg(oldPath);
+        QString reason;
+        if (exists && noNumberFits) {
+            logLine += QStringLiteral("\nTarget item '") + newPath +
+                       QStringLiteral("' already exists. No numbered name fits in 255 bytes.");
+            reason = Tr("目标项目“%1”已存在，且没有可用的编号名称（超过 255 字节）。").arg(newPath);
+            message += Tr("\n目标项目已存在：\n%1\n没有可用的编号名称：加上编号后，名称超过 255 字节。").arg(newPath);
+        } else if (exists) {
+            logLine += QStringLiteral("\nTarget item '") + newPath +
                        QStringLiteral("' already exists. To prevent duplicate names, enable the option "
                                       "'Prevent Duplicates'.");
-        else
-            message += QStringLiteral("\nError: ") + result.Text();
-        if (!leftAt.isEmpty())
-            message += Tr("\n该项目无法改回原来的名称，现在的名称是 '%1'。撤销可以把它改回。").arg(leftAt);
-        log.WriteLine(message);
+            reason = Tr("目标项目“%1”已存在。").arg(newPath);
+            message += Tr("\n目标项目已存在：\n%1\n要防止重复名称，请启用选项“防止重复”。").arg(newPath);
+        } else {
+            logLine += QStringLiteral("\nError: ") + result.Text();
+            reason = Tr("错误：") + result.Text();
+            message += u'\n' + reason;
+        }
+        if (!leftAt.isEmpty()) {
+            logLine += QStringLiteral("\nThe item could not take its old name back; it is now '") + leftAt +
+                       QStringLiteral("'.");
+            message += Tr("\n该项目无法改回原来的名称，现在的名称是：\n%1\n撤销可以把它改回。").arg(leftAt);
+            reason += Tr("现在的名称是“%1”。").arg(leftAt);
+        }
+        log.WriteLine(logLine);
+        if (!skipped)
+            m_summary.failures << Tr("%1（%2）").arg(oldPath, reason);
         QString status = Tr("错误。") + result.Text();
         if (skipped)
             status = Tr("已跳过。文件名已存在。");
@@ -522,10 +557,9 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
         m_rows->SetItemStatus(entry.index, 2, status);
         if (errorAnswer != RenameBox::kIdIgnoreAll) {
-            errorAnswer =
-                Ask(RenameQuestionKind::AutoHeightMessageBox,
-                    message + QStringLiteral("\n\nIgnore this error and continue processing?"), RenameBox::kIgnoreError)
-                    .button;
+            errorAnswer = Ask(RenameQuestionKind::AutoHeightMessageBox, message + Tr("\n\n是否忽略此错误并继续处理？"),
+                              RenameBox::kIgnoreError)
+                              .button;
             if (errorAnswer == RenameBox::kIdCancel) {
                 log.WriteLine(QStringLiteral("Renaming Canceled."));
                 end.goOn = false;

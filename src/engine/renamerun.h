@@ -41,6 +41,8 @@ struct RenameRunSummary
     qint64 incomplete = 0;  ///< items whose times or attributes could not all be set
     bool cancelled = false; ///< stopped by Escape or by Cancel in the error box
     QString text;           ///< the summary shown in the status bar
+    /// One line per item that failed or was skipped: its path and what went wrong.
+    QStringList failures;
 };
 
 /// The rename run: turns the new names, times, attributes and copy/move targets that the engine

@@ -94,8 +94,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
     };
     const auto notBack = [&](size_t i, const Platform::FsResult& result) {
         const RENAMEHISTORY& record = records[i];
-        fail(record.newPath,
-             Tr("\"%1\" could not be renamed back to \"%2\": %3").arg(record.newPath, record.oldPath, result.Text()));
+        fail(record.newPath, Tr("无法将“%1”改回“%2”：%3").arg(record.newPath, record.oldPath, result.Text()));
         keep[i] = 1;
     };
 
@@ -136,7 +135,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
             }
             if (!Platform::MoveItem(temporary, record.newPath, false).Ok()) {
                 // The item stays under the temporary name; the kept record says where it is.
-                fail(temporary, Tr("\"%1\" could not be renamed back to \"%2\": %3. It is now \"%4\".")
+                fail(temporary, Tr("无法将“%1”改回“%2”：%3。它现在的名称是“%4”。")
                                     .arg(record.newPath, record.oldPath, moved.Text(), temporary));
                 record.newPath = temporary;
                 keep[i] = 1;
@@ -153,8 +152,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
         if (record.createdFolder) {
             // The run made this folder; it goes again when it is still empty.
             if (!QDir().rmdir(record.newPath) && Platform::ItemExists(record.newPath)) {
-                fail(record.newPath,
-                     Tr("The folder \"%1\" created by the rename is not empty and stays.").arg(record.newPath));
+                fail(record.newPath, Tr("重命名时创建的文件夹“%1”不是空的，予以保留。").arg(record.newPath));
                 keep[i] = 1;
             }
         } else if (record.isCopy) {
@@ -167,8 +165,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
                     fail(record.newPath,
                          Tr("副本“%1”已移到回收站，但复制时被它覆盖的原有文件已无法恢复。").arg(record.newPath));
             } else {
-                fail(record.newPath,
-                     Tr("The copy \"%1\" could not be moved to the trash: %2").arg(record.newPath, copy.errorString()));
+                fail(record.newPath, Tr("无法将副本“%1”移到回收站：%2").arg(record.newPath, copy.errorString()));
                 keep[i] = 1;
             }
         } else if (!record.newPath.isEmpty()) {
@@ -188,8 +185,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
             if (modified > 0 || accessed > 0) {
                 const Platform::FsResult times = Platform::WriteItemTimes(record.oldPath, modified, accessed);
                 if (!times.Ok()) {
-                    fail(record.oldPath,
-                         Tr("The times of \"%1\" could not be restored: %2").arg(record.oldPath, times.Text()));
+                    fail(record.oldPath, Tr("无法恢复“%1”的时间：%2").arg(record.oldPath, times.Text()));
                     restored = false;
                 }
             }
@@ -198,8 +194,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
             if (now != Platform::Attr::kNone && ((now & Platform::Attr::kReadOnly) != 0) != readOnly) {
                 const Platform::FsResult set = Platform::SetReadOnly(record.oldPath, readOnly);
                 if (!set.Ok()) {
-                    fail(record.oldPath,
-                         Tr("Read-only of \"%1\" could not be restored: %2").arg(record.oldPath, set.Text()));
+                    fail(record.oldPath, Tr("无法恢复“%1”的只读属性：%2").arg(record.oldPath, set.Text()));
                     restored = false;
                 }
             }
@@ -269,10 +264,10 @@ Result<> CUndoHistory::WriteUndoScript(const QString& path) const
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Result<>::Fail(Tr("Cannot create \"%1\": %2").arg(path, file.errorString()), path);
+        return Result<>::Fail(Tr("无法创建“%1”：%2").arg(path, file.errorString()), path);
     file.write(script.toUtf8());
     if (!file.commit())
-        return Result<>::Fail(Tr("Cannot write \"%1\": %2").arg(path, file.errorString()), path);
+        return Result<>::Fail(Tr("无法写入“%1”：%2").arg(path, file.errorString()), path);
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     return Result<>::Success();
 }

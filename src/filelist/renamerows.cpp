@@ -106,7 +106,7 @@ DateTakenWriter CFileListRenameRows::PhotoDateTakenWriter()
             reason = QCoreApplication::translate("CKorvaneDlg", "the file cannot be opened for writing.");
             break;
         case PhotoDateResult::NotWritable:
-            reason = QCoreApplication::translate("CKorvaneDlg", "the file holds no date taken to replace.");
+            reason = QCoreApplication::translate("CKorvaneDlg", "文件中没有可替换的拍摄日期。");
             break;
         case PhotoDateResult::WriteFailed:
             reason = QCoreApplication::translate("CKorvaneDlg", "writing to the file failed.");

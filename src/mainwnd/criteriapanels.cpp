@@ -17,10 +17,14 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -44,9 +48,10 @@ public:
         , m_grid(new QGridLayout(m_box))
     {
         m_box->setObjectName(Id(groupId));
-        m_grid->setContentsMargins(6, 6, 6, 4);
+        // Tight margins: fifteen panels share the band with the list, whose rows matter more.
+        m_grid->setContentsMargins(5, 2, 5, 3);
         m_grid->setHorizontalSpacing(4);
-        m_grid->setVerticalSpacing(3);
+        m_grid->setVerticalSpacing(2);
         QWidget* corner = m_box->Corner();
         if (enableId != 0) {
             auto* enable = new QCheckBox(corner);
@@ -90,7 +95,7 @@ public:
         cell->setSpacing(0);
         auto* edit = new QLineEdit(m_box);
         edit->setObjectName(Id(id));
-        edit->setMaximumWidth(56);
+        edit->setMaximumWidth(48);
         if (mask)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), edit));
         cell->addWidget(edit);
@@ -106,6 +111,8 @@ public:
     {
         auto* check = new QCheckBox(Tr(text), m_box);
         check->setObjectName(Id(id));
+        // As high as an edit, not higher: the rows of check boxes need no more.
+        check->setMaximumHeight(check->fontMetrics().height() + 6);
         m_grid->addWidget(check, row, column, 1, span);
         return check;
     }
@@ -116,6 +123,7 @@ public:
         combo->addItems(items);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(4);
+        combo->setMaximumHeight(combo->fontMetrics().height() + 8);
         m_grid->addWidget(combo, row, column, 1, span);
         return combo;
     }
@@ -226,21 +234,21 @@ QGroupBox* RemovePanel(QWidget* parent)
     p.Label(1075, "到", 2, 2);
     p.Number(1072, 1110, -255, 255, 2, 3);
     p.Label(1063, "字符", 3, 0);
-    p.Edit(1064, 3, 1, 3);
-    p.Label(1101, "字词", 4, 0);
-    p.Edit(1097, 4, 1, 3);
-    p.Label(1155, "裁剪", 5, 0);
-    p.Combo(1156, Items({"之前", "之后", "特殊"}), 5, 1);
-    p.Edit(1157, 5, 2, 2);
-    p.Check(1034, "数字", 6, 0);
-    p.Check(1086, "高", 6, 1);
-    p.Check(1148, "修剪", 6, 2);
-    p.Check(1158, "删/跳", 6, 3);
-    p.Check(1174, "重音符", 7, 0);
-    p.Check(1082, "字符", 7, 1);
-    p.Check(1083, "符号", 7, 2);
-    p.Label(1192, "前置圆点", 8, 0);
-    p.Combo(1191, Items({"无", ".", "..", "二者"}), 8, 1);
+    p.Edit(1064, 3, 1);
+    p.Label(1101, "字词", 3, 2);
+    p.Edit(1097, 3, 3);
+    p.Label(1155, "裁剪", 4, 0);
+    p.Combo(1156, Items({"之前", "之后", "特殊"}), 4, 1);
+    p.Edit(1157, 4, 2, 2);
+    p.Check(1034, "数字", 5, 0);
+    p.Check(1086, "高", 5, 1);
+    p.Check(1148, "修剪", 5, 2);
+    p.Check(1158, "删/跳", 5, 3);
+    p.Check(1174, "重音符", 6, 0);
+    p.Check(1082, "字符", 6, 1);
+    p.Check(1083, "符号", 6, 2);
+    p.Label(1192, "前置圆点", 7, 0);
+    p.Combo(1191, Items({"无", ".", "..", "二者"}), 7, 1);
     return p.Box();
 }
 
@@ -351,29 +359,38 @@ QGroupBox* ExtensionPanel(QWidget* parent)
 QGroupBox* FiltersPanel(QWidget* parent)
 {
     PanelBuilder p(parent, 1051, "筛选器 (12)", 0, 1122);
+    // Three lines: the mask beside the condition, the kinds of items, the lengths.
     p.Label(1053, "掩码", 1, 0);
-    p.Edit(1052, 1, 1, 4);
-    p.Button(1397, kEllipsis, 1, 5);
-    p.Button(1181, QStringLiteral("→"), 1, 6);
-    p.Check(1125, "区分大小写", 2, 0, 2);
-    p.Check(1179, "正则表达式", 2, 2, 2);
-    p.Check(1054, "文件夹", 3, 0);
-    p.Check(1055, "文件", 3, 1);
-    p.Check(1062, "隐藏", 3, 2);
-    p.Check(1159, "子文件夹", 3, 3);
-    p.Label(1352, "级别", 3, 4);
-    p.Number(1353, 0, 0, 0, 3, 5);
-    p.Label(1129, "名称最小", 4, 0);
-    p.Number(1127, 1128, 0, 255, 4, 1);
-    p.Label(1153, "最大", 4, 2);
-    p.Number(1149, 1150, 0, 255, 4, 3);
-    p.Label(1133, "路径最小", 5, 0);
-    p.Number(1134, 1130, 0, 255, 5, 1);
-    p.Label(1154, "最大", 5, 2);
-    p.Number(1151, 1152, 0, 255, 5, 3);
-    p.Label(1091, "条件", 6, 0);
-    p.Edit(1207, 6, 1, 5);
-    p.Button(1182, QStringLiteral("→"), 6, 6);
+    auto* texts = new QHBoxLayout;
+    texts->setSpacing(4);
+    p.Grid()->addLayout(texts, 1, 1, 1, 9);
+    const auto add = [&p, texts](QWidget* widget, int stretch) {
+        p.Grid()->removeWidget(widget);
+        texts->addWidget(widget, stretch);
+    };
+    add(p.Edit(1052, 1, 1), 1);
+    add(p.Button(1397, kEllipsis, 1, 1), 0);
+    add(p.Button(1181, QStringLiteral("→"), 1, 1), 0);
+    add(p.Label(1091, "条件", 1, 1), 0);
+    add(p.Edit(1207, 1, 1), 1);
+    add(p.Button(1182, QStringLiteral("→"), 1, 1), 0);
+    p.Check(1125, "区分大小写", 2, 0);
+    p.Check(1179, "正则表达式", 2, 1);
+    p.Check(1054, "文件夹", 2, 2);
+    p.Check(1055, "文件", 2, 3);
+    p.Check(1062, "隐藏", 2, 4);
+    p.Check(1159, "子文件夹", 2, 5);
+    p.Label(1352, "级别", 2, 6);
+    p.Number(1353, 0, 0, 0, 2, 7);
+    p.Label(1129, "名称最小", 3, 0);
+    p.Number(1127, 1128, 0, 255, 3, 1);
+    p.Label(1153, "最大", 3, 2);
+    p.Number(1149, 1150, 0, 255, 3, 3);
+    p.Label(1133, "路径最小", 3, 4);
+    p.Number(1134, 1130, 0, 255, 3, 5);
+    p.Label(1154, "最大", 3, 6);
+    p.Number(1151, 1152, 0, 255, 3, 7);
+
     return p.Box();
 }
 
@@ -383,7 +400,7 @@ QGroupBox* NewLocationPanel(QWidget* parent)
     p.Label(1123, "路径", 1, 0);
     p.Edit(1058, 1, 1);
     p.Button(1132, kEllipsis, 1, 2);
-    p.Check(1161, "复制不移动", 2, 1);
+    p.Check(1161, "复制不移动", 1, 3);
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
@@ -416,18 +433,23 @@ QGroupBox* SpecialPanel(QWidget* parent)
         {1297, 1311, "Javascript 重命名", 1326, 1314},
         {1300, 1301, "顺序", 0, 1327},
     };
-    int row = 1;
+    // Two features a line, so that the panel is no higher than the window's buttons beside it.
+    int index = 0;
     for (const Feature& feature : features) {
-        p.Check(feature.box, "", row, 0);
-        QLabel* title = p.Label(feature.title, feature.titleText, row, 1);
+        const int row = 1 + index / 2;
+        const int column = 5 * (index % 2);
+        p.Check(feature.box, "", row, column);
+        QLabel* title = p.Label(feature.title, feature.titleText, row, column + 1);
         title->setCursor(Qt::PointingHandCursor);
         if (feature.statusLabel != 0)
-            p.Label(feature.statusLabel, "状态:", row, 2);
-        QLabel* status = p.Label(feature.status, "未设置", row, 3);
+            p.Label(feature.statusLabel, "状态:", row, column + 2);
+        QLabel* status = p.Label(feature.status, "未设置", row, column + 3);
         status->setCursor(Qt::PointingHandCursor);
-        ++row;
+        ++index;
     }
-    p.Grid()->setColumnStretch(3, 1);
+    p.Grid()->setColumnMinimumWidth(4, 12);
+    p.Grid()->setColumnStretch(8, 1);
+    p.Grid()->setVerticalSpacing(0);
     return p.Box();
 }
 
@@ -460,6 +482,48 @@ QPushButton* WindowButton(QWidget* parent, QBoxLayout* layout, int id, const cha
     return button;
 }
 
+/// Holds the band: as high as the band wants (and its scroll bar, when one shows), and as wide as the
+/// window gives; narrower than the band's panels need, it scrolls them sideways.
+class CBandFrame final : public QScrollArea
+{
+public:
+    explicit CBandFrame(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override { return {widget() ? widget()->sizeHint().width() : 0, NeededHeight(width())}; }
+    QSize minimumSizeHint() const override { return {100, NeededHeight(width())}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (NeededHeight(event->size().width()) != NeededHeight(event->oldSize().width()))
+            updateGeometry();
+    }
+
+private:
+    int NeededHeight(int width) const
+    {
+        if (widget() == nullptr)
+            return 0;
+        const bool scrolls = width < widget()->minimumSizeHint().width();
+        return widget()->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+};
+
 } // namespace
 
 CPanelBox::CPanelBox(const QString& title, QWidget* parent)
@@ -488,6 +552,28 @@ void CPanelBox::resizeEvent(QResizeEvent* event)
     m_corner->raise();
 }
 
+QSize CPanelBox::minimumSizeHint() const
+{
+    QSize size = QGroupBox::minimumSizeHint();
+    QFont bold = font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(title()) + 16;
+    size.setWidth(std::max(size.width(), titleWidth + m_corner->sizeHint().width() + 8));
+    return size;
+}
+
+QRect CPanelBox::TitleRect() const
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    QRect rect =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).adjusted(-2, 0, 2, 0);
+    QFont bold = font();
+    bold.setBold(true);
+    rect.setWidth(std::max(rect.width(), QFontMetrics(bold).horizontalAdvance(title()) + 4));
+    return rect;
+}
+
 void CPanelBox::paintEvent(QPaintEvent* event)
 {
     QGroupBox::paintEvent(event);
@@ -498,8 +584,8 @@ void CPanelBox::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const QRect titleRect =
-        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).adjusted(-2, 0, 2, 0);
+    // The bold title is wider than the label's place, which the style measured in the normal font.
+    const QRect titleRect = TitleRect();
     const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
     if (m_titleHighlighted) {
         painter.fillRect(titleRect, m_colour);
@@ -519,10 +605,13 @@ void CPanelBox::paintEvent(QPaintEvent* event)
 CriteriaBand BuildCriteriaBand(QWidget* parent)
 {
     CriteriaBand result;
-    auto* band = new QWidget(parent);
+    auto* frame = new CBandFrame(parent);
+    auto* band = new QWidget(frame);
+    band->setAutoFillBackground(false);
+    result.frame = frame;
     result.band = band;
     auto* bandLayout = new QVBoxLayout(band);
-    bandLayout->setContentsMargins(4, 2, 4, 2);
+    bandLayout->setContentsMargins(4, 1, 4, 1);
     bandLayout->setSpacing(2);
 
     // Rows 1 and 2.
@@ -536,8 +625,6 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     result.regexColumn = Column(result.rows12, RegExPanel(result.rows12), NamePanel(result.rows12));
     result.replaceColumn = Column(result.rows12, ReplacePanel(result.rows12), CasePanel(result.rows12));
     // RegEx/Name and Replace/Case take the growth; the panels to their right keep their size.
-    result.regexColumn->setMinimumWidth(230);
-    result.replaceColumn->setMinimumWidth(230);
     row1->addWidget(result.regexColumn, 1);
     row1->addWidget(result.replaceColumn, 1);
     QGroupBox* remove = RemovePanel(result.rows12);
@@ -610,8 +697,13 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     bandLayout->addWidget(result.row4);
 
     band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // In the band a panel is never narrower than its controls need (the detached window's panes
+    // may squeeze theirs): the window's minimum size then keeps every label and spin box whole.
+    for (CPanelBox* panel : band->findChildren<CPanelBox*>())
+        panel->setMinimumWidth(0);
     // The expanded list takes the place of New Location, Name Segment and Special.
     result.expandedHidden = {newLocation, segment, special};
+    frame->setWidget(band);
     return result;
 }
 

@@ -20,6 +20,10 @@ public:
     bool IsHighlighted() const { return m_active; }
     /// Off: an active panel shows only its frame, its title keeps its normal colours.
     void SetTitleHighlighted(bool on) { m_titleHighlighted = on; }
+    /// Room for the title in bold (as an active panel shows it) beside the enable box and 'R'.
+    QSize minimumSizeHint() const override;
+    /// Where the title is drawn, wide enough for its bold form.
+    QRect TitleRect() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +41,9 @@ private:
 /// window hides rows for its larger list sizes and shares the width between the panels.
 struct CriteriaBand
 {
+    /// What the window lays out: the band inside a frame that scrolls it sideways when the window
+    /// is narrower than the band's panels need, so that no panel is ever squeezed.
+    QWidget* frame = nullptr;
     QWidget* band = nullptr;
     /// Rows 1 and 2 (RegEx to Extension), and the rows of Filters, New Location and Name Segment,
     /// and of Special with the buttons.

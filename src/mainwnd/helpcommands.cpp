@@ -10,6 +10,7 @@
 #include "dialogs/zoom.h"
 #include "engine/renameinterfaces.h"
 #include "theme/darkmode.h"
+#include "theme/thememanager.h"
 
 #include <QCoreApplication>
 
@@ -80,12 +81,18 @@ void CKorvaneDlg::OnPreferences()
         return;
     const quint32 dark = ReadPreference(QStringLiteral("kvn.darkmode"));
     const quint32 themes = ReadPreference(QStringLiteral("kvn.themes"));
-    // The theme is chosen at start: a choice the running theme does not already follow needs a
-    // new start.
+    // Dark mode switches while the program runs; the control style of the light theme is chosen
+    // at start and needs a new start.
     bool restart = themes != themesBefore;
-    if (!restart && dark != darkBefore) {
+    if (dark != darkBefore) {
         const bool wantDark = dark == 1 ? true : dark == 2 ? false : IsWindowsAppsDark();
-        restart = wantDark != IsDarkModeOn();
+        CThemeManager& theme = CThemeManager::Instance();
+        if (g_HighContrast || !theme.IsInstalled()) {
+            restart = restart || wantDark != IsDarkModeOn();
+        } else {
+            theme.FollowDesktop(dark == 0);
+            theme.SetDarkMode(wantDark);
+        }
     }
     if (restart) {
         const CModalDialogGuard guard;

@@ -200,8 +200,11 @@ public:
 protected:
     int ShowMessage(const QString& text, unsigned flags, bool autoHeight) override
     {
-        Q_UNUSED(autoHeight);
         const CModalDialogGuard guard;
+        // The per-item questions (confirm each, a failed item) are HTML and need Yes to All and
+        // Ignore All: only the program's own box shows both, in either theme.
+        if (autoHeight && !m_dlg.m_messageBox)
+            return ::ShowAutoHeightMessageBox(text, flags) & 0xFFFF;
         return m_dlg.ShowAppMessageBox(text, flags);
     }
 
@@ -362,7 +365,7 @@ void CKorvaneDlg::BuildWindow()
     outer->addWidget(BuildTreeAndList(), 1);
 
     m_band = BuildCriteriaBand(this);
-    outer->addWidget(m_band.band);
+    outer->addWidget(m_band.frame);
     PlaceVersionLabel();
 
     auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);

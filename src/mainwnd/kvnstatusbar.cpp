@@ -1,6 +1,9 @@
 #include "mainwnd/kvnstatusbar.h"
 
+#include <QEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace
 {
@@ -29,6 +32,10 @@ CKvnStatusBar::CKvnStatusBar(QWidget* parent)
             palette.setColor(QPalette::WindowText, kAlertColour);
             label->setPalette(palette);
         }
+        // One line, whatever is written: a text is cut to the pane instead of widening it.
+        label->setSizePolicy(widths[pane] > 0 ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Fixed);
+        label->setFixedHeight(label->fontMetrics().height() + 2 * label->frameWidth() + 2);
+        label->installEventFilter(this);
         addPermanentWidget(label, widths[pane] > 0 ? 0 : 1);
         m_panes[pane] = label;
     }
@@ -46,12 +53,35 @@ void CKvnStatusBar::SetPaneText(int pane, const QString& text, bool alert)
                          alert ? kAlertColour : palette.color(QPalette::Active, QPalette::ButtonText));
         label->setPalette(palette);
     }
-    label->setText(text);
+    m_texts[pane] = text;
+    ShowPane(pane);
 }
 
 QString CKvnStatusBar::PaneText(int pane) const
 {
-    return pane >= 0 && pane < kPaneCount ? m_panes[pane]->text() : QString();
+    return pane >= 0 && pane < kPaneCount ? m_texts[pane] : QString();
+}
+
+void CKvnStatusBar::ShowPane(int pane)
+{
+    QLabel* label = m_panes[pane];
+    QString line = m_texts[pane];
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\n', u' ');
+    line = line.simplified();
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent()) - 2;
+    const QString shown = label->fontMetrics().elidedText(line, Qt::ElideRight, std::max(room, 0));
+    label->setText(shown);
+    label->setToolTip(shown != m_texts[pane] ? m_texts[pane] : QString());
+}
+
+bool CKvnStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        for (int pane = 0; pane < kPaneCount; ++pane)
+            if (watched == m_panes[pane])
+                ShowPane(pane);
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void CKvnStatusBar::SetBusy(bool busy)

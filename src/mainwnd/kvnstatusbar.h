@@ -15,13 +15,21 @@ public:
     explicit CKvnStatusBar(QWidget* parent = nullptr);
 
     /// Writes a pane; with `alert` the text shows in the alert colour until the pane is written again.
+    /// A pane shows one line: line breaks become spaces and a text too long for the pane ends in "…"
+    /// (its tool tip holds the whole text), so the bar never grows.
     void SetPaneText(int pane, const QString& text, bool alert = false);
     QString PaneText(int pane) const;
     /// Switches between the busy background (a long listing or recompute) and the normal one.
     void SetBusy(bool busy);
     bool IsBusy() const { return m_busy; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ShowPane(int pane);
+
     QLabel* m_panes[kPaneCount] = {};
+    QString m_texts[kPaneCount];
     bool m_busy = false;
 };

@@ -315,10 +315,11 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
     for (const int id : {32905, 32906})
         toggle(libraries, id);
 
-    // The favourites options and the undo script in the File menu.
+    // The favourites options and the undo script in the File menu. Each of its items has a
+    // mnemonic of its own, so the pairs commands and the favourites options take free letters.
     if (QMenu* file = menuTitled("文件(&F)")) {
         QAction* renameAction = Command(32837);
-        QMenu* favourites = new QMenu(Tr("收藏夹(&F)"), file);
+        QMenu* favourites = new QMenu(Tr("收藏夹(&B)"), file);
         file->insertMenu(renameAction, favourites);
         file->insertSeparator(renameAction);
         for (const int id : {32779, 32796})
@@ -332,9 +333,9 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
         file->insertSeparator(afterUndo);
         const std::tuple<int, const char*, void (CKorvaneDlg::*)()> pairCommands[] = {
             {32839, "导入重命名对(&I)...\tCtrl+Alt+I", &CKorvaneDlg::ImportRenamePairs},
-            {32941, "查看导入的重命名对(&V)...\tCtrl+Alt+V", &CKorvaneDlg::ViewRenamePairs},
-            {32989, "选择导入的重命名对(&S)\tCtrl+Alt+S", &CKorvaneDlg::SelectImportedItems},
-            {32840, "清除导入重命名对(&P)", &CKorvaneDlg::ClearRenamePairs},
+            {32941, "查看导入的重命名对(&W)...\tCtrl+Alt+V", &CKorvaneDlg::ViewRenamePairs},
+            {32989, "选择导入的重命名对(&L)\tCtrl+Alt+S", &CKorvaneDlg::SelectImportedItems},
+            {32840, "清除导入重命名对(&C)", &CKorvaneDlg::ClearRenamePairs},
         };
         for (const auto& [id, text, handler] : pairCommands)
             file->insertAction(afterUndo,

@@ -248,7 +248,7 @@ FsResult WriteCopyBeside(const QByteArray& from, const QByteArray& to, QByteArra
         return FsResult::Success();
     }
     if (!S_ISREG(info.st_mode))
-        return FsResult::Failure(EINVAL, Tr("Only files, folders and links can be moved or copied."));
+        return FsResult::Failure(EINVAL, Tr("只能移动或复制文件、文件夹和链接。"));
 
     const Fd in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
     if (!in.Valid())
@@ -393,8 +393,7 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
     }
     if (error == EXDEV) {
         if (folder)
-            return FsResult::Failure(EXDEV,
-                                     Tr("A folder cannot be moved to another drive or file system; only files can."));
+            return FsResult::Failure(EXDEV, Tr("文件夹不能移动到另一个驱动器或文件系统；只有文件可以。"));
         QByteArray temporary;
         const FsResult copied = WriteCopyBeside(from, to, temporary);
         if (!copied.Ok())
@@ -414,9 +413,8 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
             }
             if (replaced != nullptr)
                 *replaced = replacedTarget;
-            return FsResult::Failure(unlinkError, Tr("The file was copied to \"%1\", but \"%2\" could not be "
-                                                     "removed: %3")
-                                                      .arg(toPath, fromPath, ErrorText(unlinkError)));
+            return FsResult::Failure(
+                unlinkError, Tr("文件已复制到“%1”，但无法删除“%2”：%3").arg(toPath, fromPath, ErrorText(unlinkError)));
         }
         SyncFolderOf(from);
         used = MoveMethod::CopyAcross;
@@ -493,7 +491,7 @@ FsResult CopyFileTo(const QString& fromPath, const QString& toPath, bool replace
         if (S_ISDIR(target.st_mode))
             return FsResult::Failure(EISDIR);
         if (target.st_dev == info.st_dev && target.st_ino == info.st_ino)
-            return FsResult::Failure(EINVAL, Tr("A file cannot be copied onto itself."));
+            return FsResult::Failure(EINVAL, Tr("文件不能复制到其自身。"));
     }
     // A link is copied as the file it names, as copying does everywhere.
     QByteArray temporary;

@@ -63,14 +63,12 @@ SettingsStatus StatusOf(const QSettings& settings)
     case QSettings::NoError:
         return {};
     case QSettings::AccessError:
-        return Failure(SettingsStatus::AccessDenied,
-                       Tr("The settings file \"%1\" cannot be read or written.").arg(settings.fileName()));
+        return Failure(SettingsStatus::AccessDenied, Tr("无法读写设置文件“%1”。").arg(settings.fileName()));
     case QSettings::FormatError:
         break;
     }
     return Failure(SettingsStatus::Corrupt,
-                   Tr("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.")
-                       .arg(settings.fileName()));
+                   Tr("设置文件“%1”已损坏；它保持原样，设置不会被保存。").arg(settings.fileName()));
 }
 
 // QSettings rewrites the whole file from what it understood, so a line it cannot read would be
@@ -84,7 +82,7 @@ SettingsStatus CheckFile(const QString& path)
         return {};
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return Failure(SettingsStatus::AccessDenied, Tr("The settings file \"%1\" cannot be read.").arg(path));
+        return Failure(SettingsStatus::AccessDenied, Tr("无法读取设置文件“%1”。").arg(path));
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -98,9 +96,7 @@ SettingsStatus CheckFile(const QString& path)
         wellFormed = line.startsWith('[') ? line.contains(']') : line.contains('=');
     }
     if (!wellFormed)
-        return Failure(
-            SettingsStatus::Corrupt,
-            Tr("The settings file \"%1\" is damaged; it is left as it is and the settings are not saved.").arg(path));
+        return Failure(SettingsStatus::Corrupt, Tr("设置文件“%1”已损坏；它保持原样，设置不会被保存。").arg(path));
     return {};
 }
 
@@ -198,7 +194,7 @@ std::optional<SettingsValue> CSettingsKey::Read(const QString& name, SettingsSta
     }
     const QVariant variant = m_settings->value(name);
     if (!variant.isValid()) {
-        result = Failure(SettingsStatus::NotFound, Tr("The settings value \"%1\" does not exist.").arg(name));
+        result = Failure(SettingsStatus::NotFound, Tr("设置值“%1”不存在。").arg(name));
         return std::nullopt;
     }
     result = {};
@@ -216,8 +212,7 @@ SettingsStatus CSettingsKey::Write(const QString& name, const SettingsValue& val
     if (!IsPlainValueName(name))
         return BadName(name);
     if (!m_settings->isWritable())
-        return Failure(SettingsStatus::AccessDenied,
-                       Tr("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
+        return Failure(SettingsStatus::AccessDenied, Tr("无法写入设置文件“%1”。").arg(m_settings->fileName()));
     switch (value.kind) {
     case SettingsValueKind::Dword:
         m_settings->setValue(name, value.dword);
@@ -237,10 +232,9 @@ SettingsStatus CSettingsKey::Remove(const QString& name)
     if (!IsPlainValueName(name))
         return BadName(name);
     if (!m_settings->contains(name))
-        return Failure(SettingsStatus::NotFound, Tr("The settings value \"%1\" does not exist.").arg(name));
+        return Failure(SettingsStatus::NotFound, Tr("设置值“%1”不存在。").arg(name));
     if (!m_settings->isWritable())
-        return Failure(SettingsStatus::AccessDenied,
-                       Tr("The settings file \"%1\" cannot be written.").arg(m_settings->fileName()));
+        return Failure(SettingsStatus::AccessDenied, Tr("无法写入设置文件“%1”。").arg(m_settings->fileName()));
     m_settings->remove(name);
     return Flush();
 }
@@ -288,10 +282,9 @@ SettingsStatus CSettingsKey::RemoveKeyTree(SettingsScope scope, const QString& k
     if (!key)
         return status;
     if (!KeyExists(scope, keyPath))
-        return Failure(SettingsStatus::NotFound, Tr("The settings key \"%1\" does not exist.").arg(keyPath));
+        return Failure(SettingsStatus::NotFound, Tr("设置键“%1”不存在。").arg(keyPath));
     if (!key->m_settings->isWritable())
-        return Failure(SettingsStatus::AccessDenied,
-                       Tr("The settings file \"%1\" cannot be written.").arg(key->FilePath()));
+        return Failure(SettingsStatus::AccessDenied, Tr("无法写入设置文件“%1”。").arg(key->FilePath()));
     // Within its group, remove("") removes everything of the group, sub-groups included; at the top
     // it empties the whole store.
     if (location->group.isEmpty())

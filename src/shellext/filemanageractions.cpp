@@ -56,12 +56,12 @@ QString WithPercentDoubled(const QString& text)
 Result<> WriteWhole(const QString& path, const QByteArray& bytes, bool executable)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return Result<>::Fail(Tr("The folder for the entry cannot be created."), path);
+        return Result<>::Fail(Tr("无法创建菜单项所在的文件夹。"), path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Result<>::Fail(Tr("The entry cannot be written: %1").arg(file.errorString()), path);
+        return Result<>::Fail(Tr("无法写入菜单项：%1").arg(file.errorString()), path);
     if (executable && !QFile::setPermissions(path, kExecutable))
-        return Result<>::Fail(Tr("The entry cannot be made executable."), path);
+        return Result<>::Fail(Tr("无法将菜单项设为可执行。"), path);
     return {};
 }
 
@@ -71,7 +71,7 @@ Result<> RemoveFile(const QString& path)
     if (!file.exists() && !QFileInfo(path).isSymLink())
         return {};
     if (!file.remove())
-        return Result<>::Fail(Tr("The entry cannot be removed: %1").arg(file.errorString()), path);
+        return Result<>::Fail(Tr("无法删除菜单项：%1").arg(file.errorString()), path);
     return {};
 }
 
@@ -93,12 +93,10 @@ Result<QDomDocument> ReadThunarActions(const QString& path)
         return document;
     }
     if (!file.open(QIODevice::ReadOnly))
-        return Result<QDomDocument>::Fail(Tr("Thunar's custom actions cannot be read: %1").arg(file.errorString()),
-                                          path);
+        return Result<QDomDocument>::Fail(Tr("无法读取 Thunar 的自定义动作：%1").arg(file.errorString()), path);
     int errorLine = 0;
     if (!document.setContent(&file, nullptr, &errorLine) || document.documentElement().tagName() != u"actions")
-        return Result<QDomDocument>::Fail(
-            Tr("Thunar's custom actions are damaged (line %1); they are left as they are.").arg(errorLine), path);
+        return Result<QDomDocument>::Fail(Tr("Thunar 的自定义动作已损坏（第 %1 行）；保持原样。").arg(errorLine), path);
     return document;
 }
 
@@ -196,8 +194,7 @@ QList<FileManagerEntryOutcome> CFileManagerActions::Register() const
     if (!QFileInfo(m_programPath).isAbsolute() || m_programPath.contains(u'\n') || m_programPath.contains(u'\r')) {
         // A relative path would depend on the file manager's folder; a line break cannot stand in
         // a command line.
-        const Result<> refused =
-            Result<>::Fail(Tr("The program's path cannot be used in a file-manager entry."), m_programPath);
+        const Result<> refused = Result<>::Fail(Tr("程序的路径不能用于文件管理器菜单项。"), m_programPath);
         for (const QString& name : {u"KDE"_qs, u"Nautilus"_qs, u"Nemo"_qs, u"Thunar"_qs, u"Icon"_qs})
             add(name, m_programPath, refused);
         return outcomes;

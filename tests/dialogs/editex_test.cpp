@@ -100,7 +100,7 @@ TEST(EditExTest, PasteAndCutAreUndoableAndTheMenuShowsRedo)
     std::unique_ptr<QMenu> menu(edit.CreateContextMenu());
     auto* redo = menu->findChild<QAction*>(QStringLiteral("57644"));
     ASSERT_NE(redo, nullptr);
-    EXPECT_EQ(redo->text(), QStringLiteral("&Redo\tCtrl+Y"));
+    EXPECT_EQ(redo->text(), QStringLiteral("重做(&R)\tCtrl+Y"));
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("772"))->isEnabled());
     edit.Undo();

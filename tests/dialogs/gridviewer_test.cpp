@@ -102,9 +102,9 @@ TEST_F(GridViewerTest, ShowsThePairsTheirTotalAndTheFileLine)
     EXPECT_EQ(dialog->Grid()->objectName(), QStringLiteral("1342"));
     EXPECT_EQ(dialog->CloseButton()->objectName(), QStringLiteral("1343"));
     EXPECT_EQ(dialog->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("From (case-insensitive)"));
+              QStringLiteral("原名称（不区分大小写）"));
     EXPECT_EQ(dialog->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("To (case-sensitive)"));
+              QStringLiteral("新名称（区分大小写）"));
     // Old names differing only in case are one key; the rows come in key order.
     EXPECT_EQ(Column(0), QStringList({"img_2.jpg", "photo 1.jpg"}));
     EXPECT_EQ(Column(1), QStringList({"海滩.jpg", "Later.jpg"}));
@@ -245,11 +245,12 @@ TEST_F(GridViewerTest, ColumnWidthsAndPlacementAreKeptBetweenRuns)
         int first;     // -1: the width is whatever the grid decides
     };
     const Case cases[] = {
-        {"111,122", true, 111},   {" 111, 122", true, 111}, // blanks may precede a number
-        {"111 ,122", false, -1},                            // but not a comma
-        {"111,122,7", true, 111},                           // numbers after the second are ignored
-        {"w=111,122", false, -1}, {"111", false, -1},
-        {"-5,122", true, -1}, // a negative width leaves that column alone
+        {"311,322", true, 311},   {" 311, 322", true, 311}, // blanks may precede a number
+        {"311 ,322", false, -1},                            // but not a comma
+        {"311,322,7", true, 311},                           // numbers after the second are ignored
+        {"w=311,322", false, -1}, {"311", false, -1},
+        {"-5,322", true, -1}, // a negative width leaves that column alone
+        {"20,20", false, -1}, // too narrow for the texts shown now: fitted to them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -257,7 +258,7 @@ TEST_F(GridViewerTest, ColumnWidthsAndPlacementAreKeptBetweenRuns)
         Open("a|b\n");
         QTableView* grid = dialog->Grid();
         if (c.restored) {
-            EXPECT_EQ(grid->columnWidth(1), 122);
+            EXPECT_EQ(grid->columnWidth(1), 322);
             if (c.first >= 0) {
                 EXPECT_EQ(grid->columnWidth(0), c.first);
             }

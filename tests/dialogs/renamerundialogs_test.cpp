@@ -170,10 +170,9 @@ TEST_F(RenameRunDialogsTest, NamesReachTheHtmlBoxesEscaped)
     // The question is the run's HTML with the names escaped; the error, plain text, keeps its lines.
     EXPECT_TRUE(ui.messages[0].endsWith(QStringLiteral("<br><br>x&lt;b&gt;.txt<br>to<br>y&amp;z.txt")))
         << ui.messages[0].toStdString();
-    EXPECT_TRUE(ui.messages[1].startsWith(QStringLiteral("Item '"))) << ui.messages[1].toStdString();
-    EXPECT_TRUE(ui.messages[1].contains(QStringLiteral("x&lt;b&gt;.txt")));
-    EXPECT_TRUE(ui.messages[1].contains(QStringLiteral(" could not be renamed.<br>Target item ")));
-    EXPECT_TRUE(ui.messages[1].endsWith(QStringLiteral("<br><br>Ignore this error and continue processing?")));
+    EXPECT_TRUE(ui.messages[1].startsWith(QStringLiteral("无法重命名项目：<br>"))) << ui.messages[1].toStdString();
+    EXPECT_TRUE(ui.messages[1].contains(QStringLiteral("x&lt;b&gt;.txt<br>目标项目已存在：<br>")));
+    EXPECT_TRUE(ui.messages[1].endsWith(QStringLiteral("<br><br>是否忽略此错误并继续处理？")));
     EXPECT_EQ(Entries(), QStringList({"x<b>.txt", "y&z.txt"}));
 }
 

@@ -182,7 +182,7 @@ TEST_F(FavouriteCommandsTest, OpenReportsWhatHappenedAndChangesNothingUnlessTheF
     EXPECT_EQ(m_window.pane2, QStringLiteral("Favourite ") + damaged + QStringLiteral(" not opened"));
     EXPECT_TRUE(m_window.flash);
     ASSERT_EQ(m_window.errors.size(), 1);
-    EXPECT_TRUE(m_window.errors[0].contains(QStringLiteral("truncated")));
+    EXPECT_TRUE(m_window.errors[0].contains(QStringLiteral("文件不完整")));
 
     EXPECT_TRUE(m_window.criteria == before);
     EXPECT_EQ(m_commands.CurrentPath(), path);
@@ -219,7 +219,7 @@ TEST_F(FavouriteCommandsTest, RevertReloadsTheFileAndSaysSoOnlyWhenItCould)
     EXPECT_EQ(m_window.criteria.addPrefix, QStringLiteral("changed"));
     EXPECT_EQ(m_window.pane2, QStringLiteral("Favourite ") + path + QStringLiteral(" not reverted"));
     ASSERT_EQ(m_window.errors.size(), 1);
-    EXPECT_TRUE(m_window.errors[0].contains(QStringLiteral("not UTF-16")));
+    EXPECT_TRUE(m_window.errors[0].contains(QStringLiteral("不是带字节顺序标记的 UTF-16 文本")));
 }
 
 TEST_F(FavouriteCommandsTest, AFailedSaveIsReportedAndShownNowhereAsSaved)
@@ -261,6 +261,9 @@ TEST_F(FavouriteCommandsTest, DialogsStartInTheDocumentsFolderWhenTheFavouritesF
     m_commands.OnFileSaveAs();
     EXPECT_EQ(m_window.dialogs.last(), QStringLiteral("save ") + GetDocumentsFolder() + QStringLiteral("file.kvn"));
     EXPECT_TRUE(m_commands.CurrentPath().isEmpty());
+    // Open starts in the folder with no name typed in.
+    m_commands.OnFileOpen();
+    EXPECT_EQ(m_window.dialogs.last(), QStringLiteral("open ") + GetDocumentsFolder());
     EXPECT_FALSE(m_commands.OnUpdateRevertFavourite());
 }
 

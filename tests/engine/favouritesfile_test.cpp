@@ -402,8 +402,8 @@ TEST_F(FavouritesFileTest, BadInputIsReportedAndChangesNothing)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {"an empty file", QByteArray(), "empty"},
-        {"UTF-8 text", TextOf(good).toUtf8(), "not UTF-16"},
+        {"an empty file", QByteArray(), "文件为空"},
+        {"UTF-8 text", TextOf(good).toUtf8(), "不是带字节顺序标记的 UTF-16 文本"},
         {"UTF-16 big-endian",
          [&good] {
              QByteArray swapped = good;
@@ -411,26 +411,27 @@ TEST_F(FavouritesFileTest, BadInputIsReportedAndChangesNothing)
                  std::swap(swapped[i], swapped[i + 1]);
              return swapped;
          }(),
-         "not UTF-16"},
-        {"a picture", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10), "not UTF-16"},
-        {"cut inside a character", good.left(good.size() - 1), "truncated"},
-        {"cut inside a quoted text", good.left(good.indexOf(QByteArray("M\0a\0t\0c\0h\0", 10)) + 14), "truncated"},
-        {"cut inside a key", good.left(good.size() - 12), "truncated"},
-        {"a word for a number", replaced("Files=1", "Files=yes"), "\"Selections\" / \"Files\" holds \"yes\""},
-        {"an empty number", replaced("Hidden=0", "Hidden="), "\"Hidden\" holds \"\""},
-        {"a check box of 2", replaced("Simple=0", "Simple=2"), "\"Simple\" holds 2"},
+         "不是带字节顺序标记的 UTF-16 文本"},
+        {"a picture", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10), "不是带字节顺序标记的 UTF-16 文本"},
+        {"cut inside a character", good.left(good.size() - 1), "在一个字符的中间结束"},
+        {"cut inside a quoted text", good.left(good.indexOf(QByteArray("M\0a\0t\0c\0h\0", 10)) + 14), "最后一行被截断"},
+        {"cut inside a key", good.left(good.size() - 12), "最后一行被截断"},
+        {"a word for a number", replaced("Files=1", "Files=yes"), "“Selections”/“Files”的值“yes”不是数字"},
+        {"an empty number", replaced("Hidden=0", "Hidden="), "“Hidden”的值“”不是数字"},
+        {"a check box of 2", replaced("Simple=0", "Simple=2"), "“Simple”的值为 2，但复选框只能是 0 或 1"},
         {"an index beyond its list", replaced("[Filename]\r\nMode=0", "[Filename]\r\nMode=9"),
-         "\"Filename\" / \"Mode\" holds 9, which is not an item of its list (0 to 5)"},
-        {"the 39th numbering type", replaced("Type=8", "Type=38"), "not an item of its list (0 to 37)"},
+         "“Filename”/“Mode”的值 9 不是其列表中的项目（0 到 5）"},
+        {"the 39th numbering type", replaced("Type=8", "Type=38"), "不是其列表中的项目（0 到 37）"},
         {"a time-stamp mode of 6", replaced("Change Created Timestamp=0", "Change Created Timestamp=6"),
-         "outside 0 to 5"},
+         "超出了 0 到 5 的范围"},
         {"a number beyond 32 bits", replaced("Name Segment Order=0", "Name Segment Order=99999999999"), "99999999999"},
-        {"a time that is no number", replaced("\r\nCreated Timestamp=0", "\r\nCreated Timestamp=12:00"), "not a time"},
+        {"a time that is no number", replaced("\r\nCreated Timestamp=0", "\r\nCreated Timestamp=12:00"),
+         "不是以秒为单位的时间"},
         {"a time beyond 64 bits", replaced("\r\nCreated Timestamp=0", "\r\nCreated Timestamp=99999999999999999999"),
-         "not a time"},
+         "不是以秒为单位的时间"},
         {"a damaged script",
          replaced("Javascript Renaming=0", "Javascript Renaming=0\r\n[JavaScript]\r\nCode1=\"a!b=\""),
-         "script is damaged"},
+         "重命名脚本已损坏"},
         {"script padding before the last piece",
          replaced("Javascript Renaming=0", "Javascript Renaming=0\r\n[JavaScript]\r\nCode1=\"YQ==\"\r\nCode2=\"YQ==\""),
          "Code2"},
@@ -453,10 +454,10 @@ TEST_F(FavouritesFileTest, BadInputIsReportedAndChangesNothing)
     QString folder;
     EXPECT_TRUE(CFavouritesFile::Load(PathOf(QStringLiteral("missing.kvn")), c, folder)
                     .Message()
-                    .contains(QStringLiteral("was not found")));
+                    .contains(QStringLiteral("找不到收藏文件")));
     EXPECT_TRUE(CFavouritesFile::Load(MakeDir(QStringLiteral("folder.kvn")), c, folder)
                     .Message()
-                    .contains(QStringLiteral("not a file")));
+                    .contains(QStringLiteral("不是文件")));
     EXPECT_TRUE(c == Distinct());
 }
 
@@ -531,8 +532,7 @@ TEST_F(FavouritesFileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole)
     c = Distinct();
     c.script = QString(6750001, u'a');
     result = CFavouritesFile::Save(path, c, QString());
-    EXPECT_TRUE(result.Message().contains(QStringLiteral("longer than 6750000 bytes")))
-        << result.Message().toStdString();
+    EXPECT_TRUE(result.Message().contains(QStringLiteral("超过 6750000 字节"))) << result.Message().toStdString();
     EXPECT_EQ(ReadFile(QStringLiteral("set.kvn")), windows);
 }
 

@@ -253,7 +253,10 @@ TEST(RecomputeTest, StatusBarForLongRuns)
     EngineFixture invalid;
     invalid.engine.criteria.regexMatch = QStringLiteral("(");
     invalid.Run({QStringLiteral("a")});
-    EXPECT_EQ(invalid.hooks.statusTexts, (QStringList{QString(), QStringLiteral("正则表达式 RegEx(1) 无效")}));
+    // What is wrong and where, in the library's words.
+    EXPECT_EQ(invalid.hooks.statusTexts,
+              (QStringList{QString(), QStringLiteral("正则表达式 RegEx(1) 无效：Unmatched marking parenthesis ( or "
+                                                     "\\(（在第 2 个字符处）")}));
 }
 
 TEST(RecomputeTest, TimesAttributesAndLocationOfTheRows)

@@ -133,8 +133,7 @@ TEST_F(RenameRunTest, AnExistingTargetIsNumberedSkippedReportedOrReplacedOnlyAsA
         QString status;
         qint64 errors;
     };
-    const QString exists = QStringLiteral("' already exists. To prevent duplicate names, enable the option "
-                                          "'Prevent Duplicates'.\n\nIgnore this error and continue processing?");
+    const QString exists = QStringLiteral("\n要防止重复名称，请启用选项“防止重复”。\n\n是否忽略此错误并继续处理？");
     const Case cases[] = {
         {"reported", 0, 0, 0, {RenameBox::kIdIgnore}, {"a.txt", "b.txt", "b_1.txt"}, "b.txt", "错误。File exists", 1},
         {"numbered", 1, 0, 0, {}, {"b.txt", "b_1.txt", "b_2.txt"}, "b.txt", "完成", 0},
@@ -164,9 +163,9 @@ TEST_F(RenameRunTest, AnExistingTargetIsNumberedSkippedReportedOrReplacedOnlyAsA
         EXPECT_EQ(run.LastSummary().errors, c.errors);
         EXPECT_TRUE(ui.answers.empty());
         if (c.errors > 0) {
-            EXPECT_EQ(ui.asked.back().text, QStringLiteral("Item '") + PathOf("a.txt") +
-                                                QStringLiteral("' could not be renamed.\nTarget item '") +
-                                                PathOf("b.txt") + exists);
+            EXPECT_EQ(ui.asked.back().text, QStringLiteral("无法重命名项目：\n") + PathOf("a.txt") +
+                                                QStringLiteral("\n目标项目已存在：\n") + PathOf("b.txt") + exists);
+            EXPECT_EQ(ui.asked.back().flags, RenameBox::kIgnoreError);
         }
     }
     EXPECT_EQ(rows.At(0).info.name, QStringLiteral("b.txt"));
@@ -312,8 +311,8 @@ TEST_F(RenameRunTest, TimesAndReadOnlyAreWrittenReadBackAndUndoneWhatCannotBeSet
     EXPECT_FALSE(QFileInfo(renamed).permissions() & QFile::WriteOwner);
     EXPECT_EQ(rows.At(0).info.modified, 1500000000);
     EXPECT_EQ(rows.At(0).info.attributes, Platform::Attr::kReadOnly);
-    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("creation time cannot be set")));
-    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("Hidden cannot be set")));
+    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("无法设置创建时间")));
+    EXPECT_TRUE(rows.At(0).statusText.contains(QStringLiteral("无法设置“隐藏”属性")));
     EXPECT_EQ(rows.At(0).statusBits, 3u);
     EXPECT_TRUE(run.LastSummary().text.contains(QStringLiteral("\n\n1 个项目的时间或属性未能全部更改。")));
 
@@ -450,7 +449,8 @@ TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
     ui.Then(RenameBox::kIdIgnore);
     run.DoRename(false, false);
     ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("could not be renamed.\nError: A folder cannot be moved")));
+    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("dir\n错误：文件夹不能移动到另一个驱动器或文件系统")))
+        << ui.asked[0].text.toStdString();
     EXPECT_EQ(Entries(), QStringList({"dir"}));
     EXPECT_EQ(QDir(there.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt"}));
 
@@ -627,10 +627,9 @@ TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("撤销未完成：1 个项目无法恢复。"));
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[1].kind, RenameQuestionKind::ErrorList);
-    EXPECT_EQ(ui.asked[1].text,
-              QStringLiteral("以下项目无法恢复：\n\n\"%1\" could not be renamed back to \"%2\": File exists\n\n"
-                             "其中 1 个项目的撤销记录已保留：可以再次撤销，或创建撤销脚本。")
-                  .arg(PathOf("b.txt"), PathOf("a.txt")));
+    EXPECT_EQ(ui.asked[1].text, QStringLiteral("以下项目无法恢复：\n\n无法将“%1”改回“%2”：File exists\n\n"
+                                               "其中 1 个项目的撤销记录已保留：可以再次撤销，或创建撤销脚本。")
+                                    .arg(PathOf("b.txt"), PathOf("a.txt")));
     // What was not restored stays in the history for a second try.
     ASSERT_EQ(run.history.Count(), 1);
     EXPECT_EQ(run.history.Records()[0].newPath, PathOf("b.txt"));
@@ -694,8 +693,8 @@ TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenI
     };
     const Case cases[] = {
         {"written", true, true, {}},
-        {"refused", true, false, QStringLiteral("The date taken could not be written: no tag.")},
-        {"no writer", false, false, QStringLiteral("The date taken of a picture cannot be written on this system.")},
+        {"refused", true, false, QStringLiteral("无法写入拍摄日期：no tag.")},
+        {"no writer", false, false, QStringLiteral("此系统上无法写入图片的拍摄日期。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -948,10 +947,10 @@ TEST_F(RenameRunTest, ANumberedRetryThatNoLongerFitsSaysSo)
     ui.Then(RenameBox::kIdIgnore);
     run.DoRename(false, false);
     ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_EQ(ui.asked[0].text, QStringLiteral("Item '") + PathOf("a.txt") +
-                                    QStringLiteral("' could not be renamed.\nTarget item '") + PathOf(longName) +
-                                    QStringLiteral("' already exists. 没有可用的编号名称：加上编号后，名称超过 255 "
-                                                   "字节。\n\nIgnore this error and continue processing?"));
+    EXPECT_EQ(ui.asked[0].text,
+              QStringLiteral("无法重命名项目：\n%1\n目标项目已存在：\n%2\n没有可用的编号名称：加上编号后，名称超过 255 "
+                             "字节。\n\n是否忽略此错误并继续处理？")
+                  .arg(PathOf("a.txt"), PathOf(longName)));
     EXPECT_EQ(rows.At(0).statusText, QStringLiteral("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。"));
     EXPECT_EQ(Entries(), QStringList({"a.txt", longName}));
 }

@@ -84,7 +84,7 @@ TEST_F(FileListRenameRowsTest, TheDateTakenWriterWritesAPicturesDateOrSaysWhyNot
     EXPECT_TRUE(ReadFile(QStringLiteral("p.jpg")).contains("2024:02:29 13:14:15"));
 
     EXPECT_FALSE(write(WriteFile(QStringLiteral("plain.jpg"), "not a picture"), 1500000000, reason));
-    EXPECT_EQ(reason, QStringLiteral("the file holds no date taken to replace."));
+    EXPECT_EQ(reason, QStringLiteral("文件中没有可替换的拍摄日期。"));
     EXPECT_FALSE(write(PathOf(QStringLiteral("missing.jpg")), 1500000000, reason));
     EXPECT_EQ(reason, QStringLiteral("the file cannot be opened for writing."));
     EXPECT_EQ(ReadFile(QStringLiteral("plain.jpg")), "not a picture");

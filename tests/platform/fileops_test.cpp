@@ -156,7 +156,7 @@ TEST_F(FileOpsTest, MovesAFileToAnotherFileSystemByCopyingBesideAndNeverReplacin
     WriteFile("dir/f.txt", "f");
     const FsResult refused = MoveItem(folder, there.filePath(QStringLiteral("dir")), false);
     EXPECT_EQ(refused.error, EXDEV);
-    EXPECT_TRUE(refused.Text().contains(QStringLiteral("folder")));
+    EXPECT_TRUE(refused.Text().contains(QStringLiteral("文件夹")));
     EXPECT_EQ(ReadFile("dir/f.txt"), "f");
 }
 

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <cmath>
+
 namespace
 {
 
@@ -21,6 +23,24 @@ QColor Lighten(const QColor& colour, double amount)
     return QColor::fromRgbF(static_cast<float>(colour.redF() + (1.0 - colour.redF()) * amount),
                             static_cast<float>(colour.greenF() + (1.0 - colour.greenF()) * amount),
                             static_cast<float>(colour.blueF() + (1.0 - colour.blueF()) * amount));
+}
+
+double Linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& colour)
+{
+    return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF()) + 0.0722 * Linear(colour.blueF());
+}
+
+/// `amount` of the way from `from` to `to`, in the eight bits a channel is drawn with (so that the
+/// contrast measured is the contrast shown).
+QColor Blend(const QColor& from, const QColor& to, double amount)
+{
+    const auto mix = [amount](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
 
 bool ListHasFocus(const QStyleOptionViewItem& option)
@@ -77,6 +97,73 @@ QColor FileListCellColour(const ListItemData& item, int column, const QColor& ba
     }
 }
 
+double ColourContrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& colour, const QColor& background)
+{
+    const QColor text(colour.rgb());
+    if (ColourContrast(text, background) >= kMinimumTextContrast)
+        return text;
+    // Towards black on a light background, towards white on a dark one: the side with more room.
+    const QColor end = Luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    // The smallest step towards that end that reaches the contrast keeps as much of the hue as can be.
+    double low = 0.0;
+    double high = 1.0;
+    for (int i = 0; i < 16; ++i) {
+        const double middle = (low + high) / 2;
+        if (ColourContrast(Blend(text, end, middle), background) >= kMinimumTextContrast)
+            high = middle;
+        else
+            low = middle;
+    }
+    return Blend(text, end, high);
+}
+
+FileListRowColours FileListRowColoursFor(const QPalette& palette, bool selected, bool focused, bool folder,
+                                         const FileListDrawOptions& options)
+{
+    FileListRowColours row;
+    const QColor base =
+        folder && options.folderBackground.isValid() ? options.folderBackground : palette.color(QPalette::Base);
+    if (selected) {
+        // The selection colour itself is often too bright for white and too dark for black text,
+        // and never leaves room for the changed and invalid colours: a blend of it with the
+        // background, lighter in a light theme and darker in a dark one, does.
+        const QColor highlight = palette.color(focused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        const bool light = Luminance(palette.color(QPalette::Base)) > 0.18;
+        const double towardsBase = light ? (focused ? 0.72 : 0.86) : (focused ? 0.45 : 0.65);
+        row.background = Blend(highlight, palette.color(QPalette::Base), towardsBase);
+    } else {
+        row.background = base;
+    }
+    row.text = ReadableOn(palette.color(QPalette::Text), row.background);
+    return row;
+}
+
+FileListDiffColours FileListDiffColoursFor(const FileListDrawOptions& options, const FileListRowColours& row,
+                                           const QColor& cellText)
+{
+    FileListDiffColours colours;
+    colours.insertedText = colours.deletedText = cellText;
+    if (options.highlightBold) {
+        colours.insertedText = ReadableOn(options.colourInsertedText, row.background);
+        colours.deletedText = ReadableOn(options.colourDeletedText, row.background);
+    }
+    if (options.highlightBackground) {
+        colours.insertedFill = options.colourInsertedBackground;
+        colours.deletedFill = options.colourDeletedBackground;
+        const QColor text = options.darkMode ? Lighten(row.text, 0.2) : row.text;
+        colours.insertedText = ReadableOn(text, colours.insertedFill);
+        colours.deletedText = ReadableOn(text, colours.deletedFill);
+    }
+    return colours;
+}
+
 QString FileListToolTipText(const QString& cellText)
 {
     if (cellText.size() <= kToolTipLength)
@@ -128,16 +215,8 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QPalette& palette = option.palette;
     const bool selected = option.state & QStyle::State_Selected;
     const bool focused = ListHasFocus(option);
-    QColor background;
-    QColor rowColour;
-    if (selected) {
-        background = palette.color(focused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
-        rowColour = palette.color(focused ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
-    } else {
-        background = item->isFolder && m_options.folderBackground.isValid() ? m_options.folderBackground
-                                                                            : palette.color(QPalette::Base);
-        rowColour = palette.color(QPalette::Text);
-    }
+    const FileListRowColours row = FileListRowColoursFor(palette, selected, focused, item->isFolder, m_options);
+    const QColor& background = row.background;
     painter->save();
     painter->fillRect(option.rect, background);
     painter->setFont(option.font);
@@ -155,12 +234,12 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
-        const QColor cellColour = FileListCellColour(*item, column, rowColour, m_options);
+        const QColor cellColour = ReadableOn(FileListCellColour(*item, column, row.text, m_options), background);
         std::shared_ptr<const MyersDiff> diff;
         if (column == kColumnName || column == kColumnNewName)
             diff = const_cast<CFileListModel&>(m_model).GetItemDiff(index.row());
         if (diff && diff->SegmentCount() > 0 && (column == kColumnNewName || !m_model.GetShowChangesInNewNameOnly())) {
-            DrawDiff(painter, option, rect, column, *item, cellColour, rowColour);
+            DrawDiff(painter, option, rect, column, *item, cellColour, row);
         } else {
             const Qt::Alignment alignment =
                 Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
@@ -182,8 +261,10 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 void CFileListDelegate::DrawDiff(QPainter* painter, const QStyleOptionViewItem& option, QRect rect, int column,
-                                 const ListItemData& item, const QColor& cellColour, const QColor& rowColour) const
+                                 const ListItemData& item, const QColor& cellColour,
+                                 const FileListRowColours& row) const
 {
+    const FileListDiffColours colours = FileListDiffColoursFor(m_options, row, cellColour);
     const std::shared_ptr<const MyersDiff> diff = item.DiffCache();
     QFont normalFont = option.font;
     QFont boldFont = option.font;
@@ -206,14 +287,10 @@ void CFileListDelegate::DrawDiff(QPainter* painter, const QStyleOptionViewItem& 
         QColor fill;
         if (operation != DiffOperation::Equal) {
             const bool inserted = operation == DiffOperation::Insert;
-            if (m_options.highlightBold) {
-                colour = inserted ? m_options.colourInsertedText : m_options.colourDeletedText;
+            colour = inserted ? colours.insertedText : colours.deletedText;
+            fill = inserted ? colours.insertedFill : colours.deletedFill;
+            if (m_options.highlightBold)
                 font = boldFont;
-            }
-            if (m_options.highlightBackground) {
-                colour = m_options.darkMode ? Lighten(rowColour, 0.2) : rowColour;
-                fill = inserted ? m_options.colourInsertedBackground : m_options.colourDeletedBackground;
-            }
         }
         const QFontMetrics metrics(font);
         QString piece = diff->Text(i);
@@ -232,7 +309,8 @@ void CFileListDelegate::DrawDiff(QPainter* painter, const QStyleOptionViewItem& 
         painter->setPen(colour);
         painter->drawText(pieceRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, piece);
         if (strike && operation == DiffOperation::Delete) {
-            painter->setPen(QPen(rowColour, 1));
+            // In the run's own colour: on a fill the row's colour may not show.
+            painter->setPen(QPen(colour, 1));
             const int middle = pieceRect.center().y();
             painter->drawLine(pieceRect.left(), middle, pieceRect.right(), middle);
         }

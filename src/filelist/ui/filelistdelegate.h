@@ -33,6 +33,41 @@ struct FileListDrawOptions
 /// sub-folders and the Status column get their own colours; every other cell keeps `base`.
 QColor FileListCellColour(const ListItemData& item, int column, const QColor& base, const FileListDrawOptions& options);
 
+/// The contrast ratio of two colours as the accessibility guidelines define it: from 1 (the same
+/// luminance) to 21 (black on white).
+double ColourContrast(const QColor& a, const QColor& b);
+
+/// The contrast every text of the list keeps against what it is drawn on.
+inline constexpr double kMinimumTextContrast = 4.5;
+
+/// `text` when it keeps kMinimumTextContrast on `background`; otherwise the same hue made darker
+/// or lighter (whichever can reach the contrast) just far enough.
+QColor ReadableOn(const QColor& text, const QColor& background);
+
+/// The background and normal text colour of a row. A selected row is drawn on the selection colour
+/// blended towards the list's background, with the list's normal text colour: the changed, invalid
+/// and diff colours then stay readable on it as well as on unselected rows.
+struct FileListRowColours
+{
+    QColor background;
+    QColor text;
+};
+FileListRowColours FileListRowColoursFor(const QPalette& palette, bool selected, bool focused, bool folder,
+                                         const FileListDrawOptions& options);
+
+/// What the inserted and deleted runs of a name diff are drawn in on a row of `row` colours whose
+/// cell text colour is `cellText`: their text colours and, when the options ask for it, the fill
+/// behind them (invalid otherwise).
+struct FileListDiffColours
+{
+    QColor insertedText;
+    QColor deletedText;
+    QColor insertedFill;
+    QColor deletedFill;
+};
+FileListDiffColours FileListDiffColoursFor(const FileListDrawOptions& options, const FileListRowColours& row,
+                                           const QColor& cellText);
+
 /// The tool tip of a cell text that does not fit: at most 75 characters, then "..." when longer.
 QString FileListToolTipText(const QString& cellText);
 
@@ -61,7 +96,7 @@ public:
 
 private:
     void DrawDiff(QPainter* painter, const QStyleOptionViewItem& option, QRect rect, int column,
-                  const ListItemData& item, const QColor& cellColour, const QColor& rowColour) const;
+                  const ListItemData& item, const QColor& cellColour, const FileListRowColours& row) const;
     int IconIndex(const ListItemData& item) const;
     void ForgetIcons() { m_iconIndexes.clear(); }
 

@@ -43,23 +43,23 @@ QMenu* CShellContextMenu::BuildMenu()
         QAction* action = menu->addAction(text, this, slot);
         action->setObjectName(QLatin1String(name));
     };
-    add(tr("&Open"), "open", &CShellContextMenu::Open);
-    const QString openWithText = tr("Open &With");
+    add(tr("打开(&O)"), "open", &CShellContextMenu::Open);
+    const QString openWithText = tr("打开方式(&W)");
     if (removeEntryText.isEmpty() || openWithText != removeEntryText) {
         QMenu* openWith = menu->addMenu(openWithText);
         openWith->menuAction()->setObjectName(QStringLiteral("openWith"));
         connect(openWith, &QMenu::aboutToShow, this, [this, openWith] { FillOpenWith(openWith); });
     }
-    add(tr("Open &Containing Folder"), "openFolder", &CShellContextMenu::OpenContainingFolder);
+    add(tr("打开所在文件夹(&C)"), "openFolder", &CShellContextMenu::OpenContainingFolder);
     menu->addSeparator();
-    add(tr("Copy &Path"), "copyPath", &CShellContextMenu::CopyPath);
-    const QString trashText = tr("Move to &Trash");
+    add(tr("复制路径(&P)"), "copyPath", &CShellContextMenu::CopyPath);
+    const QString trashText = tr("移到回收站(&T)");
     if (removeEntryText.isEmpty() || trashText != removeEntryText) {
         QAction* trash = menu->addAction(trashText, this, [this] { MoveToTrash(); });
         trash->setObjectName(QStringLiteral("trash"));
     }
     menu->addSeparator();
-    add(tr("P&roperties"), "properties", &CShellContextMenu::ShowProperties);
+    add(tr("属性(&R)"), "properties", &CShellContextMenu::ShowProperties);
     return menu;
 }
 
@@ -90,7 +90,7 @@ void CShellContextMenu::FillOpenWith(QMenu* menu)
         action->setObjectName(QStringLiteral("openWithEntry"));
     }
     if (applications.empty())
-        menu->addAction(tr("(no program found)"))->setEnabled(false);
+        menu->addAction(tr("（未找到程序）"))->setEnabled(false);
 }
 
 void CShellContextMenu::Open()
@@ -106,7 +106,7 @@ void CShellContextMenu::OpenWith(const DesktopApplication& application)
         return;
     const QString program = command.takeFirst();
     if (!m_launcher->StartDetached(program, command))
-        Report(tr("%1 could not be started.").arg(program));
+        Report(tr("无法启动 %1。").arg(program));
 }
 
 void CShellContextMenu::OpenContainingFolder()
@@ -140,7 +140,7 @@ QStringList CShellContextMenu::MoveToTrash()
     if (!trashed.isEmpty())
         emit ItemsTrashed(trashed);
     if (!failed.isEmpty())
-        Report(tr("These items could not be moved to the trash and were left in place:\n%1").arg(failed.join(u'\n')));
+        Report(tr("以下项目无法移到回收站，已保留在原处：\n%1").arg(failed.join(u'\n')));
     return trashed;
 }
 
@@ -152,19 +152,19 @@ void CShellContextMenu::ShowProperties()
     for (const QString& path : m_paths) {
         const QFileInfo info(path);
         QStringList lines;
-        lines << tr("Name: %1").arg(info.fileName());
-        lines << tr("Folder: %1").arg(info.absolutePath());
+        lines << tr("名称：%1").arg(info.fileName());
+        lines << tr("文件夹：%1").arg(info.absolutePath());
         if (!info.exists()) {
-            lines << tr("The item no longer exists.");
+            lines << tr("该项目已不存在。");
             blocks << lines.join(u'\n');
             continue;
         }
-        lines << tr("Type: %1").arg(info.isDir() ? tr("Folder") : types.mimeTypeForFile(info).comment());
+        lines << tr("类型：%1").arg(info.isDir() ? tr("文件夹") : types.mimeTypeForFile(info).comment());
         if (info.isSymLink())
-            lines << tr("Link to: %1").arg(info.symLinkTarget());
+            lines << tr("链接到：%1").arg(info.symLinkTarget());
         if (!info.isDir())
-            lines << tr("Size: %1").arg(locale.formattedDataSize(info.size()));
-        lines << tr("Modified: %1").arg(locale.toString(info.lastModified(), QLocale::LongFormat));
+            lines << tr("大小：%1").arg(locale.formattedDataSize(info.size()));
+        lines << tr("修改时间：%1").arg(locale.toString(info.lastModified(), QLocale::LongFormat));
         QString permissions;
         const QFile::Permissions p = info.permissions();
         for (const auto& [flag, letter] : {std::pair{QFile::ReadOwner, u'r'},
@@ -177,7 +177,7 @@ void CShellContextMenu::ShowProperties()
                                            {QFile::WriteOther, u'w'},
                                            {QFile::ExeOther, u'x'}})
             permissions += (p & flag) ? QChar(letter) : QChar(u'-');
-        lines << tr("Permissions: %1 (%2)").arg(permissions, info.owner());
+        lines << tr("权限：%1（%2）").arg(permissions, info.owner());
         blocks << lines.join(u'\n');
     }
     Report(blocks.join(QStringLiteral("\n\n")));

@@ -59,7 +59,7 @@ TEST_F(ShellContextMenuTest, CallersItemsComeFirstThenTheDesktopEntries)
 {
     QAction* own = m_menu.GetPopupMenu()->addAction(QStringLiteral("剪贴板复制"));
     m_menu.GetPopupMenu()->addSeparator();
-    m_menu.removeEntryText = QStringLiteral("P&roperties");
+    m_menu.removeEntryText = QStringLiteral("属性(&R)");
     const QList<QAction*> actions = m_menu.BuildMenu()->actions();
     ASSERT_GE(actions.size(), 3);
     EXPECT_EQ(actions.first(), own);
