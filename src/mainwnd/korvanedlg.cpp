@@ -1406,17 +1406,22 @@ void CKorvaneDlg::OnScanProgress()
 
 void CKorvaneDlg::OnScanFinished()
 {
-    m_listing = false;
-    m_engine.listingRunning = false;
     if (!m_pendingScanFolder.isEmpty()) {
         // The listing was stopped for a folder asked for since: list that one, once whoever waits
-        // for this end has gone on.
+        // for this end has gone on. The window counts as listing until then, so nobody takes the
+        // stopped listing's rows for the asked folder's.
         QMetaObject::invokeMethod(
             this,
             [this] {
+                m_listing = false;
+                m_engine.listingRunning = false;
                 const QString next = std::exchange(m_pendingScanFolder, QString());
-                if (!next.isEmpty() && !m_model->IsListingRunning())
+                if (!next.isEmpty() && !m_model->IsListingRunning()) {
+                    // What the request asked to select again was set while it waited.
+                    QSet<QString> reselect = std::exchange(m_reselectPaths, QSet<QString>());
                     StartFolderScan(next);
+                    m_reselectPaths = std::move(reselect);
+                }
                 if (!m_listing) {
                     UpdateDetachedEnabled();
                     m_statusBar->SetBusy(false);
@@ -1426,6 +1431,8 @@ void CKorvaneDlg::OnScanFinished()
             Qt::QueuedConnection);
         return;
     }
+    m_listing = false;
+    m_engine.listingRunning = false;
     UpdateDetachedEnabled();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();

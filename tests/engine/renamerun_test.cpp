@@ -1012,7 +1012,7 @@ TEST_F(RenameRunTest, EscapeInTheMiddleOfACycleLosesNothingAndUndoRestoresIt)
     escape.down = false;
 
     ASSERT_EQ(ui.asked.size(), 2u);
-    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("现在的名称是 '") + PathOf(".korvane-move-")))
+    EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("现在的名称是：\n") + PathOf(".korvane-move-")))
         << ui.asked[0].text.toStdString();
     EXPECT_EQ(ui.asked[1].text, QStringLiteral("重命名取消。"));
     const QStringList entries = Entries();
