@@ -263,8 +263,9 @@ private:
     QString CellText(const ListItemData& item, int row, int column) const;
     QString ItemDateCellText(const ListItemData& item) const;
     QString CustomCellText(const ListItemData& item, int row) const;
-    template <typename Less>
-    void ReorderRows(Less less);
+    /// Moves the rows from `first` on: row first + k takes the record that was at row order[k] (every
+    /// row of the span named once). Persistent indexes follow their records.
+    void ReorderRows(size_t first, const std::vector<quint32>& order);
     /// Sorts the rows from `first` to the end; with `runs` (starts of sorted runs, the first at
     /// `first`) it merges those runs instead.
     void SortRows(size_t first, const std::vector<size_t>* runs);
