@@ -1,0 +1,243 @@
+// Opening a big folder on the user's path, each figure beside its floor from the same run:
+//
+// - a folder of N files (1,000,000 by default) listed until every row shows, sorted by name in natural
+//   order: through the model alone, through the model with the file list view attached and its
+//   current row held (a persistent index, as the window always has), and through the real window
+//   (started on the folder, shown, until the list is painted), each beside a readdir + statx loop;
+// - the recompute right after that listing through the window (a keystroke in the Replace box until
+//   every new name shows, twice), beside the engine's recompute over the same rows;
+// - a folder of 1,000 files beside a sibling of N files, opened in the window, beside the same
+//   folder with no such sibling.
+//
+// Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
+// otherwise. The folders are made once in the temporary folder and removed at the end.
+//
+//   openfolder_bench [--files=N] [--repeat=R]
+
+#include "benchsupport.h"
+
+#include "engine/nameengine.h"
+#include "filelist/enginerows.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/ui/columnlayoutstore.h"
+#include "filelist/ui/shelllistctrl.h"
+#include "mainwnd/korvanedlg.h"
+#include "mainwnd/recomputescheduler.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+class CNoStore final : public IColumnLayoutStore
+{
+public:
+    int ReadInt(const QString&, int defaultValue) const override { return defaultValue; }
+    void WriteInt(const QString&, int) override {}
+};
+
+void WaitUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double ReaddirStatxMs(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return TimeMs([&] { ReaddirStatx(path); });
+}
+
+/// The model lists the folder sorted by name; with `view`, the file list view is attached and shown
+/// and its current row set on the first rows that arrive, so the view holds a persistent index.
+double ModelListingMs(const QString& folder, bool view)
+{
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true, .listFolders = true});
+    model.SetSortColumn(kColumnName, true, false, false);
+    model.SetLogicalSort(true);
+    std::unique_ptr<CShellListCtrl> list;
+    if (view) {
+        list = std::make_unique<CShellListCtrl>(nullptr, std::make_unique<CNoStore>());
+        list->SetFileListModel(&model);
+        list->resize(1200, 800);
+        list->show();
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, list.get(), [&list, &model] {
+            if (!list->currentIndex().isValid())
+                list->setCurrentIndex(model.index(0, 0));
+        });
+    }
+    return TimeMs([&] {
+        QEventLoop loop;
+        QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+        model.StartFillList(folder);
+        loop.exec();
+        if (list)
+            list->viewport()->repaint();
+    });
+}
+
+struct WindowFigures
+{
+    double openMs = 0;
+    double firstKeystrokeMs = 0;
+    double secondKeystrokeMs = 0;
+    int rows = 0;
+};
+
+/// The real window started on `folder` (as from the command line), shown, until the listing has
+/// ended and the list is painted; with `keystrokes`, then a letter typed in the Replace box twice,
+/// each until every new name shows.
+WindowFigures WindowOpen(const QString& folder, const QString& settings, bool keystrokes)
+{
+    WindowFigures figures;
+    CKorvaneDlg dlg;
+    dlg.SetSettingsPath(settings);
+    dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
+    figures.openMs = TimeMs([&] {
+        dlg.Start({folder});
+        dlg.resize(1400, 1000);
+        dlg.show();
+        WaitUntil([&dlg] { return !dlg.IsListing(); });
+        dlg.List()->viewport()->repaint();
+    });
+    figures.rows = dlg.Model().rowCount();
+    if (!keystrokes)
+        return figures;
+    dlg.SelectAll();
+    WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+    auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("1029"));
+    bool computed = false;
+    QObject::connect(&dlg, &CKorvaneDlg::NamesComputed, &dlg, [&computed] { computed = true; });
+    for (double* figure : {&figures.firstKeystrokeMs, &figures.secondKeystrokeMs}) {
+        computed = false;
+        *figure = TimeMs([&] {
+            QTest::keyClick(edit, Qt::Key_A);
+            WaitUntil([&computed] { return computed; });
+            dlg.List()->viewport()->repaint();
+        });
+        WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+    }
+    return figures;
+}
+
+/// The engine alone over the folder's rows: a replacement of "a" by nothing, then of "aa".
+std::pair<double, double> BareRecomputeMs(const QString& folder)
+{
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true, .listFolders = true});
+    QEventLoop loop;
+    QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+    model.StartFillList(folder);
+    loop.exec();
+    QItemSelectionModel selection(&model);
+    selection.select(QItemSelection(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1)),
+                     QItemSelectionModel::Select);
+    CFileListEngineRows engineRows(model, &selection);
+    CNameEngine engine;
+    IRecomputeHooks hooks;
+    engine.SetHooks(&hooks);
+    engine.SetRows(&engineRows);
+    engine.criteria.replaceText = QStringLiteral("a");
+    const double first = TimeMs([&] { engine.ComputeAllNewNames(); });
+    engine.criteria.replaceText = QStringLiteral("aa");
+    const double second = TimeMs([&] { engine.ComputeAllNewNames(); });
+    return {first, second};
+}
+
+void MakeSmallFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < 1000; ++i) {
+        QFile file(folder + QStringLiteral("/DSC_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    int files = 1000000;
+    int repeat = 3;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QStringLiteral("--files=")))
+            files = argument.mid(8).toInt();
+        else if (argument.startsWith(QStringLiteral("--repeat=")))
+            repeat = std::max(1, argument.mid(9).toInt());
+    }
+    QTemporaryDir root;
+    const QString big = root.filePath(QStringLiteral("beside/big"));
+    const QString small = root.filePath(QStringLiteral("beside/small"));
+    const QString alone = root.filePath(QStringLiteral("alone/small"));
+    std::printf("making %d files...\n", files);
+    std::fflush(stdout);
+    MakeBenchFolder(big, files);
+    MakeSmallFolder(small);
+    MakeSmallFolder(alone);
+    const QString settings = root.filePath(QStringLiteral("Korvane.ini"));
+
+    // Fonts, icons and the MIME database load once per process: a first window takes them out.
+    WindowOpen(alone, settings, false);
+
+    std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs;
+    int rows = 0;
+    for (int run = 0; run < repeat; ++run) {
+        floor.push_back(ReaddirStatxMs(big));
+        model.push_back(ModelListingMs(big, false));
+        view.push_back(ModelListingMs(big, true));
+        const WindowFigures figures = WindowOpen(big, settings, true);
+        rows = figures.rows;
+        window.push_back(figures.openMs);
+        first.push_back(figures.firstKeystrokeMs);
+        second.push_back(figures.secondKeystrokeMs);
+        const auto [bare1, bare2] = BareRecomputeMs(big);
+        bareFirst.push_back(bare1);
+        bareSecond.push_back(bare2);
+        aloneMs.push_back(WindowOpen(alone, settings, false).openMs);
+        beside.push_back(WindowOpen(small, settings, false).openMs);
+    }
+
+    const double base = Median(floor);
+    std::printf("%d files (%d rows in the window), median of %d runs, ms          figure   baseline  ratio  goal\n",
+                files, rows, repeat);
+    const auto line = [](const char* what, double figure, double baseline, const char* goal) {
+        std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", what, figure, baseline, figure / baseline, goal);
+    };
+    line("listing sorted, model alone / readdir+statx", Median(model), base, "");
+    line("listing sorted, view attached, index held / readdir+statx", Median(view), base, "<= 1.3");
+    line("open in the window until every row shows / readdir+statx", Median(window), base, "<= 1.3");
+    line("recompute after the listing, 1st keystroke / engine", Median(first), Median(bareFirst), "<= 1.2");
+    line("recompute after the listing, 2nd keystroke / engine", Median(second), Median(bareSecond), "<= 1.2");
+    line("1,000 files beside a big sibling / the same alone", Median(beside), Median(aloneMs), "<= 1.2");
+    return 0;
+}
