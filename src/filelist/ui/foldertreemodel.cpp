@@ -354,7 +354,14 @@ QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (node->placeholder)
             return {};
-        return QApplication::style()->standardIcon(node->loop ? QStyle::SP_DirLinkIcon : QStyle::SP_DirIcon);
+        // The style's icon is looked up in the icon theme every time it is asked for: asked once
+        // per style, not once per row painted.
+        if (QApplication::style() != m_iconStyle) {
+            m_iconStyle = QApplication::style();
+            m_folderIcon = m_iconStyle->standardIcon(QStyle::SP_DirIcon);
+            m_linkIcon = m_iconStyle->standardIcon(QStyle::SP_DirLinkIcon);
+        }
+        return node->loop ? m_linkIcon : m_folderIcon;
     case Qt::ForegroundRole:
         // Hidden folders are shown faded.
         if (node->hidden || node->placeholder)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QStyle>
 
 #include <functional>
 #include <memory>
@@ -142,4 +145,8 @@ private:
     quint64 m_nextGeneration = 1;
     QSet<QString> m_stuck; ///< folders whose listing timed out and has not answered yet
     std::shared_ptr<Relay> m_relay;
+    /// The folder icons of the style they were taken from.
+    mutable QPointer<QStyle> m_iconStyle;
+    mutable QIcon m_folderIcon;
+    mutable QIcon m_linkIcon;
 };
