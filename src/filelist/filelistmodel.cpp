@@ -312,24 +312,39 @@ void CFileListModel::OnRowsListed(const ListItemBatch& batch)
     const bool runsHold =
         CanSortInRuns(m_sort) && SameSort(m_sort, m_runsSort) && (m_sortedRuns.empty() ? first == 0 : true);
     AppendRows(*batch.rows);
-    if (runsHold && m_rows.size() > first) {
-        SortRows(first, nullptr);
-        m_sortedRuns.push_back(first);
-        // The last two runs are merged while the last is at least as long as the one before: the
-        // runs stay few and their lengths fall geometrically, so most of the merging is done while
-        // the worker still lists, and the end of the listing merges a handful of runs.
-        while (m_sortedRuns.size() >= 2) {
-            const size_t previous = m_sortedRuns[m_sortedRuns.size() - 2];
-            const size_t last = m_sortedRuns.back();
-            if (m_rows.size() - last < last - previous)
-                break;
-            const std::vector<size_t> pair{previous, last};
-            SortRows(previous, &pair);
-            m_sortedRuns.pop_back();
-        }
-    } else {
+    if (!runsHold) {
         m_sortedRuns.clear();
         m_runsSort.sortColumn = -2; // no runs until the next full sort
+        return;
+    }
+    // The rows after the sorted runs stay in the order they came until they are a quarter as many
+    // as the sorted ones: every sort moves rows, and each move is a layout change that a view
+    // answers with work over the whole list. So a million rows take some twenty sorts, not one per
+    // batch, and the top of the list shows the first rows in order all along.
+    const size_t sortedEnd = m_sortedRuns.empty() ? 0 : m_sortedEnd;
+    if ((m_rows.size() - sortedEnd) * 4 >= sortedEnd)
+        SortTail();
+}
+
+void CFileListModel::SortTail()
+{
+    const size_t first = m_sortedRuns.empty() ? 0 : m_sortedEnd;
+    if (first >= m_rows.size())
+        return;
+    SortRows(first, nullptr);
+    m_sortedRuns.push_back(first);
+    m_sortedEnd = m_rows.size();
+    // The last two runs are merged while the last is at least as long as the one before: the
+    // runs stay few and their lengths fall geometrically, so most of the merging is done while
+    // the worker still lists, and the end of the listing merges a handful of runs.
+    while (m_sortedRuns.size() >= 2) {
+        const size_t previous = m_sortedRuns[m_sortedRuns.size() - 2];
+        const size_t last = m_sortedRuns.back();
+        if (m_rows.size() - last < last - previous)
+            break;
+        const std::vector<size_t> pair{previous, last};
+        SortRows(previous, &pair);
+        m_sortedRuns.pop_back();
     }
 }
 
@@ -344,6 +359,7 @@ void CFileListModel::OnListingFinished()
     if (!m_listingRunning)
         return;
     if (!m_sortedRuns.empty() && SameSort(m_sort, m_runsSort) && CanSortInRuns(m_sort)) {
+        SortTail();
         const std::vector<size_t> runs = std::move(m_sortedRuns);
         m_sortedRuns.clear();
         // One run left is the whole list in order already.
@@ -486,6 +502,7 @@ void CFileListModel::SortItems()
     m_sortedRuns.clear();
     if (m_listingRunning && CanSortInRuns(m_sort)) {
         m_sortedRuns.push_back(0);
+        m_sortedEnd = m_rows.size();
         m_runsSort = m_sort;
     }
 }
