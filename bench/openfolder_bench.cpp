@@ -5,7 +5,8 @@
 //   current row held (a persistent index, as the window always has), and through the real window
 //   (started on the folder, shown, until the list is painted), each beside a readdir + statx loop;
 // - the recompute right after that listing through the window (a keystroke in the Replace box until
-//   every new name shows, twice), beside the engine's recompute over the same rows;
+//   every new name shows, twice), beside the engine's recompute over the same rows, and the heap
+//   the window holds per row after it, beside a plain record of the name and five numbers;
 // - a folder of 1,000 files beside a sibling of N files, opened in the window, beside the same
 //   folder with no such sibling.
 //
@@ -31,6 +32,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +110,7 @@ struct WindowFigures
     double openMs = 0;
     double firstKeystrokeMs = 0;
     double secondKeystrokeMs = 0;
+    double bytesPerRow = 0; ///< heap in use after the recompute, less before the window
     int rows = 0;
 };
 
@@ -116,6 +120,7 @@ struct WindowFigures
 WindowFigures WindowOpen(const QString& folder, const QString& settings, bool keystrokes)
 {
     WindowFigures figures;
+    const size_t heapBefore = mallinfo2().uordblks;
     CKorvaneDlg dlg;
     dlg.SetSettingsPath(settings);
     dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
@@ -143,7 +148,26 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
         });
         WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
     }
+    figures.bytesPerRow = double(mallinfo2().uordblks - heapBefore) / std::max(figures.rows, 1);
     return figures;
+}
+
+/// The heap a plain record of each name and five numbers takes per row.
+double PlainRecordBytesPerRow(const QString& folder)
+{
+    struct Record
+    {
+        QString name;
+        qint64 numbers[5] = {};
+    };
+    QStringList names = QDir(folder).entryList(QDir::Files);
+    const size_t heapBefore = mallinfo2().uordblks;
+    std::vector<Record> records;
+    records.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        records.push_back({QString(name.constData(), name.size())});
+    const double bytes = double(mallinfo2().uordblks - heapBefore) / std::max<qsizetype>(names.size(), 1);
+    return bytes;
 }
 
 /// The engine alone over the folder's rows: a replacement of "a" by nothing, then of "aa".
@@ -209,7 +233,7 @@ int main(int argc, char* argv[])
     // Fonts, icons and the MIME database load once per process: a first window takes them out.
     WindowOpen(alone, settings, false);
 
-    std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs;
+    std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs, bytes;
     int rows = 0;
     for (int run = 0; run < repeat; ++run) {
         floor.push_back(ReaddirStatxMs(big));
@@ -220,6 +244,7 @@ int main(int argc, char* argv[])
         window.push_back(figures.openMs);
         first.push_back(figures.firstKeystrokeMs);
         second.push_back(figures.secondKeystrokeMs);
+        bytes.push_back(figures.bytesPerRow);
         const auto [bare1, bare2] = BareRecomputeMs(big);
         bareFirst.push_back(bare1);
         bareSecond.push_back(bare2);
@@ -239,5 +264,8 @@ int main(int argc, char* argv[])
     line("recompute after the listing, 1st keystroke / engine", Median(first), Median(bareFirst), "<= 1.2");
     line("recompute after the listing, 2nd keystroke / engine", Median(second), Median(bareSecond), "<= 1.2");
     line("1,000 files beside a big sibling / the same alone", Median(beside), Median(aloneMs), "<= 1.2");
+    const double plain = PlainRecordBytesPerRow(big);
+    std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", "heap per row after the recompute, B / plain record", Median(bytes),
+                plain, Median(bytes) / plain, "<= 200 B");
     return 0;
 }

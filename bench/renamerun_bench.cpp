@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -199,11 +200,14 @@ int main(int argc, char** argv)
                 bestRun = std::min(bestRun, TimedRun(dir->path(), count, false, {}));
             }
         }
-        double logged = 0;
-        double undone = 0;
-        if (withLog) {
+        double logged = 1e300;
+        double undone = 1e300;
+        for (int round = 0; withLog && round < roundsHere; ++round) {
             const auto dir = freshFolder(oldPaths, newPaths);
-            logged = TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")), &undone);
+            double undoSeconds = 0;
+            logged = std::min(
+                logged, TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")), &undoSeconds));
+            undone = std::min(undone, undoSeconds);
             QFile::remove(home.filePath(QStringLiteral("bench.log")));
         }
 
