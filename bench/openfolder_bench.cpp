@@ -8,7 +8,9 @@
 //   every new name shows, twice), beside the engine's recompute over the same rows, and the heap
 //   the window holds per row after it, beside a plain record of the name and five numbers;
 // - a folder of 1,000 files beside a sibling of N files, opened in the window, beside the same
-//   folder with no such sibling.
+//   folder with no such sibling;
+// - a folder of 100,000 files given on the command line, until the window shows every row with its
+//   new name, beside a bare QTableView over a list of the same names read from the folder.
 //
 // Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
 // otherwise. The folders are made once in the temporary folder and removed at the end.
@@ -30,6 +32,7 @@
 #include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,6 +155,19 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
     return figures;
 }
 
+/// The names in a folder as readdir gives them, dot files left out.
+QStringList ReadNames(const QString& folder)
+{
+    QStringList names;
+    if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                names << QFile::decodeName(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
 /// The heap a plain record of each name and five numbers takes per row.
 double PlainRecordBytesPerRow(const QString& folder)
 {
@@ -160,7 +176,7 @@ double PlainRecordBytesPerRow(const QString& folder)
         QString name;
         qint64 numbers[5] = {};
     };
-    QStringList names = QDir(folder).entryList(QDir::Files);
+    const QStringList names = ReadNames(folder);
     const size_t heapBefore = mallinfo2().uordblks;
     std::vector<Record> records;
     records.reserve(size_t(names.size()));
@@ -194,6 +210,52 @@ std::pair<double, double> BareRecomputeMs(const QString& folder)
     return {first, second};
 }
 
+/// The names of a folder in a bare table of two columns (name, new name): the least a window can do.
+class CNamesModel final : public QAbstractTableModel
+{
+public:
+    explicit CNamesModel(QStringList names)
+        : m_names(std::move(names))
+    {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_names.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_names[index.row()]) : QVariant();
+    }
+
+private:
+    QStringList m_names;
+};
+
+double BareTableMs(const QString& folder)
+{
+    return TimeMs([&] {
+        CNamesModel model(ReadNames(folder));
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1400, 1000);
+        view.show();
+        view.viewport()->repaint();
+    });
+}
+
+/// The window started on `folder` until the listing and the recompute that follows it are done and
+/// the list is painted.
+double WindowWithNewNamesMs(const QString& folder, const QString& settings)
+{
+    CKorvaneDlg dlg;
+    dlg.SetSettingsPath(settings);
+    dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
+    return TimeMs([&] {
+        dlg.Start({folder});
+        dlg.resize(1400, 1000);
+        dlg.show();
+        WaitUntil([&dlg] { return !dlg.IsListing() && !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+        dlg.List()->viewport()->repaint();
+    });
+}
+
 void MakeSmallFolder(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -223,17 +285,20 @@ int main(int argc, char* argv[])
     const QString big = root.filePath(QStringLiteral("beside/big"));
     const QString small = root.filePath(QStringLiteral("beside/small"));
     const QString alone = root.filePath(QStringLiteral("alone/small"));
+    const QString commandLine = root.filePath(QStringLiteral("command/line"));
     std::printf("making %d files...\n", files);
     std::fflush(stdout);
     MakeBenchFolder(big, files);
     MakeSmallFolder(small);
     MakeSmallFolder(alone);
+    MakeBenchFolder(commandLine, 100000);
     const QString settings = root.filePath(QStringLiteral("Korvane.ini"));
 
     // Fonts, icons and the MIME database load once per process: a first window takes them out.
     WindowOpen(alone, settings, false);
 
-    std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs, bytes;
+    std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs, bytes,
+        cmdWindow, cmdBare;
     int rows = 0;
     for (int run = 0; run < repeat; ++run) {
         floor.push_back(ReaddirStatxMs(big));
@@ -250,6 +315,8 @@ int main(int argc, char* argv[])
         bareSecond.push_back(bare2);
         aloneMs.push_back(WindowOpen(alone, settings, false).openMs);
         beside.push_back(WindowOpen(small, settings, false).openMs);
+        cmdBare.push_back(BareTableMs(commandLine));
+        cmdWindow.push_back(WindowWithNewNamesMs(commandLine, settings));
     }
 
     const double base = Median(floor);
@@ -264,6 +331,8 @@ int main(int argc, char* argv[])
     line("recompute after the listing, 1st keystroke / engine", Median(first), Median(bareFirst), "<= 1.2");
     line("recompute after the listing, 2nd keystroke / engine", Median(second), Median(bareSecond), "<= 1.2");
     line("1,000 files beside a big sibling / the same alone", Median(beside), Median(aloneMs), "<= 1.2");
+    line("100,000 files on the command line, new names shown / bare table", Median(cmdWindow), Median(cmdBare),
+         "<= 1.5");
     const double plain = PlainRecordBytesPerRow(big);
     std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", "heap per row after the recompute, B / plain record", Median(bytes),
                 plain, Median(bytes) / plain, "<= 200 B");
