@@ -59,6 +59,13 @@ void WaitUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+/// The bytes the heap has handed out, big blocks (mapped on their own) included.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -123,7 +130,7 @@ struct WindowFigures
 WindowFigures WindowOpen(const QString& folder, const QString& settings, bool keystrokes)
 {
     WindowFigures figures;
-    const size_t heapBefore = mallinfo2().uordblks;
+    const size_t heapBefore = HeapInUse();
     CKorvaneDlg dlg;
     dlg.SetSettingsPath(settings);
     dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
@@ -151,7 +158,7 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
         });
         WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
     }
-    figures.bytesPerRow = double(mallinfo2().uordblks - heapBefore) / std::max(figures.rows, 1);
+    figures.bytesPerRow = double(HeapInUse() - heapBefore) / std::max(figures.rows, 1);
     return figures;
 }
 
@@ -177,12 +184,12 @@ double PlainRecordBytesPerRow(const QString& folder)
         qint64 numbers[5] = {};
     };
     const QStringList names = ReadNames(folder);
-    const size_t heapBefore = mallinfo2().uordblks;
+    const size_t heapBefore = HeapInUse();
     std::vector<Record> records;
     records.reserve(size_t(names.size()));
     for (const QString& name : names)
         records.push_back({QString(name.constData(), name.size())});
-    const double bytes = double(mallinfo2().uordblks - heapBefore) / std::max<qsizetype>(names.size(), 1);
+    const double bytes = double(HeapInUse() - heapBefore) / std::max<qsizetype>(names.size(), 1);
     return bytes;
 }
 
