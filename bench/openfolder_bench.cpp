@@ -10,7 +10,8 @@
 // - a folder of 1,000 files beside a sibling of N files, opened in the window, beside the same
 //   folder with no such sibling;
 // - a folder of 100,000 files given on the command line, until the window shows every row with its
-//   new name, beside a bare QTableView over a list of the same names read from the folder.
+//   new name, beside a bare QTableView over a list of the same names read from the folder (readdir
+//   and statx, as every listing that shows sizes and times must).
 //
 // Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
 // otherwise. The folders are made once in the temporary folder and removed at the end.
@@ -162,14 +163,22 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
     return figures;
 }
 
-/// The names in a folder as readdir gives them, dot files left out.
-QStringList ReadNames(const QString& folder)
+/// The names in a folder as readdir gives them, dot files left out; with `status`, each item's
+/// status is read too, as any listing that shows sizes and times must.
+QStringList ReadNames(const QString& folder, bool status = false)
 {
     QStringList names;
     if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
-        while (const dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                names << QFile::decodeName(entry->d_name);
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            struct statx st;
+            if (status &&
+                statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
+                      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &st) != 0)
+                continue;
+            names << QFile::decodeName(entry->d_name);
+        }
         closedir(dir);
     }
     return names;
@@ -238,7 +247,7 @@ private:
 double BareTableMs(const QString& folder)
 {
     return TimeMs([&] {
-        CNamesModel model(ReadNames(folder));
+        CNamesModel model(ReadNames(folder, true));
         QTableView view;
         view.setModel(&model);
         view.resize(1400, 1000);
