@@ -188,7 +188,11 @@ int main(int argc, char** argv)
         double bestBare = 1e300;
         double bestBackwards = 1e300;
         double bestRun = 1e300;
+        double logged = 1e300;
+        double undone = 1e300;
         const int roundsHere = count > 200000 ? 1 : rounds;
+        // Each round measures every kind once, in the same order, so that what the file system
+        // carries over from one folder to the next weighs on all of them alike.
         for (int round = 0; round < roundsHere; ++round) {
             {
                 const auto dir = freshFolder(oldPaths, newPaths);
@@ -199,16 +203,14 @@ int main(int argc, char** argv)
                 const auto dir = freshFolder(oldPaths, newPaths);
                 bestRun = std::min(bestRun, TimedRun(dir->path(), count, false, {}));
             }
-        }
-        double logged = 1e300;
-        double undone = 1e300;
-        for (int round = 0; withLog && round < roundsHere; ++round) {
-            const auto dir = freshFolder(oldPaths, newPaths);
-            double undoSeconds = 0;
-            logged = std::min(
-                logged, TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")), &undoSeconds));
-            undone = std::min(undone, undoSeconds);
-            QFile::remove(home.filePath(QStringLiteral("bench.log")));
+            if (withLog) {
+                const auto dir = freshFolder(oldPaths, newPaths);
+                double undoSeconds = 0;
+                logged = std::min(logged, TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")),
+                                                   &undoSeconds));
+                undone = std::min(undone, undoSeconds);
+                QFile::remove(home.filePath(QStringLiteral("bench.log")));
+            }
         }
 
         const auto line = [&](const char* what, double seconds, double baseline) {
