@@ -14,7 +14,8 @@
 //   and statx, as every listing that shows sizes and times must).
 //
 // Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
-// otherwise. The folders are made once in the temporary folder and removed at the end.
+// otherwise. The folders are made once in the temporary folder and removed at the end; HOME and the
+// XDG folders point into a temporary folder, so the window's settings stay there.
 //
 //   openfolder_bench [--files=N] [--repeat=R]
 
@@ -287,6 +288,10 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window reads and writes its settings: in a home of its own, never the user's.
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toLocal8Bit());
     QApplication application(argc, argv);
     int files = 1000000;
     int repeat = 3;
