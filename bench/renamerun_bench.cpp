@@ -1,6 +1,6 @@
 // The rename run over the files of one folder on tmpfs, side by side with a bare renameat2 loop
 // over the same files, in one process: the run with undo records and the activity log off, then
-// with the log on.
+// with the log on, then the undo of that run with the log on beside the same bare loop backwards.
 //
 //   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm] [--no-log]
 //
@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -65,7 +66,23 @@ double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArra
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-double TimedRun(const QString& folder, int count, bool log, const QString& logPath)
+// Renames every file of `to` back to `from`, the last first (as an undo does); returns the seconds.
+double BareLoopBackwards(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (size_t i = from.size(); i-- > 0;) {
+        if (::renameat2(AT_FDCWD, to[i].constData(), AT_FDCWD, from[i].constData(), RENAME_NOREPLACE) != 0) {
+            std::perror("renameat2");
+            std::exit(1);
+        }
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// The run's seconds; with `undoSeconds`, the run is then undone with the log on (the undo command
+// without its question) and that is timed too.
+double TimedRun(const QString& folder, int count, bool log, const QString& logPath, double* undoSeconds = nullptr)
 {
     CNameEngine engine;
     engine.anyItemChanged = 1;
@@ -98,6 +115,18 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
         std::fprintf(stderr, "the run renamed %lld of %d files\n", static_cast<long long>(run.LastSummary().renamed),
                      count);
         std::exit(1);
+    }
+    if (undoSeconds) {
+        timer.restart();
+        RenameLogFile undoLog;
+        undoLog.Open();
+        const UndoOutcome outcome = run.history.Undo(&undoLog);
+        undoLog.Close();
+        *undoSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        if (!outcome.failures.isEmpty()) {
+            std::fprintf(stderr, "the undo failed for %lld files\n", static_cast<long long>(outcome.failures.size()));
+            std::exit(1);
+        }
     }
     return seconds;
 }
@@ -157,33 +186,44 @@ int main(int argc, char** argv)
         std::vector<QByteArray> oldPaths;
         std::vector<QByteArray> newPaths;
         double bestBare = 1e300;
+        double bestBackwards = 1e300;
         double bestRun = 1e300;
+        double logged = 1e300;
+        double undone = 1e300;
         const int roundsHere = count > 200000 ? 1 : rounds;
+        // Each round measures every kind once, in the same order, so that what the file system
+        // carries over from one folder to the next weighs on all of them alike.
         for (int round = 0; round < roundsHere; ++round) {
             {
                 const auto dir = freshFolder(oldPaths, newPaths);
                 bestBare = std::min(bestBare, BareLoop(oldPaths, newPaths));
+                bestBackwards = std::min(bestBackwards, BareLoopBackwards(oldPaths, newPaths));
             }
             {
                 const auto dir = freshFolder(oldPaths, newPaths);
                 bestRun = std::min(bestRun, TimedRun(dir->path(), count, false, {}));
             }
-        }
-        double logged = 0;
-        if (withLog) {
-            const auto dir = freshFolder(oldPaths, newPaths);
-            logged = TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")));
-            QFile::remove(home.filePath(QStringLiteral("bench.log")));
+            if (withLog) {
+                const auto dir = freshFolder(oldPaths, newPaths);
+                double undoSeconds = 0;
+                logged = std::min(logged, TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")),
+                                                   &undoSeconds));
+                undone = std::min(undone, undoSeconds);
+                QFile::remove(home.filePath(QStringLiteral("bench.log")));
+            }
         }
 
-        const auto line = [&](const char* what, double seconds) {
+        const auto line = [&](const char* what, double seconds, double baseline) {
             std::printf("%-10d %-28s %10.3f %12.3f %8.2f\n", count, what, seconds, seconds * 1e6 / count,
-                        seconds / bestBare);
+                        seconds / baseline);
         };
-        line("bare renameat2 loop", bestBare);
-        line("rename run, log off", bestRun);
-        if (withLog)
-            line("rename run, log on", logged);
+        line("bare renameat2 loop", bestBare, bestBare);
+        line("rename run, log off", bestRun, bestBare);
+        if (withLog) {
+            line("rename run, log on", logged, bestBare);
+            line("bare loop backwards", bestBackwards, bestBackwards);
+            line("undo, log on", undone, bestBackwards);
+        }
         std::fflush(stdout);
     }
     return 0;

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <chrono>
+
 namespace
 {
 
@@ -27,27 +29,59 @@ void RenameLogFile::Open(const QString& path)
     const QString file = path.isEmpty() ? GetLogFilePath() : path;
     m_isOpen =
         m_file.Open(file, CStdioFileEx::kModeCreate | CStdioFileEx::kModeNoTruncate | CStdioFileEx::kModeWrite).Ok();
-    if (m_isOpen)
-        m_file.SeekToEnd();
+    if (!m_isOpen)
+        return;
+    m_file.SeekToEnd();
+    m_stopWriter = false;
+    m_writer = std::thread(&RenameLogFile::WriteQueuedLines, this);
+}
+
+void RenameLogFile::WriteQueuedLines()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stopWriter) {
+        m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stopWriter; });
+        if (m_queued.isEmpty())
+            continue;
+        QString lines;
+        lines.swap(m_queued);
+        lock.unlock();
+        // Whole lines in one write: a write that fails is taken back, so the log never ends inside a line.
+        (void)m_file.WriteString(lines);
+        lock.lock();
+    }
 }
 
 void RenameLogFile::WriteLine(const QString& text)
 {
     if (!m_isOpen)
         return;
-    // One write per line, so the line reaches the file whole; the stamp is formatted once a second.
+    // The stamp is formatted once a second.
     const qint64 second = QDateTime::currentSecsSinceEpoch();
     if (second != m_stampSecond) {
         m_stampSecond = second;
         m_stamp = FormatTime(QDateTime::fromSecsSinceEpoch(second, Qt::UTC)) + QStringLiteral(" - ");
     }
-    (void)m_file.WriteString(m_stamp + text + QStringLiteral("\r\n"));
+    const std::lock_guard lock(m_mutex);
+    m_queued += m_stamp;
+    m_queued += text;
+    m_queued += QStringLiteral("\r\n");
 }
 
 void RenameLogFile::Close()
 {
-    if (m_isOpen)
-        (void)m_file.Close();
+    if (!m_isOpen)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopWriter = true;
+    }
+    m_wake.notify_one();
+    m_writer.join();
+    if (!m_queued.isEmpty())
+        (void)m_file.WriteString(m_queued);
+    m_queued.clear();
+    (void)m_file.Close();
     m_isOpen = false;
 }
 

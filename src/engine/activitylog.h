@@ -5,11 +5,19 @@
 #include <QDateTime>
 #include <QString>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 /// The activity log of rename runs and undos: one line per event, "<date and time> - <text>" with
 /// CR LF, appended to a text file. A new log is UTF-16 LE with its mark; an existing log keeps its
 /// encoding (UTF-16 LE, UTF-8 with mark, or ANSI). The log never reports a failure: a file that
 /// cannot be opened leaves the object closed and every write does nothing. One object lives for one
 /// run or one undo, on the UI thread.
+///
+/// Lines are kept in memory and written by a thread of the log's own at least every 100 ms, and by
+/// Close: writing and flushing each line alone costs a run of many renames as much as the renames,
+/// and a run that is killed loses at most the last 100 ms of its log.
 class RenameLogFile
 {
 public:
@@ -21,8 +29,9 @@ public:
     /// Opens (creating when missing) the log at `path`, or at GetLogFilePath() when `path` is empty,
     /// and moves to its end.
     void Open(const QString& path = {});
-    /// Writes the stamped line and flushes it; nothing when the log is not open.
+    /// Queues the stamped line for the file; nothing when the log is not open.
     void WriteLine(const QString& text);
+    /// Writes the lines still queued and closes the file.
     void Close();
     bool IsOpen() const { return m_isOpen; }
 
@@ -31,7 +40,16 @@ public:
     static QString FormatTime(const QDateTime& utc);
 
 private:
+    /// The writer thread: every 100 ms it writes what was queued, until Close asks it to stop.
+    void WriteQueuedLines();
+
+    /// Used by the writer thread alone while it runs, by Open and Close otherwise.
     CStdioFileEx m_file;
+    std::mutex m_mutex; ///< guards m_queued and m_stopWriter
+    std::condition_variable m_wake;
+    QString m_queued;
+    bool m_stopWriter = false;
+    std::thread m_writer;
     bool m_isOpen = false;
     qint64 m_stampSecond = -1;
     QString m_stamp;

@@ -17,8 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
-#include <unordered_map>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -318,24 +318,39 @@ void CFileListModel::OnRowsListed(const ListItemBatch& batch)
     const bool runsHold =
         CanSortInRuns(m_sort) && SameSort(m_sort, m_runsSort) && (m_sortedRuns.empty() ? first == 0 : true);
     AppendRows(*batch.rows);
-    if (runsHold && m_rows.size() > first) {
-        SortRows(first, nullptr);
-        m_sortedRuns.push_back(first);
-        // The last two runs are merged while the last is at least as long as the one before: the
-        // runs stay few and their lengths fall geometrically, so most of the merging is done while
-        // the worker still lists, and the end of the listing merges a handful of runs.
-        while (m_sortedRuns.size() >= 2) {
-            const size_t previous = m_sortedRuns[m_sortedRuns.size() - 2];
-            const size_t last = m_sortedRuns.back();
-            if (m_rows.size() - last < last - previous)
-                break;
-            const std::vector<size_t> pair{previous, last};
-            SortRows(previous, &pair);
-            m_sortedRuns.pop_back();
-        }
-    } else {
+    if (!runsHold) {
         m_sortedRuns.clear();
         m_runsSort.sortColumn = -2; // no runs until the next full sort
+        return;
+    }
+    // The rows after the sorted runs stay in the order they came until they are a quarter as many
+    // as the sorted ones: every sort moves rows, and each move is a layout change that a view
+    // answers with work over the whole list. So a million rows take some twenty sorts, not one per
+    // batch, and the top of the list shows the first rows in order all along.
+    const size_t sortedEnd = m_sortedRuns.empty() ? 0 : m_sortedEnd;
+    if ((m_rows.size() - sortedEnd) * 4 >= sortedEnd)
+        SortTail();
+}
+
+void CFileListModel::SortTail()
+{
+    const size_t first = m_sortedRuns.empty() ? 0 : m_sortedEnd;
+    if (first >= m_rows.size())
+        return;
+    SortRows(first, nullptr);
+    m_sortedRuns.push_back(first);
+    m_sortedEnd = m_rows.size();
+    // The last two runs are merged while the last is at least as long as the one before: the
+    // runs stay few and their lengths fall geometrically, so most of the merging is done while
+    // the worker still lists, and the end of the listing merges a handful of runs.
+    while (m_sortedRuns.size() >= 2) {
+        const size_t previous = m_sortedRuns[m_sortedRuns.size() - 2];
+        const size_t last = m_sortedRuns.back();
+        if (m_rows.size() - last < last - previous)
+            break;
+        const std::vector<size_t> pair{previous, last};
+        SortRows(previous, &pair);
+        m_sortedRuns.pop_back();
     }
 }
 
@@ -350,6 +365,7 @@ void CFileListModel::OnListingFinished()
     if (!m_listingRunning)
         return;
     if (!m_sortedRuns.empty() && SameSort(m_sort, m_runsSort) && CanSortInRuns(m_sort)) {
+        SortTail();
         const std::vector<size_t> runs = std::move(m_sortedRuns);
         m_sortedRuns.clear();
         // One run left is the whole list in order already.
@@ -397,27 +413,35 @@ void CFileListModel::SetSortColumn(int column, bool ascending, bool toggle, bool
         SortItems();
 }
 
-template <typename Less>
-void CFileListModel::ReorderRows(Less less)
+void CFileListModel::ReorderRows(size_t first, const std::vector<quint32>& order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<const ListItemData*> records;
-    records.reserve(static_cast<size_t>(before.size()));
-    for (const QModelIndex& index : before)
-        records.push_back(m_rows[static_cast<size_t>(index.row())].get());
 
-    less(m_rows);
+    std::vector<std::unique_ptr<ListItemData>> moved;
+    moved.reserve(order.size());
+    for (const quint32 row : order)
+        moved.push_back(std::move(m_rows[row]));
+    std::move(moved.begin(), moved.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
 
-    if (!before.isEmpty()) {
-        std::unordered_map<const ListItemData*, int> rowOf;
-        rowOf.reserve(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            rowOf.emplace(m_rows[i].get(), static_cast<int>(i));
+    // Only the span moved: an index outside it keeps its row, and one inside finds its record's new
+    // row in the inverse of the order. While a listing sorts every batch, a view's current index is
+    // held all along, and a look-up over the whole list per batch would make the listing quadratic.
+    const size_t end = first + order.size();
+    const auto inSpan = [first, end](const QModelIndex& index) {
+        return static_cast<size_t>(index.row()) >= first && static_cast<size_t>(index.row()) < end;
+    };
+    if (std::any_of(before.begin(), before.end(), inSpan)) {
+        std::vector<quint32> newRowOf(order.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            newRowOf[order[k] - first] = static_cast<quint32>(first + k);
         QModelIndexList after;
         after.reserve(before.size());
-        for (qsizetype i = 0; i < before.size(); ++i)
-            after << index(rowOf.at(records[static_cast<size_t>(i)]), before[i].column());
+        for (const QModelIndex& old : before) {
+            const int row =
+                inSpan(old) ? static_cast<int>(newRowOf[static_cast<size_t>(old.row()) - first]) : old.row();
+            after << index(row, old.column());
+        }
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -463,7 +487,10 @@ void CFileListModel::SortItems()
     if (m_sort.randomOrder) {
         // A shuffle, not a sort with a random comparison: that is no order at all and lets the sort
         // read outside the array.
-        ReorderRows([this](auto& rows) { std::shuffle(rows.begin(), rows.end(), m_random); });
+        std::vector<quint32> order(m_rows.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::shuffle(order.begin(), order.end(), m_random);
+        ReorderRows(0, order);
         m_sortedRuns.clear();
         DropKeyStash();
         return;
@@ -481,6 +508,7 @@ void CFileListModel::SortItems()
     m_sortedRuns.clear();
     if (m_listingRunning && CanSortInRuns(m_sort)) {
         m_sortedRuns.push_back(0);
+        m_sortedEnd = m_rows.size();
         m_runsSort = m_sort;
     }
 }
@@ -826,13 +854,11 @@ void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
 template <typename Entry>
 void CFileListModel::ApplyEntryOrder(const std::vector<Entry>& entries, size_t first)
 {
-    ReorderRows([&entries, first](auto& rows) {
-        std::vector<std::unique_ptr<ListItemData>> sorted;
-        sorted.reserve(entries.size());
-        for (const Entry& e : entries)
-            sorted.push_back(std::move(rows[e.row]));
-        std::move(sorted.begin(), sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
-    });
+    std::vector<quint32> order;
+    order.reserve(entries.size());
+    for (const Entry& e : entries)
+        order.push_back(e.row);
+    ReorderRows(first, order);
 }
 
 // ---- list options ------------------------------------------------------------------------------------
@@ -1517,9 +1543,12 @@ bool CFileListModel::SwapItems(int first, int second)
         return true;
     // A layout change, not a change of two rows' values: the selection and the focus go with the
     // records, so a row moved up by a swap is still the selected one for the next move.
-    ReorderRows([first, second](auto& rows) {
-        std::swap(rows[static_cast<size_t>(first)], rows[static_cast<size_t>(second)]);
-    });
+    const int low = std::min(first, second);
+    const int high = std::max(first, second);
+    std::vector<quint32> order(static_cast<size_t>(high - low + 1));
+    std::iota(order.begin(), order.end(), static_cast<quint32>(low));
+    std::swap(order.front(), order.back());
+    ReorderRows(static_cast<size_t>(low), order);
     return true;
 }
 

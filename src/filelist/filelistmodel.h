@@ -275,8 +275,9 @@ private:
     QString CellText(const ListItemData& item, int row, int column) const;
     QString ItemDateCellText(const ListItemData& item) const;
     QString CustomCellText(const ListItemData& item, int row) const;
-    template <typename Less>
-    void ReorderRows(Less less);
+    /// Moves the rows from `first` on: row first + k takes the record that was at row order[k] (every
+    /// row of the span named once). Persistent indexes follow their records.
+    void ReorderRows(size_t first, const std::vector<quint32>& order);
     /// Sorts the rows from `first` to the end; with `runs` (starts of sorted runs, the first at
     /// `first`) it merges those runs instead.
     void SortRows(size_t first, const std::vector<size_t>* runs);
@@ -288,6 +289,9 @@ private:
     template <typename Entry>
     void ApplyEntryOrder(const std::vector<Entry>& entries, size_t first);
     void InvalidateSortedRuns();
+    /// Sorts the rows after the sorted runs of a running listing into a run of their own and
+    /// merges the runs that have grown as long as the one before.
+    void SortTail();
     static bool CanSortInRuns(const SortState& sort);
     static bool SameSort(const SortState& a, const SortState& b);
 
@@ -305,6 +309,7 @@ private:
     std::shared_ptr<const CListingConditionFactory> m_conditionFactory;
     std::mt19937 m_random;
     std::vector<size_t> m_sortedRuns; ///< starts of the sorted runs of a running listing
+    size_t m_sortedEnd = 0;           ///< where the last run ends; the rows after it are unsorted
     SortState m_runsSort;             ///< the order those runs are sorted in
     /// A row in the natural-order sort of a text column: its place in the byte keys, which order as
     /// the natural comparison does.

@@ -458,7 +458,8 @@ bool StartScriptEngine()
     g_engineState = EngineState::Started;
     g_engineThread = std::this_thread::get_id();
     g_engineStarted.store(true);
-    GetThreadContext();
+    // No context yet: making one (the engine's own built-in scripts are compiled for it) is the most
+    // expensive step of the program's start, and the first script run makes it on its own thread.
     return true;
 }
 

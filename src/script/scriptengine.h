@@ -22,8 +22,8 @@ inline constexpr int kScriptContextSlots = 16;
 /// Longest time one script run may take before the watchdog ends it, in milliseconds.
 inline constexpr int kScriptRunLimitMs = 5000;
 
-/// Starts the engine once for the process (later calls do nothing) and creates the calling thread's
-/// context. False when the engine cannot start (then every run fails with its own text) or was
+/// Starts the engine once for the process (later calls do nothing); each thread's context is made
+/// by its first GetThreadContext. False when the engine cannot start (then every run fails with its own text) or was
 /// stopped before: the engine cannot start a second time in one process. UI thread, at start-up.
 bool StartScriptEngine();
 /// Disposes of the calling thread's context and shuts the engine down; nothing when it was not

@@ -723,10 +723,79 @@ bool CTimeUtilities::ReformatDate(QString& name, const QString& source, const QS
     return false;
 }
 
+namespace
+{
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+/// What a name offers a known date format, read once per name.
+struct NameShape
+{
+    explicit NameShape(const QString& text)
+        : name(text)
+    {
+        int run = 0;
+        for (const QChar c : text) {
+            run = IsAsciiDigit(c) ? run + 1 : 0;
+            longestDigitRun = std::max(longestDigitRun, run);
+        }
+        static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                              "jul", "aug", "sep", "oct", "nov", "dec"};
+        for (const char* month : kMonths)
+            hasMonthName = hasMonthName || text.contains(QLatin1String(month), Qt::CaseInsensitive);
+    }
+    /// Whether `c` stands in the name with a digit just before it (when `digitBefore`) and just after
+    /// it (when `digitAfter`).
+    bool HasSeparator(QChar c, bool digitBefore, bool digitAfter) const
+    {
+        for (qsizetype i = name.indexOf(c); i >= 0; i = name.indexOf(c, i + 1)) {
+            if ((!digitBefore || (i > 0 && IsAsciiDigit(name[i - 1]))) &&
+                (!digitAfter || (i + 1 < name.size() && IsAsciiDigit(name[i + 1]))))
+                return true;
+        }
+        return false;
+    }
+    const QString& name;
+    int longestDigitRun = 0;
+    bool hasMonthName = false;
+};
+
+/// False when `name` cannot hold a date written in `format`, one of the known formats (codes Y, y,
+/// m, d, b and separators): its pattern puts each separator between digits where it stands next to a
+/// number code, the formats without separators need one long run of digits, and a month code needs an
+/// English month name to read. True says only that the pattern has to be tried.
+bool MayHoldDate(const NameShape& shape, const QString& format)
+{
+    if (format == QLatin1String("%Y%m%d"))
+        return shape.longestDigitRun >= 8;
+    if (format == QLatin1String("%y%m%d"))
+        return shape.longestDigitRun >= 6;
+    const auto numberCode = [&format](qsizetype at) {
+        return at >= 1 && at < format.size() && format[at - 1] == u'%' && QStringView(u"Yymd").contains(format[at]);
+    };
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == u'%') {
+            if (i + 1 < format.size() && format[i + 1] == u'b' && !shape.hasMonthName)
+                return false;
+            ++i;
+            continue;
+        }
+        if (!shape.HasSeparator(format[i], numberCode(i - 1), numberCode(i + 2)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool CTimeUtilities::DetectDateFormat(QString& name, const QString& target)
 {
+    // Most names hold no date, and each known format tried costs a pattern search: the formats the
+    // name cannot hold at all are passed over.
+    const NameShape shape(name);
     for (const QString& format : BuildKnownDateFormats()) {
-        if (ReformatDate(name, format, target))
+        if (MayHoldDate(shape, format) && ReformatDate(name, format, target))
             return true;
     }
     return false;

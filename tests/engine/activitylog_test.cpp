@@ -4,7 +4,9 @@
 #include "engine/activitylog.h"
 #include "support/tempdirtest.h"
 
+#include <QDeadlineTimer>
 #include <QLocale>
+#include <QThread>
 
 namespace
 {
@@ -53,6 +55,37 @@ TEST_F(ActivityLogTest, AppendsInTheEncodingTheLogAlreadyHas)
                     : QString::fromUtf8(added);
         EXPECT_TRUE(text.endsWith(QStringLiteral(" - Renamed \"ä\"\r\n"))) << text.toStdString();
     }
+}
+
+TEST_F(ActivityLogTest, LinesReachTheFileWhileTheLogIsOpenAndAllOfThemByClose)
+{
+    // A run that is killed keeps the lines written up to a moment before: they reach the file
+    // without waiting for the end of the run.
+    const QString name = QStringLiteral("open.log");
+    const auto text = [this, &name] {
+        const QByteArray bytes = ReadFile(name);
+        return bytes.size() < 2 ? QString()
+                                : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                                     (bytes.size() - 2) / 2);
+    };
+    RenameLogFile log;
+    log.Open(PathOf(name));
+    ASSERT_TRUE(log.IsOpen());
+    log.WriteLine(QStringLiteral("first"));
+    // The log's own thread writes it: polled until it is there (the event loop has no part in it).
+    const QDeadlineTimer deadline(5000);
+    while (!text().endsWith(QStringLiteral(" - first\r\n")) && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    EXPECT_TRUE(text().endsWith(QStringLiteral(" - first\r\n")));
+    for (int i = 0; i < 5000; ++i)
+        log.WriteLine(QStringLiteral("line %1").arg(i));
+    log.Close();
+    const QStringList lines = text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5002);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - first")));
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_TRUE(lines[i + 1].endsWith(QStringLiteral(" - line %1").arg(i))) << lines[i + 1].toStdString();
+    EXPECT_TRUE(lines.last().isEmpty());
 }
 
 TEST_F(ActivityLogTest, StampsInUtcAndLeavesOutAMidnightTime)

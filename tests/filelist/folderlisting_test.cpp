@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <QFile>
+#include <QPersistentModelIndex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -735,4 +736,53 @@ TEST_F(FolderListingTest, TheControllerPassesOnTheLatestListingOnly)
     EXPECT_EQ(names, QStringList{QStringLiteral("b1.txt")});
     EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(finished.wait(200)) << "no second end";
+}
+
+TEST_F(FolderListingTest, PersistentIndexesFollowTheirItemsThroughASortedListing)
+{
+    // A view holds its current index (and its selection) as persistent indexes while the batches are
+    // sorted into the list; each must still name the item it was taken on when the listing ends.
+    constexpr int kFiles = CFolderListWorker::kMaxBatchRows * 3 + 700;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(QStringLiteral("n%1.dat").arg((i * 7919) % kFiles));
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending);
+        CFileListModel model;
+        model.SetFillParams({.listFiles = true});
+        model.SetSortColumn(kColumnName, ascending, false, false);
+        model.SetLogicalSort(true);
+        struct Held
+        {
+            QPersistentModelIndex index;
+            QString name;
+            int column = 0;
+        };
+        std::vector<Held> held;
+        // Every new batch: hold its first and last rows and a row of the list so far, in two columns.
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+            for (const int row : {first, last, first / 2}) {
+                const int column = row % 2 == 0 ? kColumnName : kColumnSize;
+                held.push_back({model.index(row, column), model.GetItemName(row), column});
+            }
+        });
+        ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+        ASSERT_EQ(model.rowCount(), kFiles);
+        ASSERT_GE(held.size(), 9u);
+        for (size_t row = 1; row < static_cast<size_t>(kFiles); ++row) {
+            const int order = NaturalCompare(model.GetItemName(int(row) - 1), model.GetItemName(int(row)));
+            ASSERT_TRUE(ascending ? order < 0 : order > 0) << "row " << row;
+        }
+        for (const Held& h : held) {
+            ASSERT_TRUE(h.index.isValid()) << h.name.toStdString();
+            EXPECT_EQ(model.GetItemName(h.index.row()), h.name);
+            EXPECT_EQ(h.index.column(), h.column);
+        }
+        // A shuffle and a swap keep them too.
+        model.SetRandomOrder(true);
+        model.SortItems();
+        model.SwapItems(0, kFiles - 1);
+        model.SwapItems(5, 2);
+        for (const Held& h : held)
+            EXPECT_EQ(model.GetItemName(h.index.row()), h.name);
+    }
 }

@@ -279,6 +279,59 @@ TEST(DateFormatTest, DatesInNamesAreRewritten)
     }
 }
 
+TEST(DateFormatTest, DetectionFindsWhatTryingEveryKnownFormatFinds)
+{
+    // The detection passes over the formats a name cannot hold; it must rewrite every name exactly as
+    // trying each known format in turn does.
+    const char16_t* const names[] = {
+        u"IMG_000123 Holiday at the sea.JPG",
+        u"2024-03-05 party",
+        u"party 05.03.2024.jpg",
+        u"scan_2024_03_05_a",
+        u"x 24.3.5 y",
+        u"05-Mar-2024 trip",
+        u"trip 2024 MAY 05",
+        u"Jan 5, 2024 notes",
+        u"jan 5,24",
+        u"Mar 05 2024",
+        u"20240305_1200.jpg",
+        u"240305.jpg",
+        u"a1-2-3b",
+        u"5-dec-99",
+        u"Report 2024-Nov-30 final",
+        u"31.12.1999-01.01.2000",
+        u"no date here",
+        u"",
+        u"1 2 3",
+        u"2024 03 05",
+        u"12_12_12",
+        u"May the 4th",
+        u"version 1.2.3",
+        u"99999999",
+        u"2024-02-30 not a day",
+        u"中文 05.03.2024 照片",
+        u"Dec 31,1999",
+        u"1999_dec_31",
+        u"31 Dec 1999",
+    };
+    for (const char16_t* text : names) {
+        for (const char16_t* target : {u"", u"%d.%m.%Y"}) {
+            SCOPED_TRACE(S(text).toStdString());
+            QString expected = S(text);
+            bool expectedChanged = false;
+            for (const QString& format : TU::BuildKnownDateFormats()) {
+                if (TU::ReformatDate(expected, format, S(target))) {
+                    expectedChanged = true;
+                    break;
+                }
+            }
+            QString detected = S(text);
+            EXPECT_EQ(TU::DetectDateFormat(detected, S(target)), expectedChanged);
+            EXPECT_EQ(detected, expected);
+        }
+    }
+}
+
 TEST(DateFormatTest, HostileFormatsEndQuietly)
 {
     // Formats that make odd or heavy patterns find no date in the name: they report no change and

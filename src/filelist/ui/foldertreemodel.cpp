@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +11,13 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 struct CFolderTreeModel::Node
 {
@@ -84,7 +88,7 @@ FolderListing ListSubFolders(const QString& path, const QStringList& ancestors)
     return ListSubFolders(path, ancestors, NetworkMountPoints());
 }
 
-FolderListing ListSubFolders(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts)
+FolderListing ListFolderNames(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts)
 {
     FolderListing listing;
     const QDir dir(path);
@@ -97,8 +101,6 @@ FolderListing ListSubFolders(const QString& path, const QStringList& ancestors, 
         listing.error = QStringLiteral("The folder %1 cannot be read.").arg(path);
         return listing;
     }
-    QElapsedTimer clock;
-    clock.start();
     const QFileInfoList infos = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                                                   QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     listing.ok = true;
@@ -116,20 +118,63 @@ FolderListing ListSubFolders(const QString& path, const QStringList& ancestors, 
         }
         entry.canonicalPath = info.canonicalFilePath();
         entry.loop = entry.canonicalPath.isEmpty() || ancestors.contains(entry.canonicalPath);
-        if (entry.loop)
-            entry.hasSubFolders = false;
-        else if (clock.elapsed() > 1000)
-            entry.hasSubFolders = true; // a slow folder: no more looking inside every entry
-        else
-            entry.hasSubFolders = QDirIterator(entry.path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).hasNext();
+        entry.hasSubFolders = !entry.loop;
+        entry.subFoldersChecked = entry.loop;
         listing.entries.push_back(std::move(entry));
+    }
+    return listing;
+}
+
+bool HasSubFolders(const QString& path)
+{
+    // readdir's entry types answer for nearly every entry without a look at its status: a folder of
+    // a million files is read in one pass of the directory, not a million stat calls.
+    DIR* dir = opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        if (entry->d_type == DT_DIR) {
+            found = true;
+            break;
+        }
+        // A link counts when it leads to a folder; some file systems give no type at all.
+        struct stat status;
+        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && fstatat(dirfd(dir), name, &status, 0) == 0 &&
+            S_ISDIR(status.st_mode)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+FolderListing ListSubFolders(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts)
+{
+    FolderListing listing = ListFolderNames(path, ancestors, networkMounts);
+    QElapsedTimer clock;
+    clock.start();
+    for (FolderEntry& entry : listing.entries) {
+        if (entry.subFoldersChecked)
+            continue;
+        // A slow folder: no more looking inside every entry, the rest keep their buttons.
+        if (clock.elapsed() > 1000)
+            break;
+        entry.hasSubFolders = HasSubFolders(entry.path);
+        entry.subFoldersChecked = true;
     }
     return listing;
 }
 
 CFolderTreeModel::CFolderTreeModel(QObject* parent)
     : QAbstractItemModel(parent)
-    , m_lister([](const QString& path, const QStringList& ancestors) { return ListSubFolders(path, ancestors); })
+    , m_lister([](const QString& path, const QStringList& ancestors) {
+        return ListFolderNames(path, ancestors, NetworkMountPoints());
+    })
     , m_relay(std::make_shared<Relay>())
 {
     m_relay->target = this;
@@ -309,7 +354,14 @@ QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (node->placeholder)
             return {};
-        return QApplication::style()->standardIcon(node->loop ? QStyle::SP_DirLinkIcon : QStyle::SP_DirIcon);
+        // The style's icon is looked up in the icon theme every time it is asked for: asked once
+        // per style, not once per row painted.
+        if (QApplication::style() != m_iconStyle) {
+            m_iconStyle = QApplication::style();
+            m_folderIcon = m_iconStyle->standardIcon(QStyle::SP_DirIcon);
+            m_linkIcon = m_iconStyle->standardIcon(QStyle::SP_DirLinkIcon);
+        }
+        return node->loop ? m_linkIcon : m_folderIcon;
     case Qt::ForegroundRole:
         // Hidden folders are shown faded.
         if (node->hidden || node->placeholder)
@@ -423,6 +475,7 @@ void CFolderTreeModel::OnListed(const QString& path, quint64 generation, const F
     RemovePlaceholder(node);
     node->state = State::Loaded;
     const QModelIndex parentIndex = IndexOf(node);
+    QStringList unchecked;
     if (!listing.entries.empty()) {
         beginInsertRows(parentIndex, 0, static_cast<int>(listing.entries.size()) - 1);
         for (const FolderEntry& entry : listing.entries) {
@@ -435,6 +488,7 @@ void CFolderTreeModel::OnListed(const QString& path, quint64 generation, const F
             child->hasChildrenHint = entry.hasSubFolders;
             child->parent = node;
             node->children.push_back(std::move(child));
+            unchecked << (entry.subFoldersChecked ? QString() : entry.path);
         }
         endInsertRows();
     } else {
@@ -443,6 +497,46 @@ void CFolderTreeModel::OnListed(const QString& path, quint64 generation, const F
     }
     emit dataChanged(parentIndex, parentIndex);
     emit FolderLoaded(parentIndex, listing.ok);
+    if (std::all_of(unchecked.cbegin(), unchecked.cend(), [](const QString& p) { return p.isEmpty(); }))
+        return;
+    // Looking inside every child may take long (a child of a million files, a slow disk): the
+    // folder is open and usable meanwhile, and each child keeps its button until the answer comes.
+    std::thread([relay = m_relay, check = m_subFolderCheck, path, generation, unchecked] {
+        std::vector<qint8> found(static_cast<size_t>(unchecked.size()), -1);
+        QElapsedTimer clock;
+        clock.start();
+        for (qsizetype i = 0; i < unchecked.size() && clock.elapsed() <= 1000; ++i) {
+            if (!unchecked[i].isEmpty())
+                found[static_cast<size_t>(i)] = check(unchecked[i]) ? 1 : 0;
+        }
+        relay->Post([path, generation, found = std::move(found)](CFolderTreeModel& model) {
+            model.OnSubFoldersChecked(path, generation, found);
+        });
+    }).detach();
+}
+
+void CFolderTreeModel::OnSubFoldersChecked(const QString& path, quint64 generation, const std::vector<qint8>& found)
+{
+    Node* node = FindLoading(path, 0);
+    // Dropped or read again meanwhile: the answer is about children that are gone.
+    if (!node || node->state != State::Loaded || node->generation != generation ||
+        node->children.size() != found.size())
+        return;
+    std::vector<int> changed;
+    for (size_t i = 0; i < found.size(); ++i) {
+        Node* child = node->children[i].get();
+        if (found[i] == 0 && child->state == State::NotLoaded && child->hasChildrenHint) {
+            child->hasChildrenHint = false;
+            changed.push_back(static_cast<int>(i));
+        }
+    }
+    const QModelIndex parentIndex = IndexOf(node);
+    // A view takes a child's new button from a change of that one row.
+    for (const int row : changed) {
+        const QModelIndex child = index(row, 0, parentIndex);
+        emit dataChanged(child, child);
+    }
+    emit SubFoldersChecked(parentIndex);
 }
 
 void CFolderTreeModel::OnTimeout(const QString& path, quint64 generation)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QStyle>
 
 #include <functional>
 #include <memory>
@@ -17,6 +20,8 @@ struct FolderEntry
     bool hidden = false;        ///< the name starts with "."
     bool loop = false;          ///< a link back to the folder itself or a folder above it: never opened
     bool hasSubFolders = false; ///< whether the entry gets an expand button
+    /// False: hasSubFolders is a guess (true) until the tree model has looked inside the entry.
+    bool subFoldersChecked = true;
 };
 
 /// The sub-folders of one folder, or why there are none.
@@ -38,6 +43,12 @@ struct FolderListing
 FolderListing ListSubFolders(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts);
 /// ListSubFolders with the network mounts that /proc/self/mountinfo names.
 FolderListing ListSubFolders(const QString& path, const QStringList& ancestors);
+/// ListSubFolders without looking inside the entries: each that is no loop and no network mount gets
+/// an expand button and `subFoldersChecked` false. A sibling of a million files costs nothing here.
+FolderListing ListFolderNames(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts);
+/// Whether the folder at `path` holds a sub-folder (or a link to one), hidden ones included; false
+/// when it cannot be read. Stops at the first one. Blocking.
+bool HasSubFolders(const QString& path);
 
 /// The mount points of network file systems (NFS, SMB/CIFS, SSHFS, ...) as the kernel lists them;
 /// reading the list asks no file system anything.
@@ -46,10 +57,11 @@ QSet<QString> NetworkMountPoints();
 /// The folder tree's own model: top-level folders (the root "/", the home folder, mounted volumes),
 /// below them folders only, each folder's children read when it is first expanded and read again
 /// after it was collapsed. Listing runs on a worker thread; while it runs the folder shows one
-/// placeholder child ("Loading..."). A listing that does not answer within the time-out (a dead
-/// network mount) is given up: the folder closes again, keeps its button, and is not asked again
-/// while the stuck listing still hangs. Symbolic links that lead back up the tree are shown but
-/// never opened. UI thread only.
+/// placeholder child ("Loading..."). The children arrive with their names first; whether each has
+/// sub-folders of its own (its expand button) is looked up afterwards, off the UI thread, so a
+/// sibling of many files does not hold up the folder being opened. A listing that does not answer within the time-out
+/// (a dead network mount) is given up: the folder closes again, keeps its button, and is not asked again while the
+/// stuck listing still hangs. Symbolic links that lead back up the tree are shown but never opened. UI thread only.
 class CFolderTreeModel final : public QAbstractItemModel
 {
     Q_OBJECT
@@ -60,8 +72,11 @@ public:
     explicit CFolderTreeModel(QObject* parent = nullptr);
     ~CFolderTreeModel() override;
 
+    using SubFolderCheck = std::function<bool(const QString& path)>;
     /// Replaces the listing function (tests put a slow or failing one in).
     void SetLister(Lister lister) { m_lister = std::move(lister); }
+    /// Replaces the look inside a child for sub-folders (HasSubFolders; tests put a slow one in).
+    void SetSubFolderCheck(SubFolderCheck check) { m_subFolderCheck = std::move(check); }
     void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int Timeout() const { return m_timeoutMs; }
     void SetWaitText(const QString& text) { m_waitText = text; }
@@ -100,6 +115,8 @@ signals:
     void FolderLoaded(const QModelIndex& parent, bool ok);
     /// Listing `parent` took longer than the time-out and was given up.
     void FolderTimedOut(const QModelIndex& parent);
+    /// The children of `parent` have their expand buttons as their contents say.
+    void SubFoldersChecked(const QModelIndex& parent);
 
 private:
     struct Node;
@@ -115,15 +132,21 @@ private:
     QModelIndex IndexOf(const Node* node) const;
     void OnListed(const QString& path, quint64 generation, const FolderListing& listing);
     void OnTimeout(const QString& path, quint64 generation);
+    void OnSubFoldersChecked(const QString& path, quint64 generation, const std::vector<qint8>& found);
     void OnVolumes(const QStringList& paths, const QStringList& labels);
     Node* FindLoading(const QString& path, quint64 generation) const;
     void RemovePlaceholder(Node* node);
 
     std::vector<std::unique_ptr<Node>> m_roots;
     Lister m_lister;
+    SubFolderCheck m_subFolderCheck = HasSubFolders;
     int m_timeoutMs = kDefaultTimeoutMs;
     QString m_waitText = QStringLiteral("Loading...");
     quint64 m_nextGeneration = 1;
     QSet<QString> m_stuck; ///< folders whose listing timed out and has not answered yet
     std::shared_ptr<Relay> m_relay;
+    /// The folder icons of the style they were taken from.
+    mutable QPointer<QStyle> m_iconStyle;
+    mutable QIcon m_folderIcon;
+    mutable QIcon m_linkIcon;
 };

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -71,9 +72,15 @@ TEST_F(ShellTreeCtrlTest, ExpandingListsFoldersOnlyWithHiddenOnesAndAPlaceholder
     EXPECT_EQ(ChildNames(m_root), QStringList{QStringLiteral("a")});
 
     const QModelIndex a = m_model->index(0, 0, m_root);
+    QSignalSpy checked(m_model, &CFolderTreeModel::SubFoldersChecked);
     ExpandAndWait(a);
     EXPECT_EQ(ChildNames(a), (QStringList{QStringLiteral(".hidden"), QStringLiteral("b"), QStringLiteral("empty")}));
     EXPECT_TRUE(m_model->index(0, 0, a).data(Qt::ForegroundRole).isValid()) << "hidden folders are faded";
+    // Whether a child has sub-folders is looked up after the children are shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::any_of(checked.cbegin(), checked.cend(),
+                           [&](const QList<QVariant>& args) { return args[0].toModelIndex() == a; });
+    }));
     EXPECT_FALSE(m_model->hasChildren(m_model->FindChild(a, QStringLiteral("empty")))) << "no expand button";
     EXPECT_TRUE(m_model->hasChildren(m_model->FindChild(a, QStringLiteral("b"))));
 }
@@ -171,6 +178,30 @@ TEST_F(ShellTreeCtrlTest, NetworkMountPointsAreNotLookedInto)
     EXPECT_TRUE(mount.hasSubFolders) << "a button, without asking the server";
     EXPECT_EQ(mount.canonicalPath, empty);
     EXPECT_FALSE(listing.entries[1].loop);
+}
+
+TEST_F(ShellTreeCtrlTest, AFolderOpensWithoutWaitingForItsSiblingsToBeLookedInto)
+{
+    // A sibling of a million files takes long to look into; the folder beside it is selected (and
+    // listed) at once, and the sibling's button follows when the look comes back.
+    MakeDir(QStringLiteral("a/big"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    m_model->SetSubFolderCheck([released](const QString& path) {
+        if (path.endsWith(QStringLiteral("/big")))
+            released.wait();
+        return HasSubFolders(path);
+    });
+    QSignalSpy checked(m_model, &CFolderTreeModel::SubFoldersChecked);
+    EXPECT_EQ(m_tree.SelectPath(PathOf(QStringLiteral("a/b"))), PathOf(QStringLiteral("a/b")));
+    const QModelIndex a = m_model->parent(m_tree.currentIndex());
+    const QModelIndex big = m_model->FindChild(a, QStringLiteral("big"));
+    ASSERT_TRUE(big.isValid());
+    EXPECT_TRUE(m_model->hasChildren(big)) << "a button until it is known";
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_model->hasChildren(big); }));
+    EXPECT_TRUE(m_model->hasChildren(m_model->FindChild(a, QStringLiteral("b"))));
+    EXPECT_FALSE(m_model->hasChildren(m_model->FindChild(a, QStringLiteral("empty"))));
 }
 
 TEST(FolderTreeModelTest, AListingThatHangsIsGivenUpAndNotStartedAgainMeanwhile)

@@ -1,0 +1,361 @@
+// Opening a big folder on the user's path, each figure beside its floor from the same run:
+//
+// - a folder of N files (1,000,000 by default) listed until every row shows, sorted by name in natural
+//   order: through the model alone, through the model with the file list view attached and its
+//   current row held (a persistent index, as the window always has), and through the real window
+//   (started on the folder, shown, until the list is painted), each beside a readdir + statx loop;
+// - the recompute right after that listing through the window (a keystroke in the Replace box until
+//   every new name shows, twice), beside the engine's recompute over the same rows, and the heap
+//   the window holds per row after it, beside a plain record of the name and five numbers;
+// - a folder of 1,000 files beside a sibling of N files, opened in the window, beside the same
+//   folder with no such sibling;
+// - a folder of 100,000 files given on the command line, until the window shows every row with its
+//   new name, beside a bare QTableView over a list of the same names read from the folder (readdir
+//   and statx, as every listing that shows sizes and times must).
+//
+// Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
+// otherwise. The folders are made once in the temporary folder and removed at the end; HOME and the
+// XDG folders point into a temporary folder, so the window's settings stay there.
+//
+//   openfolder_bench [--files=N] [--repeat=R]
+
+#include "benchsupport.h"
+
+#include "engine/nameengine.h"
+#include "filelist/enginerows.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/ui/columnlayoutstore.h"
+#include "filelist/ui/shelllistctrl.h"
+#include "mainwnd/korvanedlg.h"
+#include "mainwnd/recomputescheduler.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+class CNoStore final : public IColumnLayoutStore
+{
+public:
+    int ReadInt(const QString&, int defaultValue) const override { return defaultValue; }
+    void WriteInt(const QString&, int) override {}
+};
+
+void WaitUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+/// The bytes the heap has handed out, big blocks (mapped on their own) included.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double ReaddirStatxMs(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return TimeMs([&] { ReaddirStatx(path); });
+}
+
+/// The model lists the folder sorted by name; with `view`, the file list view is attached and shown
+/// and its current row set on the first rows that arrive, so the view holds a persistent index.
+double ModelListingMs(const QString& folder, bool view)
+{
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true, .listFolders = true});
+    model.SetSortColumn(kColumnName, true, false, false);
+    model.SetLogicalSort(true);
+    std::unique_ptr<CShellListCtrl> list;
+    if (view) {
+        list = std::make_unique<CShellListCtrl>(nullptr, std::make_unique<CNoStore>());
+        list->SetFileListModel(&model);
+        list->resize(1200, 800);
+        list->show();
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, list.get(), [&list, &model] {
+            if (!list->currentIndex().isValid())
+                list->setCurrentIndex(model.index(0, 0));
+        });
+    }
+    return TimeMs([&] {
+        QEventLoop loop;
+        QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+        model.StartFillList(folder);
+        loop.exec();
+        if (list)
+            list->viewport()->repaint();
+    });
+}
+
+struct WindowFigures
+{
+    double openMs = 0;
+    double firstKeystrokeMs = 0;
+    double secondKeystrokeMs = 0;
+    double bytesPerRow = 0; ///< heap in use after the recompute, less before the window
+    int rows = 0;
+};
+
+/// The real window started on `folder` (as from the command line), shown, until the listing has
+/// ended and the list is painted; with `keystrokes`, then a letter typed in the Replace box twice,
+/// each until every new name shows.
+WindowFigures WindowOpen(const QString& folder, const QString& settings, bool keystrokes)
+{
+    WindowFigures figures;
+    const size_t heapBefore = HeapInUse();
+    CKorvaneDlg dlg;
+    dlg.SetSettingsPath(settings);
+    dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
+    figures.openMs = TimeMs([&] {
+        dlg.Start({folder});
+        dlg.resize(1400, 1000);
+        dlg.show();
+        WaitUntil([&dlg] { return !dlg.IsListing(); });
+        dlg.List()->viewport()->repaint();
+    });
+    figures.rows = dlg.Model().rowCount();
+    if (!keystrokes)
+        return figures;
+    dlg.SelectAll();
+    WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+    auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("1029"));
+    bool computed = false;
+    QObject::connect(&dlg, &CKorvaneDlg::NamesComputed, &dlg, [&computed] { computed = true; });
+    for (double* figure : {&figures.firstKeystrokeMs, &figures.secondKeystrokeMs}) {
+        computed = false;
+        *figure = TimeMs([&] {
+            QTest::keyClick(edit, Qt::Key_A);
+            WaitUntil([&computed] { return computed; });
+            dlg.List()->viewport()->repaint();
+        });
+        WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+    }
+    figures.bytesPerRow = double(HeapInUse() - heapBefore) / std::max(figures.rows, 1);
+    return figures;
+}
+
+/// The names in a folder as readdir gives them, dot files left out; with `status`, each item's
+/// status is read too, as any listing that shows sizes and times must.
+QStringList ReadNames(const QString& folder, bool status = false)
+{
+    QStringList names;
+    if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            struct statx st;
+            if (status &&
+                statx(dirfd(dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
+                      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &st) != 0)
+                continue;
+            names << QFile::decodeName(entry->d_name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+/// The heap a plain record of each name and five numbers takes per row.
+double PlainRecordBytesPerRow(const QString& folder)
+{
+    struct Record
+    {
+        QString name;
+        qint64 numbers[5] = {};
+    };
+    const QStringList names = ReadNames(folder);
+    const size_t heapBefore = HeapInUse();
+    std::vector<Record> records;
+    records.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        records.push_back({QString(name.constData(), name.size())});
+    const double bytes = double(HeapInUse() - heapBefore) / std::max<qsizetype>(names.size(), 1);
+    return bytes;
+}
+
+/// The engine alone over the folder's rows: a replacement of "a" by nothing, then of "aa".
+std::pair<double, double> BareRecomputeMs(const QString& folder)
+{
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true, .listFolders = true});
+    QEventLoop loop;
+    QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+    model.StartFillList(folder);
+    loop.exec();
+    QItemSelectionModel selection(&model);
+    selection.select(QItemSelection(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1)),
+                     QItemSelectionModel::Select);
+    CFileListEngineRows engineRows(model, &selection);
+    CNameEngine engine;
+    IRecomputeHooks hooks;
+    engine.SetHooks(&hooks);
+    engine.SetRows(&engineRows);
+    engine.criteria.replaceText = QStringLiteral("a");
+    const double first = TimeMs([&] { engine.ComputeAllNewNames(); });
+    engine.criteria.replaceText = QStringLiteral("aa");
+    const double second = TimeMs([&] { engine.ComputeAllNewNames(); });
+    return {first, second};
+}
+
+/// The names of a folder in a bare table of two columns (name, new name): the least a window can do.
+class CNamesModel final : public QAbstractTableModel
+{
+public:
+    explicit CNamesModel(QStringList names)
+        : m_names(std::move(names))
+    {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_names.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_names[index.row()]) : QVariant();
+    }
+
+private:
+    QStringList m_names;
+};
+
+double BareTableMs(const QString& folder)
+{
+    return TimeMs([&] {
+        CNamesModel model(ReadNames(folder, true));
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1400, 1000);
+        view.show();
+        view.viewport()->repaint();
+    });
+}
+
+/// The window started on `folder` until the listing and the recompute that follows it are done and
+/// the list is painted.
+double WindowWithNewNamesMs(const QString& folder, const QString& settings)
+{
+    CKorvaneDlg dlg;
+    dlg.SetSettingsPath(settings);
+    dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
+    return TimeMs([&] {
+        dlg.Start({folder});
+        dlg.resize(1400, 1000);
+        dlg.show();
+        WaitUntil([&dlg] { return !dlg.IsListing() && !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+        dlg.List()->viewport()->repaint();
+    });
+}
+
+void MakeSmallFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < 1000; ++i) {
+        QFile file(folder + QStringLiteral("/DSC_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window reads and writes its settings: in a home of its own, never the user's.
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    int files = 1000000;
+    int repeat = 3;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QStringLiteral("--files=")))
+            files = argument.mid(8).toInt();
+        else if (argument.startsWith(QStringLiteral("--repeat=")))
+            repeat = std::max(1, argument.mid(9).toInt());
+    }
+    QTemporaryDir root;
+    const QString big = root.filePath(QStringLiteral("beside/big"));
+    const QString small = root.filePath(QStringLiteral("beside/small"));
+    const QString alone = root.filePath(QStringLiteral("alone/small"));
+    const QString commandLine = root.filePath(QStringLiteral("command/line"));
+    std::printf("making %d files...\n", files);
+    std::fflush(stdout);
+    MakeBenchFolder(big, files);
+    MakeSmallFolder(small);
+    MakeSmallFolder(alone);
+    MakeBenchFolder(commandLine, 100000);
+    const QString settings = root.filePath(QStringLiteral("Korvane.ini"));
+
+    // Fonts, icons and the MIME database load once per process: a first window takes them out.
+    WindowOpen(alone, settings, false);
+
+    std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs, bytes,
+        cmdWindow, cmdBare;
+    int rows = 0;
+    for (int run = 0; run < repeat; ++run) {
+        floor.push_back(ReaddirStatxMs(big));
+        model.push_back(ModelListingMs(big, false));
+        view.push_back(ModelListingMs(big, true));
+        const WindowFigures figures = WindowOpen(big, settings, true);
+        rows = figures.rows;
+        window.push_back(figures.openMs);
+        first.push_back(figures.firstKeystrokeMs);
+        second.push_back(figures.secondKeystrokeMs);
+        bytes.push_back(figures.bytesPerRow);
+        const auto [bare1, bare2] = BareRecomputeMs(big);
+        bareFirst.push_back(bare1);
+        bareSecond.push_back(bare2);
+        aloneMs.push_back(WindowOpen(alone, settings, false).openMs);
+        beside.push_back(WindowOpen(small, settings, false).openMs);
+        cmdBare.push_back(BareTableMs(commandLine));
+        cmdWindow.push_back(WindowWithNewNamesMs(commandLine, settings));
+    }
+
+    const double base = Median(floor);
+    std::printf("%d files (%d rows in the window), median of %d runs, ms          figure   baseline  ratio  goal\n",
+                files, rows, repeat);
+    const auto line = [](const char* what, double figure, double baseline, const char* goal) {
+        std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", what, figure, baseline, figure / baseline, goal);
+    };
+    line("listing sorted, model alone / readdir+statx", Median(model), base, "");
+    line("listing sorted, view attached, index held / readdir+statx", Median(view), base, "<= 1.3");
+    line("open in the window until every row shows / readdir+statx", Median(window), base, "<= 1.3");
+    line("recompute after the listing, 1st keystroke / engine", Median(first), Median(bareFirst), "<= 1.2");
+    line("recompute after the listing, 2nd keystroke / engine", Median(second), Median(bareSecond), "<= 1.2");
+    line("1,000 files beside a big sibling / the same alone", Median(beside), Median(aloneMs), "<= 1.2");
+    line("100,000 files on the command line, new names shown / bare table", Median(cmdWindow), Median(cmdBare),
+         "<= 1.5");
+    const double plain = PlainRecordBytesPerRow(big);
+    std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", "heap per row after the recompute, B / plain record", Median(bytes),
+                plain, Median(bytes) / plain, "<= 200 B");
+    return 0;
+}

@@ -1,0 +1,124 @@
+// Start to the first shown window: the program (started on an empty folder, as from the command line)
+// beside a bare Qt Widgets window, each from the start of its process to its first paint, in turns,
+// the median of --repeat starts (15 by default). Run it under an X server (xvfb-run) to count what a
+// desktop start costs; without DISPLAY it uses the offscreen platform. HOME and the XDG folders point
+// into a temporary folder, so no settings of the user are read or written.
+//
+//   xvfb-run -a startup_bench [--repeat=R]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+double NowMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+/// Starts `program` with `argument` and returns the ms until it writes its first line (-1: it ended
+/// without one).
+double TimeToFirstLine(const std::string& program, const std::string& argument)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> args{const_cast<char*>(program.c_str())};
+    if (!argument.empty())
+        args.push_back(const_cast<char*>(argument.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    const double start = NowMs();
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    double elapsed = -1;
+    if (spawned == 0) {
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1) {
+            if (c == '\n') {
+                elapsed = NowMs() - start;
+                break;
+            }
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    close(pipeEnds[0]);
+    return elapsed;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    int repeat = 15;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--repeat=", 9) == 0)
+            repeat = std::max(1, std::atoi(argv[i] + 9));
+    std::string self = argv[0];
+    const std::string folder = self.substr(0, self.rfind('/') + 1);
+
+    char pattern[] = "/tmp/korvane-startup-XXXXXX";
+    const char* root = mkdtemp(pattern);
+    if (!root) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string home = root;
+    for (const char* sub : {"/config", "/data", "/cache", "/state", "/runtime", "/empty", "/Documents"})
+        mkdir((home + sub).c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    const std::string bare = folder + "startup_bare_window";
+    const std::string program = folder + "startup_korvane_window";
+    const std::string empty = home + "/empty";
+    // A first start of each, not counted: the files they load come into the page cache.
+    TimeToFirstLine(bare, {});
+    TimeToFirstLine(program, empty);
+    std::vector<double> bareMs, programMs;
+    for (int run = 0; run < repeat; ++run) {
+        bareMs.push_back(TimeToFirstLine(bare, {}));
+        programMs.push_back(TimeToFirstLine(program, empty));
+    }
+    const double b = Median(bareMs);
+    const double p = Median(programMs);
+    std::printf("start to the first shown window (%s), median of %d, ms   figure  baseline  ratio  goal\n",
+                getenv("DISPLAY") ? "X server" : "offscreen", repeat);
+    std::printf("  the program / a bare Qt Widgets window               %8.1f %8.1f %6.2f  <= 2\n", p, b, p / b);
+    std::string remove = "rm -rf '" + home + "'";
+    return std::system(remove.c_str()) == 0 ? 0 : 1;
+}
