@@ -1577,6 +1577,8 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     m_renaming = true;
     UpdateDetachedEnabled();
     command();
+    // However the run ended, its popup goes and the window takes input again.
+    CloseRunPopup();
     m_renaming = false;
     UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
