@@ -34,6 +34,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -180,7 +181,13 @@ void CKorvaneDlg::SetUpWindowControls()
 
     // The skinned drop-down buttons and the menu images follow the theme.
     ApplyThemeToWindowControls();
-    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, [this] { ApplyThemeToWindowControls(); });
+    connect(&CThemeManager::Instance(), &CThemeManager::ThemeChanged, this, [this] {
+        ApplyThemeToWindowControls();
+        // The panels and the pairs label take the active colour of the new theme.
+        UpdatePanelHighlights();
+        if (auto* pairs = findChild<QLabel*>(QStringLiteral("1332")))
+            ApplyPairsLabelColours(pairs);
+    });
 }
 
 void CKorvaneDlg::WireRecentEntryEdits(QWidget* root)

@@ -224,9 +224,8 @@ TEST_F(WholeWindowTest, TheDarkThemeHighlightsActivePanelsWithItsOwnColourAndCom
     QCoreApplication::processEvents();
     EXPECT_EQ(TitleColour(1025), QColor(0, 0, 0xD0));
 
-    // Back in the light theme the light colour is used again.
+    // Back in the light theme the light colour is used again, at once.
     CThemeManager::Instance().SetDarkMode(false);
-    dlg->SetCriteria(criteria);
     QCoreApplication::processEvents();
     EXPECT_EQ(TitleColour(1025), QColor(0xFF, 0, 0));
 }
