@@ -14,3 +14,11 @@ QLabel* MakeDialogIcon(QWidget* dialog, QStyle::StandardPixmap icon, const QStri
 /// the focus (its objectName), shown in a small popup at the mouse. Returns the text shown; nothing
 /// is shown (and an empty text returned) when no control of `dialog` has the focus.
 QString ShowFocusedControlHelp(QWidget* dialog);
+
+/// Shows the program's help text numbered like `control` in the pale yellow help popup at the
+/// mouse (an empty popup for a control without one) and returns the text. The popup closes at the
+/// next click or key; showing another replaces it.
+QString ShowControlHelpPopup(QWidget* control);
+
+/// The help popup shown now; null when none is open.
+QLabel* ControlHelpPopup();

@@ -2,12 +2,14 @@
 
 #include "controls/fileeditctrl.h"
 #include "controls/programmessagebox.h"
+#include "dialogs/controlhelp.h"
 #include "dialogs/dialoghelpers.h"
 #include "dialogs/modalguard.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -92,4 +94,13 @@ bool RunJumpToPathDialog(QWidget* parent, QString& path)
         return false;
     path = dialog.Path();
     return true;
+}
+
+void CJumpToPath::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowFocusedControlHelp(this);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

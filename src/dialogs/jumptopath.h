@@ -27,6 +27,8 @@ public:
 protected:
     /// The folder picker (tests replace it); empty when cancelled.
     virtual QString ChooseFolder(const QString& start);
+    /// F1: the help of the focused control.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_path;

@@ -2,6 +2,7 @@
 
 #include "app/inifile.h"
 #include "controls/programmessagebox.h"
+#include "dialogs/controlhelp.h"
 #include "dialogs/dialoghelpers.h"
 #include "platform/ansicodec.h"
 #include "platform/appfolders.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -158,4 +160,13 @@ void CTipDlg::accept()
     ini.SetPath(m_iniPath);
     (void)ini.WriteInt(kSection, QStringLiteral("StartUp"), m_startup->isChecked() ? 1 : 0);
     QDialog::accept();
+}
+
+void CTipDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowFocusedControlHelp(this);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -29,6 +29,10 @@ public:
 
     void accept() override;
 
+protected:
+    /// F1: the help of the focused control.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool ReadNextTip();
     void ShowTip();

@@ -9,6 +9,7 @@
 #include "dialogs/modalguard.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -132,4 +133,14 @@ bool RunZoomDialog(QWidget* parent, QString& text, unsigned recentId)
         return false;
     text = dialog.Text();
     return true;
+}
+
+void CZoom::keyPressEvent(QKeyEvent* event)
+{
+    // The editor's help context leads to the page on the renaming options whose texts it edits.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OpenHelpTopic(QStringLiteral("::/allrenamingoptions.htm"));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -38,6 +38,10 @@ public:
     /// The link: runs the ordered-list editor on the recent entries.
     void OnManageRecentEntries();
 
+protected:
+    /// F1: the help page of this editor.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool m_prepared = false;
     QString m_text;

@@ -1,7 +1,12 @@
 // The criteria panels as widgets: every control named by its id, texts as the program shows them.
 #include "mainwnd/criteriapanels.h"
 
+#include "controls/fileeditctrl.h"
+#include "controls/maskedit.h"
 #include "mainwnd/updownbuttons.h"
+#include "theme/buttonst.h"
+#include "theme/darkmode.h"
+#include "theme/themecolours.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,10 +20,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -82,7 +87,17 @@ public:
     }
     QLineEdit* Edit(int id, int row, int column, int span = 1)
     {
-        auto* edit = new QLineEdit(m_box);
+        // The criteria texts that keep recent entries carry the button that opens their editor.
+        static const QSet<int> recentEntryEdits = {1010, 1011, 1029, 1030, 1019, 1039, 1077,
+                                                   1040, 1052, 1207, 1163, 1020, 1105, 1058};
+        QLineEdit* edit = nullptr;
+        if (recentEntryEdits.contains(id)) {
+            auto* select = new CSelectEditCtrl(m_box);
+            select->Initialize();
+            edit = select;
+        } else {
+            edit = new QLineEdit(m_box);
+        }
         edit->setObjectName(Id(id));
         edit->setMinimumWidth(30);
         m_grid->addWidget(edit, row, column, 1, span);
@@ -93,11 +108,11 @@ public:
     {
         auto* cell = new QHBoxLayout;
         cell->setSpacing(0);
-        auto* edit = new QLineEdit(m_box);
+        auto* edit = new CMaskEdit(m_box);
         edit->setObjectName(Id(id));
         edit->setMaximumWidth(48);
         if (mask)
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), edit));
+            edit->SetMask(QStringLiteral("0123456789-"));
         cell->addWidget(edit);
         if (upDownId != 0) {
             auto* upDown = new CUpDownButtons(edit, minimum, maximum, m_box);
@@ -574,31 +589,54 @@ QRect CPanelBox::TitleRect() const
     return rect;
 }
 
+void CPanelBox::SetHighlightStyle(bool highlighting, bool dark)
+{
+    if (highlighting == m_highlighting && dark == m_dark)
+        return;
+    m_highlighting = highlighting;
+    m_dark = dark;
+    update();
+}
+
 void CPanelBox::paintEvent(QPaintEvent* event)
 {
     QGroupBox::paintEvent(event);
-    if (!m_active)
+    const bool darkFrame = m_dark && m_highlighting;
+    if (!m_active && !darkFrame)
         return;
-    // An active panel: its title on the active colour, in white while the colour is dark (brightness
-    // below 0.7), and a double frame, black outside and a lighter tint inside.
     QPainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
+    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    if (!m_active) {
+        painter.setPen(ColorFromRef(DarkenColor(GetDarkColorSet().Ref(DarkColour::Edge), 0.4)));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        return;
+    }
+    // An active panel: its title on the active colour and a double frame. The light theme writes the
+    // title white while the colour is dark (brightness below 0.7) and frames it black outside and a
+    // lighter tint inside; the dark theme writes a near-black title on a bright colour (above 0.3)
+    // and frames with two darker shades of the colour.
+    const ColorRef colour = RefFromColor(m_colour);
     // The bold title is wider than the label's place, which the style measured in the normal font.
     const QRect titleRect = TitleRect();
-    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
     if (m_titleHighlighted) {
         painter.fillRect(titleRect, m_colour);
-        const double brightness = 0.3 * m_colour.redF() + 0.59 * m_colour.greenF() + 0.11 * m_colour.blueF();
-        painter.setPen(brightness < 0.7 ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+        const double brightness = ColorBrightness(colour);
+        QColor text = palette().color(QPalette::WindowText);
+        if (!m_dark && brightness < 0.7)
+            text = Qt::white;
+        else if (m_dark && brightness > 0.3)
+            text = ColorFromRef(LightenColor(0x000000, 0.1));
+        painter.setPen(text);
         QFont bold = font();
         bold.setBold(true);
         painter.setFont(bold);
         painter.drawText(titleRect, Qt::AlignCenter, title());
     }
-    painter.setPen(Qt::black);
+    painter.setPen(m_dark ? ColorFromRef(DarkenColor(colour, 0.1)) : QColor(Qt::black));
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.setPen(m_colour.lighter(160));
+    painter.setPen(ColorFromRef(m_dark ? DarkenColor(colour, 0.2) : LightenColor(colour, 0.25)));
     painter.drawRect(frame.adjusted(1, 1, -2, -2));
 }
 
@@ -682,13 +720,15 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     WindowButton(block, small, 1329, "⇕")->setFixedWidth(28);
     WindowButton(block, small, 1331, "»")->setFixedWidth(28);
     WindowButton(block, small, 1316, "?")->setFixedWidth(28);
-    WindowButton(block, small, 1412, "打开");
+    auto* open = new CButtonST(Tr("打开"), block);
+    open->setObjectName(Id(1412));
+    small->addWidget(open);
     WindowButton(block, small, 1350, "自动刷新：");
     buttons->addLayout(small);
     auto* big = new QHBoxLayout;
     WindowButton(block, big, 1345, "预览");
     WindowButton(block, big, 1059, "重置");
-    WindowButton(block, big, 1160, "还原");
+    WindowButton(block, big, 1160, "恢复");
     QPushButton* rename = WindowButton(block, big, 1060, "重命名");
     rename->setMinimumHeight(32);
     buttons->addLayout(big);

@@ -17,6 +17,10 @@ public:
     CPanelBox(const QString& title, QWidget* parent);
     QWidget* Corner() const { return m_corner; }
     void SetHighlight(bool active, const QColor& colour);
+    /// Whether the highlighting option is on and the dark theme's frames apply: with both, an
+    /// inactive panel gets one line of the darkened edge colour and an active one two darker
+    /// shades of its colour.
+    void SetHighlightStyle(bool highlighting, bool dark);
     bool IsHighlighted() const { return m_active; }
     /// Off: an active panel shows only its frame, its title keeps its normal colours.
     void SetTitleHighlighted(bool on) { m_titleHighlighted = on; }
@@ -33,6 +37,8 @@ private:
     QWidget* m_corner;
     bool m_active = false;
     bool m_titleHighlighted = true;
+    bool m_highlighting = false;
+    bool m_dark = false;
     QColor m_colour;
 };
 

@@ -10,6 +10,7 @@
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/korvanedlg.h"
+#include "theme/themecolours.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -459,11 +460,11 @@ void CDetachedDialogMain::HideInactivePanels()
 
 void CDetachedDialogMain::UpdateHighlights()
 {
-    const int colour = m_main.Options().colourActiveCriteria;
-    // COLORREF: 0x00BBGGRR.
-    const QColor active(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    for (size_t i = 0; i < m_boxes.size(); ++i)
+    const QColor active = m_main.ActiveCriteriaColour();
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->SetHighlightStyle(m_main.Options().highlightActiveCriteria != 0, g_DarkMode);
         m_boxes[i]->SetHighlight(m_main.Options().highlightActiveCriteria != 0 && IsActive(int(i)), active);
+    }
 }
 
 void CDetachedDialogMain::UpdateEnabled()
@@ -878,6 +879,7 @@ void CKorvaneDlg::ToggleDetachedWindow()
         m_detached->RefreshPanels();
     } else {
         m_detached = std::make_unique<CDetachedDialogMain>(*this, *m_binding);
+        SetUpDetachedControls();
         connect(m_detached.get(), &CDetachedDialogMain::VisibilityChanged, this, [this](bool visible) {
             if (QAction* command = Command(33004))
                 command->setChecked(visible);

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -103,8 +104,38 @@ void CKorvaneDlg::OnTreeContextMenu(const QString& folder, const QPoint& globalP
     copy->addAction(Command(32852));
     copy->addAction(Command(32853));
     popup->addSeparator();
+    // While the menu is open the folder it is for looks selected; the tree's current folder (the
+    // one listed) does not change, and the selection comes back when the menu closes.
+    QItemSelectionModel* selection = m_tree->selectionModel();
+    const QItemSelection before = selection->selection();
+    const QModelIndex clicked = TreeIndexOf(folder, globalPos);
+    if (clicked.isValid())
+        selection->select(clicked, QItemSelectionModel::ClearAndSelect);
     // The commands run from their own actions when chosen; a desktop entry is run by the menu.
     menu.ShowContextMenu(globalPos);
+    if (clicked.isValid())
+        selection->select(before, QItemSelectionModel::ClearAndSelect);
+}
+
+QModelIndex CKorvaneDlg::TreeIndexOf(const QString& folder, const QPoint& globalPos) const
+{
+    const CFolderTreeModel* model = m_tree->FolderModel();
+    const QModelIndex under = m_tree->indexAt(m_tree->viewport()->mapFromGlobal(globalPos));
+    if (under.isValid() && model->PathOf(under) == folder)
+        return under;
+    // A menu opened from the keyboard: the folder's item among those shown.
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeFirst();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex child = model->index(row, 0, parent);
+            if (model->PathOf(child) == folder)
+                return child;
+            if (m_tree->isExpanded(child))
+                pending << child;
+        }
+    }
+    return {};
 }
 
 void CKorvaneDlg::OnCopyTreePath()
@@ -237,9 +268,9 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
         else
             m_dropListed.insert(itemPath);
     }
-    if (kind == kDropKindFile && m_options.autoSelectEntries != 0 && m_model->rowCount() > 0)
+    if (kind == kDropKindFile && m_options.autoSelectAfterDrop != 0 && m_model->rowCount() > 0)
         SelectOnlyRow(0);
-    else if (kind != kDropKindFile && m_options.autoSelectEntries != 0)
+    else if (kind != kDropKindFile && m_options.autoSelectAfterDrop != 0)
         QMetaObject::invokeMethod(
             this, [this] { SelectAll(); }, Qt::QueuedConnection);
     SetStatusText(QString(), false);

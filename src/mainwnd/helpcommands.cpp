@@ -98,4 +98,6 @@ void CKorvaneDlg::OnPreferences()
         const CModalDialogGuard guard;
         ShowAppMessageBox(Tr("请重新启动 Korvane 以应用新主题。"), MessageBoxFlags::kOk);
     }
+    // The logo preferences may have changed.
+    ApplyLogoSettings(true);
 }

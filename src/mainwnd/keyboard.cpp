@@ -86,9 +86,6 @@ const KeyCombinationCommand kListKeys[] = {
     {QKeyCombination(Qt::NoModifier, Qt::Key_F2), 32907, false},
 };
 
-/// The command that F1 sends has no handler: the key is taken and nothing happens.
-constexpr int kHelpKeyCommand = 32801;
-
 } // namespace
 
 std::span<const AcceleratorEntry> MainAcceleratorTable()
@@ -406,8 +403,6 @@ bool CMainWindowKeys::HandleKeyPress(QWidget* target, QKeyEvent& event)
     }
 
     const int command = FindAcceleratorCommand(event);
-    if (command == kHelpKeyCommand)
-        return true;
     if (command != 0 && m_actions.runCommand)
         return m_actions.runCommand(command, false);
     return false;

@@ -4,12 +4,14 @@
 #include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
 #include "app/ui/processingstatus.h"
+#include "controls/fileeditctrl.h"
 #include "controls/programmessagebox.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/changeattributes.h"
 #include "dialogs/changetimestamp.h"
 #include "dialogs/charactertranslations.h"
 #include "dialogs/dialoglist.h"
+#include "dialogs/dialogstatus.h"
 #include "dialogs/modalguard.h"
 #include "dialogs/pictureviewer.h"
 #include "dialogs/renamerundialogs.h"
@@ -36,6 +38,8 @@
 #include "script/scriptengine.h"
 #include "script/scripthost.h"
 #include "script/ui/javascriptdialog.h"
+#include "theme/buttonst.h"
+#include "theme/themecolours.h"
 #include "theme/xsplitterwnd.h"
 #include "toolkit/pathfunctions.h"
 #include "toolkit/textpositions.h"
@@ -196,6 +200,8 @@ public:
     }
     void StartFolderScan() override { m_dlg.StartFolderScan(); }
     void RefreshControls() override { m_dlg.m_binding->ShowValue(); }
+    void ShowProgressPopup(const QString& text) override { m_dlg.ShowRunPopup(text); }
+    void CloseProgressPopup() override { m_dlg.CloseRunPopup(); }
 
 protected:
     int ShowMessage(const QString& text, unsigned flags, bool autoHeight) override
@@ -302,6 +308,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     UpdateItemCounts();
     AddAcceleratorCommands();
     BuildDetachedCommand();
+    SetUpWindowControls();
 }
 
 CKorvaneDlg::~CKorvaneDlg()
@@ -345,12 +352,12 @@ void CKorvaneDlg::BuildWindow()
     up->setObjectName(Id(1289));
     up->setArrowType(Qt::UpArrow);
     pathLayout->addWidget(up);
-    m_pathBox = new QLineEdit(m_pathBar);
+    m_pathBox = new CFileEditCtrl(m_pathBar);
     m_pathBox->setObjectName(Id(1288));
     pathLayout->addWidget(m_pathBox, 1);
-    auto* recent = new QToolButton(m_pathBar);
+    auto* recent = new CButtonST(QStringLiteral("▾"), m_pathBar);
     recent->setObjectName(Id(1413));
-    recent->setArrowType(Qt::DownArrow);
+    recent->setFocusPolicy(Qt::NoFocus);
     pathLayout->addWidget(recent);
     for (const int id : {1402, 1404}) {
         auto* button = new QToolButton(m_pathBar);
@@ -414,14 +421,13 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(file, 57603, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { m_favourites->OnFileSave(); });
     AddCommand(file, 57604, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
-    AddCommand(file, 32843, Tr("还原收藏(&V)"), {}, [this] { m_favourites->RevertFavourite(); });
     AddRecentFilesMenu(file);
     file->addSeparator();
     AddCommand(file, 32837, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
     AddCommand(file, 32937, Tr("预览(&P)"), {}, [this] { OnPreview(); });
     AddCommand(file, 32775, Tr("撤消重命名(&U)\tCtrl+Z"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { OnUndo(); });
     file->addSeparator();
-    AddCommand(file, 57665, Tr("退出(&X)"), {}, [this] { close(); });
+    AddCommand(file, 32771, Tr("退出(&X)"), {}, [this] { close(); });
 
     QMenu* edit = menuBar->addMenu(Tr("编辑(&E)"));
     AddCommand(edit, 32772, Tr("全选(&A)\tCtrl+A"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAll(); });
@@ -442,6 +448,11 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 
     AddCommand(edit, 32845, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
     AddItemCommands(edit);
+
+    QMenu* actions = menuBar->addMenu(Tr("操作(&A)"));
+    AddCommand(actions, 32843, Tr("恢复所有条件到最后一次保存(&V)\tCtrl+E"), {},
+               [this] { m_favourites->RevertFavourite(); });
+    connect(actions, &QMenu::aboutToShow, this, [this] { UpdateRevertCommand(); });
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
     m_viewMenu = view;
@@ -485,6 +496,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
         32927, "使用小字体(&S)", [](int z) { return z - 1; }, [](int z) { return z >= -1; }));
     fonts->addAction(zoomCommand(
         32926, "重置(&R)", [](int) { return 0; }, [](int z) { return z != 0; }));
+    AddFontDefaultCommand(fonts);
 
     QMenu* special = menuBar->addMenu(Tr("特殊(&S)"));
     AddCommand(special, 32963, Tr("更改重命名标准(&O)...\tCtrl+F8"), QKeySequence(Qt::CTRL | Qt::Key_F8),
@@ -642,12 +654,14 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
         if (auto* hint = findChild<QLabel*>(Id(1332))) {
             hint->setText(Tr("<b>单击 '?' 获取帮助 -></b>"));
+            ApplyPairsLabelColours(hint);
             hint->show();
         }
         WriteProfileInt("Settings", "firstrun", 0);
     }
 
     m_ready = true;
+    QTimer::singleShot(0, this, [this] { AskUpdateCheck(); });
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
     QTimer::singleShot(0, this, [this] { ShowFirstUseHint(1329); });
@@ -669,8 +683,9 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
 void CKorvaneDlg::ApplyOptionsToList()
 {
     m_list->setShowGrid(m_options.displayGridlines != 0);
-    m_list->setSelectionBehavior(m_options.fullRowSelect != 0 ? QAbstractItemView::SelectRows
-                                                              : QAbstractItemView::SelectItems);
+    // The list's selection is always by row (the engine renames selected rows); the option
+    // changes only how much of a selected row shows the highlight.
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_model->SetLogicalSort(m_options.logicalSorting != 0);
     m_model->SetSizeMode(m_options.displayFileSizesAs);
     m_model->SetChangedFirst(m_options.groupAffectedFiles != 0);
@@ -967,12 +982,16 @@ void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
         m_detached->UpdatePanelTitles();
 }
 
+QColor CKorvaneDlg::ActiveCriteriaColour() const
+{
+    return ColorFromRef(ColorRef(g_DarkMode ? m_options.colourActiveCriteriaDark : m_options.colourActiveCriteria));
+}
+
 void CKorvaneDlg::UpdatePanelHighlights()
 {
-    const int colour = m_options.colourActiveCriteria;
-    // COLORREF: 0x00BBGGRR.
-    const QColor active(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const QColor active = ActiveCriteriaColour();
     for (CPanelBox* box : findChildren<CPanelBox*>()) {
+        box->SetHighlightStyle(m_options.highlightActiveCriteria != 0, g_DarkMode);
         const int id = box->objectName().toInt();
         const bool on = m_options.highlightActiveCriteria != 0 &&
                         (IsCriteriaActive(id) ||
@@ -1227,7 +1246,11 @@ void CKorvaneDlg::LaunchSpecial(int command)
 void CKorvaneDlg::OnZoom()
 {
     // The edit with the focus, here or in the detached criteria window.
-    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ZoomEdit(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+}
+
+void CKorvaneDlg::ZoomEdit(QLineEdit* edit)
+{
     static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
                                         1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
     if (edit == nullptr || !textEdits.contains(edit->objectName().toInt()))
@@ -1642,6 +1665,8 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     m_renaming = true;
     UpdateDetachedEnabled();
     command();
+    // However the run ended, its popup goes and the window takes input again.
+    CloseRunPopup();
     m_renaming = false;
     UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
@@ -1817,6 +1842,7 @@ void CKorvaneDlg::SetFavouriteStatusText(const QString& text)
 void CKorvaneDlg::SetWindowTitle(const QString& title)
 {
     setWindowTitle(title);
+    UpdateRevertCommand();
 }
 
 void CKorvaneDlg::EnableRevertButton()

@@ -18,6 +18,8 @@
 
 class CCriteriaBinding;
 class CDetachedDialogMain;
+class CDialogStatus;
+class CStatusPopup;
 class CFileListEngineRows;
 class CFileListRenameRows;
 class CRenameRun;
@@ -42,10 +44,12 @@ class CZoom;
 class CxSplitterWnd;
 class ICancelSource;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
+class QMouseEvent;
 class QItemSelection;
 class QRubberBand;
 class QPushButton;
@@ -198,6 +202,8 @@ private:
     void OnFiltersChanged();
     void CheckAutoDateSource();
     void UpdatePanelHighlights();
+    /// "Colour Active Criteria" of the theme in use (the dark theme has its own).
+    QColor ActiveCriteriaColour() const;
     /// Numbers the reorderable panels' titles in `window` (null: this window) by the criteria order.
     void RenumberCriteriaTitles(QWidget* window = nullptr);
     void OnSpecialBoxClicked(int boxId, bool checked);
@@ -210,6 +216,8 @@ private:
     void StoreSpecial(int boxId, const KorvaneCriteria& criteria, const QString& status);
     static bool IsSpecialFeatureSet(const KorvaneCriteria& criteria, int boxId);
     void OnZoom();
+    /// The Zoom editor of a criteria text edit (here or in the detached window); other edits: nothing.
+    void ZoomEdit(QLineEdit* edit);
     void ComputeAllNewNames();
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void OnScanProgress();
@@ -479,6 +487,8 @@ public:
     void ClearRenamePairs();
     /// Label 1332 says that pairs are held, and is hidden without them.
     void UpdatePairsIndicator();
+    /// The pairs indicator 1332 on the theme's active criteria colour.
+    void ApplyPairsLabelColours(QLabel* label);
     /// Enter in the file list: renames the one selected row in place when the preference
     /// "kvn.filelist_enter" says so, else opens 1 to 9 selected rows as a double click would.
     void OnListEnterKey();
@@ -667,4 +677,48 @@ private:
     /// The receiver of the application's focus changes: it goes with the window's own members,
     /// so that no change reaches a window whose destruction has begun.
     std::unique_ptr<QObject> m_hintFocusWatch;
+
+    // ---- browse buttons, help popup, the run's popup and the remaining window commands ----
+public:
+    /// The path box's browse button chose `folder` (empty: the typed text stays): the path box
+    /// shows it, and the folder is selected in the tree and listed, as Enter in the box does.
+    void OnPathBoxPostBrowse(const QString& folder);
+    /// F1 (command 32801): the help text of the focused control in a pale popup at the mouse.
+    void OnHelpInfo();
+    /// Command 32889: the licence text beside the program, else the maker's licence page.
+    void OnViewLicenceText();
+    /// Command 32975: the next start uses the desktop's default font, or not.
+    void OnFontDefault();
+    /// The start's update question, asked when the last one is more than 30 days old.
+    void AskUpdateCheck();
+    /// The status popup of the rename run now going on; null when none shows.
+    CStatusPopup* RunPopup() const;
+    /// Whether a slow second click waits to open the name editor.
+    bool IsSlowClickPending() const;
+    /// The help tips of the detached window's controls (null until it is opened).
+    CHelpTooltip* DetachedHelpTip() const { return m_detachedHelpTip; }
+
+private:
+    /// Wires the controls of this area; run once by the constructor.
+    void SetUpWindowControls();
+    /// The recent-entries buttons of the edits under `root` open the Zoom editor of their edit.
+    void WireRecentEntryEdits(QWidget* root);
+    /// The detached window's edits and help tips; run when it is made.
+    void SetUpDetachedControls();
+    void ApplyThemeToWindowControls();
+    /// The tree's item of `folder`: the one at `globalPos`, else one of the items shown.
+    QModelIndex TreeIndexOf(const QString& folder, const QPoint& globalPos) const;
+    void OnListMousePress(const QMouseEvent& event);
+    void AddFontDefaultCommand(QMenu* fonts);
+    /// Revert 32843 is enabled exactly while there is a current favourite.
+    void UpdateRevertCommand();
+    void ShowRunPopup(const QString& text);
+    void CloseRunPopup();
+
+    std::unique_ptr<CDialogStatus> m_runPopup;
+    QTimer* m_slowClickTimer = nullptr;
+    int m_slowClickRow = -1;
+    bool m_justActivated = false;
+    bool m_fontDefault = true;
+    CHelpTooltip* m_detachedHelpTip = nullptr;
 };

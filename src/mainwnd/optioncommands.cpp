@@ -385,6 +385,7 @@ void CKorvaneDlg::UpdateOptionCommands()
         action->setCheckable(true);
         action->setChecked(m_options.displayPictureViewer != 0);
     }
+    UpdateRevertCommand();
     UpdateStatusIndicators();
 }
 
@@ -537,8 +538,10 @@ void CKorvaneDlg::ApplyGridlinesOption()
 
 void CKorvaneDlg::ApplyFullRowSelectOption()
 {
-    m_list->setSelectionBehavior(m_options.fullRowSelect != 0 ? QAbstractItemView::SelectRows
-                                                              : QAbstractItemView::SelectItems);
+    // The list's selection is always by row (the engine renames selected rows); the option
+    // changes only how much of a selected row shows the highlight.
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ApplyDrawOptions();
 }
 
 void CKorvaneDlg::ApplyPictureViewerOption()

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace
 {
@@ -109,10 +108,8 @@ void CKorvaneDlg::BuildRecentFoldersMenu()
         // Folders are added from several places (the path box, Jump to Path): the menu is made
         // afresh whenever it opens.
         connect(m_recentFoldersMenu, &QMenu::aboutToShow, this, &CKorvaneDlg::BuildRecentFoldersMenu);
-        if (auto* button = findChild<QToolButton*>(QStringLiteral("1413"))) {
+        if (auto* button = findChild<QPushButton*>(QStringLiteral("1413")))
             button->setMenu(m_recentFoldersMenu);
-            button->setPopupMode(QToolButton::InstantPopup);
-        }
     }
     m_recentFoldersMenu->clear();
     int position = 0;
@@ -135,7 +132,7 @@ void CKorvaneDlg::ShowRecentFoldersMenu()
 {
     if (m_recentFoldersMenu == nullptr)
         BuildRecentFoldersMenu();
-    if (auto* button = findChild<QToolButton*>(QStringLiteral("1413")))
+    if (auto* button = findChild<QPushButton*>(QStringLiteral("1413")))
         button->showMenu();
 }
 

@@ -6,12 +6,15 @@
 #include "filelist/filelistmodel.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "theme/darkmode.h"
+#include "theme/themecolours.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QTableView>
 
 namespace
@@ -38,6 +41,8 @@ void CKorvaneDlg::ImportRenamePairs()
     path = dialog.selectedFiles().first();
     SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(path).fileName(), false);
     const Result<int> read = m_engine.renamePairs.ReadRenamePairsFile(path);
+    // The pairs viewer's "File:" line and the indicator's tip name the file the pairs came from.
+    m_engine.renamePairs.renamePairsPath = path;
     UpdatePairsIndicator();
     UpdateOptionCommands();
     if (!read) {
@@ -114,4 +119,27 @@ void CKorvaneDlg::UpdatePairsIndicator()
     if (held)
         label->setText(Tr("<b>重命名双导入</b>"));
     label->setVisible(held);
+    ApplyPairsLabelColours(label);
+}
+
+void CKorvaneDlg::ApplyPairsLabelColours(QLabel* label)
+{
+    // The label stands on the active criteria colour of the theme, its text in a colour that
+    // stays readable on it.
+    const ColorRef colour = ColorRef(g_DarkMode ? m_options.colourActiveCriteriaDark : m_options.colourActiveCriteria);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, ColorFromRef(colour));
+    QColor text = palette().color(QPalette::WindowText);
+    if (!g_DarkMode && ColorBrightness(colour) < 0.7)
+        text = Qt::white;
+    else if (g_DarkMode)
+        text = ColorBrightness(colour) > 0.3 ? ColorFromRef(LightenColor(0x000000, 0.1))
+                                             : ColorFromRef(GetDarkColorSet().Ref(DarkColour::Text));
+    colours.setColor(QPalette::WindowText, text);
+    label->setPalette(colours);
+    label->setAutoFillBackground(true);
+    // Only the text stands on the colour, not the whole height of the row.
+    label->setContentsMargins(4, 2, 4, 2);
+    if (QLayout* layout = label->parentWidget() != nullptr ? label->parentWidget()->layout() : nullptr)
+        layout->setAlignment(label, Qt::AlignVCenter);
 }

@@ -176,6 +176,7 @@ void CKorvaneDlg::ApplyDrawOptions()
     draw.highlightBold = m_options.highlightNameChangesBold != 0;
     draw.highlightStrikeThrough = m_options.highlightNameChangesStrike != 0;
     draw.showIcons = m_options.displayIcons != 0;
+    draw.fullRowHighlight = m_options.fullRowSelect != 0;
     draw.colourChanged = ColorFromRef(ColorRef(g_DarkMode ? m_options.colourNewNameOkDark : m_options.colourNewNameOk));
     draw.colourInvalid =
         ColorFromRef(ColorRef(g_DarkMode ? m_options.colourNewNameInvalidDark : m_options.colourNewNameInvalid));

@@ -258,7 +258,7 @@ TEST_F(HandOverExitTest, ClosingWritesTheSettingsInOrder)
     changed.addPrefix = QStringLiteral("new");
     dlg->SetCriteria(changed);
 
-    dlg->Command(57665)->trigger(); // File Exit
+    dlg->Command(32771)->trigger(); // File Exit
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(trace, (QStringList{QStringLiteral("DetachedWindowOpen"), QStringLiteral("ListSize"),
                                   QStringLiteral("StopListing"), QStringLiteral("FavouritePaths"),
@@ -372,7 +372,7 @@ TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
 TEST_F(HandOverExitTest, TheRecentFoldersMenuGoesToItsFolders)
 {
     MakeWindow();
-    auto* button = dlg->findChild<QToolButton*>(QStringLiteral("1413"));
+    auto* button = dlg->findChild<QPushButton*>(QStringLiteral("1413"));
     EXPECT_EQ(button->menu(), dlg->RecentFoldersMenu());
     EXPECT_EQ(ActionTexts(dlg->RecentFoldersMenu()), QStringList{QStringLiteral("No recent folders#33149")});
     dlg->RecentFoldersMenu()->actions().at(0)->trigger();

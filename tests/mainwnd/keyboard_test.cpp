@@ -1,5 +1,6 @@
 #include "mainwnd/keyboard.h"
 
+#include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/recomputescheduler.h"
 #include "windowtest.h"
@@ -291,7 +292,7 @@ TEST_F(WindowKeysTest, EachKeyGoesWhereTheWindowSays)
         {"Ctrl+F9 expands it", true, Qt::Key_F9, Qt::ControlModifier, {"expand"}},
         {"a table key from an edit", false, Qt::Key_R, Qt::ControlModifier, {"32837"}},
         {"a table key from the list", true, Qt::Key_F12, Qt::NoModifier, {"33004"}},
-        {"F1 is taken and does nothing", false, Qt::Key_F1, Qt::NoModifier, {}},
+        {"F1 asks for the focused control's help", false, Qt::Key_F1, Qt::NoModifier, {"32801"}},
         {"Escape when nothing runs", true, Qt::Key_Escape, Qt::NoModifier, {}},
     };
     for (const Row& row : rows) {
@@ -412,6 +413,10 @@ TEST_F(MainWindowKeysTest, EveryKeyOfTheAcceleratorTableReachesItsCommandOnce)
     answerDialog = ChooseFile(pairsFile);
     dlg->Command(32839)->trigger();
     answerDialog = nullptr;
+    // A favourite is current, so that Revert is enabled.
+    const QString favourite = PathOf(QStringLiteral("current.kvn"));
+    ASSERT_TRUE(CFavouritesFile::Save(favourite, dlg->Criteria(), QString()).Ok());
+    dlg->OnLoadFavourite(favourite);
     // The commands only record that they ran: their own work (dialogs, listings) is tested elsewhere.
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const Row& row : rows) {

@@ -265,7 +265,8 @@ TEST_F(MainWindowTest, DroppedItemsJoinTheListAndAreCounted)
     ASSERT_EQ(dlg->Model().rowCount(), 1);
     EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
     EXPECT_EQ(Names(), QStringList({"a.txt", "dropped.txt"}));
-    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (0 个选择)"));
+    // "Auto Select Entries After Drag and Drop" is on by default: the list's first row is selected.
+    EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (1 个选择)"));
     EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
     EXPECT_EQ(dlg->Model().rowCount(), 2) << "an item already listed is not added twice";
 }

@@ -1,4 +1,5 @@
 #include "app/processglobals.h"
+#include "controls/fileeditctrl.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/ui/javascriptdialog.h"
@@ -10,14 +11,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +84,34 @@ TEST_F(JavaScriptDialogTest, OpensWithTheScriptInAJavaScriptEditor)
     EXPECT_FALSE(picture.isNull());
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     picture.save(folder + QStringLiteral("/korvane-javascript-dialog.png"));
+}
+
+TEST_F(JavaScriptDialogTest, TheSamplesBrowseButtonPicksAFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("假期 1.jpg"));
+    {
+        QFile sample(file);
+        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+    }
+    m_dialog.show();
+    auto* sample = m_dialog.findChild<CFileEditCtrl*>(QStringLiteral("1261"));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sample->GetFlags() & CFileEditCtrl::kFileOpen);
+    EXPECT_TRUE(sample->Button()->isVisible());
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        // The dialog's own event loop runs this.
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+        answered = true;
+    });
+    sample->ButtonClicked();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(m_dialog.SampleText(), file);
 }
 
 TEST_F(JavaScriptDialogTest, TestRunsTheScriptOnTheSample)

@@ -213,7 +213,8 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (!item)
         return;
     const QPalette& palette = option.palette;
-    const bool selected = option.state & QStyle::State_Selected;
+    const bool selected =
+        (option.state & QStyle::State_Selected) && (m_options.fullRowHighlight || index.column() == 0);
     const bool focused = ListHasFocus(option);
     const FileListRowColours row = FileListRowColoursFor(palette, selected, focused, item->isFolder, m_options);
     const QColor& background = row.background;

@@ -16,6 +16,8 @@ struct FileListDrawOptions
     bool highlightStrikeThrough = false;
     bool darkMode = false;
     bool showIcons = true;
+    /// Off: a selected row shows its highlight in the Name column only (it is still selected whole).
+    bool fullRowHighlight = true;
     QColor colourChanged{0x00, 0xFF, 0x00};
     QColor colourInvalid{0xFF, 0x00, 0x00};
     QColor colourDeletedText{0xDB, 0x29, 0x29};

@@ -402,7 +402,7 @@ bool CShellListCtrl::EditLabel(int row)
     const QModelIndex index = m_model->index(row, kColumnName);
     scrollTo(index);
     m_labelIndex = index;
-    m_labelEditor = new QLineEdit(viewport());
+    m_labelEditor = m_labelEditorFactory ? m_labelEditorFactory(viewport()) : new QLineEdit(viewport());
     m_labelEditor->setObjectName(QStringLiteral("labelEditor"));
     const QString name = m_model->GetItemName(row);
     m_labelEditor->setText(name);
@@ -415,6 +415,7 @@ bool CShellListCtrl::EditLabel(int row)
     connect(m_labelEditor, &QLineEdit::editingFinished, this, [this] { EndLabelEdit(true); });
     m_labelEditor->show();
     m_labelEditor->setFocus();
+    emit LabelEditorOpened(m_labelEditor);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,13 @@ public:
     bool EditLabel(int row);
     /// The open editor; null when none.
     QLineEdit* LabelEditor() const { return m_labelEditor; }
+    /// Makes the editors from now on (null: a plain line edit); the owner gives its own edit class.
+    void SetLabelEditorFactory(std::function<QLineEdit*(QWidget* parent)> factory)
+    {
+        m_labelEditorFactory = std::move(factory);
+    }
+    /// Ends the open edit without taking its text.
+    void CancelLabelEdit() { EndLabelEdit(false); }
 
     /// Full paths of the selected rows in row order.
     QStringList SelectedPaths() const;
@@ -97,6 +105,8 @@ signals:
     void ColumnsReset();
     /// An in-place edit of `row`'s name ended with a text other than the name.
     void LabelEdited(int row, const QString& text);
+    /// The editor of an in-place edit is open, holding the row's name.
+    void LabelEditorOpened(QLineEdit* editor);
     /// The items were right-clicked (`paths`: the selected rows that still exist) at `globalPos`.
     void ItemContextMenuRequested(const QStringList& paths, const QPoint& globalPos);
 
@@ -135,5 +145,6 @@ private:
     bool m_registering = false;
     DropMode m_dropMode;
     QLineEdit* m_labelEditor = nullptr;
+    std::function<QLineEdit*(QWidget* parent)> m_labelEditorFactory;
     QPersistentModelIndex m_labelIndex;
 };

@@ -1,5 +1,7 @@
 #include "script/ui/javascriptdialog.h"
 
+#include "controls/fileeditctrl.h"
+
 #include "app/processglobals.h"
 #include "app/ui/helppages.h"
 #include "controls/programmessagebox.h"
@@ -15,7 +17,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -89,20 +90,15 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
     SetUpEditor();
     m_editor->installEventFilter(this);
 
-    m_sample = new QLineEdit(this);
+    // The sample is a file name; its browse button picks one from disk (the full path).
+    auto* sample = new CFileEditCtrl(this);
+    sample->SetFlags(CFileEditCtrl::kFileOpen | CFileEditCtrl::kButtonTip);
+    sample->SetButtonTip(tr("浏览"));
+    m_sample = sample;
     m_sample->setObjectName(QStringLiteral("1261"));
-    auto* browse = new QToolButton(this);
-    browse->setText(QStringLiteral("…"));
-    browse->setToolTip(tr("浏览"));
-    connect(browse, &QToolButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), m_sample->text());
-        if (!file.isEmpty())
-            m_sample->setText(file);
-    });
     auto* sampleRow = new QHBoxLayout;
     sampleRow->setContentsMargins(0, 0, 0, 0);
     sampleRow->addWidget(m_sample, 1);
-    sampleRow->addWidget(browse);
 
     m_result = new QLineEdit(this);
     m_result->setObjectName(QStringLiteral("1265"));
