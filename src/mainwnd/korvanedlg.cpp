@@ -1744,6 +1744,8 @@ void CKorvaneDlg::ApplyListSize()
     }
     PlaceCaptionAndPathBar();
     m_band.band->layout()->activate();
+    // The band's frame takes the band's new height now, not at a later layout pass.
+    m_band.frame->updateGeometry();
     layout()->activate();
 }
 

@@ -342,6 +342,9 @@ QStringList CutControls(QWidget* band)
                            qobject_cast<CUpDownButtons*>(widget) != nullptr;
         if (!text && !field)
             continue;
+        // A browse button inside an edit takes the edit's height and a picture; the edit sizes it.
+        if (qobject_cast<QLineEdit*>(widget->parentWidget()) != nullptr)
+            continue;
         QSize need = widget->minimumSizeHint();
         // A small button made narrow on purpose ("R", "…", "→") needs the room of its text only.
         if (auto* button = qobject_cast<QPushButton*>(widget);

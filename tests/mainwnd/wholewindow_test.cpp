@@ -21,6 +21,7 @@
 #include "dialogs/zoom.h"
 #include "engine/favouritesfile.h"
 #include "filelist/ui/droppedfiles.h"
+#include "filelist/ui/filelistdelegate.h"
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriapanels.h"
@@ -187,7 +188,8 @@ TEST_F(WholeWindowTest, WithoutFullRowSelectAClickStillSelectsTheRowAndOnlyItsNa
     // The highlight covers the name only; the other cells keep the list's background.
     list->setFocus();
     const QImage picture = list->viewport()->grab().toImage();
-    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlight =
+        FileListRowColoursFor(list->palette(), true, true, false, FileListDrawOptions()).background;
     const QRect nameCell = list->visualRect(dlg->Model().index(row, 0));
     EXPECT_EQ(QColor(picture.pixel(nameCell.left() + 2, nameCell.center().y())), highlight);
     EXPECT_NE(QColor(picture.pixel(cell.right() - 2, cell.center().y())), highlight);
