@@ -1,6 +1,7 @@
 #include "dialogs/aboutdlg.h"
 
 #include "app/counters.h"
+#include "app/filehelpers.h"
 #include "app/localefuncs.h"
 #include "app/processglobals.h"
 #include "controls/hlinkctrl.h"
@@ -33,7 +34,7 @@ constexpr int kCommandShowLicence = 32889;
 
 ProgramVersionInfo ProgramVersionInfo::OfProgram()
 {
-    return {QStringLiteral("Korvane"), QStringLiteral(KORVANE_VERSION), QStringLiteral("Copyright © Ostrel Software")};
+    return {QStringLiteral("Korvane"), QStringLiteral(KORVANE_VERSION), GetLegalCopyrightString()};
 }
 
 QString CAboutDlg::WebsiteAddress()
