@@ -74,6 +74,21 @@ public:
         m_box->setMinimumWidth(60);
     }
 
+    /// Moves `widgets` (made by this builder) side by side into one cell of `row` that spans
+    /// `span` columns from `column`, left-aligned: a line of short controls then needs no more
+    /// width than its own, whatever the columns above it.
+    void Line(int row, int column, int span, std::initializer_list<QWidget*> widgets)
+    {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        for (QWidget* widget : widgets) {
+            m_grid->removeWidget(widget);
+            line->addWidget(widget);
+        }
+        line->addStretch(1);
+        m_grid->addLayout(line, row, column, 1, span);
+    }
+
     CPanelBox* Box() const { return m_box; }
     QGridLayout* Grid() const { return m_grid; }
 
@@ -194,9 +209,7 @@ QGroupBox* RegExPanel(QWidget* parent)
     p.Button(1330, kEllipsis, 1, 5);
     p.Label(1013, "替换", 2, 0);
     p.Edit(1011, 2, 1, 5);
-    p.Check(1162, "扩展名", 3, 1);
-    p.Check(1186, "简单", 3, 2);
-    p.Check(1185, "v2", 3, 3);
+    p.Line(3, 1, 5, {p.Check(1162, "扩展名", 3, 1), p.Check(1186, "简单", 3, 1), p.Check(1185, "v2", 3, 1)});
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
@@ -220,8 +233,7 @@ QGroupBox* ReplacePanel(QWidget* parent)
     p.Button(1398, kEllipsis, 1, 4);
     p.Label(1028, "使用", 2, 0);
     p.Edit(1030, 2, 1, 4);
-    p.Check(1031, "区分大小写", 3, 1);
-    p.Check(1187, "第一", 3, 2);
+    p.Line(3, 1, 4, {p.Check(1031, "区分大小写", 3, 1), p.Check(1187, "第一", 3, 1)});
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
@@ -259,11 +271,13 @@ QGroupBox* RemovePanel(QWidget* parent)
     p.Check(1086, "高", 5, 1);
     p.Check(1148, "修剪", 5, 2);
     p.Check(1158, "删/跳", 5, 3);
-    p.Check(1174, "重音符", 6, 0);
-    p.Check(1082, "字符", 6, 1);
-    p.Check(1083, "符号", 6, 2);
-    p.Label(1192, "前置圆点", 7, 0);
-    p.Combo(1191, Items({"无", ".", "..", "二者"}), 7, 1);
+    // The last three boxes share their line with the leading dots, which need no more than a
+    // few characters: the panel is then no higher than Auto Date and Numbering beside it.
+    QComboBox* dots = p.Combo(1191, Items({"无", ".", "..", "二者"}), 6, 0);
+    dots->setMinimumContentsLength(2);
+    p.Line(6, 0, 4,
+           {p.Check(1174, "重音符", 6, 0), p.Check(1082, "字符", 6, 0), p.Check(1083, "符号", 6, 0),
+            p.Label(1192, "前置圆点", 6, 0), dots});
     return p.Box();
 }
 
@@ -448,11 +462,11 @@ QGroupBox* SpecialPanel(QWidget* parent)
         {1297, 1311, "Javascript 重命名", 1326, 1314},
         {1300, 1301, "顺序", 0, 1327},
     };
-    // Two features a line, so that the panel is no higher than the window's buttons beside it.
+    // Three features a line, so that the panel is no higher than the window's buttons beside it.
     int index = 0;
     for (const Feature& feature : features) {
-        const int row = 1 + index / 2;
-        const int column = 5 * (index % 2);
+        const int row = 1 + index / 3;
+        const int column = 5 * (index % 3);
         p.Check(feature.box, "", row, column);
         QLabel* title = p.Label(feature.title, feature.titleText, row, column + 1);
         title->setCursor(Qt::PointingHandCursor);
@@ -463,7 +477,8 @@ QGroupBox* SpecialPanel(QWidget* parent)
         ++index;
     }
     p.Grid()->setColumnMinimumWidth(4, 12);
-    p.Grid()->setColumnStretch(8, 1);
+    p.Grid()->setColumnMinimumWidth(9, 12);
+    p.Grid()->setColumnStretch(13, 1);
     p.Grid()->setVerticalSpacing(0);
     return p.Box();
 }
@@ -645,6 +660,9 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     CriteriaBand result;
     auto* frame = new CBandFrame(parent);
     auto* band = new QWidget(frame);
+    // The panels' controls take the heights a dialog template gives them (set before any panel is
+    // made, so that the group boxes measure their titles compactly from the start).
+    band->setProperty("kvnCompact", true);
     band->setAutoFillBackground(false);
     result.frame = frame;
     result.band = band;
@@ -713,6 +731,8 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     row4->addWidget(pairs);
     row4->addStretch(1);
     result.buttonBlock = new QWidget(result.row4);
+    // The window's own buttons keep their full height.
+    result.buttonBlock->setProperty("kvnCompact", false);
     auto* buttons = new QVBoxLayout(result.buttonBlock);
     buttons->setContentsMargins(0, 0, 0, 0);
     auto* small = new QHBoxLayout;

@@ -65,6 +65,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -765,6 +766,7 @@ void CKorvaneDlg::RestoreLayout()
     m_treeListPane->Arrange();
     m_splitter->RestorePosition();
     m_listMaximised = ReadProfileInt("Main Window", "Maximize List", 0) != 0;
+    m_listSizeUnset = ReadProfileInt("Main Window", "Expand List Top", -1) == -1;
     m_listExpanded = false;
     if (ReadProfileInt("Main Window", "Expand List Top", 0) != 0)
         SetListExpanded(true);
@@ -772,6 +774,23 @@ void CKorvaneDlg::RestoreLayout()
         m_listMaximised = false;
     if (ReadProfileInt("Main Window", "Splitter Hidden", 0) == 1)
         OnToggleFolderTree();
+}
+
+void CKorvaneDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_listSizeUnset)
+        return;
+    m_listSizeUnset = false;
+    // A window too low for the whole band and a useful list (a first start on a small screen)
+    // starts with the expanded list, as Ctrl+F9 gives it: New Location, Name Segment and Special
+    // make room for the list's rows. Stored at exit, the state is then the user's.
+    constexpr int kUsefulListRows = 10;
+    layout()->activate();
+    const int header = !m_list->horizontalHeader()->isHidden() ? m_list->horizontalHeader()->sizeHint().height() : 0;
+    const int rows = (m_list->contentsRect().height() - header) / m_list->verticalHeader()->defaultSectionSize();
+    if (!m_listExpanded && rows < kUsefulListRows)
+        SetListExpanded(true);
 }
 
 void CKorvaneDlg::done(int result)

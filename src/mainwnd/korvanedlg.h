@@ -169,6 +169,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Hooks;
@@ -278,6 +279,8 @@ private:
     bool m_renaming = false;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
+    /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
+    bool m_listSizeUnset = false;
     bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;

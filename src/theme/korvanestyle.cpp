@@ -61,6 +61,20 @@ ButtonState StateOf(const QStyleOption* option)
     return state;
 }
 
+/// Whether `widget` is measured compactly: the nearest widget up its parents (itself first, not
+/// beyond its window) that carries the property "kvnCompact" decides.
+bool IsCompact(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QVariant compact = w->property("kvnCompact");
+        if (compact.isValid())
+            return compact.toBool();
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
 /// A one-pixel outline just inside `rect`.
 void Outline(QPainter* painter, const QRect& rect, const QColor& colour)
 {
@@ -271,6 +285,12 @@ CKorvaneStyle::CKorvaneStyle(const QString& baseStyle)
 int CKorvaneStyle::MenuBarHeight(const QFont& font)
 {
     return std::max(int(20 * g_DpiScaleY), QFontMetrics(font).height() + 4);
+}
+
+int CKorvaneStyle::CompactFieldHeight(const QFontMetrics& metrics)
+{
+    // A dialog unit is an eighth of the font's height; rounded to the nearest pixel.
+    return (12 * metrics.height() + 4) / 8;
 }
 
 void CKorvaneStyle::polish(QWidget* widget)
@@ -677,5 +697,23 @@ QSize CKorvaneStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
             return result;
         }
     }
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if ((type == CT_LineEdit || type == CT_ComboBox || type == CT_PushButton) && IsCompact(widget)) {
+        // Never lower than the text itself with a pixel above and below and the frame around it.
+        const int frame = 2 * pixelMetric(PM_DefaultFrameWidth, option, widget);
+        result.setHeight(std::max(CompactFieldHeight(option->fontMetrics), option->fontMetrics.height() + 2 + frame));
+    }
+    return result;
+}
+
+QRect CKorvaneStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                                    const QWidget* widget) const
+{
+    QRect rect = QProxyStyle::subControlRect(control, option, subControl, widget);
+    if (control == CC_GroupBox && subControl == SC_GroupBoxContents && IsCompact(widget)) {
+        // The contents start right under the title line instead of a few pixels lower.
+        const int titleBottom = option->rect.top() + option->fontMetrics.height() + 2;
+        rect.setTop(std::min(rect.top(), titleBottom));
+    }
+    return rect;
 }

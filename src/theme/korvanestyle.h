@@ -26,6 +26,11 @@ void ApplyDarkModeToAutoCompletionList(QWidget* list);
 /// "kvnSkinSection" (the skin section to use) or "kvnSkinned" (the section of the theme in use).
 /// Dark buttons of a window whose property "kvnButtonLook" is "flat" get the flat dark look
 /// without border.
+///
+/// A widget inside an area whose nearest ancestor with the dynamic property "kvnCompact" has it
+/// true is measured compactly, as a dialog template places controls: edits, combo boxes and push
+/// buttons are 12 dialog units high (one vertical unit is an eighth of the font's height), and a
+/// group box starts its contents just below its title line.
 class CKorvaneStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -43,9 +48,13 @@ public:
                     const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget = nullptr) const override;
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
 
     /// The height of the menu bar that menu items are at least as high as.
     static int MenuBarHeight(const QFont& font);
+    /// The height of an edit, combo box or push button in a compact area: 12 dialog units of `font`.
+    static int CompactFieldHeight(const QFontMetrics& metrics);
 };

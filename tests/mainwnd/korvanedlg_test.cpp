@@ -794,9 +794,11 @@ TEST_F(KorvaneDlgTest, ThePictureViewerIsGivenTheOneSelectedItem)
 
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
-    StartOn({m_folder});
+    // Tall enough for the whole band from its first showing: the list starts at its normal size.
+    dlg->Start({m_folder});
     dlg->resize(1400, 1000);
-    QCoreApplication::processEvents();
+    dlg->show();
+    WaitForListing();
     const auto listHeight = [this] {
         QCoreApplication::processEvents();
         return dlg->List()->height();

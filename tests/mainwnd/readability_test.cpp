@@ -15,6 +15,7 @@
 #include "theme/thememanager.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -64,6 +66,14 @@ protected:
         dlg->Command(32772)->trigger();
         EXPECT_SOON_EQ(dlg->Model().GetItemNewName(RowOf(QStringLiteral("photo_04.jpg"))),
                        QStringLiteral("Trip_04.jpg"));
+    }
+    /// Starts the window as a start on a screen of that size would: at `size` from its first showing.
+    void StartAt(const QSize& size)
+    {
+        dlg->Start({folder});
+        dlg->resize(size);
+        dlg->show();
+        WaitForListing();
     }
     CFileListDelegate* Delegate() const { return qobject_cast<CFileListDelegate*>(dlg->List()->itemDelegate()); }
 };
@@ -365,46 +375,116 @@ QStringList CutControls(QWidget* band)
     return cut;
 }
 
+/// The rows of the list that its viewport shows whole.
+int ListRows(CKorvaneDlg& dlg)
+{
+    return dlg.List()->viewport()->height() / dlg.List()->verticalHeader()->defaultSectionSize();
+}
+
 } // namespace
 
 TEST_F(ReadabilityTest, TheWindowFitsASmallScreenWithNothingCut)
 {
-    StartOn(folder);
-    QWidget* band = dlg->findChild<QWidget*>(QStringLiteral("1271"))->parentWidget();
     // A 1366 x 768 screen leaves about 700 pixels for the client area of a maximised window.
     const QSize smallScreen(1366, 700);
-    const QSize smallest = dlg->minimumSize();
-    EXPECT_LE(smallest.width(), smallScreen.width());
-    EXPECT_LE(smallest.height(), smallScreen.height());
-    for (const QSize size : {smallest, QSize(1024, 700), smallScreen, QSize(1920, 1040)}) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-        dlg->resize(size);
-        QCoreApplication::processEvents();
-        for (const bool active : {false, true}) {
-            for (CPanelBox* panel : band->findChildren<CPanelBox*>())
-                panel->SetHighlight(active, QColor(0x00, 0x45, 0xFF));
-            EXPECT_EQ(CutControls(band), QStringList());
-        }
-        for (CPanelBox* panel : band->findChildren<CPanelBox*>())
-            panel->SetHighlight(false, QColor());
-        EXPECT_GE(dlg->List()->viewport()->height(), 2 * dlg->List()->verticalHeader()->defaultSectionSize());
-        // Narrower than its panels need, the band scrolls sideways instead of squeezing them, and
-        // its scroll bar takes room of its own.
-        const QWidget* frame = band->parentWidget()->parentWidget();
-        EXPECT_GE(band->width(), band->minimumSizeHint().width());
-        EXPECT_LE(frame->geometry().bottom(), dlg->findChild<QWidget*>(QStringLiteral("1257"))->geometry().top());
-        EXPECT_EQ(band->height(), band->sizeHint().height());
-    }
-    dlg->resize(smallScreen);
-    QCoreApplication::processEvents();
-    // The band keeps its four rows of panels; what it no longer takes goes to the list (two rows
-    // before, when the window did not even fit).
-    EXPECT_GE(dlg->List()->viewport()->height() / dlg->List()->verticalHeader()->defaultSectionSize(), 5);
-    for (const bool dark : {false, true}) {
-        CThemeManager::Instance().SetDarkMode(dark);
+    StartAt(smallScreen);
+    // Too low for the whole band and ten rows, a first start gives the list the room of New
+    // Location, Name Segment and Special: the expanded list of Ctrl+F9.
+    EXPECT_EQ(dlg->ListSizeState(), 1);
+    EXPECT_GE(ListRows(*dlg), 10);
+    QWidget* band = dlg->findChild<QWidget*>(QStringLiteral("1271"))->parentWidget();
+    const auto* frame = qobject_cast<const QAbstractScrollArea*>(band->parentWidget()->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const auto picture = [&](const char* name) {
+        if (const QString folderPath = qEnvironmentVariable("KORVANE_PICTURES"); !folderPath.isEmpty())
+            for (const bool dark : {false, true}) {
+                CThemeManager::Instance().SetDarkMode(dark);
+                dlg->resize(smallScreen);
+                QCoreApplication::processEvents();
+                dlg->grab().save(
+                    QDir(folderPath)
+                        .filePath(
+                            QStringLiteral("window-1366-%1-%2.png").arg(QLatin1String(name), dark ? "dark" : "light")));
+            }
+        CThemeManager::Instance().SetDarkMode(false);
+    };
+    // Both list sizes that show the band: as started, and with the whole band (Ctrl+F9).
+    for (const int state : {1, 0}) {
+        SCOPED_TRACE(state == 1 ? "expanded" : "normal");
+        if (dlg->ListSizeState() != state)
+            dlg->OnExpandList();
+        ASSERT_EQ(dlg->ListSizeState(), state);
         dlg->resize(smallScreen);
         QCoreApplication::processEvents();
-        if (const QString folderPath = qEnvironmentVariable("KORVANE_PICTURES"); !folderPath.isEmpty())
-            dlg->grab().save(QDir(folderPath).filePath(dark ? "window-1366-dark.png" : "window-1366-light.png"));
+        // At 1366 pixels the band does not scroll sideways; with the whole band the list still has
+        // eight rows.
+        EXPECT_FALSE(frame->horizontalScrollBar()->isVisible());
+        EXPECT_GE(ListRows(*dlg), state == 1 ? 10 : 8);
+        const QSize smallest = dlg->minimumSize();
+        EXPECT_LE(smallest.width(), smallScreen.width());
+        EXPECT_LE(smallest.height(), smallScreen.height());
+        for (const QSize size : {smallest, QSize(1024, 700), smallScreen, QSize(1920, 1040)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            dlg->resize(size);
+            QCoreApplication::processEvents();
+            for (const bool active : {false, true}) {
+                for (CPanelBox* panel : band->findChildren<CPanelBox*>())
+                    panel->SetHighlight(active, QColor(0x00, 0x45, 0xFF));
+                EXPECT_EQ(CutControls(band), QStringList());
+            }
+            for (CPanelBox* panel : band->findChildren<CPanelBox*>())
+                panel->SetHighlight(false, QColor());
+            EXPECT_GE(ListRows(*dlg), 2);
+            // Narrower than its panels need, the band scrolls sideways instead of squeezing them, and
+            // its scroll bar takes room of its own.
+            EXPECT_GE(band->width(), band->minimumSizeHint().width());
+            EXPECT_LE(frame->geometry().bottom(), dlg->findChild<QWidget*>(QStringLiteral("1257"))->geometry().top());
+            EXPECT_EQ(band->height(), band->sizeHint().height());
+        }
+    }
+    picture("full-band");
+    dlg->OnExpandList();
+    picture("expanded");
+}
+
+TEST_F(ReadabilityTest, TheListSizeAtStartIsTheStoredOneElseWhatTheWindowHasRoomFor)
+{
+    struct Case
+    {
+        int stored; ///< "Expand List Top" stored by an earlier run, -1 for none
+        QSize size;
+        int state; ///< the list size shown: 0 normal, 1 expanded
+    };
+    const Case cases[] = {
+        {-1, QSize(1366, 700), 1},
+        {-1, QSize(1360, 1000), 0},
+        {0, QSize(1366, 700), 0},
+        {1, QSize(1360, 1000), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("stored %1 at %2x%3").arg(c.stored).arg(c.size.width()).arg(c.size.height()).toStdString());
+        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
+        if (c.stored >= 0) {
+            CSYRegKey key;
+            ASSERT_EQ(key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Main Window")),
+                      kRegSuccess);
+            ASSERT_EQ(key.WriteDword(QStringLiteral("Expand List Top"), c.stored), kRegSuccess);
+        }
+        CreateWindow();
+        StartAt(c.size);
+        EXPECT_EQ(dlg->ListSizeState(), c.state);
+        if (c.stored < 0 && c.state == 0) {
+            EXPECT_GE(ListRows(*dlg), 10);
+        }
+        // What the window started with is stored for the next start.
+        dlg->close();
+        CSYRegKey key;
+        ASSERT_EQ(key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Main Window")),
+                  kRegSuccess);
+        int stored = -1;
+        key.ReadDword(QStringLiteral("Expand List Top"), stored);
+        EXPECT_EQ(stored, c.state);
+        dlg.reset();
     }
 }
