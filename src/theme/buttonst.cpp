@@ -169,10 +169,9 @@ void CButtonST::mousePressEvent(QMouseEvent* event)
     QAction* chosen = m_menu->exec(mapToGlobal(rect().bottomLeft()));
     m_mouseOver = rect().contains(mapFromGlobal(QCursor::pos()));
     update();
-    if (chosen) {
+    // The menu has triggered the chosen action already; triggering it again would run its command twice.
+    if (chosen)
         emit MenuCommand(chosen->objectName().toInt());
-        QMetaObject::invokeMethod(chosen, &QAction::trigger, Qt::QueuedConnection);
-    }
 }
 
 void CButtonST::focusInEvent(QFocusEvent* event)

@@ -111,8 +111,11 @@ TEST_F(ThemeTest, DropDownButtonOpensItsMenuOnlyFromTheArrowAndTriggersTheChoice
     EXPECT_EQ(clicked.count(), 1);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.first().first().toInt(), 57601);
-    EXPECT_TRUE(triggered.wait(1000) || triggered.count() == 1);
     EXPECT_TRUE(button->IsMenuShown());
+    // The choice runs once: nothing queued triggers it again.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered.count(), 1);
     // The next press right after the menu closed only clears the mark.
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(120 - CButtonST::ArrowSize() / 2, 14));
     EXPECT_FALSE(button->IsMenuShown());
