@@ -1,5 +1,7 @@
 #include "app/jsonvalue.h"
 
+#include "app/textfunctions.h"
+
 #include <QStringDecoder>
 
 #include <charconv>
@@ -242,17 +244,6 @@ private:
         return nullptr;
     }
 
-    static int HexValue(char16_t c)
-    {
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-        if (c >= u'a' && c <= u'f')
-            return c - u'a' + 10;
-        if (c >= u'A' && c <= u'F')
-            return c - u'A' + 10;
-        return -1;
-    }
-
     bool ParseStringBody(QString& out)
     {
         for (;;) {
@@ -293,7 +284,7 @@ private:
                         return false;
                     int unit = 0;
                     for (int i = 0; i < 4; ++i) {
-                        const int digit = HexValue(Peek());
+                        const int digit = HexDigitValue(Peek());
                         if (digit < 0)
                             return false;
                         unit = unit * 16 + digit;

@@ -1,5 +1,7 @@
 #include "app/systemfunctions.h"
 
+#include "app/textfunctions.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSysInfo>
@@ -85,7 +87,7 @@ bool IsValidGuidText(const QString& text)
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             if (c != u'-')
                 return false;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+        } else if (HexDigitValue(c) < 0) {
             return false;
         }
     }

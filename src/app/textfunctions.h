@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 /// Removes white space from the start, then from the end; returns `text`.
 QString& TrimBlanks(QString& text);
 /// Removes every leading, then every trailing `c`; a NUL character changes nothing.
@@ -136,6 +138,22 @@ constexpr char16_t CharToLower(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
+/// The value (0 to 15) of one hexadecimal digit, 0-9, a-f or A-F; -1 for any other character.
+/// The one reader of hexadecimal digits for every text format the program parses.
+constexpr int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+constexpr int HexDigitValue(QChar c)
+{
+    return HexDigitValue(c.unicode());
+}
 constexpr QChar CharToUpper(QChar c)
 {
     return QChar(CharToUpper(c.unicode()));
@@ -165,3 +183,9 @@ const QString& LongerText(const QString& first, const QString& second, bool nume
 QString PathInFolder(const QString& format, const QString& folder);
 /// `format` with its conversions replaced by `argument`, then PathInFolder of the result.
 QString FormatPathInFolder(const QString& format, const QString& argument, const QString& folder);
+
+/// Reads `count` integers separated by commas from the start of `text`, the way stored lists of
+/// widths and window rectangles are read: blanks may precede a number, nothing else; text after
+/// the last is ignored; a number beyond int saturates. False, with `values` partly filled, when
+/// fewer than `count` numbers stand there.
+bool ReadIntList(const QString& text, int count, std::vector<int>& values);

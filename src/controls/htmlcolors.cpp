@@ -1,5 +1,7 @@
 #include "controls/htmlcolors.h"
 
+#include "app/textfunctions.h"
+
 #include <QHash>
 
 namespace
@@ -173,25 +175,13 @@ const QHash<QString, ColorRef>& NamedColorTable()
     return table;
 }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // The value of the hexadecimal digits of a two-character field that starts at `pos`, stopping at
 // the end of the text or at the first character that is no digit.
 int HexPair(const QString& text, qsizetype pos)
 {
     int value = 0;
     for (qsizetype i = pos; i < pos + 2 && i < text.size(); ++i) {
-        const int d = HexDigit(text.at(i));
+        const int d = HexDigitValue(text.at(i));
         if (d < 0)
             break;
         value = value * 16 + d;

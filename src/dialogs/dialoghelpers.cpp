@@ -40,17 +40,26 @@ void AddHelpKey(QWidget* parent, const QString& topic)
     QObject::connect(key, &QShortcut::activated, parent, [topic] { OpenHelpTopic(topic); });
 }
 
-void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** okOut, QPushButton** cancelOut)
+OkCancelButtons MakeOkCancel(QDialog* dialog, std::function<void()> onOk)
 {
     auto* ok = new QPushButton(QObject::tr("确定"), dialog);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    ok->setAutoDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    if (onOk)
+        QObject::connect(ok, &QPushButton::clicked, dialog, std::move(onOk));
+    else
+        QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     auto* cancel = new QPushButton(QObject::tr("取消"), dialog);
     cancel->setObjectName(QStringLiteral("2"));
-    cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {ok, cancel};
+}
+
+void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** okOut, QPushButton** cancelOut)
+{
+    const auto [ok, cancel] = MakeOkCancel(dialog);
+    ok->setAutoDefault(true);
+    cancel->setAutoDefault(false);
     row->addStretch(1);
     row->addWidget(ok);
     row->addWidget(cancel);

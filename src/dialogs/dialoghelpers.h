@@ -6,6 +6,8 @@
 #include <QString>
 #include <QToolButton>
 
+#include <functional>
+
 class QBoxLayout;
 class QDialog;
 class QPushButton;
@@ -24,8 +26,20 @@ QToolButton* MakeHelpButton(QWidget* parent, const QString& topic);
 /// F1 anywhere in `parent` opens `topic`.
 void AddHelpKey(QWidget* parent, const QString& topic);
 
-/// An OK button "确定" (id "1", default) and a Cancel button "取消" (id "2") wired to the dialog's
-/// accept() and reject(), appended to `row` after a stretch.
+/// The OK and Cancel buttons of a dialog, owned by the dialog.
+struct OkCancelButtons
+{
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+/// An OK button "确定" (id "1", the default button) and a Cancel button "取消" (id "2") that
+/// rejects the dialog. OK runs `onOk` (the dialog's own check before it closes) or, without one,
+/// accepts the dialog. The dialog places them.
+OkCancelButtons MakeOkCancel(QDialog* dialog, std::function<void()> onOk = {});
+
+/// MakeOkCancel's buttons appended to `row` after a stretch; Enter presses OK even while Cancel
+/// has the focus.
 void AddOkCancel(QDialog* dialog, QBoxLayout* row, QPushButton** ok = nullptr, QPushButton** cancel = nullptr);
 
 /// The caption at the top of an option dialog (id "1267"): the theme's coloured caption band.

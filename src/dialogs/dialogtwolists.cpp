@@ -5,6 +5,7 @@
 #include "controls/htmlcolors.h"
 #include "controls/programmessagebox.h"
 #include "controls/xhtmlstatickvn.h"
+#include "dialogs/dialoghelpers.h"
 #include "dialogs/gridviewerdlg.h"
 #include "dialogs/windowplacement.h"
 #include "toolkit/textpositions.h"
@@ -134,14 +135,10 @@ CDialogTwoLists::CDialogTwoLists(QWidget* parent)
     m_hint->setFixedHeight(m_hint->fontMetrics().height() + 14);
     m_hint->SetWindowText(tr("支持 <b>Ctrl+C </b>、<b>Ctrl+V </b> 复制和粘贴值"));
 
-    m_ok = new QPushButton(tr("确定"), this);
-    m_ok->setObjectName(QStringLiteral("1"));
-    m_cancel = new QPushButton(tr("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("2"));
     // Enter ends an open cell edit; otherwise it presses OK.
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &CDialogTwoLists::OnOK);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancelButtons okCancel = MakeOkCancel(this, [this] { OnOK(); });
+    m_ok = okCancel.ok;
+    m_cancel = okCancel.cancel;
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -4,6 +4,7 @@
 #include "app/filehelpers.h"
 #include "app/processglobals.h"
 #include "app/syregkey.h"
+#include "app/textfunctions.h"
 #include "controls/gridcellfilename.h"
 #include "controls/htmlcolors.h"
 #include "dialogs/windowplacement.h"
@@ -423,33 +424,6 @@ void CGridViewerDlg::InitDialog()
 QString CGridViewerDlg::SettingsPath(const QString& section) const
 {
     return GetProfileSectionPath(section);
-}
-
-bool CGridViewerDlg::ReadIntList(const QString& text, int count, std::vector<int>& values)
-{
-    values.clear();
-    qsizetype at = 0;
-    for (int k = 0; k < count; ++k) {
-        if (k > 0) {
-            if (at >= text.size() || text[at] != u',')
-                return false;
-            ++at;
-        }
-        while (at < text.size() && text[at].isSpace())
-            ++at;
-        const qsizetype start = at;
-        if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
-            ++at;
-        const qsizetype digits = at;
-        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
-            ++at;
-        if (at == digits)
-            return false;
-        bool ok = false;
-        const int value = text.mid(start, at - start).toInt(&ok);
-        values.push_back(ok ? value : (text[start] == u'-' ? INT_MIN : INT_MAX));
-    }
-    return true;
 }
 
 int CGridViewerDlg::FittedWidth(int column, int lastRow) const

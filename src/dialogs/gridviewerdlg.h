@@ -118,10 +118,6 @@ public:
     /// Width in pixels of the column sized to the header and the data rows from 0 to `lastRow`.
     int FittedWidth(int column, int lastRow) const;
 
-    /// Reads `count` integers separated by commas from the start of `text` the way the stored width
-    /// lists are read: blanks may precede a number, nothing else; text after the last is ignored.
-    static bool ReadIntList(const QString& text, int count, std::vector<int>& values);
-
 protected:
     /// The extra steps of a viewer in InitDialog, run before the grid first reads the data (its
     /// columns and rows are then final) and before the column widths are restored.

@@ -2,6 +2,7 @@
 
 #include "app/displayhelpers.h"
 #include "dialogs/controlhelp.h"
+#include "dialogs/dialoghelpers.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -41,15 +42,11 @@ CWarnRename::CWarnRename(QWidget* parent)
     m_showNext = new QCheckBox(tr("下次显示此警告"), this);
     m_showNext->setObjectName(QStringLiteral("1080"));
 
-    m_ok = new QPushButton(tr("确定"), this);
-    m_ok->setObjectName(QStringLiteral("1"));
-    m_cancel = new QPushButton(tr("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("2"));
+    const OkCancelButtons okCancel = MakeOkCancel(this, [this] { OnOK(); });
+    m_ok = okCancel.ok;
+    m_cancel = okCancel.cancel;
     m_preview = new QPushButton(tr("预览"), this);
     m_preview->setObjectName(QStringLiteral("5"));
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &CWarnRename::OnOK);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_preview, &QPushButton::clicked, this, &CWarnRename::OnPreview);
 
     auto* texts = new QVBoxLayout;

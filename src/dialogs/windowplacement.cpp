@@ -1,10 +1,12 @@
 #include "dialogs/windowplacement.h"
 
 #include "app/syregkey.h"
+#include "app/textfunctions.h"
 #include "app/ui/windowfunctions.h"
-#include "dialogs/gridviewerdlg.h"
 
 #include <QWidget>
+
+#include <vector>
 
 namespace
 {
@@ -37,7 +39,7 @@ bool RestoreWindowPlacement(QWidget* window, const QString& section)
         key.ReadText(QString::fromLatin1(kPlacementValue), text, 1000) != kRegSuccess)
         return false;
     std::vector<int> v;
-    if (!CGridViewerDlg::ReadIntList(text, 6, v) || v[2] <= v[0] || v[3] <= v[1])
+    if (!ReadIntList(text, 6, v) || v[2] <= v[0] || v[3] <= v[1])
         return false;
     window->setGeometry(QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1)));
     KeepWindowOnScreen(window);

@@ -45,13 +45,7 @@ CZoom::CZoom(QWidget* parent)
     m_link->SetColours(colour, colour, colour);
     connect(m_link, &CHLinkBtn::Clicked, this, &CZoom::OnManageRecentEntries);
 
-    auto* ok = new QPushButton(tr("确定"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(tr("取消"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = MakeOkCancel(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_combo, 0, 0, 1, 2);

@@ -1,9 +1,9 @@
 #include "engine/criteriaorder.h"
 
+#include "engine/enginetr.h"
 #include "engine/engineutil.h"
 #include "toolkit/textpositions.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <array>
@@ -26,7 +26,7 @@ const std::array<const char*, 12> kCriteriaLabels = {
 
 QString Label(quint32 number)
 {
-    return QCoreApplication::translate("CriteriaOrder", kCriteriaLabels[number]);
+    return Engine::Tr(kCriteriaLabels[number]);
 }
 } // namespace
 
@@ -107,7 +107,7 @@ QString DescribeCriteriaHtml(const QString& text, int nameSegmentPosition)
     QString html;
     for (int h = 0; h < 11; ++h) {
         if (h == nameSegmentPosition) {
-            const QString segment = QCoreApplication::translate("CriteriaOrder", "名称字段");
+            const QString segment = Engine::Tr("名称字段");
             html += nameSegmentPosition > 0 ? QStringLiteral("<b>") + segment + QStringLiteral("</b>") : segment;
             html += QStringLiteral("<br>");
         }

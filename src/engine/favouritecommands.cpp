@@ -2,18 +2,15 @@
 
 #include "app/filehelpers.h"
 #include "app/syrecentfilelist.h"
+#include "engine/enginetr.h"
 #include "toolkit/pathfunctions.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CFavouriteCommands", text);
-}
+using Engine::Tr;
 
 const QString kProductName = QStringLiteral("Korvane");
 

@@ -4,8 +4,8 @@
 #include "app/encoding.h"
 #include "app/inifile.h"
 #include "engine/criteriaorder.h"
+#include "engine/enginetr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,10 +19,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CFavouritesFile", text);
-}
+using Engine::Tr;
 
 const QByteArray kByteOrderMark("\xFF\xFE", 2);
 

@@ -2,21 +2,17 @@
 
 #include "app/filehelpers.h"
 #include "app/pathhelpers.h"
+#include "engine/enginetr.h"
 #include "engine/newtimestamp.h"
 #include "engine/renameinterfaces.h"
 #include "toolkit/duplicatetags.h"
-
-#include <QCoreApplication>
 
 #include <cerrno>
 
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using Engine::Tr;
 
 Platform::FsResult FromFolderResult(const Result<>& result)
 {

@@ -1,20 +1,16 @@
 #include "engine/nameengine.h"
 
+#include "engine/enginetr.h"
 #include "engine/regexescape.h"
 #include "toolkit/casemodes.h"
 #include "toolkit/textpositions.h"
 #include "toolkit/wildcardmask.h"
 
-#include <QCoreApplication>
-
 namespace
 {
 namespace rc = boost::regex_constants;
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using Engine::Tr;
 
 /// What is wrong with a pattern and where: the library's own words (they name the fault exactly)
 /// and the number of characters before the place it was found.

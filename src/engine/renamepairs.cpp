@@ -1,8 +1,8 @@
 #include "engine/renamepairs.h"
 
+#include "engine/enginetr.h"
 #include "platform/ansicodec.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -92,9 +92,7 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
     Clear();
     QFile file(path);
     const auto notOpened = [&](const QString& reason) {
-        return Result<int>::Fail(
-            QCoreApplication::translate("CRenamePairs", "File %1 could not be opened. %2").arg(path, reason.left(1023)),
-            path);
+        return Result<int>::Fail(Engine::Tr("File %1 could not be opened. %2").arg(path, reason.left(1023)), path);
     };
     // O_NONBLOCK: opening a named pipe for reading would wait for a writer and hold the window. The
     // type is checked on the open descriptor, so nothing swapped in after a check is read.
@@ -104,8 +102,7 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Result<int>::Fail(
-            QCoreApplication::translate("CRenamePairs", "文件 %1 不是普通文件，未读取任何重命名对。").arg(path), path);
+        return Result<int>::Fail(Engine::Tr("文件 %1 不是普通文件，未读取任何重命名对。").arg(path), path);
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -118,14 +115,10 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
     // mistake) would give pairs made of noise and take a long time doing it.
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (!utf16 && bytes.contains('\0'))
-        return Result<int>::Fail(
-            QCoreApplication::translate("CRenamePairs", "File %1 is not a text file; no rename pairs were read.")
-                .arg(path),
-            path);
+        return Result<int>::Fail(Engine::Tr("File %1 is not a text file; no rename pairs were read.").arg(path), path);
     ReadRenamePairsBytes(bytes);
     if (renamePairs.isEmpty()) {
-        return Result<int>::Fail(
-            QCoreApplication::translate("CRenamePairs", "File %1 does not contain valid lines.").arg(path), path);
+        return Result<int>::Fail(Engine::Tr("File %1 does not contain valid lines.").arg(path), path);
     }
     return static_cast<int>(renamePairs.size());
 }

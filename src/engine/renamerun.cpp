@@ -5,12 +5,12 @@
 #include "app/syregkey.h"
 #include "engine/activitylog.h"
 #include "engine/engineinterfaces.h"
+#include "engine/enginetr.h"
 #include "engine/fileoperation.h"
 #include "engine/nameengine.h"
 #include "engine/runclaims.h"
 #include "toolkit/timeutilities.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -26,10 +26,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using Engine::Tr;
 
 const char* const kCanceledStatus = "Rename operation canceled.";
 

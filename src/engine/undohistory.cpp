@@ -1,10 +1,10 @@
 #include "engine/undohistory.h"
 
 #include "engine/activitylog.h"
+#include "engine/enginetr.h"
 #include "engine/runclaims.h"
 #include "platform/fileops.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -13,10 +13,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using Engine::Tr;
 
 QString Quoted(const QString& path)
 {

@@ -2,6 +2,7 @@
 
 #include "app/pathhelpers.h"
 #include "engine/engineinterfaces.h"
+#include "engine/enginetr.h"
 #include "engine/nameengine.h"
 #include "engine/renameinterfaces.h"
 #include "platform/fileops.h"
@@ -9,7 +10,6 @@
 #include "toolkit/pathfunctions.h"
 #include "toolkit/textpositions.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -19,10 +19,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using Engine::Tr;
 
 // Progress of a long loop: past 500 visits, once every 1000.
 void ShowLoopProgress(IRenameRunUi* ui, int count, const char* format)

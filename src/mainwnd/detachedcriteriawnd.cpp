@@ -29,7 +29,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -64,92 +63,6 @@ QByteArray ReadState()
         key.GetValueType(name) != kRegTypeBinary || key.QueryValue(name, data, size) != kRegSuccess)
         return {};
     return data;
-}
-
-/// A leaf of the layout as laid out, with the area it covers.
-struct PlacedLeaf
-{
-    DetachedPane pane;
-    QRect rect;
-};
-
-int Start(const QRect& rect, bool horizontal)
-{
-    return horizontal ? rect.left() : rect.top();
-}
-
-int End(const QRect& rect, bool horizontal)
-{
-    return horizontal ? rect.right() : rect.bottom();
-}
-
-/// Groups placed leaves into runs along one axis: a new run starts where no earlier leaf reaches.
-std::vector<std::vector<PlacedLeaf>> SplitRuns(std::vector<PlacedLeaf> leaves, bool horizontal)
-{
-    std::sort(leaves.begin(), leaves.end(), [horizontal](const PlacedLeaf& a, const PlacedLeaf& b) {
-        return Start(a.rect, horizontal) < Start(b.rect, horizontal);
-    });
-    std::vector<std::vector<PlacedLeaf>> runs;
-    int reach = 0;
-    for (PlacedLeaf& leaf : leaves) {
-        if (runs.empty() || Start(leaf.rect, horizontal) > reach) {
-            runs.emplace_back();
-            reach = End(leaf.rect, horizontal);
-        }
-        reach = std::max(reach, End(leaf.rect, horizontal));
-        runs.back().push_back(std::move(leaf));
-    }
-    return runs;
-}
-
-/// The pane tree of leaves laid out by nested splits: cut where a line crosses no leaf.
-DetachedPane TreeOf(std::vector<PlacedLeaf> leaves)
-{
-    if (leaves.size() == 1)
-        return std::move(leaves.front().pane);
-    for (const bool horizontal : {false, true}) {
-        std::vector<std::vector<PlacedLeaf>> runs = SplitRuns(leaves, horizontal);
-        if (runs.size() < 2)
-            continue;
-        DetachedPane line;
-        line.horizontal = horizontal;
-        double total = 0;
-        for (std::vector<PlacedLeaf>& run : runs) {
-            int first = Start(run.front().rect, horizontal);
-            int last = End(run.front().rect, horizontal);
-            for (const PlacedLeaf& leaf : run) {
-                first = std::min(first, Start(leaf.rect, horizontal));
-                last = std::max(last, End(leaf.rect, horizontal));
-            }
-            line.shares.push_back(double(last - first + 1));
-            total += line.shares.back();
-            line.children.push_back(TreeOf(std::move(run)));
-        }
-        for (double& share : line.shares)
-            share = total > 0 ? share / total : 1.0 / double(line.shares.size());
-        return line;
-    }
-    // Areas overlap when the window is smaller than its panes need (a window manager may insist):
-    // keep every leaf in one line, in the order the panes stand.
-    DetachedPane line;
-    const bool sameTop = std::all_of(leaves.begin(), leaves.end(), [&leaves](const PlacedLeaf& leaf) {
-        return std::abs(leaf.rect.top() - leaves.front().rect.top()) <= 4;
-    });
-    line.horizontal = sameTop;
-    std::sort(leaves.begin(), leaves.end(), [sameTop](const PlacedLeaf& a, const PlacedLeaf& b) {
-        return sameTop ? a.rect.left() < b.rect.left()
-                       : std::pair(a.rect.top(), a.rect.left()) < std::pair(b.rect.top(), b.rect.left());
-    });
-    for (PlacedLeaf& leaf : leaves) {
-        line.children.push_back(std::move(leaf.pane));
-        line.shares.push_back(1.0 / double(leaves.size()));
-    }
-    return line;
-}
-
-int FirstTab(const DetachedPane& pane)
-{
-    return pane.IsLeaf() ? (pane.tabs.empty() ? 0 : pane.tabs.front()) : FirstTab(pane.children.front());
 }
 
 } // namespace
@@ -513,13 +426,13 @@ DetachedPane CDetachedDialogMain::CurrentLayout() const
 {
     if (QLayout* own = layout())
         own->activate();
-    std::vector<PlacedLeaf> leaves;
+    std::vector<DetachedLayout::PlacedLeaf> leaves;
     std::vector<bool> placed(m_docks.size(), false);
     // Tabbed panes: the rows of tabs the window keeps for them.
     for (QTabBar* bar : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
         if (!bar->isVisibleTo(this) || bar->count() == 0)
             continue;
-        PlacedLeaf leaf;
+        DetachedLayout::PlacedLeaf leaf;
         leaf.rect = bar->geometry();
         for (int tab = 0; tab < bar->count(); ++tab) {
             const auto pointer = bar->tabData(tab).value<quintptr>();
@@ -548,7 +461,7 @@ DetachedPane CDetachedDialogMain::CurrentLayout() const
     for (size_t i = 0; i < m_docks.size(); ++i) {
         if (placed[i] || !HasTab(int(i)))
             continue;
-        PlacedLeaf leaf;
+        DetachedLayout::PlacedLeaf leaf;
         leaf.pane.tabs = {Panels()[i].tabId};
         leaf.pane.selected = 0;
         leaf.rect = m_docks[i]->geometry();
@@ -556,7 +469,7 @@ DetachedPane CDetachedDialogMain::CurrentLayout() const
     }
     if (leaves.empty())
         return {};
-    return TreeOf(std::move(leaves));
+    return DetachedLayout::TreeOf(std::move(leaves));
 }
 
 void CDetachedDialogMain::ApplyLayout(const DetachedPane& wanted)
@@ -573,7 +486,7 @@ void CDetachedDialogMain::ApplyLayout(const DetachedPane& wanted)
         m_layoutReady = true;
         return;
     }
-    CDetachedPanelDock* first = DockOfTab(FirstTab(layout));
+    CDetachedPanelDock* first = DockOfTab(DetachedLayout::FirstTab(layout));
     addDockWidget(Qt::LeftDockWidgetArea, first, layout.horizontal ? Qt::Horizontal : Qt::Vertical);
     first->show();
 
@@ -590,8 +503,8 @@ void CDetachedDialogMain::ApplyLayout(const DetachedPane& wanted)
             return;
         }
         for (size_t c = 1; c < pane.children.size(); ++c) {
-            CDetachedPanelDock* dock = DockOfTab(FirstTab(pane.children[c]));
-            splitDockWidget(DockOfTab(FirstTab(pane.children[c - 1])), dock,
+            CDetachedPanelDock* dock = DockOfTab(DetachedLayout::FirstTab(pane.children[c]));
+            splitDockWidget(DockOfTab(DetachedLayout::FirstTab(pane.children[c - 1])), dock,
                             pane.horizontal ? Qt::Horizontal : Qt::Vertical);
             dock->show();
         }
@@ -633,7 +546,7 @@ void CDetachedDialogMain::ApplyShares(const DetachedPane& pane)
     QList<QDockWidget*> docks;
     QList<int> sizes;
     for (size_t c = 0; c < pane.children.size(); ++c) {
-        docks << DockOfTab(FirstTab(pane.children[c]));
+        docks << DockOfTab(DetachedLayout::FirstTab(pane.children[c]));
         sizes << std::max(1, int(pane.shares[c] * 10000));
     }
     resizeDocks(docks, sizes, pane.horizontal ? Qt::Horizontal : Qt::Vertical);

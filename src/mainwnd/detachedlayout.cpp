@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -120,6 +122,40 @@ private:
 namespace DetachedLayout
 {
 
+namespace
+{
+
+int Start(const QRect& rect, bool horizontal)
+{
+    return horizontal ? rect.left() : rect.top();
+}
+
+int End(const QRect& rect, bool horizontal)
+{
+    return horizontal ? rect.right() : rect.bottom();
+}
+
+/// Groups placed leaves into runs along one axis: a new run starts where no earlier leaf reaches.
+std::vector<std::vector<PlacedLeaf>> SplitRuns(std::vector<PlacedLeaf> leaves, bool horizontal)
+{
+    std::sort(leaves.begin(), leaves.end(), [horizontal](const PlacedLeaf& a, const PlacedLeaf& b) {
+        return Start(a.rect, horizontal) < Start(b.rect, horizontal);
+    });
+    std::vector<std::vector<PlacedLeaf>> runs;
+    int reach = 0;
+    for (PlacedLeaf& leaf : leaves) {
+        if (runs.empty() || Start(leaf.rect, horizontal) > reach) {
+            runs.emplace_back();
+            reach = End(leaf.rect, horizontal);
+        }
+        reach = std::max(reach, End(leaf.rect, horizontal));
+        runs.back().push_back(std::move(leaf));
+    }
+    return runs;
+}
+
+} // namespace
+
 const QList<int>& PanelTabIds()
 {
     static const QList<int> ids = {278, 2025, 2024, 2027, 2026, 2028, 2029, 2030, 2032, 2031, 2033, 2034};
@@ -212,6 +248,55 @@ bool Contains(const DetachedPane& root, int tabId)
 {
     const std::vector<int> tabs = Tabs(root);
     return std::find(tabs.begin(), tabs.end(), tabId) != tabs.end();
+}
+
+DetachedPane TreeOf(std::vector<PlacedLeaf> leaves)
+{
+    if (leaves.size() == 1)
+        return std::move(leaves.front().pane);
+    for (const bool horizontal : {false, true}) {
+        std::vector<std::vector<PlacedLeaf>> runs = SplitRuns(leaves, horizontal);
+        if (runs.size() < 2)
+            continue;
+        DetachedPane line;
+        line.horizontal = horizontal;
+        double total = 0;
+        for (std::vector<PlacedLeaf>& run : runs) {
+            int first = Start(run.front().rect, horizontal);
+            int last = End(run.front().rect, horizontal);
+            for (const PlacedLeaf& leaf : run) {
+                first = std::min(first, Start(leaf.rect, horizontal));
+                last = std::max(last, End(leaf.rect, horizontal));
+            }
+            line.shares.push_back(double(last - first + 1));
+            total += line.shares.back();
+            line.children.push_back(TreeOf(std::move(run)));
+        }
+        for (double& share : line.shares)
+            share = total > 0 ? share / total : 1.0 / double(line.shares.size());
+        return line;
+    }
+    // Areas overlap when the window is smaller than its panes need (a window manager may insist):
+    // keep every leaf in one line, in the order the panes stand.
+    DetachedPane line;
+    const bool sameTop = std::all_of(leaves.begin(), leaves.end(), [&leaves](const PlacedLeaf& leaf) {
+        return std::abs(leaf.rect.top() - leaves.front().rect.top()) <= 4;
+    });
+    line.horizontal = sameTop;
+    std::sort(leaves.begin(), leaves.end(), [sameTop](const PlacedLeaf& a, const PlacedLeaf& b) {
+        return sameTop ? a.rect.left() < b.rect.left()
+                       : std::pair(a.rect.top(), a.rect.left()) < std::pair(b.rect.top(), b.rect.left());
+    });
+    for (PlacedLeaf& leaf : leaves) {
+        line.children.push_back(std::move(leaf.pane));
+        line.shares.push_back(1.0 / double(leaves.size()));
+    }
+    return line;
+}
+
+int FirstTab(const DetachedPane& pane)
+{
+    return pane.IsLeaf() ? (pane.tabs.empty() ? 0 : pane.tabs.front()) : FirstTab(pane.children.front());
 }
 
 } // namespace DetachedLayout

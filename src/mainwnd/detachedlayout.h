@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 
 #include <vector>
 
@@ -52,6 +53,22 @@ bool Read(const QByteArray& data, const QList<int>& knownIds, DetachedPane& root
 std::vector<int> Tabs(const DetachedPane& root);
 int LeafCount(const DetachedPane& root);
 bool Contains(const DetachedPane& root, int tabId);
+
+/// A leaf of the layout as the window placed it, with the area it covers (window pixels).
+struct PlacedLeaf
+{
+    DetachedPane pane;
+    QRect rect;
+};
+
+/// The pane tree of leaves as the window placed them, found by nested splits: the leaves are cut
+/// where a line (across, then along) crosses none, each part's share being its extent. Leaves
+/// that overlap (a window smaller than its panes need) go into one line in the order they stand,
+/// with equal shares. `leaves` must not be empty.
+DetachedPane TreeOf(std::vector<PlacedLeaf> leaves);
+
+/// The first tab of the pane, the first leaf's first (0 for a leaf without tabs).
+int FirstTab(const DetachedPane& pane);
 
 /// Drops empty leaves, replaces a line of one child by that child and scales the shares of
 /// each line to add up to 1 (equal shares when they add up to 0).

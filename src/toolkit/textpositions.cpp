@@ -19,18 +19,6 @@ int ReadDecimal(QStringView text, bool* readAny = nullptr)
     return int(std::clamp<qint64>(ReadLeadingInteger(text, readAny), INT_MIN, INT_MAX));
 }
 
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 using Tokenizer =
     boost::tokenizer<boost::escaped_list_separator<char16_t>, std::u16string::const_iterator, std::u16string>;
 
@@ -276,7 +264,7 @@ QString ParseCharacterList(const QString& list, bool& ok)
         if (item.size() == 2) {
             // Hexadecimal as "0x" followed by the item: the digits up to the first other one.
             for (const QChar c : item) {
-                const int digit = HexValue(c);
+                const int digit = HexDigitValue(c);
                 if (digit < 0)
                     break;
                 code = code * 16 + digit;

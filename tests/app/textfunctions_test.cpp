@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <limits>
+#include <vector>
 
 #include <QSet>
 
@@ -328,5 +330,50 @@ TEST(TextFunctionsTest, ReadLeadingIntegerReadsLikeTheRunTimeAndSaturates)
         bool readAny = !c.readAny;
         EXPECT_EQ(ReadLeadingInteger(c.text, &readAny), c.value);
         EXPECT_EQ(readAny, c.readAny);
+    }
+}
+
+TEST(TextFunctionsTest, HexDigitValueReadsOnlyTheSixteenDigits)
+{
+    const struct
+    {
+        char16_t c;
+        int value;
+    } cases
+        [] =
+            {
+                {u'0', 0},       {u'9', 9},   {u'a', 10},      {u'f', 15}, {u'A', 10}, {u'F', 15},
+                {u'g', -1},      {u'G', -1},  {u'/', -1},      {u':', -1}, {u'@', -1}, {u'`', -1},
+                {u' ', -1},      {u'\0', -1}, {u'\uFF10', -1}, // a full-width zero is no hexadecimal digit
+                {u'\uFF41', -1},                               // nor a full-width "a"
+            };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.c));
+        EXPECT_EQ(HexDigitValue(c.c), c.value);
+        EXPECT_EQ(HexDigitValue(QChar(c.c)), c.value);
+    }
+}
+
+TEST(TextFunctionsTest, ReadIntListReadsStoredLists)
+{
+    const struct
+    {
+        QString text;
+        int count;
+        bool ok;
+        std::vector<int> values;
+    } cases[] = {
+        {u"10,20,30"_qs, 3, true, {10, 20, 30}},
+        {u" 10, -20,+30,rest"_qs, 3, true, {10, -20, 30}},
+        {u"10,20"_qs, 3, false, {10, 20}},
+        {u"10 ,20"_qs, 2, false, {10}},
+        {u"x"_qs, 1, false, {}},
+        {u"99999999999,-99999999999"_qs, 2, true, {INT_MAX, INT_MIN}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::vector<int> values{7};
+        EXPECT_EQ(ReadIntList(c.text, c.count, values), c.ok);
+        EXPECT_EQ(values, c.values);
     }
 }

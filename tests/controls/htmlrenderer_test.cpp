@@ -1,5 +1,6 @@
 #include "controls/htmlcolors.h"
 #include "controls/htmlescape.h"
+#include "controls/htmlparser.h"
 #include "controls/htmlrenderer.h"
 #include "htmltestsupport.h"
 

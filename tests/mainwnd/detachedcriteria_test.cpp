@@ -199,6 +199,38 @@ TEST(DetachedLayoutTest, RefusesABrokenValue)
     }
 }
 
+TEST(DetachedLayoutTest, PlacedPanesBecomeTheTreeThatLaysThemOut)
+{
+    const auto placed = [](int tab, QRect rect) { return DetachedLayout::PlacedLeaf{Leaf({tab}), rect}; };
+    const struct
+    {
+        const char* name;
+        std::vector<DetachedLayout::PlacedLeaf> leaves;
+        DetachedPane tree;
+    } cases[] = {
+        {"one pane", {placed(278, QRect(0, 0, 100, 100))}, Leaf({278})},
+        // Stacked panes are cut across first; each share is the pane's height over the whole.
+        {"stacked",
+         {placed(2025, QRect(0, 100, 200, 300)), placed(278, QRect(0, 0, 200, 100))},
+         Line(false, {Leaf({278}), Leaf({2025})}, {0.25, 0.75})},
+        // A row of two beside a pane that spans both rows' height: cut along, then across.
+        {"nested",
+         {placed(278, QRect(0, 0, 100, 50)), placed(2025, QRect(0, 50, 100, 50)),
+          placed(2027, QRect(100, 0, 300, 100))},
+         Line(true, {Line(false, {Leaf({278}), Leaf({2025})}, {0.5, 0.5}), Leaf({2027})}, {0.25, 0.75})},
+        // Overlapping panes on one top edge stand side by side in their order, with equal shares.
+        {"overlapping",
+         {placed(2027, QRect(60, 0, 100, 100)), placed(278, QRect(0, 2, 100, 100))},
+         Line(true, {Leaf({278}), Leaf({2027})}, {0.5, 0.5})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DetachedPane tree = DetachedLayout::TreeOf(c.leaves);
+        ExpectSameLayout(tree, c.tree, 1e-9);
+        EXPECT_EQ(DetachedLayout::FirstTab(tree), DetachedLayout::Tabs(c.tree).front());
+    }
+}
+
 // ---- the window ----
 
 namespace
