@@ -169,10 +169,10 @@ TEST_F(MainWindowTest, SelectionChangesThatGoOnForHalfASecondSaySo)
     SelectRows({0});
     SelectRows({1});
     EXPECT_NE(dlg->StatusText(2), text) << "a short burst says nothing";
-    QTest::qWait(300); // the burst ends with the selection timer
+    QTest::qWait(300); // unavoidable-wait: the burst ends when the selection timer finds no change for a while
 
     SelectRows({0});
-    QTest::qSleep(600); // the window is held: the timer cannot end the burst
+    QTest::qSleep(600); // unavoidable-wait: the window is held, and a burst is measured in wall time
     SelectRows({2});
     EXPECT_EQ(dlg->StatusText(2), text);
 }
