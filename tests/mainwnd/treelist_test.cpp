@@ -4,6 +4,7 @@
 #include "app/syregkey.h"
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "support/renamerunfakes.h"
 #include "theme/wndimage.h"
 #include "theme/xsplitterwnd.h"
 
@@ -17,14 +18,6 @@
 
 namespace
 {
-
-/// Escape held from the start of the recompute.
-class HeldEscape final : public ICancelSource
-{
-public:
-    bool IsDown() override { return true; }
-    void WaitForRelease() override {}
-};
 
 int Saved(const char* section, const char* name)
 {
@@ -151,7 +144,8 @@ TEST_F(MainWindowTest, EscapeDuringARecomputeDeselectsEverythingAfterAMoment)
     WriteFile(QStringLiteral("files/a.txt"), "a");
     WriteFile(QStringLiteral("files/b.txt"), "b");
     StartOn(folder);
-    HeldEscape escape;
+    FakeEscape escape; // held from the start of the recompute
+    escape.down = true;
     dlg->SetEscapeSource(&escape);
     dlg->SelectAll();
     EXPECT_SOON(messages.contains(QStringLiteral("选择已取消。")));
