@@ -10,6 +10,7 @@
 
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
+#include "support/memorylayoutstore.h"
 
 #include <QApplication>
 #include <QHash>
@@ -49,13 +50,6 @@ public:
 private:
     int m_rows;
     QString m_prefix;
-};
-
-class CNoStore final : public IColumnLayoutStore
-{
-public:
-    int ReadInt(const QString&, int defaultValue) const override { return defaultValue; }
-    void WriteInt(const QString&, int) override {}
 };
 
 /// The UI thread's processor time for `work`, in ms: the machine may be busy with other programs,
@@ -144,7 +138,7 @@ int main(int argc, char* argv[])
     FillParams params = model.GetFillParams();
     params.showIcons = true;
     model.SetFillParams(params);
-    CShellListCtrl list(nullptr, std::make_unique<CNoStore>());
+    CShellListCtrl list(nullptr, std::make_unique<CMemoryLayoutStore>());
     list.SetFileListModel(&model);
     // The new names are computed (model work, not timed) while the view waits for the one change.
     const auto renameList = [&] { model.EndItemUpdates(); };
@@ -167,7 +161,7 @@ int main(int argc, char* argv[])
         one.back()->SetNames(BenchName(0));
         small.AddRows(one);
         small.SetFillParams(params);
-        CShellListCtrl warm(nullptr, std::make_unique<CNoStore>());
+        CShellListCtrl warm(nullptr, std::make_unique<CMemoryLayoutStore>());
         warm.SetFileListModel(&small);
         warmUp = TimeMs([&] {
             warm.show();

@@ -1,9 +1,9 @@
 // The preview grid over a rename run's work list of 1,000,000 entries: opening it, sorting a column and copying
 // every cell, beside a bare QTableView over a trivial model of the same texts (sorted through a
 // QSortFilterProxyModel, copied by reading every cell), in the same run.
-#include "benchrenamerows.h"
 #include "dialogs/previewdlg.h"
 #include "dialogs/renamerundialogs.h"
+#include "support/renamerunfakes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ constexpr int kRows = 1'000'000;
 struct Data
 {
     RenameWorkList list;
-    CBenchRenameRows rows;
+    FakeRenameRows rows;
 };
 
 /// A work list of photos from a hundred folders in a shuffled order, every tenth a folder.
@@ -48,7 +48,7 @@ Data& Work()
             e.oldName = QStringLiteral("IMG_%1.JPG").arg(n, 7, 10, QLatin1Char('0'));
             e.newName = QStringLiteral("Holiday %1.jpg").arg(n);
             e.isFolder = n % 10 == 0 ? 1 : 0;
-            RenameRowInfo& info = d.rows.rows[static_cast<size_t>(i)];
+            RenameRowInfo& info = d.rows.rows[static_cast<size_t>(i)].info;
             info.name = e.oldName;
             info.newName = e.newName;
             info.folderPath = e.folder;

@@ -24,10 +24,10 @@
 #include "engine/nameengine.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/ui/columnlayoutstore.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "support/memorylayoutstore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,13 +47,6 @@
 
 namespace
 {
-
-class CNoStore final : public IColumnLayoutStore
-{
-public:
-    int ReadInt(const QString&, int defaultValue) const override { return defaultValue; }
-    void WriteInt(const QString&, int) override {}
-};
 
 void WaitUntil(const std::function<bool()>& done)
 {
@@ -98,7 +91,7 @@ double ModelListingMs(const QString& folder, bool view)
     model.SetLogicalSort(true);
     std::unique_ptr<CShellListCtrl> list;
     if (view) {
-        list = std::make_unique<CShellListCtrl>(nullptr, std::make_unique<CNoStore>());
+        list = std::make_unique<CShellListCtrl>(nullptr, std::make_unique<CMemoryLayoutStore>());
         list->SetFileListModel(&model);
         list->resize(1200, 800);
         list->show();

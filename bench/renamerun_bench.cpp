@@ -8,10 +8,10 @@
 // the same names in a fresh folder below --folder, made untimed. The best round of each is reported, and the ratio of
 // the two. HOME and the XDG folders point at a temporary folder, so the activity log and the settings stay there.
 
-#include "benchrenamerows.h"
 #include "engine/activitylog.h"
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
+#include "support/renamerunfakes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -30,17 +30,6 @@
 
 namespace
 {
-
-class SilentUi : public IRenameRunUi
-{
-public:
-    RenameAnswer Ask(const RenameQuestion& question) override
-    {
-        std::fprintf(stderr, "unexpected question: %s\n", qPrintable(question.text));
-        return {};
-    }
-    bool ShowPreviewDialog(const RenameWorkList&, const PreviewRecord&) override { return false; }
-};
 
 QByteArray OldName(int i)
 {
@@ -87,17 +76,11 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
     CNameEngine engine;
     engine.anyItemChanged = 1;
     engine.changedItemCount = count;
-    CBenchRenameRows rows;
+    FakeRenameRows rows;
     rows.rows.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        RenameRowInfo info;
-        info.folderPath = folder;
-        info.name = QString::fromLatin1(OldName(i));
-        info.newName = QString::fromLatin1(NewName(i));
-        info.nameChanged = true;
-        rows.rows.push_back(info);
-    }
-    SilentUi ui;
+    for (int i = 0; i < count; ++i)
+        rows.Add(folder, QString::fromLatin1(OldName(i)), QString::fromLatin1(NewName(i)));
+    ScriptedRenameUi ui; // no answers: the run is to ask nothing
     CRenameRun run(engine);
     run.SetRows(&rows);
     run.SetUi(&ui);
@@ -111,6 +94,8 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
     timer.start();
     run.DoRename(false, false);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    for (const QString& question : ui.AskedTexts())
+        std::fprintf(stderr, "unexpected question: %s\n", qPrintable(question));
     if (run.LastSummary().renamed != count || run.history.Count() != count) {
         std::fprintf(stderr, "the run renamed %lld of %d files\n", static_cast<long long>(run.LastSummary().renamed),
                      count);

@@ -8,11 +8,11 @@
 #include <QSystemSemaphore>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 extern "C" {
 // Exported (the program is linked with its symbols visible) so that the report can name it. The
@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
         std::puts("held");
         std::fflush(stdout);
         for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ::pause();
     }
     return 2;
 }

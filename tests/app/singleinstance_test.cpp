@@ -270,8 +270,8 @@ TEST_F(HandOverTest, TheStoredCommandLineIsReadAndClearedByTheReceiver)
         qToLittleEndian<quint32>(quint32(body.size()), message.data());
         socket.write(message + body);
         // The receiver answers from this process's event loop.
-        for (int i = 0; i < 50 && socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState; ++i)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor(
+            [&socket] { return socket.bytesAvailable() != 0 || socket.state() != QLocalSocket::ConnectedState; }, 1000);
     };
 
     // A record of another size or kind leaves the store alone.

@@ -43,7 +43,7 @@ TEST(LinkControlTest, LinkButtonPostsOneClickAndStaysVisited)
     // An inactive link ignores clicks.
     link->SetActive(false);
     QTest::mouseClick(link, Qt::LeftButton);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicks.count(), 1);
 }
 

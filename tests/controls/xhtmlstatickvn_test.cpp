@@ -47,7 +47,8 @@ TEST(HtmlLabelTest, LinksRunCommandsOrOpenCheckedUrls)
                                         "<a href=\"https://example.org/Help.html\">the page</a>. "
                                         "<A HREF=abcd>x</A>"));
     parent.show();
-    QTest::qWait(10);
+    // The link areas are laid out when the label is first painted.
+    (void)QTest::qWaitFor([label] { return !label->LinkRects().empty(); });
     GrabPicture(parent, QStringLiteral("htmllabel_links"));
     ASSERT_EQ(label->LinkRects().size(), 3u);
     EXPECT_EQ(label->LinkTargets(),
@@ -143,7 +144,7 @@ TEST(HtmlLabelTest, PictureOfFormatting)
         "<NOWRAP>A very long line that is cut at the right edge with an ellipsis instead of wrapping</NOWRAP><br>"
         "<b>bold <b>still bold</b> still bold</b> plain"));
     parent.show();
-    QTest::qWait(10);
+    (void)QTest::qWaitForWindowExposed(&parent);
     GrabPicture(parent, QStringLiteral("htmllabel_formatting"));
     EXPECT_TRUE(label->LinkRects().empty());
 }

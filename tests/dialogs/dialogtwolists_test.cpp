@@ -259,7 +259,8 @@ TEST_F(DialogTwoListsTest, EnterEndsAnOpenEditFirstThenPressesOk)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("b c"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(50); // the edit is taken over by a queued call
+    // The edit is taken over by a queued call.
+    (void)QTest::qWaitFor([&] { return Rows(*dialog, 0) == QStringList({"b c"}); });
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Rows(*dialog, 0), QStringList({"b c"}));
     QTest::keyClick(grid, Qt::Key_Return);

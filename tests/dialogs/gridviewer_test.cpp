@@ -181,7 +181,7 @@ TEST_F(GridViewerTest, EnterSearchesAndOnlyTheFocusedCloseButtonCloses)
     EXPECT_TRUE(dialog->isVisible());
     dialog->Grid()->setFocus();
     QTest::keyClick(dialog->Grid(), Qt::Key_F3);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dialog->isVisible());
     dialog->CloseButton()->setFocus();
     QTest::keyClick(dialog->CloseButton(), Qt::Key_Return);
@@ -228,7 +228,7 @@ TEST_F(GridViewerTest, FitFillsTheWidthWithNoColumnUnderTwentyPixels)
     }
     // Columns that can no longer shrink: the last ends at 20.
     dialog->resize(120, dialog->height());
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return grid->viewport()->width() < client; });
     grid->setColumnWidth(0, 2000);
     grid->setColumnWidth(1, 10);
     dialog->OnFitColumns();

@@ -165,7 +165,8 @@ TEST_F(PictureViewerTest, ANewPathSupersedesOneStillBeingRead)
     for (const QString& path : paths)
         viewer.ShowPicture(path);
     EXPECT_SOON(!viewer.IsLoading());
-    QTest::qWait(50);
+    // The viewer reads one picture at a time, in order: what the dropped reads posted came first.
+    QCoreApplication::processEvents();
     // Only the last path reaches the window; the others were dropped, read or not.
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_EQ(loaded[0][0].toString(), paths.back());

@@ -8,7 +8,7 @@
 #include "dialogtestsupport.h"
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
-#include "engine/renamerunfakes.h"
+#include "support/renamerunfakes.h"
 
 #include <QCheckBox>
 #include <QDir>

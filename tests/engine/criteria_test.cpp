@@ -1,5 +1,5 @@
 // The criteria one by one: criteria values and names in, exact new names out.
-#include "enginefakes.h"
+#include "support/enginefakes.h"
 
 #include <gtest/gtest.h>
 

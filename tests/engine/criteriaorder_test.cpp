@@ -1,6 +1,6 @@
 #include "engine/criteriaorder.h"
 
-#include "enginefakes.h"
+#include "support/enginefakes.h"
 
 #include <gtest/gtest.h>
 

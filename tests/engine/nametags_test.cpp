@@ -1,4 +1,4 @@
-#include "enginefakes.h"
+#include "support/enginefakes.h"
 
 #include <gtest/gtest.h>
 

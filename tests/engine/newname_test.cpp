@@ -1,6 +1,6 @@
 // The frame of one new name: rename pairs, the split, the order, the name segment, the script step
 // and the debug trace.
-#include "enginefakes.h"
+#include "support/enginefakes.h"
 
 #include <gtest/gtest.h>
 

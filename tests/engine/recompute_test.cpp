@@ -2,7 +2,7 @@
 // Escape, Auto Refresh, the status bar and the per-row values besides the name.
 #include "engine/renameguard.h"
 
-#include "enginefakes.h"
+#include "support/enginefakes.h"
 
 #include <gtest/gtest.h>
 

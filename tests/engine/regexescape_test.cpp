@@ -1,6 +1,6 @@
 #include "engine/regexescape.h"
 
-#include "enginefakes.h"
+#include "support/enginefakes.h"
 
 #include <gtest/gtest.h>
 

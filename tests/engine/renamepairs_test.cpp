@@ -1,6 +1,6 @@
 #include "engine/renamepairs.h"
 
-#include "enginefakes.h"
+#include "support/enginefakes.h"
 #include "support/tempdirtest.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "engine/newtimestamp.h"
 #include "engine/renamerun.h"
 #include "platform/fileops.h"
-#include "renamerunfakes.h"
+#include "support/renamerunfakes.h"
 #include "support/tempdirtest.h"
 #include "toolkit/duplicatetags.h"
 

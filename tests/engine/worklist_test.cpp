@@ -2,7 +2,7 @@
 
 #include "engine/nameengine.h"
 #include "engine/worklist.h"
-#include "renamerunfakes.h"
+#include "support/renamerunfakes.h"
 
 namespace
 {

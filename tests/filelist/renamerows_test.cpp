@@ -3,11 +3,11 @@
 
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
-#include "engine/renamerunfakes.h"
 #include "exifsamples.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/renamerows.h"
+#include "support/renamerunfakes.h"
 #include "support/tempdirtest.h"
 
 #include <QDateTime>

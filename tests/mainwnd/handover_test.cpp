@@ -84,8 +84,8 @@ protected:
     }
     void WaitForListing()
     {
-        // A hand-over lists its folder from the event loop.
-        QTest::qWait(20);
+        // A hand-over lists its folder from a queued call.
+        QCoreApplication::processEvents();
         EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     }
@@ -221,7 +221,7 @@ TEST_F(HandOverExitTest, AHandOverWaitsUntilTheRowsAreFree)
         const RenameBusyGuard busy;
         ASSERT_TRUE(busy.Entered());
         dlg->OnHandOver({QStringLiteral("/here:"), x});
-        QTest::qWait(250);
+        QTest::qWait(250); // unavoidable-wait: retries come on a timer and leave no trace while the rows are held
         EXPECT_EQ(PathBox(), m_folder);
         EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("a.txt")});
     }

@@ -232,7 +232,7 @@ TEST_F(HintsTest, TheListSizeHintComesInTheFirstFiveRunsUntilTheButtonIsClicked)
     WriteCounter(QStringLiteral("kvn.exp_click"), 0);
     SetLaunchCount(5);
     Open();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_NE(dlg->InfoTip()->Text(), kListSizeHint);
 }
 

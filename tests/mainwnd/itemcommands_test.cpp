@@ -6,10 +6,10 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/previewdlg.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/ui/desktoplauncher.h"
 #include "filelist/ui/droppedfiles.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "platform/settingsstore.h"
+#include "support/recordinglauncher.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
@@ -80,21 +80,6 @@ private:
     bool m_ok = false;
 };
 
-/// Records what would be opened on the desktop; `open` says whether opening works.
-class RecordingLauncher final : public IDesktopLauncher
-{
-public:
-    bool OpenUrl(const QUrl& url) override
-    {
-        urls << url;
-        return open;
-    }
-    bool StartDetached(const QString&, const QStringList&) override { return open; }
-
-    QList<QUrl> urls;
-    bool open = true;
-};
-
 QString ProfileString(const QString& name)
 {
     CSYRegKey key;
@@ -123,7 +108,7 @@ protected:
         });
         dlg->SetDialogRunner(
             [this](QDialog& dialog) { return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected); });
-        launcher = std::make_shared<RecordingLauncher>();
+        launcher = std::make_shared<CRecordingLauncher>();
         dlg->SetDesktopLauncher(launcher);
     }
     void TearDown() override { dlg.reset(); }
@@ -164,7 +149,7 @@ protected:
     QStringList messages;
     int answer = MessageBoxFlags::kIdOk;
     std::function<int(QDialog&)> answerDialog;
-    std::shared_ptr<RecordingLauncher> launcher;
+    std::shared_ptr<CRecordingLauncher> launcher;
     std::unique_ptr<CKorvaneDlg> dlg;
 };
 

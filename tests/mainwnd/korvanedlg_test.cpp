@@ -138,7 +138,7 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
     if (const QString picture = qEnvironmentVariable("KORVANE_SCREENSHOT"); !picture.isEmpty()) {
         dlg->resize(1500, 1000);
         dlg->Command(32772)->trigger();
-        QTest::qWait(200);
+        (void)QTest::qWaitFor([this] { return !dlg->Recompute().IsRunning() && !dlg->Recompute().IsQueued(); });
         dlg->grab().save(picture);
     }
 }
@@ -343,7 +343,8 @@ TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)
         dlg->Recompute().Request();
     }
     EXPECT_SOON_EQ(dlg->Recompute().RunCount(), before + 1);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([this] { return !dlg->Recompute().IsRunning() && !dlg->Recompute().IsQueued(); });
+    QCoreApplication::processEvents();
     EXPECT_EQ(dlg->Recompute().RunCount(), before + 1);
     EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("aabc.txt"));
 }
@@ -356,7 +357,7 @@ TEST_F(KorvaneDlgTest, WithAutoRefreshOffTypingComputesNothingUntilItIsOnAgain)
     Control<QPushButton>(1350)->click(); // off
     ASSERT_FALSE(dlg->IsAutoRefresh());
     QTest::keyClicks(Control<QLineEdit>(1039), QStringLiteral("p_"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     Control<QPushButton>(1350)->click(); // on again: the names follow
     EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("p_a.txt"));

@@ -4,6 +4,7 @@
 #include "app/syregkey.h"
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "support/renamerunfakes.h"
 #include "theme/wndimage.h"
 #include "theme/xsplitterwnd.h"
 
@@ -17,14 +18,6 @@
 
 namespace
 {
-
-/// Escape held from the start of the recompute.
-class HeldEscape final : public ICancelSource
-{
-public:
-    bool IsDown() override { return true; }
-    void WaitForRelease() override {}
-};
 
 int Saved(const char* section, const char* name)
 {
@@ -151,7 +144,8 @@ TEST_F(MainWindowTest, EscapeDuringARecomputeDeselectsEverythingAfterAMoment)
     WriteFile(QStringLiteral("files/a.txt"), "a");
     WriteFile(QStringLiteral("files/b.txt"), "b");
     StartOn(folder);
-    HeldEscape escape;
+    FakeEscape escape; // held from the start of the recompute
+    escape.down = true;
     dlg->SetEscapeSource(&escape);
     dlg->SelectAll();
     EXPECT_SOON(messages.contains(QStringLiteral("选择已取消。")));
@@ -169,10 +163,10 @@ TEST_F(MainWindowTest, SelectionChangesThatGoOnForHalfASecondSaySo)
     SelectRows({0});
     SelectRows({1});
     EXPECT_NE(dlg->StatusText(2), text) << "a short burst says nothing";
-    QTest::qWait(300); // the burst ends with the selection timer
+    QTest::qWait(300); // unavoidable-wait: the burst ends when the selection timer finds no change for a while
 
     SelectRows({0});
-    QTest::qSleep(600); // the window is held: the timer cannot end the burst
+    QTest::qSleep(600); // unavoidable-wait: the window is held, and a burst is measured in wall time
     SelectRows({2});
     EXPECT_EQ(dlg->StatusText(2), text);
 }

@@ -43,6 +43,8 @@ protected:
         m_dlg->show();
         EXPECT_SOON_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
         ASSERT_TRUE(ReceiveHandOvers(*m_running, *m_dlg).Ok());
+        // Connected after the window: a hand-over is counted once the window has taken it.
+        QObject::connect(m_running.get(), &CSingleInstance::HandOverReceived, m_dlg.get(), [this] { ++m_handOvers; });
     }
     void TearDown() override
     {
@@ -67,9 +69,11 @@ protected:
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         return program.exitCode();
     }
+    /// Waits for the next hand-over to reach the window, then for the listing it started.
     void WaitForListing()
     {
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([this] { return m_handOvers > m_handOversSeen; });
+        m_handOversSeen = m_handOvers;
         EXPECT_SOON_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     }
@@ -86,6 +90,8 @@ protected:
     QString m_start;
     std::unique_ptr<CSingleInstance> m_running;
     std::unique_ptr<CKorvaneDlg> m_dlg;
+    int m_handOvers = 0;
+    int m_handOversSeen = 0;
 };
 
 } // namespace

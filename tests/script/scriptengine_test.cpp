@@ -126,14 +126,24 @@ TEST_F(ScriptTest, EndlessLoopEndsAfterTheTimeLimitAndTheBatchGoesOn)
 
 TEST_F(ScriptTest, EscapeEndsARunAtOnce)
 {
-    // From another thread (the UI thread stopping a listing's condition).
-    std::thread interrupter([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // From another thread (the UI thread stopping a listing's condition), once the run has started:
+    // an interrupt before it would stop nothing. The probe is asked only while a script runs.
+    std::atomic<bool> started{false};
+    SetThreadEscapeProbe([&started] {
+        started = true;
+        started.notify_all();
+        return false;
+    });
+    std::thread interrupter([&started] {
+        started.wait(false);
         InterruptRunningScripts();
     });
     QElapsedTimer timer;
     timer.start();
     const ScriptOutcome interrupted = Run(QStringLiteral("for (;;) {}"));
+    SetThreadEscapeProbe({});
+    started = true; // a run that never started must not leave the interrupter waiting
+    started.notify_all();
     interrupter.join();
     EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
     EXPECT_FALSE(interrupted.ok);

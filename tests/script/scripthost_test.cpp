@@ -1,7 +1,7 @@
 // The renaming engine with the real script host: the script step of every selected row.
-#include "engine/enginefakes.h"
 #include "script/scripthost.h"
 #include "scripttestsupport.h"
+#include "support/enginefakes.h"
 
 namespace
 {

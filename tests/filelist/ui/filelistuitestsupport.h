@@ -1,27 +1,11 @@
 #pragma once
 
 #include "filelist/filelistmodel.h"
-#include "filelist/ui/columnlayoutstore.h"
 
 #include "controls/grabpicture.h"
-
-#include <QHash>
+#include "support/memorylayoutstore.h"
 
 #include <memory>
-
-/// A column layout store in memory, shared with the test that made it.
-class CMemoryLayoutStore final : public IColumnLayoutStore
-{
-public:
-    explicit CMemoryLayoutStore(std::shared_ptr<QHash<QString, int>> values)
-        : m_values(std::move(values))
-    {}
-    int ReadInt(const QString& name, int defaultValue) const override { return m_values->value(name, defaultValue); }
-    void WriteInt(const QString& name, int value) override { m_values->insert(name, value); }
-
-private:
-    std::shared_ptr<QHash<QString, int>> m_values;
-};
 
 /// A row of the list: `name` in `folder`, its new name the same.
 inline std::unique_ptr<ListItemData> MakeListRow(const QString& name, const QString& folder = QStringLiteral("/data"),

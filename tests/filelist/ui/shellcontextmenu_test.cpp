@@ -1,5 +1,6 @@
 #include "filelist/ui/shellcontextmenu.h"
 
+#include "support/recordinglauncher.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +16,6 @@
 
 namespace
 {
-
-class CRecordingLauncher final : public IDesktopLauncher
-{
-public:
-    bool OpenUrl(const QUrl& url) override
-    {
-        urls << url;
-        return true;
-    }
-    bool StartDetached(const QString& program, const QStringList& arguments) override
-    {
-        commands << (QStringList{program} + arguments);
-        return startSucceeds;
-    }
-    QList<QUrl> urls;
-    QList<QStringList> commands;
-    bool startSucceeds = true;
-};
 
 class ShellContextMenuTest : public TempDirTest
 {

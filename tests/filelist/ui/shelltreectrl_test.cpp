@@ -218,6 +218,8 @@ TEST(FolderTreeModelTest, AListingThatHangsIsGivenUpAndNotStartedAgainMeanwhile)
             released.wait();
         return ListSubFolders(path, ancestors);
     });
+    // A listing's thread holds a copy of the lister: the count falls back when the thread has ended.
+    const long idleUses = calls.use_count();
     CShellTreeCtrl tree(nullptr, model);
     const QPersistentModelIndex dead = model->AddRoot(QStringLiteral("/nonexistent/dead"));
 
@@ -239,7 +241,8 @@ TEST(FolderTreeModelTest, AListingThatHangsIsGivenUpAndNotStartedAgainMeanwhile)
 
     // The late answer of the given-up listing changes nothing; the next expansion lists again.
     release.set_value();
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return calls.use_count() == idleUses; });
+    QCoreApplication::processEvents(); // the answer the thread posted before it ended
     EXPECT_EQ(model->rowCount(dead), 0);
     QSignalSpy loaded(model, &CFolderTreeModel::FolderLoaded);
     tree.expand(dead);
