@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -262,6 +263,18 @@ void ApplyDarkModeToAutoCompletionList(QWidget* list)
     list->setPalette(own);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(list))
         area->setFrameShape(QFrame::Box);
+}
+
+QIcon CKorvaneStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Without an option the base style's icon depends on the icon and the layout direction alone.
+    if (option != nullptr)
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const int key = int(standardIcon) * 2 + (QGuiApplication::isRightToLeft() ? 1 : 0);
+    auto found = m_standardIcons.constFind(key);
+    if (found == m_standardIcons.constEnd())
+        found = m_standardIcons.insert(key, QProxyStyle::standardIcon(standardIcon, nullptr, widget));
+    return *found;
 }
 
 CKorvaneStyle::CKorvaneStyle(const QString& baseStyle)
