@@ -96,7 +96,13 @@ bool CKorvaneApp::InitInstance()
     LoadToolkitTranslations();
 
     Step("CountLaunch");
-    WriteCounter(QStringLiteral("kvn.num"), int(GetLaunchCount() + 1));
+    {
+        // Counted at once for whoever reads it; the settings file, which each write makes the disk
+        // sync, is written once the window has shown.
+        const int launches = int(GetLaunchCount() + 1);
+        CounterCache.insert(QStringLiteral("kvn.num"), quint32(launches));
+        m_services->AfterFirstPaint([launches] { StoreCounter(QStringLiteral("kvn.num"), launches); });
+    }
 
     // The two named markers exist only so that an installer can see that the program runs; no
     // installer looks for them here.
@@ -143,6 +149,7 @@ bool CKorvaneApp::InitInstance()
     Step("RunMainDialog");
     m_services->SetRecentFiles(&m_recentFiles, [this](const QString& path) { return OpenDocumentFile(path); });
     m_services->RunMainDialog();
+    m_services->RunAfterFirstPaintTasks();
 
     Step("StopScriptEngine");
     m_services->StopScriptEngine();
