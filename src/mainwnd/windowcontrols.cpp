@@ -7,6 +7,7 @@
 #include "app/preferences.h"
 #include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
+#include "app/ui/deferredicon.h"
 #include "controls/fileeditctrl.h"
 #include "controls/helptooltip.h"
 #include "controls/htmllinkcommand.h"
@@ -34,11 +35,9 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 #include <QStyle>
@@ -91,59 +90,6 @@ constexpr MenuImage kMenuImages[] = {
     {32838, "internet-web-browser", QStyle::SP_DriveNetIcon},
     {32774, "view-refresh", QStyle::SP_BrowserReload},
     {32867, "view-list-tree", QStyle::SP_DirOpenIcon},
-};
-
-/// A menu command's image, looked up in the icon theme (or the style's picture) the first time a
-/// menu draws it rather than while the window is built: the lookup and the decoding of the
-/// images are a good part of the start, and no menu is open before the window shows.
-class CMenuImageEngine final : public QIconEngine
-{
-public:
-    CMenuImageEngine(const char* themeName, QStyle::StandardPixmap fallback)
-        : m_themeName(QString::fromLatin1(themeName))
-        , m_fallback(fallback)
-    {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return Icon().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().availableSizes(mode, state);
-    }
-    QString iconName() override { return Icon().name(); }
-    QString key() const override { return QStringLiteral("CMenuImageEngine"); }
-    QIconEngine* clone() const override { return new CMenuImageEngine(*this); }
-    // Not null without a look: the style always has a picture to fall back on.
-    bool isNull() override { return false; }
-
-private:
-    const QIcon& Icon()
-    {
-        if (!m_resolved) {
-            m_icon = QIcon::fromTheme(m_themeName, QApplication::style()->standardIcon(m_fallback));
-            m_resolved = true;
-        }
-        return m_icon;
-    }
-
-    QString m_themeName;
-    QStyle::StandardPixmap m_fallback;
-    QIcon m_icon;
-    bool m_resolved = false;
 };
 
 /// Days since 1970-01-01 (UTC) of the clock's current time, as the update counter keeps them.
@@ -299,7 +245,10 @@ void CKorvaneDlg::ApplyThemeToWindowControls()
         if (g_DarkMode)
             action->setIcon(QIcon());
         else
-            action->setIcon(QIcon(new CMenuImageEngine(image.themeName, image.fallback)));
+            // Looked up when a menu first draws it: no menu is open before the window shows.
+            action->setIcon(DeferredIcon([themeName = image.themeName, fallback = image.fallback] {
+                return QIcon::fromTheme(QString::fromLatin1(themeName), QApplication::style()->standardIcon(fallback));
+            }));
     }
 }
 
