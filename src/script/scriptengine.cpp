@@ -270,6 +270,8 @@ public:
     }
 
     void Lend(const QString& text) { m_text = text; }
+    /// The text lent (whole: a lent string spans all of it).
+    const QString& Text() const { return m_text; }
 
     /// Gives the text back and the loan to the pool.
     void Return() const
@@ -516,6 +518,13 @@ JSString* MakeScriptString(JSContext* cx, const QString& text)
 
 QString StringToText(JSContext* cx, JSString* string)
 {
+    // A text the program lent comes back as itself (a script's newName = name), without a copy.
+    const JSExternalStringCallbacks* callbacks = nullptr;
+    const char16_t* lentChars = nullptr;
+    if (JS::IsExternalString(string, &callbacks, &lentChars)) {
+        if (const auto* loan = dynamic_cast<const CTextLoan*>(callbacks))
+            return loan->Text();
+    }
     const size_t length = JS_GetStringLength(string);
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
     if (!JS_CopyStringChars(cx, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(text.data()), length), string))

@@ -61,6 +61,8 @@ TEST_F(ScriptTest, CompletionValueAndOutputsGiveTheNewNameExtensionAndLocation)
         {"no extension stays none", "newName = '[' + ext + ']'; true",
          [](ScriptFileInfo& f) { f.ext = f.origExt = QString(); }, "[]", "", ""},
         {"the same extension set again", "newExt = ext; true", NoChange, "IMG_01", ".jpg", ""},
+        {"the listed name given back as it is", "newName = origName; newExt = origExt; true",
+         [](ScriptFileInfo& f) { f.name = QStringLiteral("work"); }, "IMG_01", ".jpg", ""},
         {"working and listed names differ", "newName = name + '<' + origName; true",
          [](ScriptFileInfo& f) { f.name = QStringLiteral("work"); }, "work<IMG_01", ".jpg", ""},
     };
