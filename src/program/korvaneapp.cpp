@@ -98,10 +98,14 @@ bool CKorvaneApp::InitInstance()
     Step("CountLaunch");
     {
         // Counted at once for whoever reads it; the settings file, which each write makes the disk
-        // sync, is written once the window has shown.
-        const int launches = int(GetLaunchCount() + 1);
-        CounterCache.insert(QStringLiteral("kvn.num"), quint32(launches));
-        m_services->AfterFirstPaint([launches] { StoreCounter(QStringLiteral("kvn.num"), launches); });
+        // sync, is written once the window has shown. The count stored by then is the one raised,
+        // so that settings reset meanwhile ("/RESET") count from this start.
+        const QString key = QStringLiteral("kvn.num");
+        CounterCache.insert(key, GetLaunchCount() + 1);
+        m_services->AfterFirstPaint([key] {
+            CounterCache.remove(key);
+            StoreCounter(key, int(ReadCounter(key) + 1));
+        });
     }
 
     // The two named markers exist only so that an installer can see that the program runs; no
