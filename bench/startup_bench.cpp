@@ -2,7 +2,8 @@
 // beside a bare Qt Widgets window, each from the start of its process to its first paint, in turns,
 // the median of --repeat starts (15 by default). Run it under an X server (xvfb-run) to count what a
 // desktop start costs; without DISPLAY it uses the offscreen platform. HOME and the XDG folders point
-// into a temporary folder, so no settings of the user are read or written.
+// into a temporary folder (the runtime folder into /dev/shm, a memory file system as on a desktop),
+// so no settings of the user are read or written.
 //
 //   xvfb-run -a startup_bench [--repeat=R]
 
@@ -94,12 +95,18 @@ int main(int argc, char* argv[])
     const std::string home = root;
     for (const char* sub : {"/config", "/data", "/cache", "/state", "/runtime", "/empty", "/Documents"})
         mkdir((home + sub).c_str(), 0700);
+    // The runtime folder is a memory file system on a desktop (/run/user/UID), where the
+    // single-instance lock costs no disk sync; /dev/shm stands in for it when there is one.
+    std::string runtime = home + "/runtime";
+    char shmPattern[] = "/dev/shm/korvane-startup-runtime-XXXXXX";
+    if (const char* shm = mkdtemp(shmPattern))
+        runtime = shm;
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
@@ -119,6 +126,6 @@ int main(int argc, char* argv[])
     std::printf("start to the first shown window (%s), median of %d, ms   figure  baseline  ratio  goal\n",
                 getenv("DISPLAY") ? "X server" : "offscreen", repeat);
     std::printf("  the program / a bare Qt Widgets window               %8.1f %8.1f %6.2f  <= 2\n", p, b, p / b);
-    std::string remove = "rm -rf '" + home + "'";
+    std::string remove = "rm -rf '" + home + "' '" + runtime + "'";
     return std::system(remove.c_str()) == 0 ? 0 : 1;
 }

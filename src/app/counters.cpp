@@ -42,6 +42,11 @@ int WriteCounter(const QString& key, int value)
 {
     if (int(ReadCounter(key)) == value)
         return 1;
+    return StoreCounter(key, value);
+}
+
+int StoreCounter(const QString& key, int value)
+{
     CSYRegKey regKey;
     if (regKey.Create(RegRoot::CurrentUser, CountersKeyPath()) != kRegSuccess ||
         regKey.WriteDword(key, value) != kRegSuccess)

@@ -19,6 +19,9 @@ quint32 ReadCounter(const QString& key);
 /// 1 when the counter holds `value` afterwards (written, or already equal: writing 0 to a missing
 /// counter writes nothing), 0 when the store refused the write.
 int WriteCounter(const QString& key, int value);
+/// Writes `value` to the store whatever the cache holds (for a value cached ahead of its write);
+/// 1 when written.
+int StoreCounter(const QString& key, int value);
 
 /// Number of program starts ("kvn.num").
 quint32 GetLaunchCount();

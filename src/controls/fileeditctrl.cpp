@@ -1,7 +1,9 @@
 #include "controls/fileeditctrl.h"
 
 #include "app/processglobals.h"
+#include "app/ui/deferredicon.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -407,7 +409,9 @@ CSelectEditCtrl::CSelectEditCtrl(QWidget* parent)
 
 void CSelectEditCtrl::Initialize()
 {
-    SetButtonImage(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // Made when the button is first drawn: most of these edits are not on screen when the window
+    // first shows.
+    SetButtonImage(DeferredIcon([] { return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView); }));
     SetFlags(0x2020);
     SetButtonTip(QStringLiteral("Select Recent Entries"));
 }

@@ -7,6 +7,7 @@
 #include "app/preferences.h"
 #include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
+#include "app/ui/deferredicon.h"
 #include "controls/fileeditctrl.h"
 #include "controls/helptooltip.h"
 #include "controls/htmllinkcommand.h"
@@ -244,8 +245,10 @@ void CKorvaneDlg::ApplyThemeToWindowControls()
         if (g_DarkMode)
             action->setIcon(QIcon());
         else
-            action->setIcon(
-                QIcon::fromTheme(QString::fromLatin1(image.themeName), style()->standardIcon(image.fallback)));
+            // Looked up when a menu first draws it: no menu is open before the window shows.
+            action->setIcon(DeferredIcon([themeName = image.themeName, fallback = image.fallback] {
+                return QIcon::fromTheme(QString::fromLatin1(themeName), QApplication::style()->standardIcon(fallback));
+            }));
     }
 }
 

@@ -96,7 +96,17 @@ bool CKorvaneApp::InitInstance()
     LoadToolkitTranslations();
 
     Step("CountLaunch");
-    WriteCounter(QStringLiteral("kvn.num"), int(GetLaunchCount() + 1));
+    {
+        // Counted at once for whoever reads it; the settings file, which each write makes the disk
+        // sync, is written once the window has shown. The count stored by then is the one raised,
+        // so that settings reset meanwhile ("/RESET") count from this start.
+        const QString key = QStringLiteral("kvn.num");
+        CounterCache.insert(key, GetLaunchCount() + 1);
+        m_services->AfterFirstPaint([key] {
+            CounterCache.remove(key);
+            StoreCounter(key, int(ReadCounter(key) + 1));
+        });
+    }
 
     // The two named markers exist only so that an installer can see that the program runs; no
     // installer looks for them here.
@@ -143,6 +153,7 @@ bool CKorvaneApp::InitInstance()
     Step("RunMainDialog");
     m_services->SetRecentFiles(&m_recentFiles, [this](const QString& path) { return OpenDocumentFile(path); });
     m_services->RunMainDialog();
+    m_services->RunAfterFirstPaintTasks();
 
     Step("StopScriptEngine");
     m_services->StopScriptEngine();

@@ -25,6 +25,7 @@
 #include <QFontInfo>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,41 @@ namespace
 
 // "kvn.themes" 0 asks for controls without the desktop's visual style (light theme only).
 bool s_visualStyles = true;
+
+/// Calls `done` once `window` has been painted for the first time (after the paint, from the
+/// event loop), then goes.
+class CFirstPaintWatch final : public QObject
+{
+public:
+    CFirstPaintWatch(QWidget* window, std::function<void()> done)
+        : QObject(window)
+        , m_done(std::move(done))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_done();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+    bool m_seen = false;
+};
+
+void RunOnFirstPaint(QWidget* window, std::function<void()> done)
+{
+    new CFirstPaintWatch(window, std::move(done));
+}
 
 } // namespace
 
@@ -170,6 +206,7 @@ int CStartupServices::RunMainDialog()
             qWarning().noquote() << receiving.Message();
     }
     m_dialog = &dlg;
+    RunOnFirstPaint(&dlg, [this] { RunAfterFirstPaintTasks(); });
     const int result = dlg.exec();
     m_dialog = nullptr;
     if (m_instance)
@@ -177,6 +214,14 @@ int CStartupServices::RunMainDialog()
     // No desktop signal may reach the theme once the application objects go.
     theme.FollowDesktop(false);
     return result;
+}
+
+void CStartupServices::RunAfterFirstPaintTasks()
+{
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(m_afterFirstPaint);
+    for (const std::function<void()>& task : tasks)
+        task();
 }
 
 void CStartupServices::LoadFavourite(const QString& path)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CCustomOccManager;
 class CKorvaneDlg;
@@ -104,6 +105,11 @@ public:
         m_recentFiles = list;
         m_openRecentFile = std::move(open);
     }
+    /// Keeps `task` (work nobody sees, such as a settings write) for after the main window's first
+    /// paint; RunMainDialog() runs the tasks then, RunAfterFirstPaintTasks() at the latest.
+    void AfterFirstPaint(std::function<void()> task) { m_afterFirstPaint.push_back(std::move(task)); }
+    /// Runs the kept tasks, in order, and forgets them.
+    void RunAfterFirstPaintTasks();
     /// Tells the user that the settings file cannot be used (the program then runs on defaults
     /// and leaves the file alone). Written to the standard error stream.
     virtual void ReportSettingsProblem(const QString& message);
@@ -119,6 +125,7 @@ public:
     CSingleInstance* SingleInstance() const { return m_instance.get(); }
 
 private:
+    std::vector<std::function<void()>> m_afterFirstPaint;
     std::unique_ptr<CSingleInstance> m_instance;
     CKorvaneDlg* m_dialog = nullptr;
     CSYRecentFileList* m_recentFiles = nullptr;

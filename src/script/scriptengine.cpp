@@ -11,6 +11,7 @@
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/GCAPI.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
@@ -20,13 +21,16 @@
 #include <js/String.h>
 
 #include <pthread.h>
+#include <time.h>
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace ScriptInternal;
 
@@ -51,10 +55,14 @@ std::thread::id g_engineThread;
 std::mutex g_slotMutex;
 std::array<JSContext*, kScriptContextSlots> g_slots{};
 
+/// The monotonic clock at the kernel's tick (a few ms): every run of every item reads it twice, and
+/// the coarse clock costs a fraction of the fine one, which is far finer than the run's limit needs.
+/// The watchdog compares against the same clock.
 std::int64_t NowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
 /// The watchdog: one thread for the process that looks at every thread's current run about every
@@ -240,6 +248,96 @@ QString FormatError(const QString& exception, const QString& sourceLine, unsigne
         .arg(TokenEnd(sourceLine, start));
 }
 
+/// A text lent to the engine: an engine string over the characters of a QString, without copying
+/// them, keeps the QString's buffer alive through its loan until the engine finalizes the string
+/// (on any of its threads). Getting a file's name to a script is then no allocation and no copy.
+/// Loans are reused; they are made in blocks that stay reachable for the process's life, so that a
+/// loan still held by a string at the process's end is no leak.
+// The engine's callbacks type has no virtual destructor; loans are never deleted through it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class CTextLoan final : public JSExternalStringCallbacks
+{
+public:
+    static CTextLoan* Take()
+    {
+        thread_local CLocalLoans local;
+        if (local.loans.empty())
+            Pool().Refill(local.loans);
+        CTextLoan* loan = local.loans.back();
+        local.loans.pop_back();
+        return loan;
+    }
+
+    void Lend(const QString& text) { m_text = text; }
+    /// The text lent (whole: a lent string spans all of it).
+    const QString& Text() const { return m_text; }
+
+    /// Gives the text back and the loan to the pool.
+    void Return() const
+    {
+        m_text = QString();
+        Pool().Put(const_cast<CTextLoan*>(this));
+    }
+
+    void finalize(char16_t*) const override { Return(); }
+
+    size_t sizeOfBuffer(const char16_t*, mozilla::MallocSizeOf) const override
+    {
+        return static_cast<size_t>(m_text.capacity()) * sizeof(char16_t);
+    }
+
+private:
+    /// The loans one thread takes from without a lock; given back to the pool when the thread ends.
+    struct CLocalLoans
+    {
+        std::vector<CTextLoan*> loans;
+        ~CLocalLoans()
+        {
+            for (CTextLoan* loan : loans)
+                Pool().Put(loan);
+        }
+    };
+
+    class CPool
+    {
+    public:
+        void Put(CTextLoan* loan)
+        {
+            std::lock_guard lock(m_mutex);
+            m_free.push_back(loan);
+        }
+
+        /// Moves the free loans into `loans` (empty), a new block of them when none is free.
+        void Refill(std::vector<CTextLoan*>& loans)
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_free.empty()) {
+                m_blocks.push_back(std::make_unique<CTextLoan[]>(kBlock));
+                for (size_t i = 0; i < kBlock; ++i)
+                    m_free.push_back(&m_blocks.back()[i]);
+            }
+            loans.swap(m_free);
+        }
+
+    private:
+        static constexpr size_t kBlock = 1024;
+        std::mutex m_mutex;
+        std::vector<CTextLoan*> m_free;
+        std::vector<std::unique_ptr<CTextLoan[]>> m_blocks;
+    };
+
+    static CPool& Pool()
+    {
+        // Never destroyed: strings still alive at the process's end keep their loans.
+        static CPool* pool = new CPool;
+        return *pool;
+    }
+
+    mutable QString m_text;
+};
+#pragma GCC diagnostic pop
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -288,16 +386,17 @@ ThreadState& CurrentThread()
 
 void BeginTimedRun(ThreadState& state)
 {
-    state.stopReason.store(static_cast<int>(StopReason::None));
+    // The watchdog reads the deadline first: the reset before it is seen with it.
+    state.stopReason.store(static_cast<int>(StopReason::None), std::memory_order_relaxed);
     state.stopFile.clear();
     state.stopLine = 0;
     state.stopColumn = 0;
-    state.deadlineNs.store(NowNs() + std::int64_t{kScriptRunLimitMs} * 1000000);
+    state.deadlineNs.store(NowNs() + std::int64_t{kScriptRunLimitMs} * 1000000, std::memory_order_release);
 }
 
 void EndTimedRun(ThreadState& state)
 {
-    state.deadlineNs.store(0);
+    state.deadlineNs.store(0, std::memory_order_release);
 }
 
 WatchdogPause::WatchdogPause()
@@ -403,11 +502,29 @@ bool RunScriptText(ThreadState& state, const QString& text, QString& error)
 
 JSString* MakeScriptString(JSContext* cx, const QString& text)
 {
-    return JS_NewUCStringCopyN(cx, reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+    const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto length = static_cast<size_t>(text.size());
+    // Texts without a buffer of their own (literals, raw data) are copied; the others are lent.
+    if (text.capacity() == 0)
+        return JS_NewUCStringCopyN(cx, chars, length);
+    CTextLoan* loan = CTextLoan::Take();
+    loan->Lend(text);
+    bool lent = false;
+    JSString* string = JS_NewMaybeExternalString(cx, chars, length, loan, &lent);
+    if (!lent)
+        loan->Return();
+    return string;
 }
 
 QString StringToText(JSContext* cx, JSString* string)
 {
+    // A text the program lent comes back as itself (a script's newName = name), without a copy.
+    const JSExternalStringCallbacks* callbacks = nullptr;
+    const char16_t* lentChars = nullptr;
+    if (JS::IsExternalString(string, &callbacks, &lentChars)) {
+        if (const auto* loan = dynamic_cast<const CTextLoan*>(callbacks))
+            return loan->Text();
+    }
     const size_t length = JS_GetStringLength(string);
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
     if (!JS_CopyStringChars(cx, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(text.data()), length), string))

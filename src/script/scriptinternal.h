@@ -111,14 +111,32 @@ QString TakeErrorText(ThreadState& state);
 /// the error text set on failure.
 bool RunScriptText(ThreadState& state, const QString& text, QString& error);
 
-/// The current file as the script sees it (normalised) and the three output texts. Valid only
-/// while the thread holds the run lock, inside RenameFileByScript.
-const ScriptFileInfo& CurrentFile();
+/// The current file and the three output texts. Valid only while the thread holds the run lock,
+/// inside RenameFileByScript. The record is the caller's own: its folder, extension, location and
+/// sub-folder texts are as given; the script sees them normalised, in CurrentTexts().
+const ScriptFileInfo& CurrentRecord();
+/// The current file's texts as the script sees them: the folder ending in "/", the extensions
+/// without their dot, the location and sub-folder ending in "/" (empty when none).
+struct ScriptFileTexts
+{
+    QString folder;
+    QString ext;
+    QString origExt;
+    QString location;
+    QString subDir;
+};
+const ScriptFileTexts& CurrentTexts();
+/// An output the script has not set reads as the file's own value (name, ext, location).
 struct ScriptOutputTexts
 {
     QString newName;
     QString newExt;
     QString newLocation;
+    bool newNameSet = false;
+    bool newExtSet = false;
+    bool newLocationSet = false;
+    /// Back to "not set", keeping the texts' buffers for the next file.
+    void Reset() { newNameSet = newExtSet = newLocationSet = false; }
 };
 ScriptOutputTexts& CurrentOutputs();
 /// The file's path as listed: folder (ending in "/"), name, and "." with the extension when it has one.

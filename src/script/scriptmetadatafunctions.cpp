@@ -34,8 +34,8 @@ bool StartsWith(const QString& key, QLatin1StringView literal)
 
 QString CurrentPath()
 {
-    const ScriptFileInfo& file = CurrentFile();
-    return BuildScriptFilePath(file.folder, file.origName, file.origExt);
+    const ScriptFileTexts& texts = CurrentTexts();
+    return BuildScriptFilePath(texts.folder, CurrentRecord().origName, texts.origExt);
 }
 
 QString UndefinedPropertyText(const char* function, const QString& key)
@@ -45,7 +45,7 @@ QString UndefinedPropertyText(const char* function, const QString& key)
 
 bool ContainerValue(JSContext* cx, const JS::CallArgs& args, const QString& key)
 {
-    const QStringList pieces = CurrentFile().folder.split(u'/', Qt::SkipEmptyParts);
+    const QStringList pieces = CurrentTexts().folder.split(u'/', Qt::SkipEmptyParts);
     const qsizetype count = pieces.size();
     if (Is(key, QLatin1StringView("containers"))) {
         args.rval().setNumber(static_cast<double>(count));
@@ -69,7 +69,7 @@ bool ContainerValue(JSContext* cx, const JS::CallArgs& args, const QString& key)
 /// A file time of the current file by key, from the row record or from the file itself.
 qint64 FileTime(const QString& key)
 {
-    const ScriptFileInfo& file = CurrentFile();
+    const ScriptFileInfo& file = CurrentRecord();
     const bool created = Is(key, QLatin1StringView("created"));
     const bool accessed = Is(key, QLatin1StringView("accessed"));
     if (file.item != nullptr)
@@ -174,9 +174,9 @@ bool ObjectFunction(JSContext* cx, unsigned argc, JS::Value* vp)
     QString key;
     if (!CheckOneArgument(cx, args, "object", key))
         return false;
-    const ScriptFileInfo& file = CurrentFile();
+    const ScriptFileInfo& file = CurrentRecord();
     if (Is(key, QLatin1StringView("folder")))
-        return ReturnText(cx, args, file.folder);
+        return ReturnText(cx, args, CurrentTexts().folder);
     if (StartsWith(key, QLatin1StringView("container")))
         return ContainerValue(cx, args, key);
     if (Is(key, QLatin1StringView("auto number")) || Is(key, QLatin1StringView("autonumber")))
@@ -213,7 +213,7 @@ bool ExifFunction(JSContext* cx, unsigned argc, JS::Value* vp)
     QString key;
     if (!CheckOneArgument(cx, args, "exif", key))
         return false;
-    const ScriptFileInfo& file = CurrentFile();
+    const ScriptFileInfo& file = CurrentRecord();
     ExifValues values;
     if (file.item != nullptr) {
         if (file.exifEnabled == 0)

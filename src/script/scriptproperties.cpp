@@ -53,18 +53,36 @@ const char* PropertyName(Property property)
     return "";
 }
 
-QString* OutputText(Property property)
+QString* OutputText(Property property, bool** set)
 {
     ScriptOutputTexts& outputs = CurrentOutputs();
     switch (property) {
     case Property::NewName:
+        *set = &outputs.newNameSet;
         return &outputs.newName;
     case Property::NewExt:
+        *set = &outputs.newExtSet;
         return &outputs.newExt;
     case Property::NewLocation:
+        *set = &outputs.newLocationSet;
         return &outputs.newLocation;
     default:
         return nullptr;
+    }
+}
+
+/// The output's text as the script sees it: what it set, else the file's own value.
+const QString& OutputValue(Property property)
+{
+    const ScriptOutputTexts& outputs = CurrentOutputs();
+    const ScriptFileTexts& file = CurrentTexts();
+    switch (property) {
+    case Property::NewName:
+        return outputs.newNameSet ? outputs.newName : CurrentRecord().name;
+    case Property::NewExt:
+        return outputs.newExtSet ? outputs.newExt : file.ext;
+    default:
+        return outputs.newLocationSet ? outputs.newLocation : file.location;
     }
 }
 
@@ -72,18 +90,18 @@ template <Property P>
 bool Getter(JSContext* cx, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const ScriptFileInfo& file = CurrentFile();
+    const ScriptFileTexts& file = CurrentTexts();
     switch (P) {
     case Property::Name:
-        return ReturnText(cx, args, file.name);
+        return ReturnText(cx, args, CurrentRecord().name);
     case Property::OrigName:
-        return ReturnText(cx, args, file.origName);
+        return ReturnText(cx, args, CurrentRecord().origName);
     case Property::Ext:
         return ReturnText(cx, args, file.ext);
     case Property::OrigExt:
         return ReturnText(cx, args, file.origExt);
     case Property::Counter:
-        args.rval().setNumber(static_cast<double>(file.counter));
+        args.rval().setNumber(static_cast<double>(CurrentRecord().counter));
         return true;
     case Property::Location:
         if (file.location.isEmpty())
@@ -95,7 +113,7 @@ bool Getter(JSContext* cx, unsigned argc, JS::Value* vp)
     case Property::NewName:
     case Property::NewExt:
     case Property::NewLocation:
-        return ReturnText(cx, args, *OutputText(P));
+        return ReturnText(cx, args, OutputValue(P));
     }
     return true;
 }
@@ -125,7 +143,9 @@ bool OutputSetter(JSContext* cx, unsigned argc, JS::Value* vp)
     if (!string)
         return false;
     text = StringToText(cx, string);
-    *OutputText(P) = text;
+    bool* set = nullptr;
+    *OutputText(P, &set) = std::move(text);
+    *set = true;
     args.rval().setUndefined();
     return true;
 }

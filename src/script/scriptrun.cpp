@@ -17,7 +17,8 @@ namespace
 // The script's view of the current file and its outputs are process-wide, so runs of all
 // threads take this lock one at a time.
 std::timed_mutex g_scriptRenameLock;
-ScriptFileInfo g_scriptGlobals;
+const ScriptFileInfo* g_scriptRecord = nullptr;
+ScriptFileTexts g_scriptTexts;
 ScriptOutputTexts g_scriptOutputs;
 
 QString TrimmedFolder(const QString& text, bool emptyStaysEmpty)
@@ -35,6 +36,14 @@ QString WithoutOneDot(const QString& extension)
     return extension.startsWith(u'.') ? extension.mid(1) : extension;
 }
 
+/// Makes `to` hold `from`, skipping the reference count's two atomic steps when it holds the same
+/// characters already (the usual case for the texts shared by the items of one batch).
+void AssignShared(QString& to, const QString& from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = from;
+}
+
 /// The last text normalised and its result: the items of one batch mostly share their folder,
 /// location and extension, so most runs reuse the normalised text instead of building it again.
 /// Used under the run lock only.
@@ -43,7 +52,7 @@ struct NormalisedText
     template <typename Normalise>
     const QString& Get(const QString& raw, Normalise normalise)
     {
-        if (!m_valid || raw != m_raw) {
+        if (!m_valid || ((raw.constData() != m_raw.constData() || raw.size() != m_raw.size()) && raw != m_raw)) {
             m_raw = raw;
             m_normalised = normalise(raw);
             m_valid = true;
@@ -81,9 +90,14 @@ thread_local bool t_inRun = false;
 namespace ScriptInternal
 {
 
-const ScriptFileInfo& CurrentFile()
+const ScriptFileInfo& CurrentRecord()
 {
-    return g_scriptGlobals;
+    return *g_scriptRecord;
+}
+
+const ScriptFileTexts& CurrentTexts()
+{
+    return g_scriptTexts;
 }
 
 ScriptOutputTexts& CurrentOutputs()
@@ -129,17 +143,19 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     }
     RunMark mark(t_inRun);
 
-    g_scriptGlobals = info;
-    g_scriptGlobals.folder = g_folder.Get(info.folder, [](const QString& t) { return TrimmedFolder(t, false); });
-    g_scriptGlobals.ext = g_ext.Get(info.ext, WithoutOneDot);
-    g_scriptGlobals.origExt = g_origExt.Get(info.origExt, WithoutOneDot);
-    g_scriptGlobals.location = g_location.Get(info.location, [](const QString& t) { return TrimmedFolder(t, true); });
-    g_scriptGlobals.subDir = g_subDir.Get(info.subDir, [](const QString& t) { return TrimmedFolder(t, true); });
+    // The caller's record is read in place; only the normalised texts are kept, and the items of a
+    // batch mostly share them.
+    g_scriptRecord = &info;
+    ScriptFileTexts& file = g_scriptTexts;
+    AssignShared(file.folder, g_folder.Get(info.folder, [](const QString& t) { return TrimmedFolder(t, false); }));
+    AssignShared(file.ext, g_ext.Get(info.ext, WithoutOneDot));
+    AssignShared(file.origExt, g_origExt.Get(info.origExt, WithoutOneDot));
+    AssignShared(file.location, g_location.Get(info.location, [](const QString& t) { return TrimmedFolder(t, true); }));
+    AssignShared(file.subDir, g_subDir.Get(info.subDir, [](const QString& t) { return TrimmedFolder(t, true); }));
     if (result != nullptr)
         *result = false;
-    g_scriptOutputs.newName = g_scriptGlobals.name;
-    g_scriptOutputs.newExt = g_scriptGlobals.ext;
-    g_scriptOutputs.newLocation = g_scriptGlobals.location;
+    // The outputs start as the file's own values; they are read from there until the script sets them.
+    g_scriptOutputs.Reset();
 
     JSContext* cx = state.cx;
     BeginTimedRun(state);
@@ -149,12 +165,12 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
         ~TimedRunEnd() { EndTimedRun(state); }
     } timedRunEnd{state};
 
-    if (g_scriptGlobals.loadSugar != 0 && !state.sugarLoaded) {
+    if (info.loadSugar != 0 && !state.sugarLoaded) {
         if (!RunScriptText(state, QStringLiteral("require ('js/sugar.js');"), error))
             return false;
         state.sugarLoaded = true;
     }
-    if (g_scriptGlobals.loadDate != 0 && !state.dateLoaded) {
+    if (info.loadDate != 0 && !state.dateLoaded) {
         if (!RunScriptText(state, QStringLiteral("require ('js/date.js');"), error))
             return false;
         state.dateLoaded = true;
@@ -182,20 +198,28 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     const bool truth = JS::ToBoolean(value);
     if (result != nullptr)
         *result = truth;
+    const ScriptOutputTexts& outputs = g_scriptOutputs;
+    const bool extensionSet = truth && outputs.newExtSet;
     if (truth) {
-        newName = g_scriptOutputs.newName.isEmpty() ? g_scriptGlobals.name : g_scriptOutputs.newName;
-        newExtension = g_scriptOutputs.newExt;
-        newLocation = g_scriptGlobals.location.isEmpty() ? QString() : g_scriptOutputs.newLocation;
+        AssignShared(newName, outputs.newNameSet && !outputs.newName.isEmpty() ? outputs.newName : info.name);
+        if (file.location.isEmpty())
+            newLocation = QString();
+        else
+            AssignShared(newLocation, outputs.newLocationSet ? outputs.newLocation : file.location);
     } else {
-        newName = g_scriptGlobals.name;
-        newExtension = g_scriptGlobals.ext;
-        newLocation = g_scriptGlobals.location;
+        AssignShared(newName, info.name);
+        AssignShared(newLocation, file.location);
     }
+    // The usual case, an extension the script left alone, comes back as the caller's own text.
+    if (!extensionSet && (info.ext.isEmpty() || (info.ext.startsWith(u'.') && info.ext.size() > 1))) {
+        AssignShared(newExtension, info.ext);
+        return true;
+    }
+    newExtension = extensionSet ? outputs.newExt : file.ext;
     if (newExtension.isEmpty())
         return true;
-    // The usual case, an extension the script left alone, comes back as the caller's own text.
     if (info.ext.size() == newExtension.size() + 1 && info.ext.startsWith(u'.') && info.ext.endsWith(newExtension))
-        newExtension = info.ext;
+        AssignShared(newExtension, info.ext);
     else
         newExtension.prepend(u'.');
     return true;

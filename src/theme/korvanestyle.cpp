@@ -1,5 +1,6 @@
 #include "theme/korvanestyle.h"
 
+#include "app/ui/deferredicon.h"
 #include "theme/buttonskin.h"
 #include "theme/darkmode.h"
 #include "theme/menudrawing.h"
@@ -9,12 +10,15 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -276,6 +280,30 @@ void ApplyDarkModeToAutoCompletionList(QWidget* list)
     list->setPalette(own);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(list))
         area->setFrameShape(QFrame::Box);
+}
+
+QIcon CKorvaneStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Without an option the base style's icon depends on the icon and the layout direction alone.
+    if (option != nullptr)
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const int key = int(standardIcon) * 2 + (QGuiApplication::isRightToLeft() ? 1 : 0);
+    auto found = m_standardIcons.constFind(key);
+    if (found != m_standardIcons.constEnd())
+        return *found;
+    QIcon icon;
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton) {
+        // A menu bar's or tool bar's overflow button, hidden unless the bar is too short: made
+        // when first drawn. A style replaced meanwhile hands the work to the one in use.
+        QPointer<CKorvaneStyle> style(const_cast<CKorvaneStyle*>(this));
+        icon = DeferredIcon([style, standardIcon] {
+            return style ? style->QProxyStyle::standardIcon(standardIcon, nullptr, nullptr)
+                         : QApplication::style()->standardIcon(standardIcon);
+        });
+    } else {
+        icon = QProxyStyle::standardIcon(standardIcon, nullptr, widget);
+    }
+    return *m_standardIcons.insert(key, icon);
 }
 
 CKorvaneStyle::CKorvaneStyle(const QString& baseStyle)

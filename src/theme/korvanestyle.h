@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 /// The dark fill of a tab: pure background when selected, hot background under the mouse, else
@@ -52,9 +54,16 @@ public:
                          const QWidget* widget = nullptr) const override;
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
+    /// The base style's icon, made once per style: the base style reads and decodes its image
+    /// files on every call, and many controls of a window ask for the same icon.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     /// The height of the menu bar that menu items are at least as high as.
     static int MenuBarHeight(const QFont& font);
     /// The height of an edit, combo box or push button in a compact area: 12 dialog units of `font`.
     static int CompactFieldHeight(const QFontMetrics& metrics);
+
+private:
+    mutable QHash<int, QIcon> m_standardIcons; ///< by icon, doubled and one more for right to left
 };

@@ -344,10 +344,15 @@ TEST_F(StartUpTest, TheProgramWindowOpensAndClosingItEndsTheRun)
         }
     });
     closer.start();
+    ClearCounterCache();
+    const quint32 launches = GetLaunchCount();
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(title, QStringLiteral("Korvane"));
     EXPECT_EQ(objectName, QStringLiteral("102"));
+    // The start is counted in the settings file, written once the window had shown.
+    ClearCounterCache();
+    EXPECT_EQ(GetLaunchCount(), launches + 1);
 }
 
 TEST_F(StartUpTest, ProcessObjectsAreBuiltInOrderAndReleasedInReverse)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +40,32 @@ void RunAndClose(CStartupServices& services)
     });
     closer.start();
     services.RunMainDialog();
+}
+
+TEST(StartupServicesTest, WorkKeptForAfterTheFirstPaintRunsOnceWhileTheMainWindowShows)
+{
+    NotingServices services;
+    QStringList seen;
+    services.AfterFirstPaint([&seen] {
+        const auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        seen << (dialog != nullptr && dialog->isVisible() ? QStringLiteral("shown") : QStringLiteral("not shown"));
+    });
+    // Closes the window once the work has run (or after a long while, so that a fault ends the test).
+    QElapsedTimer waited;
+    waited.start();
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (seen.isEmpty() && waited.elapsed() < 20000)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->close();
+    });
+    closer.start();
+    services.RunMainDialog();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("shown")});
+    services.RunAfterFirstPaintTasks();
+    EXPECT_EQ(seen.size(), 1) << "the work runs once";
 }
 
 TEST(StartupServicesTest, TheLastRunsCrashIsAnnouncedOnceBeforeTheMainWindow)

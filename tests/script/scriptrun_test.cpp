@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include <js/GCAPI.h>
+
 namespace
 {
 
@@ -52,6 +54,15 @@ TEST_F(ScriptTest, CompletionValueAndOutputsGiveTheNewNameExtensionAndLocation)
          [](ScriptFileInfo& f) { f.counter = 4294967295u; }, "4294967295", ".jpg", ""},
         {"names of three-byte characters", "newName = name + name.length + origName; true",
          [](ScriptFileInfo& f) { f.name = QStringLiteral("名前"); }, "名前2IMG_01", ".jpg", ""},
+        {"an extension of only a dot is none", "true",
+         [](ScriptFileInfo& f) { f.ext = f.origExt = QStringLiteral("."); }, "IMG_01", "", ""},
+        {"an extension given without its dot gets one", "true",
+         [](ScriptFileInfo& f) { f.ext = f.origExt = QStringLiteral("jpg"); }, "IMG_01", ".jpg", ""},
+        {"no extension stays none", "newName = '[' + ext + ']'; true",
+         [](ScriptFileInfo& f) { f.ext = f.origExt = QString(); }, "[]", "", ""},
+        {"the same extension set again", "newExt = ext; true", NoChange, "IMG_01", ".jpg", ""},
+        {"the listed name given back as it is", "newName = origName; newExt = origExt; true",
+         [](ScriptFileInfo& f) { f.name = QStringLiteral("work"); }, "IMG_01", ".jpg", ""},
         {"working and listed names differ", "newName = name + '<' + origName; true",
          [](ScriptFileInfo& f) { f.name = QStringLiteral("work"); }, "work<IMG_01", ".jpg", ""},
     };
@@ -135,5 +146,45 @@ TEST_F(ScriptTest, HostCompilesOnceAndRunsEveryItemOfARecompute)
     host.BeginRun();
     EXPECT_EQ(host.CompileScript(QStringLiteral("newName = )"), error), nullptr);
     EXPECT_TRUE(error.startsWith(QStringLiteral("SyntaxError: "))) << error.toStdString();
+    host.EndRun();
+}
+
+TEST_F(ScriptTest, NamesAScriptKeepsStayWholeAfterTheCallersTextsAreGone)
+{
+    // The file's texts reach the script without a copy; a script that keeps them across items must
+    // still read them whole once the caller has dropped its own and the engine has collected.
+    CScriptHost host;
+    host.BeginRun();
+    QString error;
+    auto keep = host.CompileScript(QStringLiteral("if (typeof kept == 'undefined') var kept = [];\n"
+                                                  "kept.push(name, origName, ext); newName = name + '!'; true"),
+                                   error);
+    ASSERT_NE(keep, nullptr) << error.toStdString();
+    constexpr int kItems = 3000;
+    for (int i = 0; i < kItems; ++i) {
+        ScriptFileInfo info =
+            File(QStringLiteral("photo number %1 of the long holiday").arg(i), QStringLiteral(".jpeg%1").arg(i % 7));
+        QString name, ext, location;
+        ASSERT_TRUE(host.RenameFileByScript(QString(), info, name, ext, location, error, nullptr, keep.get()))
+            << error.toStdString();
+        ASSERT_EQ(name, info.name + u'!');
+        if (i % 1000 == 999)
+            JS_GC(GetThreadContext());
+    }
+    auto check = host.CompileScript(
+        QStringLiteral("var bad = -1;\n"
+                       "for (var i = 0; i < %1 && bad < 0; i++)\n"
+                       "  if (kept[3 * i] != 'photo number ' + i + ' of the long holiday' ||\n"
+                       "      kept[3 * i + 1] != kept[3 * i] || kept[3 * i + 2] != 'jpeg' + (i % 7)) bad = i;\n"
+                       "newName = String(bad); true")
+            .arg(kItems),
+        error);
+    ASSERT_NE(check, nullptr) << error.toStdString();
+    QString name, ext, location;
+    ASSERT_TRUE(host.RenameFileByScript(QString(), File(), name, ext, location, error, nullptr, check.get()))
+        << error.toStdString();
+    EXPECT_EQ(name, QStringLiteral("-1"));
+    keep.reset();
+    check.reset();
     host.EndRun();
 }

@@ -7,13 +7,14 @@
 #include <functional>
 
 class QDialog;
+class QFont;
 
 /// Gives every dialog of the program one font: the user's chosen face at the configured size
 /// plus a zoom, instead of the font each dialog was built with. Installed on the application,
-/// it rewrites a dialog's font when the dialog is polished, that is, before it is laid out and
-/// shown; a dialog that would then be taller than the primary screen's work area is tried again
-/// with the zoom lowered by one, at most three times. A lowered zoom stays for later dialogs and
-/// is the value the main window's zoom commands count from. UI thread.
+/// it gives a dialog the font when its first child is added (so that the controls are made with
+/// it) and checks it when the dialog is polished, that is, before it is laid out and shown; a dialog that would then be
+/// taller than the primary screen's work area is tried again with the zoom lowered by one, at most three times. A
+/// lowered zoom stays for later dialogs and is the value the main window's zoom commands count from. UI thread.
 class CCustomOccManager : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ApplyEarly(QDialog* dialog);
+    bool Applies(const QFont& current, int newSize) const;
+
     int m_nAppliedSize = 0;
     QString m_strAppliedFace;
     int m_nZoom = 0;
