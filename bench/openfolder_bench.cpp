@@ -17,7 +17,7 @@
 // otherwise. The folders are made once in the temporary folder and removed at the end; HOME and the
 // XDG folders point into a temporary folder, so the window's settings stay there.
 //
-//   openfolder_bench [--files=N] [--repeat=R]
+//   openfolder_bench [--files=N] [--repeat=R] [--only=recompute (the keystrokes and their baseline alone)]
 
 #include "benchsupport.h"
 
@@ -288,12 +288,15 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     int files = 1000000;
     int repeat = 3;
+    bool recomputeOnly = false;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument.startsWith(QStringLiteral("--files=")))
             files = argument.mid(8).toInt();
         else if (argument.startsWith(QStringLiteral("--repeat=")))
             repeat = std::max(1, argument.mid(9).toInt());
+        else if (argument == QStringLiteral("--only=recompute"))
+            recomputeOnly = true;
     }
     QTemporaryDir root;
     const QString big = root.filePath(QStringLiteral("beside/big"));
@@ -315,9 +318,11 @@ int main(int argc, char* argv[])
         cmdWindow, cmdBare;
     int rows = 0;
     for (int run = 0; run < repeat; ++run) {
-        floor.push_back(ReaddirStatxMs(big));
-        model.push_back(ModelListingMs(big, false));
-        view.push_back(ModelListingMs(big, true));
+        if (!recomputeOnly) {
+            floor.push_back(ReaddirStatxMs(big));
+            model.push_back(ModelListingMs(big, false));
+            view.push_back(ModelListingMs(big, true));
+        }
         const WindowFigures figures = WindowOpen(big, settings, true);
         rows = figures.rows;
         window.push_back(figures.openMs);
@@ -327,6 +332,8 @@ int main(int argc, char* argv[])
         const auto [bare1, bare2] = BareRecomputeMs(big);
         bareFirst.push_back(bare1);
         bareSecond.push_back(bare2);
+        if (recomputeOnly)
+            continue;
         aloneMs.push_back(WindowOpen(alone, settings, false).openMs);
         beside.push_back(WindowOpen(small, settings, false).openMs);
         cmdBare.push_back(BareTableMs(commandLine));
@@ -339,6 +346,12 @@ int main(int argc, char* argv[])
     const auto line = [](const char* what, double figure, double baseline, const char* goal) {
         std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", what, figure, baseline, figure / baseline, goal);
     };
+    if (recomputeOnly) {
+        line("recompute after the listing, 1st keystroke / engine", Median(first), Median(bareFirst), "<= 1.2");
+        line("recompute after the listing, 2nd keystroke / engine", Median(second), Median(bareSecond), "<= 1.2");
+        std::printf("  %-58s %9.1f\n", "heap per row after the recompute, B", Median(bytes));
+        return 0;
+    }
     line("listing sorted, model alone / readdir+statx", Median(model), base, "");
     line("listing sorted, view attached, index held / readdir+statx", Median(view), base, "<= 1.3");
     line("open in the window until every row shows / readdir+statx", Median(window), base, "<= 1.3");

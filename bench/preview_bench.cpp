@@ -3,7 +3,8 @@
 // beside its baseline, measured in the same run:
 //
 //   recompute (Replace + Case + Numbering)  beside the same engine over a plain vector of rows
-//   RegEx step                              beside a bare PCRE2-JIT substitute loop over the names
+//   RegEx step (rows in the order made, and as a sorted listing leaves them)
+//                                           beside a bare PCRE2-JIT substitute loop over the names
 //   listing into the model (sorted or not)  beside a bare readdir + statx loop over the folder
 //   memory per row after listing / recompute beside a plain record of a name and five numbers
 //   natural sort by name                    beside std::sort with strcmp over the same names
@@ -146,11 +147,20 @@ void SetRegEx(KorvaneCriteria& c)
 }
 
 /// The best time of a recompute through the model, its selection (every row) and the engine rows;
-/// `lastNewName` receives the new name of the last row.
-double RecomputeThroughModelMs(int count, const std::function<void(KorvaneCriteria&)>& set, QString& lastNewName)
+/// `lastNewName` receives the new name of the last row. With `shuffled`, the rows stand in another
+/// order than their records were made in, as a listing sorted by name leaves them (a folder reads
+/// in no order of names).
+double RecomputeThroughModelMs(int count, const std::function<void(KorvaneCriteria&)>& set, QString& lastNewName,
+                               bool shuffled = false)
 {
     CFileListModel model;
     FillModel(model, count);
+    if (shuffled) {
+        model.SeedRandomOrder(1);
+        model.SetRandomOrder(true);
+        model.SortItems();
+        model.SetRandomOrder(false);
+    }
     QItemSelectionModel selection(&model);
     SelectAll(model, selection);
     CFileListEngineRows rows(model, &selection);
@@ -228,9 +238,12 @@ void BenchRegEx(int count)
 {
     QString lastNewName;
     const double measured = RecomputeThroughModelMs(count, SetRegEx, lastNewName);
+    const double shuffled = RecomputeThroughModelMs(count, SetRegEx, lastNewName, true);
     const double baseline = BarePcre2JitMs(count);
     PrintRow(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows"), measured, "ms", baseline,
-             "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.5x"));
+             "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.3x"));
+    PrintRow(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows, sorted"), shuffled, "ms", baseline,
+             "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.3x"));
 }
 
 // ---- listing --------------------------------------------------------------------------------------------
@@ -411,7 +424,8 @@ int main(int argc, char** argv)
             BenchRecompute(QStringLiteral("recompute Replace+Case+Numbering"), count, SetReplaceCaseNumbering,
                            count <= 100000 ? 50.0 : 500.0 * count / 1000000);
     if (wanted("regex"))
-        BenchRegEx(counts.front());
+        for (const int count : counts)
+            BenchRegEx(count);
     if (wanted("listing"))
         for (const int count : counts)
             BenchListing(root, count);

@@ -215,7 +215,8 @@ std::vector<int> CFileListEngineRows::GetSelectedItems() const
 
 void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
 {
-    const ListItemData* item = m_model.ItemData(row);
+    // The engine reads the selected rows in ascending order.
+    const ListItemData* item = m_model.ItemDataInOrder(row);
     if (!item) {
         values = EngineRowValues();
         return;

@@ -226,6 +226,28 @@ public:
 
     /// The record of a row for drawing; null for an invalid row.
     const ListItemData* ItemData(int row) const;
+    /// The record of a row, for a loop that reads the rows in ascending order: also asks the
+    /// processor for the records of the rows a little after it and, with `names`, nearer, for their
+    /// names too. After a sort the records lie anywhere in memory, and a pass over a million rows
+    /// would otherwise wait for memory once or twice a row. Null for an invalid row.
+    const ListItemData* ItemDataInOrder(int row, bool names = true) const
+    {
+        if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+            return nullptr;
+        // Kept in the function that returns the record: a call that only fetches ahead has no
+        // result, and the compiler may drop it whole.
+        constexpr size_t kAhead = 8;
+        const size_t near = static_cast<size_t>(row) + kAhead;
+        if (near + kAhead < m_rows.size()) {
+            const auto* far = reinterpret_cast<const char*>(m_rows[near + kAhead].get());
+            __builtin_prefetch(far);
+            __builtin_prefetch(far + sizeof(ListItemData) - 1);
+        }
+        if (names && near < m_rows.size())
+            if (const ListItemData* item = m_rows[near].get())
+                __builtin_prefetch(item->NamesAddress());
+        return m_rows[static_cast<size_t>(row)].get();
+    }
     /// The diff of a row's name and new name for drawing: built once while name highlighting is on and
     /// the name changed, dropped otherwise (null then).
     std::shared_ptr<const MyersDiff> GetItemDiff(int row);

@@ -143,7 +143,7 @@ NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDupl
     const int count = model.rowCount();
     bool anyMoves = false;
     for (int row = 0; row < count; ++row) {
-        const ListItemData* item = model.ItemData(row);
+        const ListItemData* item = model.ItemDataInOrder(row, false);
         if (item == nullptr)
             continue;
         if (item->newNameTooLong)
@@ -159,7 +159,7 @@ NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDupl
     std::vector<HashedRow> hashed;
     hashed.reserve(static_cast<size_t>(count));
     for (int row = 0; row < count; ++row) {
-        if (const ListItemData* item = model.ItemData(row)) {
+        if (const ListItemData* item = model.ItemDataInOrder(row)) {
             const PathKey key = KeyOf(*item, folders, lastFolder, lastId);
             hashed.push_back({HashPath(key.folder, key.name), static_cast<quint32>(row)});
         }

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <array>
+#include <ctime>
 
 namespace
 {
@@ -148,6 +149,16 @@ bool BelongsTo(const QObject* watched, const QWidget* window)
     return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == window;
 }
 
+/// Milliseconds of a monotonic clock kept by the kernel at its tick: IsDown runs once per row of a
+/// loop over up to a million rows, and this clock is read without the processor's time counter. Its
+/// resolution (a few milliseconds) is plenty for letting the events through every 25 ms.
+qint64 CoarseNowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 } // namespace
 
 CEscapeWatch::CEscapeWatch(QObject* parent)
@@ -158,7 +169,7 @@ CEscapeWatch::CEscapeWatch(QObject* parent)
     connect(m_deliverTimer, &QTimer::timeout, this, &CEscapeWatch::DeliverHeld);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
-    m_sincePump.start();
+    m_pumpDueMs = CoarseNowMs() + kPumpIntervalMs;
 }
 
 CEscapeWatch::~CEscapeWatch()
@@ -169,7 +180,7 @@ CEscapeWatch::~CEscapeWatch()
 
 bool CEscapeWatch::IsDown()
 {
-    if (!m_pressed && !m_down && m_sincePump.elapsed() >= kPumpIntervalMs)
+    if (!m_pressed && !m_down && CoarseNowMs() >= m_pumpDueMs)
         Pump(0);
     return m_pressed || m_down;
 }
@@ -184,7 +195,7 @@ void CEscapeWatch::WaitForRelease()
     m_pressed = false;
     // A loop lets events through only once it has run for a while: a short one ends before a
     // command queued ahead of it can run in its middle (and be refused because it runs).
-    m_sincePump.restart();
+    m_pumpDueMs = CoarseNowMs() + kPumpIntervalMs;
     // Handed on from the event loop, not from here: the loop's caller may still hold its locks.
     // Called at a loop's start, the timer fires inside the loop and leaves the input for its end.
     if (!m_held.empty() && !m_active)
@@ -207,7 +218,7 @@ void CEscapeWatch::Pump(int waitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     m_active = false;
-    m_sincePump.restart();
+    m_pumpDueMs = CoarseNowMs() + kPumpIntervalMs;
 }
 
 void CEscapeWatch::Hold(QObject* watched, const QEvent* event)

@@ -88,7 +88,7 @@ private:
     /// Hands the kept input on, oldest first, while no loop runs and no modal dialog stands in the way.
     void DeliverHeld();
 
-    QElapsedTimer m_sincePump;
+    qint64 m_pumpDueMs = 0;          // when IsDown next lets the events through (CoarseNowMs)
     bool m_active = false;           // inside Pump: user input is held back
     QPointer<QWidget> m_modalAtPump; // the modal window when Pump began
     bool m_down = false;             // Escape is down, as the events tell

@@ -49,9 +49,17 @@ void CKvnStatusBar::SetPaneText(int pane, const QString& text, bool alert)
     QLabel* label = m_panes[pane];
     if (pane != 3) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText,
-                         alert ? kAlertColour : palette.color(QPalette::Active, QPalette::ButtonText));
-        label->setPalette(palette);
+        const QBrush brush(alert ? kAlertColour : palette.color(QPalette::Active, QPalette::ButtonText));
+        // Given again only when it changes: a long recompute writes its progress a thousand times,
+        // and every palette given goes through the label's style.
+        bool set = true;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            set = set && palette.isBrushSet(group, QPalette::WindowText) &&
+                  palette.brush(group, QPalette::WindowText) == brush;
+        if (!set) {
+            palette.setBrush(QPalette::WindowText, brush);
+            label->setPalette(palette);
+        }
     }
     m_texts[pane] = text;
     ShowPane(pane);
