@@ -1,6 +1,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/criteriaorder.h"
+#include "engine/enginetr.h"
 #include "engine/namesegment.h"
 #include "engine/scriptfileinfo.h"
 #include "toolkit/pathfunctions.h"
@@ -251,8 +252,7 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
         if (scriptError != nullptr)
             *scriptError = 1;
         const QString question =
-            QCoreApplication::translate("CNameEngine", "Javascript 错误\r\n\r\n文件: %1\r\n\r\n%2\r\n\r\n你想重试吗?")
-                .arg(listedName, error);
+            Engine::Tr("Javascript 错误\r\n\r\n文件: %1\r\n\r\n%2\r\n\r\n你想重试吗?").arg(listedName, error);
         const int answer = m_hooks->ShowAppMessageBox(question, MessageBoxFlags::kYesNoCancel);
         // A compile error does not go away by trying again; only a run error is retried.
         if ((answer == MessageBoxFlags::kIdYes || answer == MessageBoxFlags::kIdOk) && context.scriptError.isEmpty())

@@ -2,6 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/criteriaorder.h"
+#include "engine/enginetr.h"
 #include "engine/engineutil.h"
 #include "engine/filelistcolumns.h"
 #include "engine/namesegment.h"
@@ -22,10 +23,8 @@ namespace
 
 constexpr int kAutoRefreshButton = 1350;
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CNameEngine", text);
-}
+using Engine::Tr;
+
 constexpr int kDeselectTimer = 102;
 
 // The first letter label of a letter numbering with `digits` letters is number 1 + 26 + ... +
