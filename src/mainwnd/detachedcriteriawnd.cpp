@@ -284,7 +284,7 @@ void CDetachedDialogMain::BuildPanels(CCriteriaBinding& binding)
 
 bool CDetachedDialogMain::IsActive(int index) const
 {
-    return m_main.IsCriteriaActive(Panels()[size_t(index)].groupId);
+    return IsPanelActive(m_main.Criteria(), Panels()[size_t(index)].groupId);
 }
 
 bool CDetachedDialogMain::HasTab(int index) const

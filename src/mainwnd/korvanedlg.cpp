@@ -245,7 +245,6 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_engine.SetScriptHost(m_scriptHost.get());
     m_engine.SetCancelSource(m_escapeWatch);
     m_engine.SetMetadata(m_metadata.get());
-    m_engine.SetCriteriaActiveQuery([this](int groupId) { return IsCriteriaActive(groupId); });
 
     m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
@@ -915,55 +914,6 @@ void CKorvaneDlg::UpdateSpecialStatus()
 
 // ---- criteria ----
 
-bool CKorvaneDlg::IsCriteriaActive(int groupId) const
-{
-    const KorvaneCriteria& c = m_engine.criteria;
-    const auto number = [](const QString& text) { return EngineUtil::ToInt(text); };
-    // A name segment bound counts when it is a number other than 0, or any text that is no integer.
-    const auto counts = [&number](const QString& text) {
-        static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
-        return number(text) != 0 || (!text.isEmpty() && !integer.match(text).hasMatch());
-    };
-    switch (groupId) {
-    case PanelId::RegEx:
-        return c.regexEnabled && (!c.regexMatch.isEmpty() || !c.regexReplace.isEmpty());
-    case PanelId::Name:
-        return c.nameEnabled && (c.nameMode != NameMode::Keep || !c.nameFixed.isEmpty());
-    case PanelId::Replace:
-        return c.replaceEnabled && (!c.replaceText.isEmpty() || !c.replaceWith.isEmpty());
-    case PanelId::Case:
-        return c.caseEnabled && (c.caseMode != CaseMode::Same || !c.caseExceptions.isEmpty());
-    case PanelId::Remove:
-        return c.removeEnabled &&
-               (number(c.removeFirstN) != 0 || number(c.removeLastN) != 0 || number(c.removeFrom) != 0 ||
-                number(c.removeTo) != 0 || !c.removeChars.isEmpty() || !c.removeWords.isEmpty() ||
-                !c.removeCropText.isEmpty() || c.removeDigits || c.removeLetters || c.removeSymbols || c.removeHigh ||
-                c.removeTrim || c.removeDoubleSpace || c.removeAccents || c.removeLeadDots != LeadingDots::None);
-    case PanelId::MoveCopy:
-        return c.moveCopyEnabled && c.moveCopySource != MoveCopySource::None && number(c.moveCopyNumber) != 0;
-    case PanelId::Add:
-        return c.addEnabled && (!c.addPrefix.isEmpty() || !c.addInsert.isEmpty() || !c.addSuffix.isEmpty() ||
-                                number(c.addInsertPos) != 0 || c.addWordSpace);
-    case PanelId::AutoDate:
-        return c.autoDateEnabled && c.autoDateMode != AffixMode::None;
-    case PanelId::FolderName:
-        return c.folderNameEnabled && c.folderNameMode != AffixMode::None;
-    case PanelId::Numbering:
-        return c.numberingEnabled && (c.numberingMode != NumberingMode::None || c.numberingBreakFolder);
-    case PanelId::Extension:
-        return c.extensionEnabled && (c.extensionMode != ExtensionMode::Same || !c.extensionFixed.isEmpty());
-    case PanelId::NameSegment:
-        return c.nameSegmentEnabled && (counts(c.segmentFrom) || counts(c.segmentTo));
-    case PanelId::NewLocation:
-        return !c.newLocationPath.isEmpty();
-    case PanelId::Special:
-        return c.changeAttributes || c.changeTimestamps || c.characterTranslation || c.changeCriteriaOrder ||
-               c.javascriptRenaming;
-    default:
-        return false;
-    }
-}
-
 void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
 {
     // Each reorderable panel's caption shows its place in the order: the Special panel's order when
@@ -1013,7 +963,7 @@ void CKorvaneDlg::UpdatePanelHighlights()
         box->SetHighlightStyle(m_options.highlightActiveCriteria != 0, g_DarkMode);
         const int id = box->objectName().toInt();
         const bool on = m_options.highlightActiveCriteria != 0 &&
-                        (IsCriteriaActive(id) ||
+                        (IsPanelActive(m_engine.criteria, id) ||
                          (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
         box->SetHighlight(on, active);
     }
