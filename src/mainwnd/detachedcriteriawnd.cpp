@@ -7,6 +7,7 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/windowplacement.h"
 #include "engine/criteriaorder.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/korvanedlg.h"
@@ -768,9 +769,10 @@ void CDetachedDialogMain::keyPressEvent(QKeyEvent* event)
 void CKorvaneDlg::BuildDetachedCommand()
 {
     // F12 reaches the command through the window's accelerator table.
-    QAction* command = Command(33004);
+    QAction* command = Command(kCmdToggleDetachedWindow);
     if (command == nullptr)
-        command = AddCommand(nullptr, 33004, Tr("分离重命名条件(&D)\tF12"), {}, [this] { ToggleDetachedWindow(); });
+        command = AddCommand(nullptr, kCmdToggleDetachedWindow, Tr("分离重命名条件(&D)\tF12"), {},
+                             [this] { ToggleDetachedWindow(); });
     for (QMenu* menu : findChildren<QMenu*>()) {
         if (menu->title() == Tr("显示选项(&D)")) {
             menu->addSeparator();
@@ -794,7 +796,7 @@ void CKorvaneDlg::ToggleDetachedWindow()
         m_detached = std::make_unique<CDetachedDialogMain>(*this, *m_binding);
         SetUpDetachedControls();
         connect(m_detached.get(), &CDetachedDialogMain::VisibilityChanged, this, [this](bool visible) {
-            if (QAction* command = Command(33004))
+            if (QAction* command = Command(kCmdToggleDetachedWindow))
                 command->setChecked(visible);
         });
     }

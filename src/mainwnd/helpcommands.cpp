@@ -9,6 +9,7 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/zoom.h"
 #include "engine/renameinterfaces.h"
+#include "mainwnd/commandids.h"
 #include "theme/darkmode.h"
 #include "theme/thememanager.h"
 
@@ -67,8 +68,8 @@ void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
         line.replace(QStringLiteral("0,0,128"), ColorToHtml(GetDarkColorSet().Ref(DarkColour::Text)));
     dialog.SetHintText(line);
     dialog.SetHintLinks({
-        {this, kWmCommand, 32899, QStringLiteral("ID_HELP_WINDOWSFILEPROPERTIES")},
-        {this, kWmCommand, 32900, QStringLiteral("ID_HELP_EXIFFILEPROPERTIES")},
+        {this, kWmCommand, kCmdHelpWindowsProperties, QStringLiteral("ID_HELP_WINDOWSFILEPROPERTIES")},
+        {this, kWmCommand, kCmdHelpExifProperties, QStringLiteral("ID_HELP_EXIFFILEPROPERTIES")},
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/stringresources.h"
 #include "controls/helptooltip.h"
 #include "engine/criteriaorder.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/infotip.h"
@@ -131,8 +132,8 @@ void CKorvaneDlg::SetUpHints()
     for (QWidget* child : findChildren<QWidget*>())
         AddChildHelpTool(child);
 
-    AddCommand(nullptr, 32899, QString(), {}, [this] { OnHelpWindowsProperties(); });
-    AddCommand(nullptr, 32900, QString(), {}, [this] { OnHelpExifProperties(); });
+    AddCommand(nullptr, kCmdHelpWindowsProperties, QString(), {}, [this] { OnHelpWindowsProperties(); });
+    AddCommand(nullptr, kCmdHelpExifProperties, QString(), {}, [this] { OnHelpExifProperties(); });
 }
 
 bool CKorvaneDlg::ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight)

@@ -27,6 +27,7 @@
 #include "filelist/renamerows.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/keyboard.h"
@@ -281,18 +282,21 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     ConnectItemCommands();
 
     m_fontZoom = std::clamp(ReadProfileInt("Settings", "font_z", 0), -3, 5);
-    for (const int id : {32925, 32927, 32926})
+    for (const int id : {kCmdLargerFont, kCmdSmallerFont, kCmdResetFontSize})
         if (QAction* action = Command(id))
-            action->setEnabled(id == 32925 ? m_fontZoom < 3 : id == 32927 ? m_fontZoom >= -1 : m_fontZoom != 0);
+            action->setEnabled(id == kCmdLargerFont    ? m_fontZoom < 3
+                               : id == kCmdSmallerFont ? m_fontZoom >= -1
+                                                       : m_fontZoom != 0);
     m_selectionTimer = new QTimer(this);
     m_selectionTimer->setSingleShot(true);
     m_selectionTimer->setInterval(100);
     m_viewer = new CPictureViewer(this);
     connect(m_viewer, &CPictureViewer::Closed, this, [this] { m_options.displayPictureViewer = 0; });
-    AddCommand(m_viewMenu, 32846, Tr("显示图片查看器(&V)\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
-        m_options.displayPictureViewer = m_options.displayPictureViewer != 0 ? 0 : 1;
-        m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
-    });
+    AddCommand(m_viewMenu, kCmdShowPictureViewer, Tr("显示图片查看器(&V)\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W),
+               [this] {
+                   m_options.displayPictureViewer = m_options.displayPictureViewer != 0 ? 0 : 1;
+                   m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
+               });
     connect(m_selectionTimer, &QTimer::timeout, this, [this] {
         m_selectionBurst.invalidate();
         m_selectingTextShown = false;
@@ -414,69 +418,74 @@ QAction* CKorvaneDlg::AddCommand(QMenu* menu, int id, const QString& text, const
 void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 {
     QMenu* file = menuBar->addMenu(Tr("文件(&F)"));
-    AddCommand(file, 57600, Tr("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N),
+    AddCommand(file, kCmdFileNew, Tr("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N),
                [this] { m_favourites->OnFileNew(); });
-    AddCommand(file, 57601, Tr("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O),
+    AddCommand(file, kCmdFileOpen, Tr("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O),
                [this] { m_favourites->OnFileOpen(); });
-    AddCommand(file, 57603, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    AddCommand(file, kCmdFileSave, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { m_favourites->OnFileSave(); });
-    AddCommand(file, 57604, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
+    AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
     AddRecentFilesMenu(file);
     file->addSeparator();
-    AddCommand(file, 32837, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
-    AddCommand(file, 32937, Tr("预览(&P)"), {}, [this] { OnPreview(); });
-    AddCommand(file, 32775, Tr("撤消重命名(&U)\tCtrl+Z"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { OnUndo(); });
+    AddCommand(file, kCmdRename, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
+    AddCommand(file, kCmdPreview, Tr("预览(&P)"), {}, [this] { OnPreview(); });
+    AddCommand(file, kCmdUndoRename, Tr("撤消重命名(&U)\tCtrl+Z"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+               [this] { OnUndo(); });
     file->addSeparator();
-    AddCommand(file, 32771, Tr("退出(&X)"), {}, [this] { close(); });
+    AddCommand(file, kCmdExit, Tr("退出(&X)"), {}, [this] { close(); });
 
     QMenu* edit = menuBar->addMenu(Tr("编辑(&E)"));
-    AddCommand(edit, 32772, Tr("全选(&A)\tCtrl+A"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAll(); });
-    AddCommand(edit, 32773, Tr("取消全选(&D)\tCtrl+D"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { SelectNone(); });
-    AddCommand(edit, 32860, Tr("反选(&C)\tCtrl+I"), QKeySequence(Qt::CTRL | Qt::Key_I),
+    AddCommand(edit, kCmdSelectAll, Tr("全选(&A)\tCtrl+A"), QKeySequence(Qt::CTRL | Qt::Key_A),
+               [this] { SelectAll(); });
+    AddCommand(edit, kCmdSelectNone, Tr("取消全选(&D)\tCtrl+D"), QKeySequence(Qt::CTRL | Qt::Key_D),
+               [this] { SelectNone(); });
+    AddCommand(edit, kCmdInvertSelection, Tr("反选(&C)\tCtrl+I"), QKeySequence(Qt::CTRL | Qt::Key_I),
                [this] { OnInvertSelection(); });
-    AddCommand(edit, 32913, Tr("清除当前列表中的所有项目(&C)\tF7"), QKeySequence(Qt::Key_F7),
+    AddCommand(edit, kCmdClearList, Tr("清除当前列表中的所有项目(&C)\tF7"), QKeySequence(Qt::Key_F7),
                [this] { OnClearList(); });
-    AddCommand(edit, 32950, Tr("清除当前列表中所有未选定的项目\tCtrl+0"), QKeySequence(Qt::CTRL | Qt::Key_0),
-               [this] { OnClearUnselected(); });
-    AddCommand(edit, 32914, Tr("仅显示受重命名条件影响的项目(&A)\tCtrl+9"), QKeySequence(Qt::CTRL | Qt::Key_9),
-               [this] { OnShowOnlyAffected(); });
-    AddCommand(edit, 32808, Tr("对当前列表应用随机排序(&O)\tCtrl+8"), QKeySequence(Qt::CTRL | Qt::Key_8),
+    AddCommand(edit, kCmdClearUnselectedItems, Tr("清除当前列表中所有未选定的项目\tCtrl+0"),
+               QKeySequence(Qt::CTRL | Qt::Key_0), [this] { OnClearUnselected(); });
+    AddCommand(edit, kCmdShowAffectedItemsOnly, Tr("仅显示受重命名条件影响的项目(&A)\tCtrl+9"),
+               QKeySequence(Qt::CTRL | Qt::Key_9), [this] { OnShowOnlyAffected(); });
+    AddCommand(edit, kCmdRandomSort, Tr("对当前列表应用随机排序(&O)\tCtrl+8"), QKeySequence(Qt::CTRL | Qt::Key_8),
                [this] { OnRandomOrder(); });
     edit->addSeparator();
-    AddCommand(edit, 32828, Tr("重置所有重命名条件(&E)\tCtrl+T"), QKeySequence(Qt::CTRL | Qt::Key_T),
+    AddCommand(edit, kCmdResetAllCriteria, Tr("重置所有重命名条件(&E)\tCtrl+T"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { OnResetAllCriteria(); });
 
-    AddCommand(edit, 32845, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
+    AddCommand(edit, kCmdSelectFromClipboard, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
     AddItemCommands(edit);
 
     QMenu* actions = menuBar->addMenu(Tr("操作(&A)"));
-    AddCommand(actions, 32843, Tr("恢复所有条件到最后一次保存(&V)\tCtrl+E"), {},
+    AddCommand(actions, kCmdRevertToSaved, Tr("恢复所有条件到最后一次保存(&V)\tCtrl+E"), {},
                [this] { m_favourites->RevertFavourite(); });
     connect(actions, &QMenu::aboutToShow, this, [this] { UpdateRevertCommand(); });
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
     m_viewMenu = view;
-    AddCommand(view, 32774, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
-    AddCommand(view, 32792, Tr("刷新目录(&T)\tCtrl+F5"), QKeySequence(Qt::CTRL | Qt::Key_F5),
+    AddCommand(view, kCmdRefreshFiles, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
+    AddCommand(view, kCmdRefreshFolders, Tr("刷新目录(&T)\tCtrl+F5"), QKeySequence(Qt::CTRL | Qt::Key_F5),
                [this] { OnRefreshTree(); });
-    AddCommand(view, 32867, Tr("显示/隐藏目录\tF11"), QKeySequence(Qt::Key_F11), [this] { OnToggleFolderTree(); });
-    AddCommand(view, 32909, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+    AddCommand(view, kCmdToggleFolderTree, Tr("显示/隐藏目录\tF11"), QKeySequence(Qt::Key_F11),
+               [this] { OnToggleFolderTree(); });
+    AddCommand(view, kCmdExpandFileList, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                [this] { OnExpandList(); });
-    AddCommand(view, 32936, Tr("最大化文件列表(&M)\tF9"), QKeySequence(Qt::Key_F9), [this] { OnMaximizeList(); });
+    AddCommand(view, kCmdMaximizeFileList, Tr("最大化文件列表(&M)\tF9"), QKeySequence(Qt::Key_F9),
+               [this] { OnMaximizeList(); });
 
-    AddCommand(view, 32922, Tr("自动调整列宽(&F)\tCtrl+Num +"),
+    AddCommand(view, kCmdAutoSizeColumns, Tr("自动调整列宽(&F)\tCtrl+Num +"),
                QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
                [this] { m_list->AutoFitColumns(); });
-    AddCommand(view, 32981, Tr("列宽适合窗口(&W)\tCtrl+Shift+Num +"),
+    AddCommand(view, kCmdFitColumnsToWindow, Tr("列宽适合窗口(&W)\tCtrl+Shift+Num +"),
                QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier | Qt::Key_Plus),
                [this] { SizeColumnsToWidth(); });
-    AddCommand(view, 32795, Tr("跳转到路径(&J)...\tCtrl+J"), QKeySequence(Qt::CTRL | Qt::Key_J),
-               [this] { LaunchSpecial(32795); });
-    AddCommand(view, 32799, Tr("缩放(&Z)...\tF8"), QKeySequence(Qt::Key_F8), [this] { LaunchSpecial(32799); });
-    QAction* onTop = AddCommand(view, 32776, Tr("总在最前面(&T)"), {}, [this] {
+    AddCommand(view, kCmdJumpToPath, Tr("跳转到路径(&J)...\tCtrl+J"), QKeySequence(Qt::CTRL | Qt::Key_J),
+               [this] { LaunchSpecial(kCmdJumpToPath); });
+    AddCommand(view, kCmdZoom, Tr("缩放(&Z)...\tF8"), QKeySequence(Qt::Key_F8), [this] { LaunchSpecial(kCmdZoom); });
+    QAction* onTop = AddCommand(view, kCmdAlwaysOnTop, Tr("总在最前面(&T)"), {}, [this] {
         const bool top = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         setWindowFlag(Qt::WindowStaysOnTopHint, top);
-        Command(32776)->setChecked(top);
+        Command(kCmdAlwaysOnTop)->setChecked(top);
         show();
     });
     onTop->setCheckable(true);
@@ -491,31 +500,31 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
         return action;
     };
     fonts->addAction(zoomCommand(
-        32925, "使用大字体(&L)", [](int z) { return z + 1; }, [](int z) { return z < 3; }));
+        kCmdLargerFont, "使用大字体(&L)", [](int z) { return z + 1; }, [](int z) { return z < 3; }));
     fonts->addAction(zoomCommand(
-        32927, "使用小字体(&S)", [](int z) { return z - 1; }, [](int z) { return z >= -1; }));
+        kCmdSmallerFont, "使用小字体(&S)", [](int z) { return z - 1; }, [](int z) { return z >= -1; }));
     fonts->addAction(zoomCommand(
-        32926, "重置(&R)", [](int) { return 0; }, [](int z) { return z != 0; }));
+        kCmdResetFontSize, "重置(&R)", [](int) { return 0; }, [](int z) { return z != 0; }));
     AddFontDefaultCommand(fonts);
 
     QMenu* special = menuBar->addMenu(Tr("特殊(&S)"));
-    AddCommand(special, 32963, Tr("更改重命名标准(&O)...\tCtrl+F8"), QKeySequence(Qt::CTRL | Qt::Key_F8),
-               [this] { LaunchSpecial(32963); });
-    AddCommand(special, 32836, Tr("更改文件属性(&A)...\tCtrl+F3"), QKeySequence(Qt::CTRL | Qt::Key_F3),
-               [this] { LaunchSpecial(32836); });
-    AddCommand(special, 32848, Tr("更改文件时间戳(&T)...\tCtrl+F4"), QKeySequence(Qt::CTRL | Qt::Key_F4),
-               [this] { LaunchSpecial(32848); });
-    AddCommand(special, 32861, Tr("字符转换(&C)...\tCtrl+F6"), QKeySequence(Qt::CTRL | Qt::Key_F6),
-               [this] { LaunchSpecial(32861); });
-    AddCommand(special, 32890, Tr("Javascript 重命名(&B)...\tCtrl+F7"), QKeySequence(Qt::CTRL | Qt::Key_F7),
-               [this] { LaunchSpecial(32890); });
+    AddCommand(special, kCmdChangeCriteriaOrder, Tr("更改重命名标准(&O)...\tCtrl+F8"),
+               QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { LaunchSpecial(kCmdChangeCriteriaOrder); });
+    AddCommand(special, kCmdChangeAttributes, Tr("更改文件属性(&A)...\tCtrl+F3"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+               [this] { LaunchSpecial(kCmdChangeAttributes); });
+    AddCommand(special, kCmdChangeTimestamps, Tr("更改文件时间戳(&T)...\tCtrl+F4"), QKeySequence(Qt::CTRL | Qt::Key_F4),
+               [this] { LaunchSpecial(kCmdChangeTimestamps); });
+    AddCommand(special, kCmdCharacterTranslations, Tr("字符转换(&C)...\tCtrl+F6"), QKeySequence(Qt::CTRL | Qt::Key_F6),
+               [this] { LaunchSpecial(kCmdCharacterTranslations); });
+    AddCommand(special, kCmdJavascriptRenaming, Tr("Javascript 重命名(&B)...\tCtrl+F7"),
+               QKeySequence(Qt::CTRL | Qt::Key_F7), [this] { LaunchSpecial(kCmdJavascriptRenaming); });
     special->addSeparator();
     AddCommand(special, 1376, Tr("首选项(&P)...\tCtrl+F12"), QKeySequence(Qt::CTRL | Qt::Key_F12),
                [this] { OnPreferences(); });
 
     QMenu* help = menuBar->addMenu(Tr("帮助(&H)"));
-    AddCommand(help, 32849, Tr("目录(&C)"), {}, [this] { LaunchSpecial(32849); });
-    AddCommand(help, 32788, Tr("关于(&A)"), {}, [this] { LaunchSpecial(32788); });
+    AddCommand(help, kCmdHelpContents, Tr("目录(&C)"), {}, [this] { LaunchSpecial(kCmdHelpContents); });
+    AddCommand(help, kCmdAbout, Tr("关于(&A)"), {}, [this] { LaunchSpecial(kCmdAbout); });
     AddListCommands(help);
     BuildOptionMenus(menuBar);
 }
@@ -572,8 +581,10 @@ void CKorvaneDlg::ConnectPanels()
 
     // Clicks on a Special feature's title or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
-        {1301, 32963}, {1327, 32963}, {1299, 32836}, {1324, 32836}, {1303, 32848},
-        {1322, 32848}, {1307, 32861}, {1325, 32861}, {1311, 32890}, {1314, 32890},
+        {1301, kCmdChangeCriteriaOrder},   {1327, kCmdChangeCriteriaOrder},   {1299, kCmdChangeAttributes},
+        {1324, kCmdChangeAttributes},      {1303, kCmdChangeTimestamps},      {1322, kCmdChangeTimestamps},
+        {1307, kCmdCharacterTranslations}, {1325, kCmdCharacterTranslations}, {1311, kCmdJavascriptRenaming},
+        {1314, kCmdJavascriptRenaming},
     };
     for (const auto& [label, command] : featureLabels) {
         if (auto* widget = findChild<QLabel*>(Id(label))) {
@@ -873,7 +884,7 @@ void CKorvaneDlg::UpdateItemCounts()
     m_statusBar->SetPaneText(0, Tr("%1 个对象 (%2 个选择)").arg(count).arg(selected));
     if (auto* rename = findChild<QPushButton*>(Id(1060)))
         rename->setEnabled(selected > 0 && m_engine.anyItemChanged != 0);
-    if (QAction* command = m_commands.value(32837))
+    if (QAction* command = m_commands.value(kCmdRename))
         command->setEnabled(selected > 0);
 }
 
@@ -1013,7 +1024,11 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
 {
     // A box can only stay ticked while its feature has settings; ticking an unset one opens its
     // dialog, and the box follows what the dialog left.
-    static const QHash<int, int> commands = {{1294, 32836}, {1295, 32848}, {1296, 32861}, {1297, 32890}, {1300, 32963}};
+    static const QHash<int, int> commands = {{1294, kCmdChangeAttributes},
+                                             {1295, kCmdChangeTimestamps},
+                                             {1296, kCmdCharacterTranslations},
+                                             {1297, kCmdJavascriptRenaming},
+                                             {1300, kCmdChangeCriteriaOrder}};
     if (!IsSpecialFeatureSet(m_engine.criteria, boxId)) {
         if (checked || boxId == 1294 || boxId == 1295)
             LaunchSpecial(commands.value(boxId));
@@ -1089,7 +1104,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
 {
     KorvaneCriteria criteria = m_engine.criteria;
     switch (command) {
-    case 32836: {
+    case kCmdChangeAttributes: {
         CChangeAttributes dialog(this);
         dialog.SetFolderPath(m_tree->SelectedFolder());
         dialog.SetFlags(criteria.attributeChangeFlags);
@@ -1099,7 +1114,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         StoreSpecial(1294, criteria, Tr("Attributes Stored"));
         break;
     }
-    case 32848: {
+    case kCmdChangeTimestamps: {
         CChangeTimestamp dialog(this);
         dialog.SetSettings(criteria.timestamps);
         if (RunDialog(dialog) != QDialog::Accepted)
@@ -1108,7 +1123,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         StoreSpecial(1295, criteria, Tr("Timestamp settings stored"));
         break;
     }
-    case 32861: {
+    case kCmdCharacterTranslations: {
         CCharacterTranslations dialog(this);
         dialog.SetText(TranslationsToText(criteria.translations));
         if (RunDialog(dialog) != QDialog::Accepted)
@@ -1118,7 +1133,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         StoreSpecial(1296, criteria, Tr("Character Translations settings stored"));
         break;
     }
-    case 32963: {
+    case kCmdChangeCriteriaOrder: {
         CDialogList dialog(this);
         dialog.title = Tr("重命名标准顺序");
         dialog.label = Tr("顺序：");
@@ -1151,7 +1166,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         StoreSpecial(1300, criteria, QString());
         break;
     }
-    case 32890: {
+    case kCmdJavascriptRenaming: {
         CJavaScriptDialog dialog(this);
         dialog.SetScriptText(criteria.script);
         QString sample = ReadProfileString("Settings", "javadlgtestfromfile");
@@ -1167,15 +1182,15 @@ void CKorvaneDlg::LaunchSpecial(int command)
         StoreSpecial(1297, criteria, Tr("Javascript stored"));
         break;
     }
-    case 32788: {
+    case kCmdAbout: {
         CAboutDlg dialog(this);
         RunDialog(dialog);
         break;
     }
-    case 32795:
+    case kCmdJumpToPath:
         OnJumpToPath();
         break;
-    case 32799:
+    case kCmdZoom:
         OnZoom();
         break;
     case 1330:
@@ -1200,7 +1215,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         else
             ViewRenamePairs();
         break;
-    case 32849:
+    case kCmdHelpContents:
         OnHelpContents();
         break;
     case 1331:
@@ -1643,7 +1658,7 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     m_options.confirmEachRename = run.confirmEachOperation;
     m_options.displayConfirmationMessage = run.displayConfirmationMessage;
     UpdateItemCounts();
-    if (QAction* undo = m_commands.value(32775))
+    if (QAction* undo = m_commands.value(kCmdUndoRename))
         undo->setEnabled(m_renameRun->history.Count() > 0);
 }
 
