@@ -4,6 +4,7 @@
 // Each command's QAction keeps the number as its objectName ("32775"), by which tests find it.
 // The comment beside each id is its menu text.
 
+constexpr int kCmdPreferences = 1376;                   // 首选项
 constexpr int kCmdFileNew = 57600;                      // 新建
 constexpr int kCmdFileOpen = 57601;                     // 打开
 constexpr int kCmdFileSave = 57603;                     // 保存

@@ -50,7 +50,7 @@ const std::array<AcceleratorEntry, 36> kAccelerators = {{
     Entry(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus, kCmdFitColumnsToWindow),
     Entry(Qt::NoModifier, Qt::Key_F1, kCmdContextHelp),
     Entry(Qt::NoModifier, Qt::Key_F11, kCmdToggleFolderTree),
-    Entry(kCtrl, Qt::Key_F12, 1376),
+    Entry(kCtrl, Qt::Key_F12, kCmdPreferences),
     Entry(Qt::ShiftModifier, Qt::Key_F12, kCmdToggleLogo),
     Entry(kCtrl, Qt::Key_F3, kCmdChangeAttributes),
     Entry(kCtrl, Qt::Key_F4, kCmdChangeTimestamps),

@@ -28,6 +28,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/keyboard.h"
@@ -152,7 +153,7 @@ public:
     void SetStatusBusy(bool busy) override { m_dlg.m_statusBar->SetBusy(busy); }
     void StartTimer(int id, int intervalMs) override
     {
-        if (id != 102)
+        if (id != kIdMainDialog)
             return;
         // Escape stopped a recompute: the half-computed selection is given up.
         QTimer::singleShot(intervalMs, &m_dlg, [dlg = &m_dlg] {
@@ -228,7 +229,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     , m_scriptHost(std::make_unique<CScriptHost>())
     , m_settingsPath(Platform::SettingsIniPath())
 {
-    setObjectName(Id(102));
+    setObjectName(Id(kIdMainDialog));
     setWindowTitle(QStringLiteral("Korvane"));
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -339,7 +340,7 @@ void CKorvaneDlg::BuildWindow()
 
     // Caption strip and path bar.
     auto* caption = new QLabel(QStringLiteral("Korvane"), this);
-    caption->setObjectName(Id(1268));
+    caption->setObjectName(Id(kIdCaption));
     QFont captionFont = caption->font();
     captionFont.setBold(true);
     captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
@@ -353,21 +354,21 @@ void CKorvaneDlg::BuildWindow()
     pathLayout->setContentsMargins(4, 2, 4, 2);
     pathLayout->setSpacing(3);
     auto* up = new QToolButton(m_pathBar);
-    up->setObjectName(Id(1289));
+    up->setObjectName(Id(kIdUpButton));
     up->setArrowType(Qt::UpArrow);
     pathLayout->addWidget(up);
     m_pathBox = new CFileEditCtrl(m_pathBar);
-    m_pathBox->setObjectName(Id(1288));
+    m_pathBox->setObjectName(Id(kIdPathBox));
     pathLayout->addWidget(m_pathBox, 1);
     auto* recent = new CButtonST(QStringLiteral("▾"), m_pathBar);
-    recent->setObjectName(Id(1413));
+    recent->setObjectName(Id(kIdRecentFoldersButton));
     recent->setFocusPolicy(Qt::NoFocus);
     pathLayout->addWidget(recent);
-    for (const int id : {1402, 1404}) {
+    for (const int id : {kIdSelectAllButton, kIdClearListButton}) {
         auto* button = new QToolButton(m_pathBar);
         button->setObjectName(Id(id));
-        button->setText(id == 1402 ? QStringLiteral("✓") : QStringLiteral("✕"));
-        button->setToolTip(id == 1402 ? Tr("全选") : Tr("清除"));
+        button->setText(id == kIdSelectAllButton ? QStringLiteral("✓") : QStringLiteral("✕"));
+        button->setToolTip(id == kIdSelectAllButton ? Tr("全选") : Tr("清除"));
         pathLayout->addWidget(button);
     }
     outer->addWidget(m_pathBar);
@@ -380,7 +381,7 @@ void CKorvaneDlg::BuildWindow()
     PlaceVersionLabel();
 
     auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);
-    bottom->setObjectName(Id(1257));
+    bottom->setObjectName(Id(kIdAboutLine));
     bottom->setContentsMargins(6, 1, 6, 1);
     outer->addWidget(bottom);
 
@@ -389,13 +390,13 @@ void CKorvaneDlg::BuildWindow()
 
     connect(up, &QToolButton::clicked, this, &CKorvaneDlg::OnGoUp);
     connect(m_pathBox, &QLineEdit::returnPressed, this, &CKorvaneDlg::OnPathEntered);
-    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, [this] {
+    connect(findChild<QToolButton*>(Id(kIdSelectAllButton)), &QToolButton::clicked, this, [this] {
         SelectAll();
         m_list->setFocus();
     });
-    connect(findChild<QToolButton*>(Id(1404)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
-    findChild<QPushButton*>(Id(1160))->setEnabled(false);
-    findChild<QPushButton*>(Id(1060))->setDefault(false);
+    connect(findChild<QToolButton*>(Id(kIdClearListButton)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
+    findChild<QPushButton*>(Id(kIdRevertButton))->setEnabled(false);
+    findChild<QPushButton*>(Id(kIdRenameButton))->setDefault(false);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 }
@@ -519,7 +520,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(special, kCmdJavascriptRenaming, Tr("Javascript 重命名(&B)...\tCtrl+F7"),
                QKeySequence(Qt::CTRL | Qt::Key_F7), [this] { LaunchSpecial(kCmdJavascriptRenaming); });
     special->addSeparator();
-    AddCommand(special, 1376, Tr("首选项(&P)...\tCtrl+F12"), QKeySequence(Qt::CTRL | Qt::Key_F12),
+    AddCommand(special, kCmdPreferences, Tr("首选项(&P)...\tCtrl+F12"), QKeySequence(Qt::CTRL | Qt::Key_F12),
                [this] { OnPreferences(); });
 
     QMenu* help = menuBar->addMenu(Tr("帮助(&H)"));
@@ -544,47 +545,62 @@ void CKorvaneDlg::ConnectPanels()
 
     // The 'R' buttons reset their panel.
     const std::pair<int, int> resets[] = {
-        {1112, PanelId::RegEx},       {1113, PanelId::Name},      {1114, PanelId::Replace},
-        {1115, PanelId::Case},        {1116, PanelId::Remove},    {1168, PanelId::MoveCopy},
-        {1117, PanelId::Add},         {1118, PanelId::AutoDate},  {1119, PanelId::FolderName},
-        {1120, PanelId::Numbering},   {1121, PanelId::Extension}, {1124, PanelId::NewLocation},
-        {1188, PanelId::NameSegment},
+        {kIdRegexReset, PanelId::RegEx},
+        {kIdNameReset, PanelId::Name},
+        {kIdReplaceReset, PanelId::Replace},
+        {kIdCaseReset, PanelId::Case},
+        {kIdRemoveReset, PanelId::Remove},
+        {kIdMoveCopyReset, PanelId::MoveCopy},
+        {kIdAddReset, PanelId::Add},
+        {kIdAutoDateReset, PanelId::AutoDate},
+        {kIdFolderNameReset, PanelId::FolderName},
+        {kIdNumberingReset, PanelId::Numbering},
+        {kIdExtensionReset, PanelId::Extension},
+        {kIdNewLocationReset, PanelId::NewLocation},
+        {kIdNameSegmentReset, PanelId::NameSegment},
     };
     for (const auto& [button, panel] : resets)
         ConnectButton(button, [this, panel = panel] { m_binding->ResetPanel(panel); });
-    ConnectButton(1122, [this] {
+    ConnectButton(kIdFiltersReset, [this] {
         // Filters list the folder again, and only when they had been changed.
         const bool changed = CCriteriaBinding::AreFiltersChanged(m_engine.criteria);
         m_binding->ResetPanel(PanelId::Filters);
         if (changed && m_ready)
             StartFolderScan();
     });
-    ConnectButton(1059, [this] { OnResetAllCriteria(); });
-    ConnectButton(1060, [this] { OnRename(); });
-    ConnectButton(1345, [this] { OnPreview(); });
-    ConnectButton(1160, [this] { m_favourites->OnRevertButton(); });
-    ConnectButton(1350, [this] { OnAutoRefreshButton(); });
-    ConnectButton(1329, [this] { ToggleMaximisedList(); });
-    ConnectButton(1328, [this] { OnExpandAddButton(); });
-    ConnectButton(1181, [this] { OnRefreshFiles(); });
-    ConnectButton(1182, [this] { OnRefreshFiles(); });
+    ConnectButton(kIdResetButton, [this] { OnResetAllCriteria(); });
+    ConnectButton(kIdRenameButton, [this] { OnRename(); });
+    ConnectButton(kIdPreviewButton, [this] { OnPreview(); });
+    ConnectButton(kIdRevertButton, [this] { m_favourites->OnRevertButton(); });
+    ConnectButton(kIdAutoRefreshButton, [this] { OnAutoRefreshButton(); });
+    ConnectButton(kIdExpandListButton, [this] { ToggleMaximisedList(); });
+    ConnectButton(kIdWidenAddButton, [this] { OnExpandAddButton(); });
+    ConnectButton(kIdFilterMaskApply, [this] { OnRefreshFiles(); });
+    ConnectButton(kIdFilterConditionApply, [this] { OnRefreshFiles(); });
     BuildQuickAccessMenu();
     BuildRecentFoldersMenu();
-    ConnectButton(1132, [this] {
+    ConnectButton(kIdNewLocationBrowse, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
         if (!folder.isEmpty())
             SetNewLocationFolder(folder);
     });
     // The multi-entry editors, the detach and help buttons open windows of their own.
-    for (const int id : {1330, 1398, 1396, 1397, 1331, 1316})
+    for (const int id : {kIdRegexMatchEditor, kIdReplaceTextEditor, kIdCaseExceptionsEditor, kIdFilterMaskEditor,
+                         kIdDetachButton, kIdRenamingHelpButton})
         ConnectButton(id, [this, id] { LaunchSpecial(id); });
 
     // Clicks on a Special feature's title or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
-        {1301, kCmdChangeCriteriaOrder},   {1327, kCmdChangeCriteriaOrder},   {1299, kCmdChangeAttributes},
-        {1324, kCmdChangeAttributes},      {1303, kCmdChangeTimestamps},      {1322, kCmdChangeTimestamps},
-        {1307, kCmdCharacterTranslations}, {1325, kCmdCharacterTranslations}, {1311, kCmdJavascriptRenaming},
-        {1314, kCmdJavascriptRenaming},
+        {kIdChangeCriteriaOrderTitle, kCmdChangeCriteriaOrder},
+        {kIdChangeCriteriaOrderStatus, kCmdChangeCriteriaOrder},
+        {kIdChangeAttributesTitle, kCmdChangeAttributes},
+        {kIdChangeAttributesStatus, kCmdChangeAttributes},
+        {kIdChangeTimestampsTitle, kCmdChangeTimestamps},
+        {kIdChangeTimestampsStatus, kCmdChangeTimestamps},
+        {kIdCharacterTranslationTitle, kCmdCharacterTranslations},
+        {kIdCharacterTranslationStatus, kCmdCharacterTranslations},
+        {kIdJavascriptRenamingTitle, kCmdJavascriptRenaming},
+        {kIdJavascriptRenamingStatus, kCmdJavascriptRenaming},
     };
     for (const auto& [label, command] : featureLabels) {
         if (auto* widget = findChild<QLabel*>(Id(label))) {
@@ -660,10 +676,11 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     UpdatePanelHighlights();
     RestoreLayout();
     ApplyLogoSettings(true);
-    findChild<QPushButton*>(Id(1350))->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+    findChild<QPushButton*>(Id(kIdAutoRefreshButton))
+        ->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
-        if (auto* hint = findChild<QLabel*>(Id(1332))) {
+        if (auto* hint = findChild<QLabel*>(Id(kIdRenamePairsIndicator))) {
             hint->setText(Tr("<b>单击 '?' 获取帮助 -></b>"));
             ApplyPairsLabelColours(hint);
             hint->show();
@@ -675,7 +692,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     QTimer::singleShot(0, this, [this] { AskUpdateCheck(); });
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
-    QTimer::singleShot(0, this, [this] { ShowFirstUseHint(1329); });
+    QTimer::singleShot(0, this, [this] { ShowFirstUseHint(kIdExpandListButton); });
     if (!folder.isEmpty()) {
         // Listed through the tree's selection; a folder the tree cannot reach (below a folder that
         // may not be read, or hidden) is listed itself, not the folder above it.
@@ -882,7 +899,7 @@ void CKorvaneDlg::UpdateItemCounts()
         if (range.left() == 0)
             selected += range.height();
     m_statusBar->SetPaneText(0, Tr("%1 个对象 (%2 个选择)").arg(count).arg(selected));
-    if (auto* rename = findChild<QPushButton*>(Id(1060)))
+    if (auto* rename = findChild<QPushButton*>(Id(kIdRenameButton)))
         rename->setEnabled(selected > 0 && m_engine.anyItemChanged != 0);
     if (QAction* command = m_commands.value(kCmdRename))
         command->setEnabled(selected > 0);
@@ -906,11 +923,11 @@ void CKorvaneDlg::UpdateSpecialStatus()
                                c.timestamps.accessed.mode != TimestampMode::NoChange ||
                                c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
     const std::pair<int, bool> features[] = {
-        {1314, !c.script.isEmpty()},
-        {1325, !c.translations.isEmpty()},
-        {1322, timestampsSet},
-        {1324, c.attributeChangeFlags != 0},
-        {1327, !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0},
+        {kIdJavascriptRenamingStatus, !c.script.isEmpty()},
+        {kIdCharacterTranslationStatus, !c.translations.isEmpty()},
+        {kIdChangeTimestampsStatus, timestampsSet},
+        {kIdChangeAttributesStatus, c.attributeChangeFlags != 0},
+        {kIdChangeCriteriaOrderStatus, !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0},
     };
     for (const auto& [status, set] : features) {
         auto* label = findChild<QLabel*>(Id(status));
@@ -1024,13 +1041,13 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
 {
     // A box can only stay ticked while its feature has settings; ticking an unset one opens its
     // dialog, and the box follows what the dialog left.
-    static const QHash<int, int> commands = {{1294, kCmdChangeAttributes},
-                                             {1295, kCmdChangeTimestamps},
-                                             {1296, kCmdCharacterTranslations},
-                                             {1297, kCmdJavascriptRenaming},
-                                             {1300, kCmdChangeCriteriaOrder}};
+    static const QHash<int, int> commands = {{kIdChangeAttributes, kCmdChangeAttributes},
+                                             {kIdChangeTimestamps, kCmdChangeTimestamps},
+                                             {kIdCharacterTranslation, kCmdCharacterTranslations},
+                                             {kIdJavascriptRenaming, kCmdJavascriptRenaming},
+                                             {kIdChangeCriteriaOrder, kCmdChangeCriteriaOrder}};
     if (!IsSpecialFeatureSet(m_engine.criteria, boxId)) {
-        if (checked || boxId == 1294 || boxId == 1295)
+        if (checked || boxId == kIdChangeAttributes || boxId == kIdChangeTimestamps)
             LaunchSpecial(commands.value(boxId));
         StoreSpecial(boxId, m_engine.criteria, QString());
         return;
@@ -1053,19 +1070,19 @@ void CKorvaneDlg::StoreSpecial(int boxId, const KorvaneCriteria& criteria, const
     KorvaneCriteria value = criteria;
     const bool set = IsSpecialFeatureSet(value, boxId);
     switch (boxId) {
-    case 1294:
+    case kIdChangeAttributes:
         value.changeAttributes = set ? 1 : 0;
         break;
-    case 1295:
+    case kIdChangeTimestamps:
         value.changeTimestamps = set ? 1 : 0;
         break;
-    case 1296:
+    case kIdCharacterTranslation:
         value.characterTranslation = set ? 1 : 0;
         break;
-    case 1297:
+    case kIdJavascriptRenaming:
         value.javascriptRenaming = set ? 1 : 0;
         break;
-    case 1300:
+    case kIdChangeCriteriaOrder:
         value.changeCriteriaOrder = set ? 1 : 0;
         break;
     default:
@@ -1082,18 +1099,18 @@ void CKorvaneDlg::StoreSpecial(int boxId, const KorvaneCriteria& criteria, const
 bool CKorvaneDlg::IsSpecialFeatureSet(const KorvaneCriteria& c, int boxId)
 {
     switch (boxId) {
-    case 1294:
+    case kIdChangeAttributes:
         return c.attributeChangeFlags != 0;
-    case 1295:
+    case kIdChangeTimestamps:
         return c.timestamps.created.mode != TimestampMode::NoChange ||
                c.timestamps.modified.mode != TimestampMode::NoChange ||
                c.timestamps.accessed.mode != TimestampMode::NoChange ||
                c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
-    case 1296:
+    case kIdCharacterTranslation:
         return !c.translations.isEmpty();
-    case 1297:
+    case kIdJavascriptRenaming:
         return !c.script.isEmpty();
-    case 1300:
+    case kIdChangeCriteriaOrder:
         return !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0;
     default:
         return false;
@@ -1111,7 +1128,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         if (RunDialog(dialog) != QDialog::Accepted)
             break;
         criteria.attributeChangeFlags = dialog.Flags();
-        StoreSpecial(1294, criteria, Tr("Attributes Stored"));
+        StoreSpecial(kIdChangeAttributes, criteria, Tr("Attributes Stored"));
         break;
     }
     case kCmdChangeTimestamps: {
@@ -1120,7 +1137,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         if (RunDialog(dialog) != QDialog::Accepted)
             break;
         criteria.timestamps = dialog.Settings();
-        StoreSpecial(1295, criteria, Tr("Timestamp settings stored"));
+        StoreSpecial(kIdChangeTimestamps, criteria, Tr("Timestamp settings stored"));
         break;
     }
     case kCmdCharacterTranslations: {
@@ -1130,7 +1147,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
             break;
         criteria.translations = TranslationsFromText(dialog.Text());
         PrepareCharacterTranslations(criteria.translations);
-        StoreSpecial(1296, criteria, Tr("Character Translations settings stored"));
+        StoreSpecial(kIdCharacterTranslation, criteria, Tr("Character Translations settings stored"));
         break;
     }
     case kCmdChangeCriteriaOrder: {
@@ -1163,7 +1180,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         std::vector<quint32> check;
         if (ParseCriteriaOrder(text, check) && text != QLatin1String("1,2,3,4,5,6,7,8,9,10,11"))
             criteria.criteriaOrderText = text;
-        StoreSpecial(1300, criteria, QString());
+        StoreSpecial(kIdChangeCriteriaOrder, criteria, QString());
         break;
     }
     case kCmdJavascriptRenaming: {
@@ -1179,7 +1196,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         if (!accepted)
             break;
         criteria.script = dialog.ScriptText().trimmed();
-        StoreSpecial(1297, criteria, Tr("Javascript stored"));
+        StoreSpecial(kIdJavascriptRenaming, criteria, Tr("Javascript stored"));
         break;
     }
     case kCmdAbout: {
@@ -1193,22 +1210,22 @@ void CKorvaneDlg::LaunchSpecial(int command)
     case kCmdZoom:
         OnZoom();
         break;
-    case 1330:
+    case kIdRegexMatchEditor:
         OnRegExMatchesButton();
         break;
-    case 1398:
+    case kIdReplaceTextEditor:
         OnReplacementsButton();
         break;
-    case 1396:
+    case kIdCaseExceptionsEditor:
         OnCaseExceptionsButton();
         break;
-    case 1397:
+    case kIdFilterMaskEditor:
         OnMasksButton();
         break;
-    case 1316:
+    case kIdRenamingHelpButton:
         OnHelpRenamingOptions();
         break;
-    case 1332:
+    case kIdRenamePairsIndicator:
         // The pairs indicator: the imported pairs, or before any are, the help it points to.
         if (m_engine.renamePairs.IsEmpty())
             OnHelpRenamingOptions();
@@ -1218,7 +1235,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
     case kCmdHelpContents:
         OnHelpContents();
         break;
-    case 1331:
+    case kIdDetachButton:
         ToggleDetachedWindow();
         break;
     default:
@@ -1235,14 +1252,17 @@ void CKorvaneDlg::OnZoom()
 
 void CKorvaneDlg::ZoomEdit(QLineEdit* edit)
 {
-    static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
-                                        1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
+    static const QSet<int> textEdits = {kIdRegexMatch,        kIdRegexReplace,    kIdNameFixed,      kIdExtensionFixed,
+                                        kIdReplaceText,       kIdReplaceWith,     kIdAddPrefix,      kIdAddSuffix,
+                                        kIdFilterMask,        kIdNewLocationPath, kIdRemoveChars,    kIdAddInsert,
+                                        kIdRemoveWords,       kIdAutoDateCustom,  kIdRemoveCropText, kIdCaseExceptions,
+                                        kIdMoveCopySeparator, kIdFilterCondition};
     if (edit == nullptr || !textEdits.contains(edit->objectName().toInt()))
         return;
     const int id = edit->objectName().toInt();
     CZoom dialog(this);
     dialog.SetText(edit->text());
-    dialog.SetRecentId(unsigned(id == 1077 || id == 1040 ? 1039 : id));
+    dialog.SetRecentId(unsigned(id == kIdAddInsert || id == kIdAddSuffix ? kIdAddPrefix : id));
     AddTagHelpLinks(dialog, id);
     if (RunDialog(dialog) == QDialog::Accepted)
         edit->setText(dialog.Text()); // the edit's change reaches the criteria as typing does
@@ -1786,7 +1806,7 @@ void CKorvaneDlg::OnAutoRefreshButton()
     m_engine.criteriaChanged = true;
     m_engine.autoRefreshWarned = false;
     WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
-    if (auto* button = findChild<QPushButton*>(Id(1350)))
+    if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
         button->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 }
 
@@ -1833,7 +1853,7 @@ void CKorvaneDlg::SetWindowTitle(const QString& title)
 
 void CKorvaneDlg::EnableRevertButton()
 {
-    if (auto* button = findChild<QPushButton*>(Id(1160)))
+    if (auto* button = findChild<QPushButton*>(Id(kIdRevertButton)))
         button->setEnabled(true);
 }
 

@@ -21,6 +21,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
@@ -222,8 +223,8 @@ void CKorvaneDlg::AddAcceleratorCommands()
             AddCommand(nullptr, command, Tr(text), {}, std::move(handler));
     };
     addMissing(kCmdUpToParentFolder, "上一级文件夹", [this] { OnGoUp(); });
-    addMissing(kCmdToggleDetachedWindow, "分离重命名条件(&D)\tF12", [this] { LaunchSpecial(1331); });
-    addMissing(1376, "首选项(&P)...\tCtrl+F12", [this] {
+    addMissing(kCmdToggleDetachedWindow, "分离重命名条件(&D)\tF12", [this] { LaunchSpecial(kIdDetachButton); });
+    addMissing(kCmdPreferences, "首选项(&P)...\tCtrl+F12", [this] {
         CGridDialogQuestions dialog(this);
         dialog.LoadValues();
         RunDialog(dialog);

@@ -17,6 +17,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/korvanedlg.h"
@@ -85,7 +86,7 @@ constexpr MenuImage kMenuImages[] = {
     {kCmdChangeAttributes, "document-properties", QStyle::SP_FileDialogDetailedView},
     {kCmdCharacterTranslations, "accessories-character-map", QStyle::SP_FileDialogListView},
     {kCmdJavascriptRenaming, "text-x-script", QStyle::SP_FileDialogContentsView},
-    {1376, "preferences-system", QStyle::SP_ComputerIcon},
+    {kCmdPreferences, "preferences-system", QStyle::SP_ComputerIcon},
     {kCmdHelpContents, "help-contents", QStyle::SP_DialogHelpButton},
     {kCmdOnlineForum, "internet-web-browser", QStyle::SP_DriveNetIcon},
     {kCmdRefreshFiles, "view-refresh", QStyle::SP_BrowserReload},
@@ -216,8 +217,11 @@ void CKorvaneDlg::SetUpDetachedControls()
             [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });
     // The criteria texts build their tip from their text when it shows; the other numbered
     // controls show their help text.
-    static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
-                                        1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
+    static const QSet<int> textEdits = {kIdRegexMatch,        kIdRegexReplace,    kIdNameFixed,      kIdExtensionFixed,
+                                        kIdReplaceText,       kIdReplaceWith,     kIdAddPrefix,      kIdAddSuffix,
+                                        kIdFilterMask,        kIdNewLocationPath, kIdRemoveChars,    kIdAddInsert,
+                                        kIdRemoveWords,       kIdAutoDateCustom,  kIdRemoveCropText, kIdCaseExceptions,
+                                        kIdMoveCopySeparator, kIdFilterCondition};
     for (QWidget* child : m_detached->findChildren<QWidget*>()) {
         bool numeric = false;
         const int id = child->objectName().toInt(&numeric);
@@ -234,7 +238,7 @@ void CKorvaneDlg::SetUpDetachedControls()
 
 void CKorvaneDlg::ApplyThemeToWindowControls()
 {
-    for (const int id : {1412, 1413})
+    for (const int id : {kIdOpenFavouriteButton, kIdRecentFoldersButton})
         if (auto* button = findChild<CButtonST*>(QString::number(id)))
             button->SetSkinSection(g_DarkMode ? QString() : QStringLiteral("defaultbutton_maindlg"));
     // The light theme's menus show images beside these commands; the dark theme's show none.
