@@ -28,9 +28,9 @@ bool SegmentTextCounts(const QString& text)
 }
 } // namespace
 
-bool IsCriteriaActiveByDefault(const KorvaneCriteria& c, int panelId)
+bool IsPanelActive(const KorvaneCriteria& c, int panel)
 {
-    switch (panelId) {
+    switch (panel) {
     case PanelId::RegEx:
         return c.regexEnabled != 0 && (!c.regexMatch.isEmpty() || !c.regexReplace.isEmpty());
     case PanelId::Name:

@@ -370,9 +370,11 @@ struct EngineOptions
 /// and before a recompute.
 void PrepareCharacterTranslations(QList<TRANSLATIONPAIR>& translations);
 
-/// The usual answer to "is this panel active": its enable box is ticked and its contents have an
-/// effect (a text is filled in, a mode chosen, a number not 0). Special and New Location have no
-/// enable box; they count as active when one of their settings has an effect. The name segment's
-/// texts count unless they are empty or a well-formed 0 ("0", "-0", "000"). The main window may
-/// answer the query itself (it also knows which panels are shown).
-bool IsCriteriaActiveByDefault(const KorvaneCriteria& criteria, int panelId);
+/// Whether a panel (its group-box id, PanelId) is switched on and has an effect: its enable box is
+/// ticked and its contents change something (a text is filled in, a mode chosen, a number not 0).
+/// Special and New Location have no enable box; they count as active when one of their settings
+/// has an effect. The name segment's texts count unless they are empty or a well-formed 0 ("0",
+/// "-0", "000"). Filters and unknown ids are never active (the Filters' highlighting asks whether
+/// they differ from their defaults instead). The one rule for the engine, the panel colouring and
+/// both windows; the criteria value holds everything it reads.
+bool IsPanelActive(const KorvaneCriteria& criteria, int panel);

@@ -33,8 +33,6 @@ public:
     void SetMetadata(IMetadataSource* metadata) { m_metadata = metadata; }
     void SetHooks(IRecomputeHooks* hooks);
     void SetCancelSource(ICancelSource* cancel) { m_cancel = cancel; }
-    /// The main window's "is this panel active" query; IsCriteriaActiveByDefault when not set.
-    void SetCriteriaActiveQuery(std::function<bool(int)> query) { m_isCriteriaActive = std::move(query); }
 
     /// Recomputes the new names (and new times, attributes and locations) of all selected rows and
     /// writes them into the rows. The caller refreshes `criteria` from the panels first. Returns at
@@ -66,8 +64,8 @@ public:
     /// Replaces "<clip>" by the clipboard text.
     void ExpandClipboardTag(QString& text);
 
-    /// Whether a panel is active (the main window's query).
-    bool IsCriteriaActive(int panelId) const;
+    /// Whether a panel is active under the engine's criteria (IsPanelActive).
+    bool IsCriteriaActive(int panel) const { return IsPanelActive(criteria, panel); }
     /// What is wrong with the RegEx (1) pattern and where, when the panel is active and its
     /// pattern does not compile; empty otherwise.
     QString RegexProblem();
@@ -129,7 +127,6 @@ private:
     IMetadataSource* m_metadata = nullptr;
     IRecomputeHooks* m_hooks = nullptr;
     ICancelSource* m_cancel = nullptr;
-    std::function<bool(int)> m_isCriteriaActive;
 };
 
 /// Replaces every "<removed>" by the removed text (nothing when the removed text itself holds the tag).

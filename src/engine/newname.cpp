@@ -41,13 +41,6 @@ void CNameEngine::SetHooks(IRecomputeHooks* hooks)
     m_hooks = hooks != nullptr ? hooks : &DefaultHooks();
 }
 
-bool CNameEngine::IsCriteriaActive(int panelId) const
-{
-    if (m_isCriteriaActive)
-        return m_isCriteriaActive(panelId);
-    return IsCriteriaActiveByDefault(criteria, panelId);
-}
-
 const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation,
                                            int& debugShown, int* scriptError, int* scriptCancel)
 {

@@ -1,6 +1,7 @@
 #include "mainwnd/criteriabinding.h"
 
 #include "engine/engineutil.h"
+#include "mainwnd/controlids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,8 @@
 namespace
 {
 
-constexpr int kSpecialBoxes[] = {1294, 1295, 1296, 1297, 1300};
+constexpr int kSpecialBoxes[] = {kIdChangeAttributes, kIdChangeTimestamps, kIdCharacterTranslation,
+                                 kIdJavascriptRenaming, kIdChangeCriteriaOrder};
 
 bool IsSpecialBox(int id)
 {
@@ -71,106 +73,106 @@ void CCriteriaBinding::BuildTable()
 {
     using K = KorvaneCriteria;
     // RegEx (1)
-    AddCheck(1147, PanelId::RegEx, &K::regexEnabled);
-    AddText(1010, PanelId::RegEx, &K::regexMatch);
-    AddText(1011, PanelId::RegEx, &K::regexReplace);
-    AddCheck(1162, PanelId::RegEx, &K::regexIncludeExtension);
-    AddCheck(1186, PanelId::RegEx, &K::regexSimple);
-    AddCheck(1185, PanelId::RegEx, &K::regexV2);
+    AddCheck(kIdRegexEnabled, PanelId::RegEx, &K::regexEnabled);
+    AddText(kIdRegexMatch, PanelId::RegEx, &K::regexMatch);
+    AddText(kIdRegexReplace, PanelId::RegEx, &K::regexReplace);
+    AddCheck(kIdRegexIncludeExtension, PanelId::RegEx, &K::regexIncludeExtension);
+    AddCheck(kIdRegexSimple, PanelId::RegEx, &K::regexSimple);
+    AddCheck(kIdRegexV2, PanelId::RegEx, &K::regexV2);
     // Name (2)
-    AddCheck(1145, PanelId::Name, &K::nameEnabled);
-    AddCombo(1015, PanelId::Name, &K::nameMode);
-    AddText(1019, PanelId::Name, &K::nameFixed);
+    AddCheck(kIdNameEnabled, PanelId::Name, &K::nameEnabled);
+    AddCombo(kIdNameMode, PanelId::Name, &K::nameMode);
+    AddText(kIdNameFixed, PanelId::Name, &K::nameFixed);
     // Replace (3)
-    AddCheck(1144, PanelId::Replace, &K::replaceEnabled);
-    AddText(1029, PanelId::Replace, &K::replaceText);
-    AddText(1030, PanelId::Replace, &K::replaceWith);
-    AddCheck(1031, PanelId::Replace, &K::replaceMatchCase);
-    AddCheck(1187, PanelId::Replace, &K::replaceFirstOnly);
+    AddCheck(kIdReplaceEnabled, PanelId::Replace, &K::replaceEnabled);
+    AddText(kIdReplaceText, PanelId::Replace, &K::replaceText);
+    AddText(kIdReplaceWith, PanelId::Replace, &K::replaceWith);
+    AddCheck(kIdReplaceMatchCase, PanelId::Replace, &K::replaceMatchCase);
+    AddCheck(kIdReplaceFirstOnly, PanelId::Replace, &K::replaceFirstOnly);
     // Case (4)
-    AddCheck(1146, PanelId::Case, &K::caseEnabled);
-    AddCombo(1023, PanelId::Case, &K::caseMode);
-    AddText(1163, PanelId::Case, &K::caseExceptions);
+    AddCheck(kIdCaseEnabled, PanelId::Case, &K::caseEnabled);
+    AddCombo(kIdCaseMode, PanelId::Case, &K::caseMode);
+    AddText(kIdCaseExceptions, PanelId::Case, &K::caseExceptions);
     // Remove (5)
-    AddCheck(1143, PanelId::Remove, &K::removeEnabled);
-    AddText(1035, PanelId::Remove, &K::removeFirstN);
-    AddText(1036, PanelId::Remove, &K::removeLastN);
-    AddText(1073, PanelId::Remove, &K::removeFrom);
-    AddText(1072, PanelId::Remove, &K::removeTo);
-    AddText(1064, PanelId::Remove, &K::removeChars);
-    AddText(1097, PanelId::Remove, &K::removeWords);
-    AddText(1157, PanelId::Remove, &K::removeCropText);
-    AddCombo(1156, PanelId::Remove, &K::removeCropMode);
-    AddCombo(1191, PanelId::Remove, &K::removeLeadDots);
-    AddCheck(1034, PanelId::Remove, &K::removeDigits);
-    AddCheck(1082, PanelId::Remove, &K::removeLetters);
-    AddCheck(1083, PanelId::Remove, &K::removeSymbols);
-    AddCheck(1086, PanelId::Remove, &K::removeHigh);
-    AddCheck(1148, PanelId::Remove, &K::removeTrim);
-    AddCheck(1158, PanelId::Remove, &K::removeDoubleSpace);
-    AddCheck(1174, PanelId::Remove, &K::removeAccents);
+    AddCheck(kIdRemoveEnabled, PanelId::Remove, &K::removeEnabled);
+    AddText(kIdRemoveFirstN, PanelId::Remove, &K::removeFirstN);
+    AddText(kIdRemoveLastN, PanelId::Remove, &K::removeLastN);
+    AddText(kIdRemoveFrom, PanelId::Remove, &K::removeFrom);
+    AddText(kIdRemoveTo, PanelId::Remove, &K::removeTo);
+    AddText(kIdRemoveChars, PanelId::Remove, &K::removeChars);
+    AddText(kIdRemoveWords, PanelId::Remove, &K::removeWords);
+    AddText(kIdRemoveCropText, PanelId::Remove, &K::removeCropText);
+    AddCombo(kIdRemoveCropMode, PanelId::Remove, &K::removeCropMode);
+    AddCombo(kIdRemoveLeadDots, PanelId::Remove, &K::removeLeadDots);
+    AddCheck(kIdRemoveDigits, PanelId::Remove, &K::removeDigits);
+    AddCheck(kIdRemoveLetters, PanelId::Remove, &K::removeLetters);
+    AddCheck(kIdRemoveSymbols, PanelId::Remove, &K::removeSymbols);
+    AddCheck(kIdRemoveHigh, PanelId::Remove, &K::removeHigh);
+    AddCheck(kIdRemoveTrim, PanelId::Remove, &K::removeTrim);
+    AddCheck(kIdRemoveDoubleSpace, PanelId::Remove, &K::removeDoubleSpace);
+    AddCheck(kIdRemoveAccents, PanelId::Remove, &K::removeAccents);
     // Move/Copy Parts (6)
-    AddCheck(1167, PanelId::MoveCopy, &K::moveCopyEnabled);
-    AddCombo(1177, PanelId::MoveCopy, &K::moveCopySource);
-    AddCombo(1178, PanelId::MoveCopy, &K::moveCopyTarget);
-    AddText(1061, PanelId::MoveCopy, &K::moveCopyNumber);
-    AddText(1197, PanelId::MoveCopy, &K::moveCopyRange);
-    AddText(1165, PanelId::MoveCopy, &K::moveCopyTargetPos);
-    AddText(1170, PanelId::MoveCopy, &K::moveCopySeparator);
+    AddCheck(kIdMoveCopyEnabled, PanelId::MoveCopy, &K::moveCopyEnabled);
+    AddCombo(kIdMoveCopySource, PanelId::MoveCopy, &K::moveCopySource);
+    AddCombo(kIdMoveCopyTarget, PanelId::MoveCopy, &K::moveCopyTarget);
+    AddText(kIdMoveCopyNumber, PanelId::MoveCopy, &K::moveCopyNumber);
+    AddText(kIdMoveCopyRange, PanelId::MoveCopy, &K::moveCopyRange);
+    AddText(kIdMoveCopyTargetPos, PanelId::MoveCopy, &K::moveCopyTargetPos);
+    AddText(kIdMoveCopySeparator, PanelId::MoveCopy, &K::moveCopySeparator);
     // Add (7)
-    AddCheck(1142, PanelId::Add, &K::addEnabled);
-    AddText(1039, PanelId::Add, &K::addPrefix);
-    AddText(1077, PanelId::Add, &K::addInsert);
-    AddText(1079, PanelId::Add, &K::addInsertPos);
-    AddText(1040, PanelId::Add, &K::addSuffix);
-    AddCheck(1175, PanelId::Add, &K::addWordSpace);
+    AddCheck(kIdAddEnabled, PanelId::Add, &K::addEnabled);
+    AddText(kIdAddPrefix, PanelId::Add, &K::addPrefix);
+    AddText(kIdAddInsert, PanelId::Add, &K::addInsert);
+    AddText(kIdAddInsertPos, PanelId::Add, &K::addInsertPos);
+    AddText(kIdAddSuffix, PanelId::Add, &K::addSuffix);
+    AddCheck(kIdAddWordSpace, PanelId::Add, &K::addWordSpace);
     // Auto Date (8)
-    AddCheck(1141, PanelId::AutoDate, &K::autoDateEnabled);
-    AddCombo(1066, PanelId::AutoDate, &K::autoDateMode);
-    AddCombo(1093, PanelId::AutoDate, &K::autoDateType);
-    AddCombo(1068, PanelId::AutoDate, &K::autoDateFormat);
-    AddText(1071, PanelId::AutoDate, &K::autoDateSeparator);
-    AddText(1085, PanelId::AutoDate, &K::autoDateSegments);
-    AddText(1105, PanelId::AutoDate, &K::autoDateCustom);
-    AddCheck(1098, PanelId::AutoDate, &K::autoDateCentury);
-    AddText(1057, PanelId::AutoDate, &K::autoDateOffset);
+    AddCheck(kIdAutoDateEnabled, PanelId::AutoDate, &K::autoDateEnabled);
+    AddCombo(kIdAutoDateMode, PanelId::AutoDate, &K::autoDateMode);
+    AddCombo(kIdAutoDateType, PanelId::AutoDate, &K::autoDateType);
+    AddCombo(kIdAutoDateFormat, PanelId::AutoDate, &K::autoDateFormat);
+    AddText(kIdAutoDateSeparator, PanelId::AutoDate, &K::autoDateSeparator);
+    AddText(kIdAutoDateSegments, PanelId::AutoDate, &K::autoDateSegments);
+    AddText(kIdAutoDateCustom, PanelId::AutoDate, &K::autoDateCustom);
+    AddCheck(kIdAutoDateCentury, PanelId::AutoDate, &K::autoDateCentury);
+    AddText(kIdAutoDateOffset, PanelId::AutoDate, &K::autoDateOffset);
     // Append Folder Name (9)
-    AddCheck(1140, PanelId::FolderName, &K::folderNameEnabled);
-    AddCombo(1220, PanelId::FolderName, &K::folderNameMode);
-    AddText(1221, PanelId::FolderName, &K::folderNameSeparator);
-    AddText(1171, PanelId::FolderName, &K::folderNameLevels);
+    AddCheck(kIdFolderNameEnabled, PanelId::FolderName, &K::folderNameEnabled);
+    AddCombo(kIdFolderNameMode, PanelId::FolderName, &K::folderNameMode);
+    AddText(kIdFolderNameSeparator, PanelId::FolderName, &K::folderNameSeparator);
+    AddText(kIdFolderNameLevels, PanelId::FolderName, &K::folderNameLevels);
     // Numbering (10)
-    AddCheck(1138, PanelId::Numbering, &K::numberingEnabled);
-    AddCombo(1041, PanelId::Numbering, &K::numberingMode);
-    AddCombo(1222, PanelId::Numbering, &K::numberingType);
-    AddCombo(1189, PanelId::Numbering, &K::numberingCase);
-    AddText(1102, PanelId::Numbering, &K::numberingInsert);
-    AddText(1047, PanelId::Numbering, &K::numberingStart);
-    AddText(1048, PanelId::Numbering, &K::numberingIncrement);
-    AddText(1049, PanelId::Numbering, &K::numberingPad);
-    AddText(1136, PanelId::Numbering, &K::numberingBreak);
-    AddText(1050, PanelId::Numbering, &K::numberingSeparator);
-    AddCheck(1087, PanelId::Numbering, &K::numberingBreakFolder);
+    AddCheck(kIdNumberingEnabled, PanelId::Numbering, &K::numberingEnabled);
+    AddCombo(kIdNumberingMode, PanelId::Numbering, &K::numberingMode);
+    AddCombo(kIdNumberingType, PanelId::Numbering, &K::numberingType);
+    AddCombo(kIdNumberingCase, PanelId::Numbering, &K::numberingCase);
+    AddText(kIdNumberingInsert, PanelId::Numbering, &K::numberingInsert);
+    AddText(kIdNumberingStart, PanelId::Numbering, &K::numberingStart);
+    AddText(kIdNumberingIncrement, PanelId::Numbering, &K::numberingIncrement);
+    AddText(kIdNumberingPad, PanelId::Numbering, &K::numberingPad);
+    AddText(kIdNumberingBreak, PanelId::Numbering, &K::numberingBreak);
+    AddText(kIdNumberingSeparator, PanelId::Numbering, &K::numberingSeparator);
+    AddCheck(kIdNumberingBreakFolder, PanelId::Numbering, &K::numberingBreakFolder);
     // Extension (11)
-    AddCheck(1139, PanelId::Extension, &K::extensionEnabled);
-    AddCombo(1081, PanelId::Extension, &K::extensionMode);
-    AddText(1020, PanelId::Extension, &K::extensionFixed);
+    AddCheck(kIdExtensionEnabled, PanelId::Extension, &K::extensionEnabled);
+    AddCombo(kIdExtensionMode, PanelId::Extension, &K::extensionMode);
+    AddText(kIdExtensionFixed, PanelId::Extension, &K::extensionFixed);
     // Filters (12)
-    AddText(1052, PanelId::Filters, &K::filterMask);
-    AddText(1207, PanelId::Filters, &K::filterCondition);
-    AddCheck(1125, PanelId::Filters, &K::filterMatchCase);
-    AddCheck(1179, PanelId::Filters, &K::filterUseRegex);
-    AddCheck(1055, PanelId::Filters, &K::filterFiles);
-    AddCheck(1054, PanelId::Filters, &K::filterFolders);
-    AddCheck(1159, PanelId::Filters, &K::filterSubfolders);
-    AddCheck(1062, PanelId::Filters, &K::filterHidden);
-    AddText(1127, PanelId::Filters, &K::filterMinNameLength);
-    AddText(1134, PanelId::Filters, &K::filterMinPathLength);
-    AddText(1149, PanelId::Filters, &K::filterMaxNameLength);
-    AddText(1151, PanelId::Filters, &K::filterMaxPathLength);
+    AddText(kIdFilterMask, PanelId::Filters, &K::filterMask);
+    AddText(kIdFilterCondition, PanelId::Filters, &K::filterCondition);
+    AddCheck(kIdFilterMatchCase, PanelId::Filters, &K::filterMatchCase);
+    AddCheck(kIdFilterUseRegex, PanelId::Filters, &K::filterUseRegex);
+    AddCheck(kIdFilterFiles, PanelId::Filters, &K::filterFiles);
+    AddCheck(kIdFilterFolders, PanelId::Filters, &K::filterFolders);
+    AddCheck(kIdFilterSubfolders, PanelId::Filters, &K::filterSubfolders);
+    AddCheck(kIdFilterHidden, PanelId::Filters, &K::filterHidden);
+    AddText(kIdFilterMinNameLength, PanelId::Filters, &K::filterMinNameLength);
+    AddText(kIdFilterMinPathLength, PanelId::Filters, &K::filterMinPathLength);
+    AddText(kIdFilterMaxNameLength, PanelId::Filters, &K::filterMaxNameLength);
+    AddText(kIdFilterMaxPathLength, PanelId::Filters, &K::filterMaxPathLength);
     {
         Control level;
-        level.id = 1353;
+        level.id = kIdFilterSubfolderLevel;
         level.group = PanelId::Filters;
         level.kind = Kind::Text;
         level.getText = [](const KorvaneCriteria& value) { return QString::number(value.filterSubfolderLevel); };
@@ -180,17 +182,17 @@ void CCriteriaBinding::BuildTable()
         AddControl(std::move(level));
     }
     // New Location (13) and the name segment.
-    AddText(1058, PanelId::NewLocation, &K::newLocationPath);
-    AddCheck(1161, PanelId::NewLocation, &K::copyNotMove);
-    AddCheck(1196, PanelId::NameSegment, &K::nameSegmentEnabled);
-    AddText(1184, PanelId::NameSegment, &K::segmentFrom);
-    AddText(1194, PanelId::NameSegment, &K::segmentTo);
+    AddText(kIdNewLocationPath, PanelId::NewLocation, &K::newLocationPath);
+    AddCheck(kIdCopyNotMove, PanelId::NewLocation, &K::copyNotMove);
+    AddCheck(kIdNameSegmentEnabled, PanelId::NameSegment, &K::nameSegmentEnabled);
+    AddText(kIdSegmentFrom, PanelId::NameSegment, &K::segmentFrom);
+    AddText(kIdSegmentTo, PanelId::NameSegment, &K::segmentTo);
     // Special (14): the feature boxes.
-    AddCheck(1294, PanelId::Special, &K::changeAttributes);
-    AddCheck(1295, PanelId::Special, &K::changeTimestamps);
-    AddCheck(1296, PanelId::Special, &K::characterTranslation);
-    AddCheck(1297, PanelId::Special, &K::javascriptRenaming);
-    AddCheck(1300, PanelId::Special, &K::changeCriteriaOrder);
+    AddCheck(kIdChangeAttributes, PanelId::Special, &K::changeAttributes);
+    AddCheck(kIdChangeTimestamps, PanelId::Special, &K::changeTimestamps);
+    AddCheck(kIdCharacterTranslation, PanelId::Special, &K::characterTranslation);
+    AddCheck(kIdJavascriptRenaming, PanelId::Special, &K::javascriptRenaming);
+    AddCheck(kIdChangeCriteriaOrder, PanelId::Special, &K::changeCriteriaOrder);
 }
 
 void CCriteriaBinding::Bind(QWidget* root)
@@ -227,14 +229,14 @@ void CCriteriaBinding::Connect(int id, QWidget* widget)
             if (Control* c = Find(id))
                 OnEdited(*c, edit);
         });
-        if (id == 1052 || id == 1207 || id == 1058) {
+        if (id == kIdFilterMask || id == kIdFilterCondition || id == kIdNewLocationPath) {
             connect(edit, &QLineEdit::editingFinished, this, [this, id] {
                 NormaliseOnLeave(id);
-                if (id == 1058) {
+                if (id == kIdNewLocationPath) {
                     emit CriteriaChanged(PanelId::NewLocation);
                     return;
                 }
-                bool& edited = id == 1052 ? m_maskEdited : m_conditionEdited;
+                bool& edited = id == kIdFilterMask ? m_maskEdited : m_conditionEdited;
                 if (!edited)
                     return;
                 edited = false;
@@ -277,17 +279,17 @@ void CCriteriaBinding::OnEdited(Control& control, QWidget* source)
 
     const int id = control.id;
     if (control.group == PanelId::Filters) {
-        if (id == 1052)
+        if (id == kIdFilterMask)
             m_maskEdited = true;
-        else if (id == 1207)
+        else if (id == kIdFilterCondition)
             m_conditionEdited = true;
-        else if (id != 1353 || m_value.filterSubfolderLevel != oldLevel)
+        else if (id != kIdFilterSubfolderLevel || m_value.filterSubfolderLevel != oldLevel)
             emit FiltersChanged();
         return;
     }
-    if (id == 1058)
+    if (id == kIdNewLocationPath)
         return; // the path counts when its edit is left
-    if (id == 1161) {
+    if (id == kIdCopyNotMove) {
         emit CopyNotMoveChanged(m_value.copyNotMove != 0);
         return;
     }
@@ -300,22 +302,22 @@ void CCriteriaBinding::OnEdited(Control& control, QWidget* source)
 
 void CCriteriaBinding::NormaliseOnLeave(int controlId)
 {
-    if (controlId == 1058) {
+    if (controlId == kIdNewLocationPath) {
         // The target folder: no blanks around it and one closing separator.
         QString path = m_value.newLocationPath.trimmed();
         if (!path.isEmpty() && !path.endsWith(u'/'))
             path += u'/';
         if (path != m_value.newLocationPath) {
             m_value.newLocationPath = path;
-            ShowControl(1058);
+            ShowControl(kIdNewLocationPath);
         }
-    } else if (controlId == 1207) {
+    } else if (controlId == kIdFilterCondition) {
         // The condition is kept with single quotes, as favourites files store it.
         QString condition = m_value.filterCondition.trimmed();
         condition.replace(u'"', u'\'');
         if (condition != m_value.filterCondition) {
             m_value.filterCondition = condition;
-            ShowControl(1207);
+            ShowControl(kIdFilterCondition);
         }
     }
 }
@@ -325,7 +327,10 @@ void CCriteriaBinding::UpdateEnabledStates()
     // The range end counts only for the two range modes, the position only for "到位置".
     const bool range = static_cast<int>(m_value.moveCopySource) >= static_cast<int>(MoveCopySource::CopyRange);
     const bool position = m_value.moveCopyTarget == MoveCopyTarget::ToPosition;
-    for (const auto& [id, enabled] : {std::pair{1197, range}, {1198, range}, {1165, position}, {1166, position}}) {
+    for (const auto& [id, enabled] : {std::pair{kIdMoveCopyRange, range},
+                                      {kIdMoveCopyRangeSpin, range},
+                                      {kIdMoveCopyTargetPos, position},
+                                      {kIdMoveCopyTargetPosSpin, position}}) {
         if (Control* control = Find(id); control != nullptr && control->widget)
             control->widget->setEnabled(enabled);
         else if (m_root)
@@ -341,34 +346,34 @@ void CCriteriaBinding::UpdateEnabledStates()
 void CCriteriaBinding::ApplyRules(int controlId)
 {
     switch (controlId) {
-    case 1019: // a fixed name typed: mode "固定", unless the name pads digits or reformats a date
+    case kIdNameFixed: // a fixed name typed: mode "固定", unless the name pads digits or reformats a date
         if (m_value.nameMode != NameMode::PadDigits && m_value.nameMode != NameMode::ReformatDate) {
             m_value.nameMode = NameMode::Fixed;
-            ShowControl(1015);
+            ShowControl(kIdNameMode);
         }
         break;
-    case 1165:
+    case kIdMoveCopyTargetPos:
         m_value.moveCopyTarget = MoveCopyTarget::ToPosition;
-        ShowControl(1178);
+        ShowControl(kIdMoveCopyTarget);
         break;
-    case 1105:
+    case kIdAutoDateCustom:
         m_value.autoDateFormat = AutoDateFormat::Custom;
-        ShowControl(1068);
+        ShowControl(kIdAutoDateFormat);
         break;
-    case 1102:
+    case kIdNumberingInsert:
         m_value.numberingMode = NumberingMode::Insert;
-        ShowControl(1041);
+        ShowControl(kIdNumberingMode);
         break;
-    case 1020:
+    case kIdExtensionFixed:
         if (static_cast<int>(m_value.extensionMode) < static_cast<int>(ExtensionMode::Fixed)) {
             m_value.extensionMode = ExtensionMode::Fixed;
-            ShowControl(1081);
+            ShowControl(kIdExtensionMode);
         }
         break;
-    case 1353:
+    case kIdFilterSubfolderLevel:
         if (m_value.filterSubfolderLevel > 0) {
             m_value.filterSubfolders = 1;
-            ShowControl(1159);
+            ShowControl(kIdFilterSubfolders);
         }
         break;
     default:

@@ -3,6 +3,8 @@
 
 #include "controls/fileeditctrl.h"
 #include "controls/maskedit.h"
+#include "engine/criteria.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/updownbuttons.h"
 #include "theme/buttonst.h"
 #include "theme/darkmode.h"
@@ -103,8 +105,10 @@ public:
     QLineEdit* Edit(int id, int row, int column, int span = 1)
     {
         // The criteria texts that keep recent entries carry the button that opens their editor.
-        static const QSet<int> recentEntryEdits = {1010, 1011, 1029, 1030, 1019, 1039, 1077,
-                                                   1040, 1052, 1207, 1163, 1020, 1105, 1058};
+        static const QSet<int> recentEntryEdits = {
+            kIdRegexMatch,     kIdRegexReplace,   kIdReplaceText,    kIdReplaceWith,    kIdNameFixed,
+            kIdAddPrefix,      kIdAddInsert,      kIdAddSuffix,      kIdFilterMask,     kIdFilterCondition,
+            kIdCaseExceptions, kIdExtensionFixed, kIdAutoDateCustom, kIdNewLocationPath};
         QLineEdit* edit = nullptr;
         if (recentEntryEdits.contains(id)) {
             auto* select = new CSelectEditCtrl(m_box);
@@ -203,193 +207,196 @@ const QString kEllipsis = QStringLiteral("…");
 
 QGroupBox* RegExPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1008, "正则表达式 (1)", 1147, 1112);
-    p.Label(1012, "匹配", 1, 0);
-    p.Edit(1010, 1, 1, 4);
-    p.Button(1330, kEllipsis, 1, 5);
-    p.Label(1013, "替换", 2, 0);
-    p.Edit(1011, 2, 1, 5);
-    p.Line(3, 1, 5, {p.Check(1162, "扩展名", 3, 1), p.Check(1186, "简单", 3, 1), p.Check(1185, "v2", 3, 1)});
+    PanelBuilder p(parent, PanelId::RegEx, "正则表达式 (1)", kIdRegexEnabled, kIdRegexReset);
+    p.Label(kIdRegexMatchLabel, "匹配", 1, 0);
+    p.Edit(kIdRegexMatch, 1, 1, 4);
+    p.Button(kIdRegexMatchEditor, kEllipsis, 1, 5);
+    p.Label(kIdRegexReplaceLabel, "替换", 2, 0);
+    p.Edit(kIdRegexReplace, 2, 1, 5);
+    p.Line(3, 1, 5,
+           {p.Check(kIdRegexIncludeExtension, "扩展名", 3, 1), p.Check(kIdRegexSimple, "简单", 3, 1),
+            p.Check(kIdRegexV2, "v2", 3, 1)});
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
 
 QGroupBox* NamePanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1009, "名称 (2)", 1145, 1113);
-    p.Label(1017, "名称", 1, 0);
-    QComboBox* mode = p.Combo(1015, Items({"保留", "移除", "固定", "反向", "键盘数字", "重新格式化日期"}), 1, 1);
+    PanelBuilder p(parent, PanelId::Name, "名称 (2)", kIdNameEnabled, kIdNameReset);
+    p.Label(kIdNameModeLabel, "名称", 1, 0);
+    QComboBox* mode = p.Combo(kIdNameMode, Items({"保留", "移除", "固定", "反向", "键盘数字", "重新格式化日期"}), 1, 1);
     mode->setMaximumWidth(150);
-    p.Edit(1019, 1, 2, 2);
+    p.Edit(kIdNameFixed, 1, 2, 2);
     p.Grid()->setColumnStretch(2, 1);
     return p.Box();
 }
 
 QGroupBox* ReplacePanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1021, "替换 (3)", 1144, 1114);
-    p.Label(1027, "替换", 1, 0);
-    p.Edit(1029, 1, 1, 3);
-    p.Button(1398, kEllipsis, 1, 4);
-    p.Label(1028, "使用", 2, 0);
-    p.Edit(1030, 2, 1, 4);
-    p.Line(3, 1, 4, {p.Check(1031, "区分大小写", 3, 1), p.Check(1187, "第一", 3, 1)});
+    PanelBuilder p(parent, PanelId::Replace, "替换 (3)", kIdReplaceEnabled, kIdReplaceReset);
+    p.Label(kIdReplaceTextLabel, "替换", 1, 0);
+    p.Edit(kIdReplaceText, 1, 1, 3);
+    p.Button(kIdReplaceTextEditor, kEllipsis, 1, 4);
+    p.Label(kIdReplaceWithLabel, "使用", 2, 0);
+    p.Edit(kIdReplaceWith, 2, 1, 4);
+    p.Line(3, 1, 4, {p.Check(kIdReplaceMatchCase, "区分大小写", 3, 1), p.Check(kIdReplaceFirstOnly, "第一", 3, 1)});
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
 
 QGroupBox* CasePanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1022, "大小写", 1146, 1115);
-    p.Combo(1023, Items({"相同", "小写", "大写", "标题", "句子", "标题增强"}), 1, 0, 2);
-    p.Label(1056, "例外", 2, 0);
-    p.Edit(1163, 2, 1);
-    p.Button(1396, kEllipsis, 2, 2);
+    PanelBuilder p(parent, PanelId::Case, "大小写", kIdCaseEnabled, kIdCaseReset);
+    p.Combo(kIdCaseMode, Items({"相同", "小写", "大写", "标题", "句子", "标题增强"}), 1, 0, 2);
+    p.Label(kIdCaseExceptionsLabel, "例外", 2, 0);
+    p.Edit(kIdCaseExceptions, 2, 1);
+    p.Button(kIdCaseExceptionsEditor, kEllipsis, 2, 2);
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
 
 QGroupBox* RemovePanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1024, "删除 (5)", 1143, 1116);
-    p.Label(1032, "第一个", 1, 0);
-    p.Number(1035, 1099, 0, 255, 1, 1);
-    p.Label(1033, "最后一个", 1, 2);
-    p.Number(1036, 1100, 0, 255, 1, 3);
-    p.Label(1074, "从", 2, 0);
-    p.Number(1073, 1108, -255, 255, 2, 1);
-    p.Label(1075, "到", 2, 2);
-    p.Number(1072, 1110, -255, 255, 2, 3);
-    p.Label(1063, "字符", 3, 0);
-    p.Edit(1064, 3, 1);
-    p.Label(1101, "字词", 3, 2);
-    p.Edit(1097, 3, 3);
-    p.Label(1155, "裁剪", 4, 0);
-    p.Combo(1156, Items({"之前", "之后", "特殊"}), 4, 1);
-    p.Edit(1157, 4, 2, 2);
-    p.Check(1034, "数字", 5, 0);
-    p.Check(1086, "高", 5, 1);
-    p.Check(1148, "修剪", 5, 2);
-    p.Check(1158, "删/跳", 5, 3);
+    PanelBuilder p(parent, PanelId::Remove, "删除 (5)", kIdRemoveEnabled, kIdRemoveReset);
+    p.Label(kIdRemoveFirstNLabel, "第一个", 1, 0);
+    p.Number(kIdRemoveFirstN, kIdRemoveFirstNSpin, 0, 255, 1, 1);
+    p.Label(kIdRemoveLastNLabel, "最后一个", 1, 2);
+    p.Number(kIdRemoveLastN, kIdRemoveLastNSpin, 0, 255, 1, 3);
+    p.Label(kIdRemoveFromLabel, "从", 2, 0);
+    p.Number(kIdRemoveFrom, kIdRemoveFromSpin, -255, 255, 2, 1);
+    p.Label(kIdRemoveToLabel, "到", 2, 2);
+    p.Number(kIdRemoveTo, kIdRemoveToSpin, -255, 255, 2, 3);
+    p.Label(kIdRemoveCharsLabel, "字符", 3, 0);
+    p.Edit(kIdRemoveChars, 3, 1);
+    p.Label(kIdRemoveWordsLabel, "字词", 3, 2);
+    p.Edit(kIdRemoveWords, 3, 3);
+    p.Label(kIdRemoveCropModeLabel, "裁剪", 4, 0);
+    p.Combo(kIdRemoveCropMode, Items({"之前", "之后", "特殊"}), 4, 1);
+    p.Edit(kIdRemoveCropText, 4, 2, 2);
+    p.Check(kIdRemoveDigits, "数字", 5, 0);
+    p.Check(kIdRemoveHigh, "高", 5, 1);
+    p.Check(kIdRemoveTrim, "修剪", 5, 2);
+    p.Check(kIdRemoveDoubleSpace, "删/跳", 5, 3);
     // The last three boxes share their line with the leading dots, which need no more than a
     // few characters: the panel is then no higher than Auto Date and Numbering beside it.
-    QComboBox* dots = p.Combo(1191, Items({"无", ".", "..", "二者"}), 6, 0);
+    QComboBox* dots = p.Combo(kIdRemoveLeadDots, Items({"无", ".", "..", "二者"}), 6, 0);
     dots->setMinimumContentsLength(2);
     p.Line(6, 0, 4,
-           {p.Check(1174, "重音符", 6, 0), p.Check(1082, "字符", 6, 0), p.Check(1083, "符号", 6, 0),
-            p.Label(1192, "前置圆点", 6, 0), dots});
+           {p.Check(kIdRemoveAccents, "重音符", 6, 0), p.Check(kIdRemoveLetters, "字符", 6, 0),
+            p.Check(kIdRemoveSymbols, "符号", 6, 0), p.Label(kIdRemoveLeadDotsLabel, "前置圆点", 6, 0), dots});
     return p.Box();
 }
 
 QGroupBox* MoveCopyPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1176, "移动/复制部分 (6)", 1167, 1168);
-    p.Combo(1177, Items({"无", "复制开始 n", "复制最后 n", "移动开始 n", "移动最后 n", "复制范围", "移动范围"}), 1, 0);
-    p.Number(1061, 1164, -255, 255, 1, 1);
-    p.Number(1197, 1198, -255, 255, 1, 2);
-    p.Combo(1178, Items({"无", "到开头", "到结尾", "到位置"}), 1, 3);
-    p.Number(1165, 1166, -255, 255, 1, 4);
-    p.Label(1169, "分隔符", 1, 5);
-    p.Edit(1170, 1, 6);
+    PanelBuilder p(parent, PanelId::MoveCopy, "移动/复制部分 (6)", kIdMoveCopyEnabled, kIdMoveCopyReset);
+    p.Combo(kIdMoveCopySource,
+            Items({"无", "复制开始 n", "复制最后 n", "移动开始 n", "移动最后 n", "复制范围", "移动范围"}), 1, 0);
+    p.Number(kIdMoveCopyNumber, kIdMoveCopyNumberSpin, -255, 255, 1, 1);
+    p.Number(kIdMoveCopyRange, kIdMoveCopyRangeSpin, -255, 255, 1, 2);
+    p.Combo(kIdMoveCopyTarget, Items({"无", "到开头", "到结尾", "到位置"}), 1, 3);
+    p.Number(kIdMoveCopyTargetPos, kIdMoveCopyTargetPosSpin, -255, 255, 1, 4);
+    p.Label(kIdMoveCopySeparatorLabel, "分隔符", 1, 5);
+    p.Edit(kIdMoveCopySeparator, 1, 6);
     return p.Box();
 }
 
 QGroupBox* AddPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1025, "添加 (7)", 1142, 1117);
-    p.Label(1037, "前缀", 1, 0);
-    p.Edit(1039, 1, 1, 2);
-    p.Label(1076, "插入", 2, 0);
-    p.Edit(1077, 2, 1, 2);
-    p.Label(1078, "在位置", 3, 0);
-    p.Number(1079, 1107, -255, 255, 3, 1);
-    p.Label(1038, "后缀", 4, 0);
-    p.Edit(1040, 4, 1, 2);
-    p.Check(1175, "字词间隔", 5, 0, 2);
-    p.Button(1328, QStringLiteral("<>"), 5, 2);
+    PanelBuilder p(parent, PanelId::Add, "添加 (7)", kIdAddEnabled, kIdAddReset);
+    p.Label(kIdAddPrefixLabel, "前缀", 1, 0);
+    p.Edit(kIdAddPrefix, 1, 1, 2);
+    p.Label(kIdAddInsertLabel, "插入", 2, 0);
+    p.Edit(kIdAddInsert, 2, 1, 2);
+    p.Label(kIdAddInsertPosLabel, "在位置", 3, 0);
+    p.Number(kIdAddInsertPos, kIdAddInsertPosSpin, -255, 255, 3, 1);
+    p.Label(kIdAddSuffixLabel, "后缀", 4, 0);
+    p.Edit(kIdAddSuffix, 4, 1, 2);
+    p.Check(kIdAddWordSpace, "字词间隔", 5, 0, 2);
+    p.Button(kIdWidenAddButton, QStringLiteral("<>"), 5, 2);
     p.Grid()->setColumnStretch(2, 1);
     return p.Box();
 }
 
 QGroupBox* AutoDatePanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1065, "自动日期 (8)", 1141, 1118);
-    p.Label(1067, "模式", 1, 0);
-    p.Combo(1066, Items({"无", "前缀", "后缀"}), 1, 1);
-    p.Label(1092, "类型", 2, 0);
-    p.Combo(1093,
+    PanelBuilder p(parent, PanelId::AutoDate, "自动日期 (8)", kIdAutoDateEnabled, kIdAutoDateReset);
+    p.Label(kIdAutoDateModeLabel, "模式", 1, 0);
+    p.Combo(kIdAutoDateMode, Items({"无", "前缀", "后缀"}), 1, 1);
+    p.Label(kIdAutoDateTypeLabel, "类型", 2, 0);
+    p.Combo(kIdAutoDateType,
             Items({"创建时间(当前)", "创建时间(新建)", "修改时间(当前)", "修改时间(新建)", "访问时间(当前)",
                    "访问时间(新建)", "拍摄(原始时间)", "拍摄(数字时间)", "拍摄(修改时间)", "拍摄(最近时间)", "当前",
                    "项目日期"}),
             2, 1, 3);
-    p.Label(1069, "格式", 3, 0);
-    p.Combo(1068,
+    p.Label(kIdAutoDateFormatLabel, "格式", 3, 0);
+    p.Combo(kIdAutoDateFormat,
             Items({"日月年", "日月年 时分", "日月年 时分秒", "月日年", "月日年 时分", "月日年 时分秒", "年月日",
                    "年月日 时分", "年月日 时分秒", "自定义"}),
             3, 1, 3);
-    p.Label(1070, "分隔符", 4, 0);
-    p.Edit(1071, 4, 1);
-    p.Label(1084, "连接符", 4, 2);
-    p.Edit(1085, 4, 3);
-    p.Label(1106, "自定义", 5, 0);
-    p.Edit(1105, 5, 1, 3);
-    p.Check(1098, "中心", 6, 0);
-    p.Label(1109, "偏移", 6, 2);
-    p.Number(1057, 1111, -999, 999, 6, 3);
+    p.Label(kIdAutoDateSeparatorLabel, "分隔符", 4, 0);
+    p.Edit(kIdAutoDateSeparator, 4, 1);
+    p.Label(kIdAutoDateSegmentsLabel, "连接符", 4, 2);
+    p.Edit(kIdAutoDateSegments, 4, 3);
+    p.Label(kIdAutoDateCustomLabel, "自定义", 5, 0);
+    p.Edit(kIdAutoDateCustom, 5, 1, 3);
+    p.Check(kIdAutoDateCentury, "中心", 6, 0);
+    p.Label(kIdAutoDateOffsetLabel, "偏移", 6, 2);
+    p.Number(kIdAutoDateOffset, kIdAutoDateOffsetSpin, -999, 999, 6, 3);
     return p.Box();
 }
 
 QGroupBox* FolderNamePanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1088, "附加文件夹名 (9)", 1140, 1119);
-    p.Label(1089, "名称", 1, 0);
-    p.Combo(1220, Items({"无", "前缀", "后缀"}), 1, 1);
-    p.Label(1090, "分隔符", 1, 2);
-    p.Edit(1221, 1, 3);
-    p.Label(1173, "层级", 1, 4);
-    p.Number(1171, 1172, -50, 50, 1, 5);
+    PanelBuilder p(parent, PanelId::FolderName, "附加文件夹名 (9)", kIdFolderNameEnabled, kIdFolderNameReset);
+    p.Label(kIdFolderNameModeLabel, "名称", 1, 0);
+    p.Combo(kIdFolderNameMode, Items({"无", "前缀", "后缀"}), 1, 1);
+    p.Label(kIdFolderNameSeparatorLabel, "分隔符", 1, 2);
+    p.Edit(kIdFolderNameSeparator, 1, 3);
+    p.Label(kIdFolderNameLevelsLabel, "层级", 1, 4);
+    p.Number(kIdFolderNameLevels, kIdFolderNameLevelsSpin, -50, 50, 1, 5);
     return p.Box();
 }
 
 QGroupBox* NumberingPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1026, "编号 (10)", 1138, 1120);
-    p.Label(1042, "模式", 1, 0);
-    p.Combo(1041, Items({"无", "前缀", "后缀", "前缀+后缀", "插入"}), 1, 1);
-    p.Label(1103, "在", 1, 2);
-    p.Number(1102, 1104, -255, 255, 1, 3);
-    p.Label(1043, "开始", 2, 0);
-    p.Number(1047, 1094, 0, 30000, 2, 1);
-    p.Label(1044, "递增", 2, 2);
-    p.Number(1048, 1095, -9999, 9999, 2, 3);
-    p.Label(1045, "位数", 3, 0);
-    p.Number(1049, 1096, 0, 50, 3, 1);
-    p.Label(1046, "分隔符", 3, 2);
-    p.Edit(1050, 3, 3);
-    p.Label(1135, "打断", 4, 0);
-    p.Number(1136, 1137, 0, 100, 4, 1);
-    p.Check(1087, "文件夹", 4, 2, 2);
-    p.Label(1126, "类型", 5, 0);
-    p.Combo(1222, NumberingTypes(), 5, 1, 3);
-    p.Label(1190, "大小写", 6, 0);
-    p.Combo(1189, QStringList{QStringLiteral(" ")} + Items({"小写", "大写"}), 6, 1);
+    PanelBuilder p(parent, PanelId::Numbering, "编号 (10)", kIdNumberingEnabled, kIdNumberingReset);
+    p.Label(kIdNumberingModeLabel, "模式", 1, 0);
+    p.Combo(kIdNumberingMode, Items({"无", "前缀", "后缀", "前缀+后缀", "插入"}), 1, 1);
+    p.Label(kIdNumberingInsertLabel, "在", 1, 2);
+    p.Number(kIdNumberingInsert, kIdNumberingInsertSpin, -255, 255, 1, 3);
+    p.Label(kIdNumberingStartLabel, "开始", 2, 0);
+    p.Number(kIdNumberingStart, kIdNumberingStartSpin, 0, 30000, 2, 1);
+    p.Label(kIdNumberingIncrementLabel, "递增", 2, 2);
+    p.Number(kIdNumberingIncrement, kIdNumberingIncrementSpin, -9999, 9999, 2, 3);
+    p.Label(kIdNumberingPadLabel, "位数", 3, 0);
+    p.Number(kIdNumberingPad, kIdNumberingPadSpin, 0, 50, 3, 1);
+    p.Label(kIdNumberingSeparatorLabel, "分隔符", 3, 2);
+    p.Edit(kIdNumberingSeparator, 3, 3);
+    p.Label(kIdNumberingBreakLabel, "打断", 4, 0);
+    p.Number(kIdNumberingBreak, kIdNumberingBreakSpin, 0, 100, 4, 1);
+    p.Check(kIdNumberingBreakFolder, "文件夹", 4, 2, 2);
+    p.Label(kIdNumberingTypeLabel, "类型", 5, 0);
+    p.Combo(kIdNumberingType, NumberingTypes(), 5, 1, 3);
+    p.Label(kIdNumberingCaseLabel, "大小写", 6, 0);
+    p.Combo(kIdNumberingCase, QStringList{QStringLiteral(" ")} + Items({"小写", "大写"}), 6, 1);
     return p.Box();
 }
 
 QGroupBox* ExtensionPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1080, "扩展名 (11)", 1139, 1121);
-    p.Combo(1081, Items({"相同", "小写", "大写", "标题", "固定", "特殊", "移除"}), 1, 0);
-    p.Edit(1020, 1, 1);
+    PanelBuilder p(parent, PanelId::Extension, "扩展名 (11)", kIdExtensionEnabled, kIdExtensionReset);
+    p.Combo(kIdExtensionMode, Items({"相同", "小写", "大写", "标题", "固定", "特殊", "移除"}), 1, 0);
+    p.Edit(kIdExtensionFixed, 1, 1);
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
 
 QGroupBox* FiltersPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1051, "筛选器 (12)", 0, 1122);
+    PanelBuilder p(parent, PanelId::Filters, "筛选器 (12)", 0, kIdFiltersReset);
     // Three lines: the mask beside the condition, the kinds of items, the lengths.
-    p.Label(1053, "掩码", 1, 0);
+    p.Label(kIdFilterMaskLabel, "掩码", 1, 0);
     auto* texts = new QHBoxLayout;
     texts->setSpacing(4);
     p.Grid()->addLayout(texts, 1, 1, 1, 9);
@@ -397,56 +404,56 @@ QGroupBox* FiltersPanel(QWidget* parent)
         p.Grid()->removeWidget(widget);
         texts->addWidget(widget, stretch);
     };
-    add(p.Edit(1052, 1, 1), 1);
-    add(p.Button(1397, kEllipsis, 1, 1), 0);
-    add(p.Button(1181, QStringLiteral("→"), 1, 1), 0);
-    add(p.Label(1091, "条件", 1, 1), 0);
-    add(p.Edit(1207, 1, 1), 1);
-    add(p.Button(1182, QStringLiteral("→"), 1, 1), 0);
-    p.Check(1125, "区分大小写", 2, 0);
-    p.Check(1179, "正则表达式", 2, 1);
-    p.Check(1054, "文件夹", 2, 2);
-    p.Check(1055, "文件", 2, 3);
-    p.Check(1062, "隐藏", 2, 4);
-    p.Check(1159, "子文件夹", 2, 5);
-    p.Label(1352, "级别", 2, 6);
-    p.Number(1353, 0, 0, 0, 2, 7);
-    p.Label(1129, "名称最小", 3, 0);
-    p.Number(1127, 1128, 0, 255, 3, 1);
-    p.Label(1153, "最大", 3, 2);
-    p.Number(1149, 1150, 0, 255, 3, 3);
-    p.Label(1133, "路径最小", 3, 4);
-    p.Number(1134, 1130, 0, 255, 3, 5);
-    p.Label(1154, "最大", 3, 6);
-    p.Number(1151, 1152, 0, 255, 3, 7);
+    add(p.Edit(kIdFilterMask, 1, 1), 1);
+    add(p.Button(kIdFilterMaskEditor, kEllipsis, 1, 1), 0);
+    add(p.Button(kIdFilterMaskApply, QStringLiteral("→"), 1, 1), 0);
+    add(p.Label(kIdFilterConditionLabel, "条件", 1, 1), 0);
+    add(p.Edit(kIdFilterCondition, 1, 1), 1);
+    add(p.Button(kIdFilterConditionApply, QStringLiteral("→"), 1, 1), 0);
+    p.Check(kIdFilterMatchCase, "区分大小写", 2, 0);
+    p.Check(kIdFilterUseRegex, "正则表达式", 2, 1);
+    p.Check(kIdFilterFolders, "文件夹", 2, 2);
+    p.Check(kIdFilterFiles, "文件", 2, 3);
+    p.Check(kIdFilterHidden, "隐藏", 2, 4);
+    p.Check(kIdFilterSubfolders, "子文件夹", 2, 5);
+    p.Label(kIdFilterSubfolderLevelLabel, "级别", 2, 6);
+    p.Number(kIdFilterSubfolderLevel, 0, 0, 0, 2, 7);
+    p.Label(kIdFilterMinNameLengthLabel, "名称最小", 3, 0);
+    p.Number(kIdFilterMinNameLength, kIdFilterMinNameLengthSpin, 0, 255, 3, 1);
+    p.Label(kIdFilterMaxNameLengthLabel, "最大", 3, 2);
+    p.Number(kIdFilterMaxNameLength, kIdFilterMaxNameLengthSpin, 0, 255, 3, 3);
+    p.Label(kIdFilterMinPathLengthLabel, "路径最小", 3, 4);
+    p.Number(kIdFilterMinPathLength, kIdFilterMinPathLengthSpin, 0, 255, 3, 5);
+    p.Label(kIdFilterMaxPathLengthLabel, "最大", 3, 6);
+    p.Number(kIdFilterMaxPathLength, kIdFilterMaxPathLengthSpin, 0, 255, 3, 7);
 
     return p.Box();
 }
 
 QGroupBox* NewLocationPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1131, "复制/移动到另一个位置 (13)", 0, 1124);
-    p.Label(1123, "路径", 1, 0);
-    p.Edit(1058, 1, 1);
-    p.Button(1132, kEllipsis, 1, 2);
-    p.Check(1161, "复制不移动", 1, 3);
+    PanelBuilder p(parent, PanelId::NewLocation, "复制/移动到另一个位置 (13)", 0, kIdNewLocationReset);
+    p.Label(kIdNewLocationPathLabel, "路径", 1, 0);
+    p.Edit(kIdNewLocationPath, 1, 1);
+    p.Button(kIdNewLocationBrowse, kEllipsis, 1, 2);
+    p.Check(kIdCopyNotMove, "复制不移动", 1, 3);
     p.Grid()->setColumnStretch(1, 1);
     return p.Box();
 }
 
 QGroupBox* NameSegmentPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1183, "名称段", 1196, 1188);
-    p.Label(1359, "从", 1, 0);
-    p.Number(1184, 1193, -255, 255, 1, 1, false);
-    p.Label(1360, "到", 1, 2);
-    p.Number(1194, 1195, -255, 255, 1, 3, false);
+    PanelBuilder p(parent, PanelId::NameSegment, "名称段", kIdNameSegmentEnabled, kIdNameSegmentReset);
+    p.Label(kIdSegmentFromLabel, "从", 1, 0);
+    p.Number(kIdSegmentFrom, kIdSegmentFromSpin, -255, 255, 1, 1, false);
+    p.Label(kIdSegmentToLabel, "到", 1, 2);
+    p.Number(kIdSegmentTo, kIdSegmentToSpin, -255, 255, 1, 3, false);
     return p.Box();
 }
 
 QGroupBox* SpecialPanel(QWidget* parent)
 {
-    PanelBuilder p(parent, 1298, "特殊 (14)", 0, 0);
+    PanelBuilder p(parent, PanelId::Special, "特殊 (14)", 0, 0);
     struct Feature
     {
         int box;
@@ -456,11 +463,15 @@ QGroupBox* SpecialPanel(QWidget* parent)
         int status;
     };
     const Feature features[] = {
-        {1294, 1299, "更改文件属性", 1302, 1324},
-        {1295, 1303, "更改文件时间戳", 1306, 1322},
-        {1296, 1307, "字符转换", 1310, 1325},
-        {1297, 1311, "Javascript 重命名", 1326, 1314},
-        {1300, 1301, "顺序", 0, 1327},
+        {kIdChangeAttributes, kIdChangeAttributesTitle, "更改文件属性", kIdChangeAttributesStatusLabel,
+         kIdChangeAttributesStatus},
+        {kIdChangeTimestamps, kIdChangeTimestampsTitle, "更改文件时间戳", kIdChangeTimestampsStatusLabel,
+         kIdChangeTimestampsStatus},
+        {kIdCharacterTranslation, kIdCharacterTranslationTitle, "字符转换", kIdCharacterTranslationStatusLabel,
+         kIdCharacterTranslationStatus},
+        {kIdJavascriptRenaming, kIdJavascriptRenamingTitle, "Javascript 重命名", kIdJavascriptRenamingStatusLabel,
+         kIdJavascriptRenamingStatus},
+        {kIdChangeCriteriaOrder, kIdChangeCriteriaOrderTitle, "顺序", 0, kIdChangeCriteriaOrderStatus},
     };
     // Three features a line, so that the panel is no higher than the window's buttons beside it.
     int index = 0;
@@ -703,7 +714,7 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     row2->addWidget(ExtensionPanel(result.rows12), 1);
     rows12Layout->addLayout(row2);
     bandLayout->addWidget(result.rows12);
-    bandLayout->addWidget(Separator(1271, band));
+    bandLayout->addWidget(Separator(kIdBandSeparator1, band));
 
     // Row 3: Filters, New Location over Name Segment.
     result.row3 = new QWidget(band);
@@ -716,7 +727,7 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     row3->addWidget(Column(result.row3, newLocation, segment), 1);
     result.row3Layout = row3;
     bandLayout->addWidget(result.row3);
-    bandLayout->addWidget(Separator(1272, band));
+    bandLayout->addWidget(Separator(kIdBandSeparator2, band));
 
     // Row 4: Special, the pairs indicator and the window's buttons.
     result.row4 = new QWidget(band);
@@ -726,7 +737,7 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     QGroupBox* special = SpecialPanel(result.row4);
     row4->addWidget(special);
     auto* pairs = new QLabel(result.row4);
-    pairs->setObjectName(Id(1332));
+    pairs->setObjectName(Id(kIdRenamePairsIndicator));
     pairs->setVisible(false);
     row4->addWidget(pairs);
     row4->addStretch(1);
@@ -737,19 +748,19 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     buttons->setContentsMargins(0, 0, 0, 0);
     auto* small = new QHBoxLayout;
     QWidget* block = result.buttonBlock;
-    WindowButton(block, small, 1329, "⇕")->setFixedWidth(28);
-    WindowButton(block, small, 1331, "»")->setFixedWidth(28);
-    WindowButton(block, small, 1316, "?")->setFixedWidth(28);
+    WindowButton(block, small, kIdExpandListButton, "⇕")->setFixedWidth(28);
+    WindowButton(block, small, kIdDetachButton, "»")->setFixedWidth(28);
+    WindowButton(block, small, kIdRenamingHelpButton, "?")->setFixedWidth(28);
     auto* open = new CButtonST(Tr("打开"), block);
-    open->setObjectName(Id(1412));
+    open->setObjectName(Id(kIdOpenFavouriteButton));
     small->addWidget(open);
-    WindowButton(block, small, 1350, "自动刷新：");
+    WindowButton(block, small, kIdAutoRefreshButton, "自动刷新：");
     buttons->addLayout(small);
     auto* big = new QHBoxLayout;
-    WindowButton(block, big, 1345, "预览");
-    WindowButton(block, big, 1059, "重置");
-    WindowButton(block, big, 1160, "恢复");
-    QPushButton* rename = WindowButton(block, big, 1060, "重命名");
+    WindowButton(block, big, kIdPreviewButton, "预览");
+    WindowButton(block, big, kIdResetButton, "重置");
+    WindowButton(block, big, kIdRevertButton, "恢复");
+    QPushButton* rename = WindowButton(block, big, kIdRenameButton, "重命名");
     rename->setMinimumHeight(32);
     buttons->addLayout(big);
     row4->addWidget(result.buttonBlock, 0, Qt::AlignBottom);
@@ -770,35 +781,35 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
 QGroupBox* BuildCriteriaPanel(int groupId, QWidget* parent)
 {
     switch (groupId) {
-    case 1008:
+    case PanelId::RegEx:
         return RegExPanel(parent);
-    case 1009:
+    case PanelId::Name:
         return NamePanel(parent);
-    case 1021:
+    case PanelId::Replace:
         return ReplacePanel(parent);
-    case 1022:
+    case PanelId::Case:
         return CasePanel(parent);
-    case 1024:
+    case PanelId::Remove:
         return RemovePanel(parent);
-    case 1176:
+    case PanelId::MoveCopy:
         return MoveCopyPanel(parent);
-    case 1025:
+    case PanelId::Add:
         return AddPanel(parent);
-    case 1065:
+    case PanelId::AutoDate:
         return AutoDatePanel(parent);
-    case 1088:
+    case PanelId::FolderName:
         return FolderNamePanel(parent);
-    case 1026:
+    case PanelId::Numbering:
         return NumberingPanel(parent);
-    case 1080:
+    case PanelId::Extension:
         return ExtensionPanel(parent);
-    case 1051:
+    case PanelId::Filters:
         return FiltersPanel(parent);
-    case 1131:
+    case PanelId::NewLocation:
         return NewLocationPanel(parent);
-    case 1183:
+    case PanelId::NameSegment:
         return NameSegmentPanel(parent);
-    case 1298:
+    case PanelId::Special:
         return SpecialPanel(parent);
     default:
         return nullptr;

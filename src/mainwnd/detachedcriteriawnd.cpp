@@ -7,6 +7,8 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/windowplacement.h"
 #include "engine/criteriaorder.h"
+#include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/korvanedlg.h"
@@ -109,12 +111,18 @@ void CDetachedPanelDock::closeEvent(QCloseEvent* event)
 const std::vector<CDetachedDialogMain::PanelInfo>& CDetachedDialogMain::Panels()
 {
     static const std::vector<PanelInfo> panels = {
-        {278, PanelId::RegEx, 1112, 1147},       {2025, PanelId::Name, 1113, 1145},
-        {2024, PanelId::Replace, 1114, 1144},    {2027, PanelId::Case, 1115, 1146},
-        {2026, PanelId::Remove, 1116, 1143},     {2028, PanelId::MoveCopy, 1168, 1167},
-        {2029, PanelId::Add, 1117, 1142},        {2030, PanelId::AutoDate, 1118, 1141},
-        {2032, PanelId::FolderName, 1119, 1140}, {2031, PanelId::Numbering, 1120, 1138},
-        {2033, PanelId::Extension, 1121, 1139},  {2034, PanelId::NameSegment, 1188, 1196},
+        {kIdDetachedRegEx, PanelId::RegEx, kIdRegexReset, kIdRegexEnabled},
+        {kIdDetachedName, PanelId::Name, kIdNameReset, kIdNameEnabled},
+        {kIdDetachedReplace, PanelId::Replace, kIdReplaceReset, kIdReplaceEnabled},
+        {kIdDetachedCase, PanelId::Case, kIdCaseReset, kIdCaseEnabled},
+        {kIdDetachedRemove, PanelId::Remove, kIdRemoveReset, kIdRemoveEnabled},
+        {kIdDetachedMoveCopy, PanelId::MoveCopy, kIdMoveCopyReset, kIdMoveCopyEnabled},
+        {kIdDetachedAdd, PanelId::Add, kIdAddReset, kIdAddEnabled},
+        {kIdDetachedAutoDate, PanelId::AutoDate, kIdAutoDateReset, kIdAutoDateEnabled},
+        {kIdDetachedFolderName, PanelId::FolderName, kIdFolderNameReset, kIdFolderNameEnabled},
+        {kIdDetachedNumbering, PanelId::Numbering, kIdNumberingReset, kIdNumberingEnabled},
+        {kIdDetachedExtension, PanelId::Extension, kIdExtensionReset, kIdExtensionEnabled},
+        {kIdDetachedNameSegment, PanelId::NameSegment, kIdNameSegmentReset, kIdNameSegmentEnabled},
     };
     return panels;
 }
@@ -172,14 +180,14 @@ void CDetachedDialogMain::BuildBar()
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
     m_resetButton = new QPushButton(bar);
-    m_resetButton->setObjectName(Id(1262));
+    m_resetButton->setObjectName(Id(kIdDetachedResetButton));
     m_resetButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_resetButton->setToolTip(Tr("重置"));
     m_resetButton->setFocusPolicy(Qt::NoFocus);
     m_resetButton->setAutoDefault(false);
     layout->addWidget(m_resetButton);
     m_menuButton = new QPushButton(Tr("显示/隐藏组"), bar);
-    m_menuButton->setObjectName(Id(1405));
+    m_menuButton->setObjectName(Id(kIdDetachedMenuButton));
     m_menuButton->setFocusPolicy(Qt::NoFocus);
     m_menuButton->setAutoDefault(false);
     layout->addWidget(m_menuButton);
@@ -211,7 +219,7 @@ void CDetachedDialogMain::BuildPanels(CCriteriaBinding& binding)
         // A panel is never squeezed below what its controls need: a narrow pane scrolls it.
         box->setMinimumWidth(0);
         // The Add panel's widening button belongs to the main window's layout.
-        if (QWidget* widen = box->findChild<QWidget*>(Id(1328)))
+        if (QWidget* widen = box->findChild<QWidget*>(Id(kIdWidenAddButton)))
             delete widen;
         pageLayout->addWidget(box);
         pageLayout->addStretch(1);
@@ -284,7 +292,7 @@ void CDetachedDialogMain::BuildPanels(CCriteriaBinding& binding)
 
 bool CDetachedDialogMain::IsActive(int index) const
 {
-    return m_main.IsCriteriaActive(Panels()[size_t(index)].groupId);
+    return IsPanelActive(m_main.Criteria(), Panels()[size_t(index)].groupId);
 }
 
 bool CDetachedDialogMain::HasTab(int index) const
@@ -768,9 +776,10 @@ void CDetachedDialogMain::keyPressEvent(QKeyEvent* event)
 void CKorvaneDlg::BuildDetachedCommand()
 {
     // F12 reaches the command through the window's accelerator table.
-    QAction* command = Command(33004);
+    QAction* command = Command(kCmdToggleDetachedWindow);
     if (command == nullptr)
-        command = AddCommand(nullptr, 33004, Tr("分离重命名条件(&D)\tF12"), {}, [this] { ToggleDetachedWindow(); });
+        command = AddCommand(nullptr, kCmdToggleDetachedWindow, Tr("分离重命名条件(&D)\tF12"), {},
+                             [this] { ToggleDetachedWindow(); });
     for (QMenu* menu : findChildren<QMenu*>()) {
         if (menu->title() == Tr("显示选项(&D)")) {
             menu->addSeparator();
@@ -794,7 +803,7 @@ void CKorvaneDlg::ToggleDetachedWindow()
         m_detached = std::make_unique<CDetachedDialogMain>(*this, *m_binding);
         SetUpDetachedControls();
         connect(m_detached.get(), &CDetachedDialogMain::VisibilityChanged, this, [this](bool visible) {
-            if (QAction* command = Command(33004))
+            if (QAction* command = Command(kCmdToggleDetachedWindow))
                 command->setChecked(visible);
         });
     }

@@ -1,4 +1,5 @@
 #include "mainwnd/detachedlayout.h"
+#include "mainwnd/controlids.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -158,7 +159,10 @@ std::vector<std::vector<PlacedLeaf>> SplitRuns(std::vector<PlacedLeaf> leaves, b
 
 const QList<int>& PanelTabIds()
 {
-    static const QList<int> ids = {278, 2025, 2024, 2027, 2026, 2028, 2029, 2030, 2032, 2031, 2033, 2034};
+    static const QList<int> ids = {kIdDetachedRegEx,     kIdDetachedName,      kIdDetachedReplace,
+                                   kIdDetachedCase,      kIdDetachedRemove,    kIdDetachedMoveCopy,
+                                   kIdDetachedAdd,       kIdDetachedAutoDate,  kIdDetachedFolderName,
+                                   kIdDetachedNumbering, kIdDetachedExtension, kIdDetachedNameSegment};
     return ids;
 }
 

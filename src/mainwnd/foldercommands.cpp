@@ -15,6 +15,7 @@
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shellcontextmenu.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
@@ -101,8 +102,8 @@ void CKorvaneDlg::OnTreeContextMenu(const QString& folder, const QPoint& globalP
     menu.SetMessageSink([this](const QString& text) { ShowAppMessageBox(text, MessageBoxFlags::kOk); });
     QMenu* popup = menu.GetPopupMenu();
     QMenu* copy = popup->addMenu(Tr("剪贴板复制"));
-    copy->addAction(Command(32852));
-    copy->addAction(Command(32853));
+    copy->addAction(Command(kCmdCopyTreePath));
+    copy->addAction(Command(kCmdPasteTreePathToNewLocation));
     popup->addSeparator();
     // While the menu is open the folder it is for looks selected; the tree's current folder (the
     // one listed) does not change, and the selection comes back when the menu closes.

@@ -9,6 +9,8 @@
 #include "dialogs/modalguard.h"
 #include "dialogs/zoom.h"
 #include "engine/renameinterfaces.h"
+#include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "theme/darkmode.h"
 #include "theme/thememanager.h"
 
@@ -56,7 +58,7 @@ void CKorvaneDlg::OnHelpExifProperties()
 
 void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
 {
-    if (editId != 1077 && editId != 1039 && editId != 1040)
+    if (editId != kIdAddInsert && editId != kIdAddPrefix && editId != kIdAddSuffix)
         return;
     QString line =
         Tr("添加标签信息：<u><font color=\"0,0,128\"><a href=\"app:ID_HELP_WINDOWSFILEPROPERTIES\">文件属性</a>"
@@ -67,8 +69,8 @@ void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
         line.replace(QStringLiteral("0,0,128"), ColorToHtml(GetDarkColorSet().Ref(DarkColour::Text)));
     dialog.SetHintText(line);
     dialog.SetHintLinks({
-        {this, kWmCommand, 32899, QStringLiteral("ID_HELP_WINDOWSFILEPROPERTIES")},
-        {this, kWmCommand, 32900, QStringLiteral("ID_HELP_EXIFFILEPROPERTIES")},
+        {this, kWmCommand, kCmdHelpWindowsProperties, QStringLiteral("ID_HELP_WINDOWSFILEPROPERTIES")},
+        {this, kWmCommand, kCmdHelpExifProperties, QStringLiteral("ID_HELP_EXIFFILEPROPERTIES")},
     });
 }
 

@@ -6,6 +6,8 @@
 #include "app/stringresources.h"
 #include "controls/helptooltip.h"
 #include "engine/criteriaorder.h"
+#include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/infotip.h"
@@ -32,32 +34,34 @@ struct FirstUseHint
 };
 
 const FirstUseHint kHints[] = {
-    {1330, "您可以通过单击此按钮输入多个 RegEx 匹配项。试试看！", true},
-    {1398, "您可以通过点击此按钮输入多个替换内容。试试看！", false},
-    {1328, "您可以通过单击此按钮来展开添加(7) 部分。试试看！", false},
-    {1397, "您可以通过点击此按钮输入多个掩码。试试看！", true},
-    {1396, "您可以通过点击此按钮输入多个例外情况。试试看！", false},
-    {1108, "删除 FROM 和 TO 可以是负值 \n其中位置是从名称末尾开始评估的", false},
-    {1098, "要使用 4 位数字年份，请启用选项“世纪”，\n 例如 2024 而不是 24", false},
-    {1329, "您可以点击此按钮展开文件列表。试试看！", false},
+    {kIdRegexMatchEditor, "您可以通过单击此按钮输入多个 RegEx 匹配项。试试看！", true},
+    {kIdReplaceTextEditor, "您可以通过点击此按钮输入多个替换内容。试试看！", false},
+    {kIdWidenAddButton, "您可以通过单击此按钮来展开添加(7) 部分。试试看！", false},
+    {kIdFilterMaskEditor, "您可以通过点击此按钮输入多个掩码。试试看！", true},
+    {kIdCaseExceptionsEditor, "您可以通过点击此按钮输入多个例外情况。试试看！", false},
+    {kIdRemoveFromSpin, "删除 FROM 和 TO 可以是负值 \n其中位置是从名称末尾开始评估的", false},
+    {kIdAutoDateCentury, "要使用 4 位数字年份，请启用选项“世纪”，\n 例如 2024 而不是 24", false},
+    {kIdExpandListButton, "您可以点击此按钮展开文件列表。试试看！", false},
 };
 
 /// The edit whose focus offers a button's hint.
 const std::pair<int, int> kFocusHints[] = {
-    {1010, 1330}, {1029, 1398}, {1039, 1328}, {1052, 1397}, {1073, 1108}, {1163, 1396},
+    {kIdRegexMatch, kIdRegexMatchEditor}, {kIdReplaceText, kIdReplaceTextEditor},
+    {kIdAddPrefix, kIdWidenAddButton},    {kIdFilterMask, kIdFilterMaskEditor},
+    {kIdRemoveFrom, kIdRemoveFromSpin},   {kIdCaseExceptions, kIdCaseExceptionsEditor},
 };
 
 /// The controls whose losing the focus hides the balloon.
 bool HidesOnLeave(int id)
 {
     switch (id) {
-    case 1010:
-    case 1029:
-    case 1039:
-    case 1052:
-    case 1068:
-    case 1073:
-    case 1163:
+    case kIdRegexMatch:
+    case kIdReplaceText:
+    case kIdAddPrefix:
+    case kIdFilterMask:
+    case kIdAutoDateFormat:
+    case kIdRemoveFrom:
+    case kIdCaseExceptions:
         return true;
     default:
         return false;
@@ -67,8 +71,11 @@ bool HidesOnLeave(int id)
 /// The criteria texts: their tool-tips show their own text, worked out when shown.
 bool IsCriteriaTextEdit(int id)
 {
-    static const QSet<int> edits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052, 1058,
-                                    1064, 1077, 1091, 1097, 1105, 1157, 1163, 1170, 1207};
+    static const QSet<int> edits = {kIdRegexMatch,           kIdRegexReplace,      kIdNameFixed,      kIdExtensionFixed,
+                                    kIdReplaceText,          kIdReplaceWith,       kIdAddPrefix,      kIdAddSuffix,
+                                    kIdFilterMask,           kIdNewLocationPath,   kIdRemoveChars,    kIdAddInsert,
+                                    kIdFilterConditionLabel, kIdRemoveWords,       kIdAutoDateCustom, kIdRemoveCropText,
+                                    kIdCaseExceptions,       kIdMoveCopySeparator, kIdFilterCondition};
     return edits.contains(id);
 }
 
@@ -103,25 +110,25 @@ void CKorvaneDlg::SetUpHints()
             [this](QWidget* old, QWidget* now) { OnFocusChangedForHints(old, now); });
 
     // Typing in a hinted edit hides the balloon, unless it shows the Auto Refresh warning.
-    for (const int id : {1010, 1029, 1039, 1052, 1073, 1163})
+    for (const int id : {kIdRegexMatch, kIdReplaceText, kIdAddPrefix, kIdFilterMask, kIdRemoveFrom, kIdCaseExceptions})
         if (auto* edit = findChild<QLineEdit*>(QString::number(id)))
             connect(edit, &QLineEdit::textChanged, this, [this] {
                 if (!m_engine.autoRefreshWarned)
                     HideInfoTip();
             });
     // The century hint, after the binding has taken the new format into the criteria.
-    if (auto* format = findChild<QComboBox*>(QString::number(1068)))
-        connect(format, &QComboBox::activated, this, [this] { ShowFirstUseHint(1098); });
-    if (auto* custom = findChild<QLineEdit*>(QString::number(1105)))
-        connect(custom, &QLineEdit::textEdited, this, [this] { ShowFirstUseHint(1098); });
+    if (auto* format = findChild<QComboBox*>(QString::number(kIdAutoDateFormat)))
+        connect(format, &QComboBox::activated, this, [this] { ShowFirstUseHint(kIdAutoDateCentury); });
+    if (auto* custom = findChild<QLineEdit*>(QString::number(kIdAutoDateCustom)))
+        connect(custom, &QLineEdit::textEdited, this, [this] { ShowFirstUseHint(kIdAutoDateCentury); });
     // The buttons whose hints stop once they are used.
-    for (const int id : {1328, 1329})
+    for (const int id : {kIdWidenAddButton, kIdExpandListButton})
         if (auto* button = findChild<QAbstractButton*>(QString::number(id)))
             connect(button, &QAbstractButton::clicked, this, [this, id] { MarkHintSeen(id); });
 
     // A click on the pairs indicator opens the pairs, or the help while there are none.
-    if (auto* pairs = findChild<QWidget*>(QString::number(1332))) {
-        pairs->setProperty("command", 1332);
+    if (auto* pairs = findChild<QWidget*>(QString::number(kIdRenamePairsIndicator))) {
+        pairs->setProperty("command", kIdRenamePairsIndicator);
         pairs->installEventFilter(this);
     }
 
@@ -131,8 +138,8 @@ void CKorvaneDlg::SetUpHints()
     for (QWidget* child : findChildren<QWidget*>())
         AddChildHelpTool(child);
 
-    AddCommand(nullptr, 32899, QString(), {}, [this] { OnHelpWindowsProperties(); });
-    AddCommand(nullptr, 32900, QString(), {}, [this] { OnHelpExifProperties(); });
+    AddCommand(nullptr, kCmdHelpWindowsProperties, QString(), {}, [this] { OnHelpWindowsProperties(); });
+    AddCommand(nullptr, kCmdHelpExifProperties, QString(), {}, [this] { OnHelpExifProperties(); });
 }
 
 bool CKorvaneDlg::ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight)
@@ -175,15 +182,15 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
     if (hint == nullptr)
         return;
     const QString text = Tr(hint->text);
-    if (buttonId == 1329) {
+    if (buttonId == kIdExpandListButton) {
         // Only in the first few runs, until the button has been clicked once.
         if (GetExpandClickCount() == 0 && GetLaunchCount() < 5)
-            ShowInfoTip(text, findChild<QWidget*>(QString::number(1329)), 1000, false);
+            ShowInfoTip(text, findChild<QWidget*>(QString::number(kIdExpandListButton)), 1000, false);
         return;
     }
     // The century hint has a text only while the four-digit year is off; nothing writes its
     // counter, so it comes back in every run.
-    if (buttonId == 1098 && m_engine.criteria.autoDateCentury != 0)
+    if (buttonId == kIdAutoDateCentury && m_engine.criteria.autoDateCentury != 0)
         return;
     if (ReadCounter(QStringLiteral("kvn.") + QString::number(buttonId)) != 0)
         return;
@@ -213,15 +220,15 @@ void CKorvaneDlg::MarkHintSeen(int buttonId)
 {
     HideInfoTip();
     switch (buttonId) {
-    case 1108:
-    case 1328:
-    case 1330:
-    case 1396:
-    case 1397:
-    case 1398:
+    case kIdRemoveFromSpin:
+    case kIdWidenAddButton:
+    case kIdRegexMatchEditor:
+    case kIdCaseExceptionsEditor:
+    case kIdFilterMaskEditor:
+    case kIdReplaceTextEditor:
         SetCommandCount(buttonId);
         break;
-    case 1329:
+    case kIdExpandListButton:
         SetExpandClicked();
         break;
     default:
@@ -242,8 +249,8 @@ void CKorvaneDlg::OnFocusChangedForHints(QWidget* old, QWidget* now)
         ShowFirstUseHint(button);
         // The Remove From hint is shown once ever: its counter is written as it is offered (the
         // balloon, still waiting for its delay, stays).
-        if (button == 1108)
-            SetCommandCount(1108);
+        if (button == kIdRemoveFromSpin)
+            SetCommandCount(kIdRemoveFromSpin);
     }
 }
 
@@ -261,7 +268,8 @@ void CKorvaneDlg::AddChildHelpTool(QWidget* child)
     // The tree and the list have tips of their own; a control with a tool-tip of its own keeps it;
     // a panel's caption says what the panel is (and a panel's id may name another window's
     // control in the string table).
-    if (id == 1000 || id == 1001 || !child->toolTip().isEmpty() || qobject_cast<CPanelBox*>(child) != nullptr)
+    if (id == kIdFolderTree || id == kIdFileList || !child->toolTip().isEmpty() ||
+        qobject_cast<CPanelBox*>(child) != nullptr)
         return;
     m_helpTip->AddHelpTool(child, QString::fromLatin1(kLoadString), id);
 }
@@ -270,7 +278,7 @@ void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
 {
     const KorvaneCriteria& c = m_engine.criteria;
     switch (toolId) {
-    case 1332: {
+    case kIdRenamePairsIndicator: {
         // The imported rename pairs: where they came from.
         if (m_engine.renamePairs.IsEmpty()) {
             text.clear();
@@ -281,9 +289,9 @@ void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
         text = path + Tr("（点击查看）");
         return;
     }
-    case 1300:
-    case 1301:
-    case 1327: {
+    case kIdChangeCriteriaOrder:
+    case kIdChangeCriteriaOrderTitle:
+    case kIdChangeCriteriaOrderStatus: {
         if (c.criteriaOrderText.isEmpty() && c.nameSegmentOrder < 1) {
             text = Tr("未设置（默认）");
             return;
@@ -294,8 +302,8 @@ void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
         text = DescribeCriteriaHtml(order, c.nameSegmentOrder);
         return;
     }
-    case 1000:
-    case 1001:
+    case kIdFolderTree:
+    case kIdFileList:
         return;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/desktoplauncher.h"
 #include "filelist/ui/shelllistctrl.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/recomputescheduler.h"
 
 #include <QAction>
@@ -61,22 +62,26 @@ void CKorvaneDlg::ResetRemovalQuestions()
 void CKorvaneDlg::AddItemCommands(QMenu* edit)
 {
     edit->addSeparator();
-    AddCommand(edit, 32907, Tr("手动重命名对象(&M)\tF2"), {}, [this] { OnManualRename(); });
-    AddCommand(edit, 32866, Tr("调试新建名称(&N)"), {}, [this] { OnDebugNewName(); });
-    AddCommand(edit, 32917, Tr("向上移动所选项目(&T)\tCtrl+Alt+Up"), {}, [this] { OnMoveItemUp(); });
-    AddCommand(edit, 32916, Tr("向下移动选定项目(&D)\tCtrl+Alt+Down"), {}, [this] { OnMoveItemDown(); });
-    AddCommand(edit, 32919, Tr("移动所选项目到顶部(&H)\tCtrl+Alt+PgUp"), {}, [this] { OnMoveItemTop(); });
-    AddCommand(edit, 32918, Tr("所选项目移动到底部(&F)\tCtrl+Alt+PgDn"), {}, [this] { OnMoveItemBottom(); });
-    AddCommand(edit, 32921, Tr("交换所选两个项目(&S)\tCtrl+Alt+S"), {}, [this] { SwapSelectedItems(); });
-    AddCommand(edit, 32920, Tr("从列表中删除所选项目(&R)\t Delete"), {}, [this] { RemoveSelectedItems(false); });
+    AddCommand(edit, kCmdManualRename, Tr("手动重命名对象(&M)\tF2"), {}, [this] { OnManualRename(); });
+    AddCommand(edit, kCmdDebugNewName, Tr("调试新建名称(&N)"), {}, [this] { OnDebugNewName(); });
+    AddCommand(edit, kCmdMoveItemUp, Tr("向上移动所选项目(&T)\tCtrl+Alt+Up"), {}, [this] { OnMoveItemUp(); });
+    AddCommand(edit, kCmdMoveItemDown, Tr("向下移动选定项目(&D)\tCtrl+Alt+Down"), {}, [this] { OnMoveItemDown(); });
+    AddCommand(edit, kCmdMoveItemToTop, Tr("移动所选项目到顶部(&H)\tCtrl+Alt+PgUp"), {}, [this] { OnMoveItemTop(); });
+    AddCommand(edit, kCmdMoveItemToBottom, Tr("所选项目移动到底部(&F)\tCtrl+Alt+PgDn"), {},
+               [this] { OnMoveItemBottom(); });
+    AddCommand(edit, kCmdSwapSelectedItems, Tr("交换所选两个项目(&S)\tCtrl+Alt+S"), {},
+               [this] { SwapSelectedItems(); });
+    AddCommand(edit, kCmdRemoveSelectedItems, Tr("从列表中删除所选项目(&R)\t Delete"), {},
+               [this] { RemoveSelectedItems(false); });
 
     // The folder tree's menu, Up to Parent and the file list's menu (their menus add them).
-    AddCommand(nullptr, 32852, Tr("路径名(&P)"), {}, [this] { OnCopyTreePath(); });
-    AddCommand(nullptr, 32853, Tr("路径名，并粘贴到当前位置 (13)(&A)"), {}, [this] { OnPasteTreePathToNewLocation(); });
-    AddCommand(nullptr, 32858, Tr("上一级文件夹"), {}, [this] { OnUpToParent(); });
-    AddCommand(nullptr, 32933, Tr("打开包含文件夹"), {}, [this] { OnOpenContainingFolder(); });
-    AddCommand(nullptr, 32934, Tr("显示文件属性列表"), {}, [this] { OnShowFileProperties(); });
-    AddCommand(nullptr, 32935, Tr("显示 EXIF 信息（.JPG 文件）"), {}, [this] { OnShowExifInfo(); });
+    AddCommand(nullptr, kCmdCopyTreePath, Tr("路径名(&P)"), {}, [this] { OnCopyTreePath(); });
+    AddCommand(nullptr, kCmdPasteTreePathToNewLocation, Tr("路径名，并粘贴到当前位置 (13)(&A)"), {},
+               [this] { OnPasteTreePathToNewLocation(); });
+    AddCommand(nullptr, kCmdUpToParentFolder, Tr("上一级文件夹"), {}, [this] { OnUpToParent(); });
+    AddCommand(nullptr, kCmdOpenContainingFolder, Tr("打开包含文件夹"), {}, [this] { OnOpenContainingFolder(); });
+    AddCommand(nullptr, kCmdShowFileProperties, Tr("显示文件属性列表"), {}, [this] { OnShowFileProperties(); });
+    AddCommand(nullptr, kCmdShowExifInfo, Tr("显示 EXIF 信息（.JPG 文件）"), {}, [this] { OnShowExifInfo(); });
 }
 
 void CKorvaneDlg::ConnectItemCommands()
@@ -84,7 +89,7 @@ void CKorvaneDlg::ConnectItemCommands()
     // Manual rename and Debug New Name are for exactly one row.
     const auto updateSingle = [this] {
         const bool single = SingleSelectedRow() >= 0;
-        for (const int id : {32907, 32866})
+        for (const int id : {kCmdManualRename, kCmdDebugNewName})
             if (QAction* action = Command(id))
                 action->setEnabled(single);
     };

@@ -1,6 +1,7 @@
 #include "mainwnd/keyboard.h"
 
 #include "app/ui/processingstatus.h"
+#include "mainwnd/commandids.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,42 +28,42 @@ constexpr AcceleratorEntry Entry(Qt::KeyboardModifiers modifiers, Qt::Key key, i
 }
 
 const std::array<AcceleratorEntry, 36> kAccelerators = {{
-    Entry(kCtrl, Qt::Key_0, 32950),
-    Entry(kCtrl, Qt::Key_8, 32808),
-    Entry(kCtrl, Qt::Key_9, 32914),
-    Entry(kCtrl, Qt::Key_B, 32850),
-    Entry(kCtrl, Qt::Key_E, 32843),
-    Entry(kCtrl, Qt::Key_H, 32997),
-    Entry(kCtrlAlt, Qt::Key_I, 32839),
-    Entry(kCtrl, Qt::Key_J, 32795),
-    Entry(kCtrl, Qt::Key_L, 32954),
-    Entry(kCtrlAlt, Qt::Key_L, 32955),
-    Entry(kCtrl, Qt::Key_N, 57600),
-    Entry(kCtrl, Qt::Key_O, 57601),
-    Entry(kCtrl, Qt::Key_P, 32937),
-    Entry(kCtrl, Qt::Key_R, 32837),
-    Entry(kCtrl, Qt::Key_S, 57603),
-    Entry(kCtrlAlt, Qt::Key_S, 32989),
-    Entry(kCtrl, Qt::Key_T, 32828),
-    Entry(kCtrl, Qt::Key_U, 32858),
-    Entry(kCtrlAlt, Qt::Key_V, 32941),
-    Entry(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus, 32922),
-    Entry(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus, 32981),
-    Entry(Qt::NoModifier, Qt::Key_F1, 32801),
-    Entry(Qt::NoModifier, Qt::Key_F11, 32867),
-    Entry(kCtrl, Qt::Key_F12, 1376),
-    Entry(Qt::ShiftModifier, Qt::Key_F12, 32874),
-    Entry(kCtrl, Qt::Key_F3, 32836),
-    Entry(kCtrl, Qt::Key_F4, 32848),
-    Entry(Qt::NoModifier, Qt::Key_F5, 32774),
-    Entry(kCtrl, Qt::Key_F5, 32792),
-    Entry(kCtrl, Qt::Key_F6, 32861),
-    Entry(Qt::NoModifier, Qt::Key_F7, 32913),
-    Entry(kCtrl, Qt::Key_F7, 32890),
-    Entry(Qt::NoModifier, Qt::Key_F8, 32799),
-    Entry(kCtrl, Qt::Key_F8, 32963),
-    Entry(kCtrl, Qt::Key_W, 32846),
-    Entry(Qt::NoModifier, Qt::Key_F12, 33004),
+    Entry(kCtrl, Qt::Key_0, kCmdClearUnselectedItems),
+    Entry(kCtrl, Qt::Key_8, kCmdRandomSort),
+    Entry(kCtrl, Qt::Key_9, kCmdShowAffectedItemsOnly),
+    Entry(kCtrl, Qt::Key_B, kCmdCreateUndoBatchFile),
+    Entry(kCtrl, Qt::Key_E, kCmdRevertToSaved),
+    Entry(kCtrl, Qt::Key_H, kCmdHighlightNameChanges),
+    Entry(kCtrlAlt, Qt::Key_I, kCmdImportRenamePairs),
+    Entry(kCtrl, Qt::Key_J, kCmdJumpToPath),
+    Entry(kCtrl, Qt::Key_L, kCmdLogToFile),
+    Entry(kCtrlAlt, Qt::Key_L, kCmdViewLogFile),
+    Entry(kCtrl, Qt::Key_N, kCmdFileNew),
+    Entry(kCtrl, Qt::Key_O, kCmdFileOpen),
+    Entry(kCtrl, Qt::Key_P, kCmdPreview),
+    Entry(kCtrl, Qt::Key_R, kCmdRename),
+    Entry(kCtrl, Qt::Key_S, kCmdFileSave),
+    Entry(kCtrlAlt, Qt::Key_S, kCmdSelectImportedItems),
+    Entry(kCtrl, Qt::Key_T, kCmdResetAllCriteria),
+    Entry(kCtrl, Qt::Key_U, kCmdUpToParentFolder),
+    Entry(kCtrlAlt, Qt::Key_V, kCmdViewRenamePairs),
+    Entry(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus, kCmdAutoSizeColumns),
+    Entry(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus, kCmdFitColumnsToWindow),
+    Entry(Qt::NoModifier, Qt::Key_F1, kCmdContextHelp),
+    Entry(Qt::NoModifier, Qt::Key_F11, kCmdToggleFolderTree),
+    Entry(kCtrl, Qt::Key_F12, kCmdPreferences),
+    Entry(Qt::ShiftModifier, Qt::Key_F12, kCmdToggleLogo),
+    Entry(kCtrl, Qt::Key_F3, kCmdChangeAttributes),
+    Entry(kCtrl, Qt::Key_F4, kCmdChangeTimestamps),
+    Entry(Qt::NoModifier, Qt::Key_F5, kCmdRefreshFiles),
+    Entry(kCtrl, Qt::Key_F5, kCmdRefreshFolders),
+    Entry(kCtrl, Qt::Key_F6, kCmdCharacterTranslations),
+    Entry(Qt::NoModifier, Qt::Key_F7, kCmdClearList),
+    Entry(kCtrl, Qt::Key_F7, kCmdJavascriptRenaming),
+    Entry(Qt::NoModifier, Qt::Key_F8, kCmdZoom),
+    Entry(kCtrl, Qt::Key_F8, kCmdChangeCriteriaOrder),
+    Entry(kCtrl, Qt::Key_W, kCmdShowPictureViewer),
+    Entry(Qt::NoModifier, Qt::Key_F12, kCmdToggleDetachedWindow),
 }};
 
 /// The keys of the file list that run a command while the list has the focus.
@@ -74,17 +75,17 @@ struct KeyCombinationCommand
 };
 
 const KeyCombinationCommand kListKeys[] = {
-    {QKeyCombination(kCtrl, Qt::Key_A), 32772, true},
-    {QKeyCombination(kCtrl, Qt::Key_C), 32862, true},
-    {QKeyCombination(kCtrl, Qt::Key_D), 32773, true},
-    {QKeyCombination(kCtrl, Qt::Key_I), 32860, true},
-    {QKeyCombination(kCtrl, Qt::Key_Z), 32775, true},
-    {QKeyCombination(kCtrlAlt, Qt::Key_Up), 32917, false},
-    {QKeyCombination(kCtrlAlt, Qt::Key_Down), 32916, false},
-    {QKeyCombination(kCtrlAlt, Qt::Key_PageUp), 32919, false},
-    {QKeyCombination(kCtrlAlt, Qt::Key_PageDown), 32918, false},
-    {QKeyCombination(Qt::NoModifier, Qt::Key_Delete), 32920, false},
-    {QKeyCombination(Qt::NoModifier, Qt::Key_F2), 32907, false},
+    {QKeyCombination(kCtrl, Qt::Key_A), kCmdSelectAll, true},
+    {QKeyCombination(kCtrl, Qt::Key_C), kCmdCopyAllColumns, true},
+    {QKeyCombination(kCtrl, Qt::Key_D), kCmdSelectNone, true},
+    {QKeyCombination(kCtrl, Qt::Key_I), kCmdInvertSelection, true},
+    {QKeyCombination(kCtrl, Qt::Key_Z), kCmdUndoRename, true},
+    {QKeyCombination(kCtrlAlt, Qt::Key_Up), kCmdMoveItemUp, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_Down), kCmdMoveItemDown, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_PageUp), kCmdMoveItemToTop, false},
+    {QKeyCombination(kCtrlAlt, Qt::Key_PageDown), kCmdMoveItemToBottom, false},
+    {QKeyCombination(Qt::NoModifier, Qt::Key_Delete), kCmdRemoveSelectedItems, false},
+    {QKeyCombination(Qt::NoModifier, Qt::Key_F2), kCmdManualRename, false},
 };
 
 } // namespace
@@ -402,7 +403,7 @@ bool CMainWindowKeys::HandleKeyPress(QWidget* target, QKeyEvent& event)
         if (m_actions.runCommand)
             QTimer::singleShot(0, this, [actions = m_actions] {
                 if (!actions.isListing || !actions.isListing())
-                    actions.runCommand(32774, false);
+                    actions.runCommand(kCmdRefreshFiles, false);
             });
     }
 

@@ -27,6 +27,8 @@
 #include "filelist/renamerows.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/keyboard.h"
@@ -151,7 +153,7 @@ public:
     void SetStatusBusy(bool busy) override { m_dlg.m_statusBar->SetBusy(busy); }
     void StartTimer(int id, int intervalMs) override
     {
-        if (id != 102)
+        if (id != kIdMainDialog)
             return;
         // Escape stopped a recompute: the half-computed selection is given up.
         QTimer::singleShot(intervalMs, &m_dlg, [dlg = &m_dlg] {
@@ -227,7 +229,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     , m_scriptHost(std::make_unique<CScriptHost>())
     , m_settingsPath(Platform::SettingsIniPath())
 {
-    setObjectName(Id(102));
+    setObjectName(Id(kIdMainDialog));
     setWindowTitle(QStringLiteral("Korvane"));
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -245,7 +247,6 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_engine.SetScriptHost(m_scriptHost.get());
     m_engine.SetCancelSource(m_escapeWatch);
     m_engine.SetMetadata(m_metadata.get());
-    m_engine.SetCriteriaActiveQuery([this](int groupId) { return IsCriteriaActive(groupId); });
 
     m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
@@ -282,18 +283,21 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     ConnectItemCommands();
 
     m_fontZoom = std::clamp(ReadProfileInt("Settings", "font_z", 0), -3, 5);
-    for (const int id : {32925, 32927, 32926})
+    for (const int id : {kCmdLargerFont, kCmdSmallerFont, kCmdResetFontSize})
         if (QAction* action = Command(id))
-            action->setEnabled(id == 32925 ? m_fontZoom < 3 : id == 32927 ? m_fontZoom >= -1 : m_fontZoom != 0);
+            action->setEnabled(id == kCmdLargerFont    ? m_fontZoom < 3
+                               : id == kCmdSmallerFont ? m_fontZoom >= -1
+                                                       : m_fontZoom != 0);
     m_selectionTimer = new QTimer(this);
     m_selectionTimer->setSingleShot(true);
     m_selectionTimer->setInterval(100);
     m_viewer = new CPictureViewer(this);
     connect(m_viewer, &CPictureViewer::Closed, this, [this] { m_options.displayPictureViewer = 0; });
-    AddCommand(m_viewMenu, 32846, Tr("显示图片查看器(&V)\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
-        m_options.displayPictureViewer = m_options.displayPictureViewer != 0 ? 0 : 1;
-        m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
-    });
+    AddCommand(m_viewMenu, kCmdShowPictureViewer, Tr("显示图片查看器(&V)\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W),
+               [this] {
+                   m_options.displayPictureViewer = m_options.displayPictureViewer != 0 ? 0 : 1;
+                   m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
+               });
     connect(m_selectionTimer, &QTimer::timeout, this, [this] {
         m_selectionBurst.invalidate();
         m_selectingTextShown = false;
@@ -336,7 +340,7 @@ void CKorvaneDlg::BuildWindow()
 
     // Caption strip and path bar.
     auto* caption = new QLabel(QStringLiteral("Korvane"), this);
-    caption->setObjectName(Id(1268));
+    caption->setObjectName(Id(kIdCaption));
     QFont captionFont = caption->font();
     captionFont.setBold(true);
     captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
@@ -350,21 +354,21 @@ void CKorvaneDlg::BuildWindow()
     pathLayout->setContentsMargins(4, 2, 4, 2);
     pathLayout->setSpacing(3);
     auto* up = new QToolButton(m_pathBar);
-    up->setObjectName(Id(1289));
+    up->setObjectName(Id(kIdUpButton));
     up->setArrowType(Qt::UpArrow);
     pathLayout->addWidget(up);
     m_pathBox = new CFileEditCtrl(m_pathBar);
-    m_pathBox->setObjectName(Id(1288));
+    m_pathBox->setObjectName(Id(kIdPathBox));
     pathLayout->addWidget(m_pathBox, 1);
     auto* recent = new CButtonST(QStringLiteral("▾"), m_pathBar);
-    recent->setObjectName(Id(1413));
+    recent->setObjectName(Id(kIdRecentFoldersButton));
     recent->setFocusPolicy(Qt::NoFocus);
     pathLayout->addWidget(recent);
-    for (const int id : {1402, 1404}) {
+    for (const int id : {kIdSelectAllButton, kIdClearListButton}) {
         auto* button = new QToolButton(m_pathBar);
         button->setObjectName(Id(id));
-        button->setText(id == 1402 ? QStringLiteral("✓") : QStringLiteral("✕"));
-        button->setToolTip(id == 1402 ? Tr("全选") : Tr("清除"));
+        button->setText(id == kIdSelectAllButton ? QStringLiteral("✓") : QStringLiteral("✕"));
+        button->setToolTip(id == kIdSelectAllButton ? Tr("全选") : Tr("清除"));
         pathLayout->addWidget(button);
     }
     outer->addWidget(m_pathBar);
@@ -377,7 +381,7 @@ void CKorvaneDlg::BuildWindow()
     PlaceVersionLabel();
 
     auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);
-    bottom->setObjectName(Id(1257));
+    bottom->setObjectName(Id(kIdAboutLine));
     bottom->setContentsMargins(6, 1, 6, 1);
     outer->addWidget(bottom);
 
@@ -386,13 +390,13 @@ void CKorvaneDlg::BuildWindow()
 
     connect(up, &QToolButton::clicked, this, &CKorvaneDlg::OnGoUp);
     connect(m_pathBox, &QLineEdit::returnPressed, this, &CKorvaneDlg::OnPathEntered);
-    connect(findChild<QToolButton*>(Id(1402)), &QToolButton::clicked, this, [this] {
+    connect(findChild<QToolButton*>(Id(kIdSelectAllButton)), &QToolButton::clicked, this, [this] {
         SelectAll();
         m_list->setFocus();
     });
-    connect(findChild<QToolButton*>(Id(1404)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
-    findChild<QPushButton*>(Id(1160))->setEnabled(false);
-    findChild<QPushButton*>(Id(1060))->setDefault(false);
+    connect(findChild<QToolButton*>(Id(kIdClearListButton)), &QToolButton::clicked, this, &CKorvaneDlg::OnClearList);
+    findChild<QPushButton*>(Id(kIdRevertButton))->setEnabled(false);
+    findChild<QPushButton*>(Id(kIdRenameButton))->setDefault(false);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 }
@@ -415,69 +419,74 @@ QAction* CKorvaneDlg::AddCommand(QMenu* menu, int id, const QString& text, const
 void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 {
     QMenu* file = menuBar->addMenu(Tr("文件(&F)"));
-    AddCommand(file, 57600, Tr("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N),
+    AddCommand(file, kCmdFileNew, Tr("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N),
                [this] { m_favourites->OnFileNew(); });
-    AddCommand(file, 57601, Tr("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O),
+    AddCommand(file, kCmdFileOpen, Tr("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O),
                [this] { m_favourites->OnFileOpen(); });
-    AddCommand(file, 57603, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    AddCommand(file, kCmdFileSave, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { m_favourites->OnFileSave(); });
-    AddCommand(file, 57604, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
+    AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
     AddRecentFilesMenu(file);
     file->addSeparator();
-    AddCommand(file, 32837, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
-    AddCommand(file, 32937, Tr("预览(&P)"), {}, [this] { OnPreview(); });
-    AddCommand(file, 32775, Tr("撤消重命名(&U)\tCtrl+Z"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { OnUndo(); });
+    AddCommand(file, kCmdRename, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
+    AddCommand(file, kCmdPreview, Tr("预览(&P)"), {}, [this] { OnPreview(); });
+    AddCommand(file, kCmdUndoRename, Tr("撤消重命名(&U)\tCtrl+Z"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+               [this] { OnUndo(); });
     file->addSeparator();
-    AddCommand(file, 32771, Tr("退出(&X)"), {}, [this] { close(); });
+    AddCommand(file, kCmdExit, Tr("退出(&X)"), {}, [this] { close(); });
 
     QMenu* edit = menuBar->addMenu(Tr("编辑(&E)"));
-    AddCommand(edit, 32772, Tr("全选(&A)\tCtrl+A"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAll(); });
-    AddCommand(edit, 32773, Tr("取消全选(&D)\tCtrl+D"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { SelectNone(); });
-    AddCommand(edit, 32860, Tr("反选(&C)\tCtrl+I"), QKeySequence(Qt::CTRL | Qt::Key_I),
+    AddCommand(edit, kCmdSelectAll, Tr("全选(&A)\tCtrl+A"), QKeySequence(Qt::CTRL | Qt::Key_A),
+               [this] { SelectAll(); });
+    AddCommand(edit, kCmdSelectNone, Tr("取消全选(&D)\tCtrl+D"), QKeySequence(Qt::CTRL | Qt::Key_D),
+               [this] { SelectNone(); });
+    AddCommand(edit, kCmdInvertSelection, Tr("反选(&C)\tCtrl+I"), QKeySequence(Qt::CTRL | Qt::Key_I),
                [this] { OnInvertSelection(); });
-    AddCommand(edit, 32913, Tr("清除当前列表中的所有项目(&C)\tF7"), QKeySequence(Qt::Key_F7),
+    AddCommand(edit, kCmdClearList, Tr("清除当前列表中的所有项目(&C)\tF7"), QKeySequence(Qt::Key_F7),
                [this] { OnClearList(); });
-    AddCommand(edit, 32950, Tr("清除当前列表中所有未选定的项目\tCtrl+0"), QKeySequence(Qt::CTRL | Qt::Key_0),
-               [this] { OnClearUnselected(); });
-    AddCommand(edit, 32914, Tr("仅显示受重命名条件影响的项目(&A)\tCtrl+9"), QKeySequence(Qt::CTRL | Qt::Key_9),
-               [this] { OnShowOnlyAffected(); });
-    AddCommand(edit, 32808, Tr("对当前列表应用随机排序(&O)\tCtrl+8"), QKeySequence(Qt::CTRL | Qt::Key_8),
+    AddCommand(edit, kCmdClearUnselectedItems, Tr("清除当前列表中所有未选定的项目\tCtrl+0"),
+               QKeySequence(Qt::CTRL | Qt::Key_0), [this] { OnClearUnselected(); });
+    AddCommand(edit, kCmdShowAffectedItemsOnly, Tr("仅显示受重命名条件影响的项目(&A)\tCtrl+9"),
+               QKeySequence(Qt::CTRL | Qt::Key_9), [this] { OnShowOnlyAffected(); });
+    AddCommand(edit, kCmdRandomSort, Tr("对当前列表应用随机排序(&O)\tCtrl+8"), QKeySequence(Qt::CTRL | Qt::Key_8),
                [this] { OnRandomOrder(); });
     edit->addSeparator();
-    AddCommand(edit, 32828, Tr("重置所有重命名条件(&E)\tCtrl+T"), QKeySequence(Qt::CTRL | Qt::Key_T),
+    AddCommand(edit, kCmdResetAllCriteria, Tr("重置所有重命名条件(&E)\tCtrl+T"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { OnResetAllCriteria(); });
 
-    AddCommand(edit, 32845, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
+    AddCommand(edit, kCmdSelectFromClipboard, Tr("从剪贴板选择(&B)"), {}, [this] { OnSelectFromClipboard(); });
     AddItemCommands(edit);
 
     QMenu* actions = menuBar->addMenu(Tr("操作(&A)"));
-    AddCommand(actions, 32843, Tr("恢复所有条件到最后一次保存(&V)\tCtrl+E"), {},
+    AddCommand(actions, kCmdRevertToSaved, Tr("恢复所有条件到最后一次保存(&V)\tCtrl+E"), {},
                [this] { m_favourites->RevertFavourite(); });
     connect(actions, &QMenu::aboutToShow, this, [this] { UpdateRevertCommand(); });
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
     m_viewMenu = view;
-    AddCommand(view, 32774, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
-    AddCommand(view, 32792, Tr("刷新目录(&T)\tCtrl+F5"), QKeySequence(Qt::CTRL | Qt::Key_F5),
+    AddCommand(view, kCmdRefreshFiles, Tr("刷新文件(&R)\tF5"), QKeySequence(Qt::Key_F5), [this] { OnRefreshFiles(); });
+    AddCommand(view, kCmdRefreshFolders, Tr("刷新目录(&T)\tCtrl+F5"), QKeySequence(Qt::CTRL | Qt::Key_F5),
                [this] { OnRefreshTree(); });
-    AddCommand(view, 32867, Tr("显示/隐藏目录\tF11"), QKeySequence(Qt::Key_F11), [this] { OnToggleFolderTree(); });
-    AddCommand(view, 32909, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+    AddCommand(view, kCmdToggleFolderTree, Tr("显示/隐藏目录\tF11"), QKeySequence(Qt::Key_F11),
+               [this] { OnToggleFolderTree(); });
+    AddCommand(view, kCmdExpandFileList, Tr("展开文件列表(&E)\tCtrl+F9"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                [this] { OnExpandList(); });
-    AddCommand(view, 32936, Tr("最大化文件列表(&M)\tF9"), QKeySequence(Qt::Key_F9), [this] { OnMaximizeList(); });
+    AddCommand(view, kCmdMaximizeFileList, Tr("最大化文件列表(&M)\tF9"), QKeySequence(Qt::Key_F9),
+               [this] { OnMaximizeList(); });
 
-    AddCommand(view, 32922, Tr("自动调整列宽(&F)\tCtrl+Num +"),
+    AddCommand(view, kCmdAutoSizeColumns, Tr("自动调整列宽(&F)\tCtrl+Num +"),
                QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
                [this] { m_list->AutoFitColumns(); });
-    AddCommand(view, 32981, Tr("列宽适合窗口(&W)\tCtrl+Shift+Num +"),
+    AddCommand(view, kCmdFitColumnsToWindow, Tr("列宽适合窗口(&W)\tCtrl+Shift+Num +"),
                QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier | Qt::Key_Plus),
                [this] { SizeColumnsToWidth(); });
-    AddCommand(view, 32795, Tr("跳转到路径(&J)...\tCtrl+J"), QKeySequence(Qt::CTRL | Qt::Key_J),
-               [this] { LaunchSpecial(32795); });
-    AddCommand(view, 32799, Tr("缩放(&Z)...\tF8"), QKeySequence(Qt::Key_F8), [this] { LaunchSpecial(32799); });
-    QAction* onTop = AddCommand(view, 32776, Tr("总在最前面(&T)"), {}, [this] {
+    AddCommand(view, kCmdJumpToPath, Tr("跳转到路径(&J)...\tCtrl+J"), QKeySequence(Qt::CTRL | Qt::Key_J),
+               [this] { LaunchSpecial(kCmdJumpToPath); });
+    AddCommand(view, kCmdZoom, Tr("缩放(&Z)...\tF8"), QKeySequence(Qt::Key_F8), [this] { LaunchSpecial(kCmdZoom); });
+    QAction* onTop = AddCommand(view, kCmdAlwaysOnTop, Tr("总在最前面(&T)"), {}, [this] {
         const bool top = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         setWindowFlag(Qt::WindowStaysOnTopHint, top);
-        Command(32776)->setChecked(top);
+        Command(kCmdAlwaysOnTop)->setChecked(top);
         show();
     });
     onTop->setCheckable(true);
@@ -492,31 +501,31 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
         return action;
     };
     fonts->addAction(zoomCommand(
-        32925, "使用大字体(&L)", [](int z) { return z + 1; }, [](int z) { return z < 3; }));
+        kCmdLargerFont, "使用大字体(&L)", [](int z) { return z + 1; }, [](int z) { return z < 3; }));
     fonts->addAction(zoomCommand(
-        32927, "使用小字体(&S)", [](int z) { return z - 1; }, [](int z) { return z >= -1; }));
+        kCmdSmallerFont, "使用小字体(&S)", [](int z) { return z - 1; }, [](int z) { return z >= -1; }));
     fonts->addAction(zoomCommand(
-        32926, "重置(&R)", [](int) { return 0; }, [](int z) { return z != 0; }));
+        kCmdResetFontSize, "重置(&R)", [](int) { return 0; }, [](int z) { return z != 0; }));
     AddFontDefaultCommand(fonts);
 
     QMenu* special = menuBar->addMenu(Tr("特殊(&S)"));
-    AddCommand(special, 32963, Tr("更改重命名标准(&O)...\tCtrl+F8"), QKeySequence(Qt::CTRL | Qt::Key_F8),
-               [this] { LaunchSpecial(32963); });
-    AddCommand(special, 32836, Tr("更改文件属性(&A)...\tCtrl+F3"), QKeySequence(Qt::CTRL | Qt::Key_F3),
-               [this] { LaunchSpecial(32836); });
-    AddCommand(special, 32848, Tr("更改文件时间戳(&T)...\tCtrl+F4"), QKeySequence(Qt::CTRL | Qt::Key_F4),
-               [this] { LaunchSpecial(32848); });
-    AddCommand(special, 32861, Tr("字符转换(&C)...\tCtrl+F6"), QKeySequence(Qt::CTRL | Qt::Key_F6),
-               [this] { LaunchSpecial(32861); });
-    AddCommand(special, 32890, Tr("Javascript 重命名(&B)...\tCtrl+F7"), QKeySequence(Qt::CTRL | Qt::Key_F7),
-               [this] { LaunchSpecial(32890); });
+    AddCommand(special, kCmdChangeCriteriaOrder, Tr("更改重命名标准(&O)...\tCtrl+F8"),
+               QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { LaunchSpecial(kCmdChangeCriteriaOrder); });
+    AddCommand(special, kCmdChangeAttributes, Tr("更改文件属性(&A)...\tCtrl+F3"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+               [this] { LaunchSpecial(kCmdChangeAttributes); });
+    AddCommand(special, kCmdChangeTimestamps, Tr("更改文件时间戳(&T)...\tCtrl+F4"), QKeySequence(Qt::CTRL | Qt::Key_F4),
+               [this] { LaunchSpecial(kCmdChangeTimestamps); });
+    AddCommand(special, kCmdCharacterTranslations, Tr("字符转换(&C)...\tCtrl+F6"), QKeySequence(Qt::CTRL | Qt::Key_F6),
+               [this] { LaunchSpecial(kCmdCharacterTranslations); });
+    AddCommand(special, kCmdJavascriptRenaming, Tr("Javascript 重命名(&B)...\tCtrl+F7"),
+               QKeySequence(Qt::CTRL | Qt::Key_F7), [this] { LaunchSpecial(kCmdJavascriptRenaming); });
     special->addSeparator();
-    AddCommand(special, 1376, Tr("首选项(&P)...\tCtrl+F12"), QKeySequence(Qt::CTRL | Qt::Key_F12),
+    AddCommand(special, kCmdPreferences, Tr("首选项(&P)...\tCtrl+F12"), QKeySequence(Qt::CTRL | Qt::Key_F12),
                [this] { OnPreferences(); });
 
     QMenu* help = menuBar->addMenu(Tr("帮助(&H)"));
-    AddCommand(help, 32849, Tr("目录(&C)"), {}, [this] { LaunchSpecial(32849); });
-    AddCommand(help, 32788, Tr("关于(&A)"), {}, [this] { LaunchSpecial(32788); });
+    AddCommand(help, kCmdHelpContents, Tr("目录(&C)"), {}, [this] { LaunchSpecial(kCmdHelpContents); });
+    AddCommand(help, kCmdAbout, Tr("关于(&A)"), {}, [this] { LaunchSpecial(kCmdAbout); });
     AddListCommands(help);
     BuildOptionMenus(menuBar);
 }
@@ -536,45 +545,62 @@ void CKorvaneDlg::ConnectPanels()
 
     // The 'R' buttons reset their panel.
     const std::pair<int, int> resets[] = {
-        {1112, PanelId::RegEx},       {1113, PanelId::Name},      {1114, PanelId::Replace},
-        {1115, PanelId::Case},        {1116, PanelId::Remove},    {1168, PanelId::MoveCopy},
-        {1117, PanelId::Add},         {1118, PanelId::AutoDate},  {1119, PanelId::FolderName},
-        {1120, PanelId::Numbering},   {1121, PanelId::Extension}, {1124, PanelId::NewLocation},
-        {1188, PanelId::NameSegment},
+        {kIdRegexReset, PanelId::RegEx},
+        {kIdNameReset, PanelId::Name},
+        {kIdReplaceReset, PanelId::Replace},
+        {kIdCaseReset, PanelId::Case},
+        {kIdRemoveReset, PanelId::Remove},
+        {kIdMoveCopyReset, PanelId::MoveCopy},
+        {kIdAddReset, PanelId::Add},
+        {kIdAutoDateReset, PanelId::AutoDate},
+        {kIdFolderNameReset, PanelId::FolderName},
+        {kIdNumberingReset, PanelId::Numbering},
+        {kIdExtensionReset, PanelId::Extension},
+        {kIdNewLocationReset, PanelId::NewLocation},
+        {kIdNameSegmentReset, PanelId::NameSegment},
     };
     for (const auto& [button, panel] : resets)
         ConnectButton(button, [this, panel = panel] { m_binding->ResetPanel(panel); });
-    ConnectButton(1122, [this] {
+    ConnectButton(kIdFiltersReset, [this] {
         // Filters list the folder again, and only when they had been changed.
         const bool changed = CCriteriaBinding::AreFiltersChanged(m_engine.criteria);
         m_binding->ResetPanel(PanelId::Filters);
         if (changed && m_ready)
             StartFolderScan();
     });
-    ConnectButton(1059, [this] { OnResetAllCriteria(); });
-    ConnectButton(1060, [this] { OnRename(); });
-    ConnectButton(1345, [this] { OnPreview(); });
-    ConnectButton(1160, [this] { m_favourites->OnRevertButton(); });
-    ConnectButton(1350, [this] { OnAutoRefreshButton(); });
-    ConnectButton(1329, [this] { ToggleMaximisedList(); });
-    ConnectButton(1328, [this] { OnExpandAddButton(); });
-    ConnectButton(1181, [this] { OnRefreshFiles(); });
-    ConnectButton(1182, [this] { OnRefreshFiles(); });
+    ConnectButton(kIdResetButton, [this] { OnResetAllCriteria(); });
+    ConnectButton(kIdRenameButton, [this] { OnRename(); });
+    ConnectButton(kIdPreviewButton, [this] { OnPreview(); });
+    ConnectButton(kIdRevertButton, [this] { m_favourites->OnRevertButton(); });
+    ConnectButton(kIdAutoRefreshButton, [this] { OnAutoRefreshButton(); });
+    ConnectButton(kIdExpandListButton, [this] { ToggleMaximisedList(); });
+    ConnectButton(kIdWidenAddButton, [this] { OnExpandAddButton(); });
+    ConnectButton(kIdFilterMaskApply, [this] { OnRefreshFiles(); });
+    ConnectButton(kIdFilterConditionApply, [this] { OnRefreshFiles(); });
     BuildQuickAccessMenu();
     BuildRecentFoldersMenu();
-    ConnectButton(1132, [this] {
+    ConnectButton(kIdNewLocationBrowse, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
         if (!folder.isEmpty())
             SetNewLocationFolder(folder);
     });
     // The multi-entry editors, the detach and help buttons open windows of their own.
-    for (const int id : {1330, 1398, 1396, 1397, 1331, 1316})
+    for (const int id : {kIdRegexMatchEditor, kIdReplaceTextEditor, kIdCaseExceptionsEditor, kIdFilterMaskEditor,
+                         kIdDetachButton, kIdRenamingHelpButton})
         ConnectButton(id, [this, id] { LaunchSpecial(id); });
 
     // Clicks on a Special feature's title or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
-        {1301, 32963}, {1327, 32963}, {1299, 32836}, {1324, 32836}, {1303, 32848},
-        {1322, 32848}, {1307, 32861}, {1325, 32861}, {1311, 32890}, {1314, 32890},
+        {kIdChangeCriteriaOrderTitle, kCmdChangeCriteriaOrder},
+        {kIdChangeCriteriaOrderStatus, kCmdChangeCriteriaOrder},
+        {kIdChangeAttributesTitle, kCmdChangeAttributes},
+        {kIdChangeAttributesStatus, kCmdChangeAttributes},
+        {kIdChangeTimestampsTitle, kCmdChangeTimestamps},
+        {kIdChangeTimestampsStatus, kCmdChangeTimestamps},
+        {kIdCharacterTranslationTitle, kCmdCharacterTranslations},
+        {kIdCharacterTranslationStatus, kCmdCharacterTranslations},
+        {kIdJavascriptRenamingTitle, kCmdJavascriptRenaming},
+        {kIdJavascriptRenamingStatus, kCmdJavascriptRenaming},
     };
     for (const auto& [label, command] : featureLabels) {
         if (auto* widget = findChild<QLabel*>(Id(label))) {
@@ -650,10 +676,11 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     UpdatePanelHighlights();
     RestoreLayout();
     ApplyLogoSettings(true);
-    findChild<QPushButton*>(Id(1350))->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+    findChild<QPushButton*>(Id(kIdAutoRefreshButton))
+        ->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
-        if (auto* hint = findChild<QLabel*>(Id(1332))) {
+        if (auto* hint = findChild<QLabel*>(Id(kIdRenamePairsIndicator))) {
             hint->setText(Tr("<b>单击 '?' 获取帮助 -></b>"));
             ApplyPairsLabelColours(hint);
             hint->show();
@@ -665,7 +692,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     QTimer::singleShot(0, this, [this] { AskUpdateCheck(); });
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
-    QTimer::singleShot(0, this, [this] { ShowFirstUseHint(1329); });
+    QTimer::singleShot(0, this, [this] { ShowFirstUseHint(kIdExpandListButton); });
     if (!folder.isEmpty()) {
         // Listed through the tree's selection; a folder the tree cannot reach (below a folder that
         // may not be read, or hidden) is listed itself, not the folder above it.
@@ -872,9 +899,9 @@ void CKorvaneDlg::UpdateItemCounts()
         if (range.left() == 0)
             selected += range.height();
     m_statusBar->SetPaneText(0, Tr("%1 个对象 (%2 个选择)").arg(count).arg(selected));
-    if (auto* rename = findChild<QPushButton*>(Id(1060)))
+    if (auto* rename = findChild<QPushButton*>(Id(kIdRenameButton)))
         rename->setEnabled(selected > 0 && m_engine.anyItemChanged != 0);
-    if (QAction* command = m_commands.value(32837))
+    if (QAction* command = m_commands.value(kCmdRename))
         command->setEnabled(selected > 0);
 }
 
@@ -896,11 +923,11 @@ void CKorvaneDlg::UpdateSpecialStatus()
                                c.timestamps.accessed.mode != TimestampMode::NoChange ||
                                c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
     const std::pair<int, bool> features[] = {
-        {1314, !c.script.isEmpty()},
-        {1325, !c.translations.isEmpty()},
-        {1322, timestampsSet},
-        {1324, c.attributeChangeFlags != 0},
-        {1327, !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0},
+        {kIdJavascriptRenamingStatus, !c.script.isEmpty()},
+        {kIdCharacterTranslationStatus, !c.translations.isEmpty()},
+        {kIdChangeTimestampsStatus, timestampsSet},
+        {kIdChangeAttributesStatus, c.attributeChangeFlags != 0},
+        {kIdChangeCriteriaOrderStatus, !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0},
     };
     for (const auto& [status, set] : features) {
         auto* label = findChild<QLabel*>(Id(status));
@@ -914,55 +941,6 @@ void CKorvaneDlg::UpdateSpecialStatus()
 }
 
 // ---- criteria ----
-
-bool CKorvaneDlg::IsCriteriaActive(int groupId) const
-{
-    const KorvaneCriteria& c = m_engine.criteria;
-    const auto number = [](const QString& text) { return EngineUtil::ToInt(text); };
-    // A name segment bound counts when it is a number other than 0, or any text that is no integer.
-    const auto counts = [&number](const QString& text) {
-        static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
-        return number(text) != 0 || (!text.isEmpty() && !integer.match(text).hasMatch());
-    };
-    switch (groupId) {
-    case PanelId::RegEx:
-        return c.regexEnabled && (!c.regexMatch.isEmpty() || !c.regexReplace.isEmpty());
-    case PanelId::Name:
-        return c.nameEnabled && (c.nameMode != NameMode::Keep || !c.nameFixed.isEmpty());
-    case PanelId::Replace:
-        return c.replaceEnabled && (!c.replaceText.isEmpty() || !c.replaceWith.isEmpty());
-    case PanelId::Case:
-        return c.caseEnabled && (c.caseMode != CaseMode::Same || !c.caseExceptions.isEmpty());
-    case PanelId::Remove:
-        return c.removeEnabled &&
-               (number(c.removeFirstN) != 0 || number(c.removeLastN) != 0 || number(c.removeFrom) != 0 ||
-                number(c.removeTo) != 0 || !c.removeChars.isEmpty() || !c.removeWords.isEmpty() ||
-                !c.removeCropText.isEmpty() || c.removeDigits || c.removeLetters || c.removeSymbols || c.removeHigh ||
-                c.removeTrim || c.removeDoubleSpace || c.removeAccents || c.removeLeadDots != LeadingDots::None);
-    case PanelId::MoveCopy:
-        return c.moveCopyEnabled && c.moveCopySource != MoveCopySource::None && number(c.moveCopyNumber) != 0;
-    case PanelId::Add:
-        return c.addEnabled && (!c.addPrefix.isEmpty() || !c.addInsert.isEmpty() || !c.addSuffix.isEmpty() ||
-                                number(c.addInsertPos) != 0 || c.addWordSpace);
-    case PanelId::AutoDate:
-        return c.autoDateEnabled && c.autoDateMode != AffixMode::None;
-    case PanelId::FolderName:
-        return c.folderNameEnabled && c.folderNameMode != AffixMode::None;
-    case PanelId::Numbering:
-        return c.numberingEnabled && (c.numberingMode != NumberingMode::None || c.numberingBreakFolder);
-    case PanelId::Extension:
-        return c.extensionEnabled && (c.extensionMode != ExtensionMode::Same || !c.extensionFixed.isEmpty());
-    case PanelId::NameSegment:
-        return c.nameSegmentEnabled && (counts(c.segmentFrom) || counts(c.segmentTo));
-    case PanelId::NewLocation:
-        return !c.newLocationPath.isEmpty();
-    case PanelId::Special:
-        return c.changeAttributes || c.changeTimestamps || c.characterTranslation || c.changeCriteriaOrder ||
-               c.javascriptRenaming;
-    default:
-        return false;
-    }
-}
 
 void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
 {
@@ -1013,7 +991,7 @@ void CKorvaneDlg::UpdatePanelHighlights()
         box->SetHighlightStyle(m_options.highlightActiveCriteria != 0, g_DarkMode);
         const int id = box->objectName().toInt();
         const bool on = m_options.highlightActiveCriteria != 0 &&
-                        (IsCriteriaActive(id) ||
+                        (IsPanelActive(m_engine.criteria, id) ||
                          (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
         box->SetHighlight(on, active);
     }
@@ -1063,9 +1041,13 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
 {
     // A box can only stay ticked while its feature has settings; ticking an unset one opens its
     // dialog, and the box follows what the dialog left.
-    static const QHash<int, int> commands = {{1294, 32836}, {1295, 32848}, {1296, 32861}, {1297, 32890}, {1300, 32963}};
+    static const QHash<int, int> commands = {{kIdChangeAttributes, kCmdChangeAttributes},
+                                             {kIdChangeTimestamps, kCmdChangeTimestamps},
+                                             {kIdCharacterTranslation, kCmdCharacterTranslations},
+                                             {kIdJavascriptRenaming, kCmdJavascriptRenaming},
+                                             {kIdChangeCriteriaOrder, kCmdChangeCriteriaOrder}};
     if (!IsSpecialFeatureSet(m_engine.criteria, boxId)) {
-        if (checked || boxId == 1294 || boxId == 1295)
+        if (checked || boxId == kIdChangeAttributes || boxId == kIdChangeTimestamps)
             LaunchSpecial(commands.value(boxId));
         StoreSpecial(boxId, m_engine.criteria, QString());
         return;
@@ -1088,19 +1070,19 @@ void CKorvaneDlg::StoreSpecial(int boxId, const KorvaneCriteria& criteria, const
     KorvaneCriteria value = criteria;
     const bool set = IsSpecialFeatureSet(value, boxId);
     switch (boxId) {
-    case 1294:
+    case kIdChangeAttributes:
         value.changeAttributes = set ? 1 : 0;
         break;
-    case 1295:
+    case kIdChangeTimestamps:
         value.changeTimestamps = set ? 1 : 0;
         break;
-    case 1296:
+    case kIdCharacterTranslation:
         value.characterTranslation = set ? 1 : 0;
         break;
-    case 1297:
+    case kIdJavascriptRenaming:
         value.javascriptRenaming = set ? 1 : 0;
         break;
-    case 1300:
+    case kIdChangeCriteriaOrder:
         value.changeCriteriaOrder = set ? 1 : 0;
         break;
     default:
@@ -1117,18 +1099,18 @@ void CKorvaneDlg::StoreSpecial(int boxId, const KorvaneCriteria& criteria, const
 bool CKorvaneDlg::IsSpecialFeatureSet(const KorvaneCriteria& c, int boxId)
 {
     switch (boxId) {
-    case 1294:
+    case kIdChangeAttributes:
         return c.attributeChangeFlags != 0;
-    case 1295:
+    case kIdChangeTimestamps:
         return c.timestamps.created.mode != TimestampMode::NoChange ||
                c.timestamps.modified.mode != TimestampMode::NoChange ||
                c.timestamps.accessed.mode != TimestampMode::NoChange ||
                c.timestamps.dateTakenChangeTo != DateTakenChange::Unchanged;
-    case 1296:
+    case kIdCharacterTranslation:
         return !c.translations.isEmpty();
-    case 1297:
+    case kIdJavascriptRenaming:
         return !c.script.isEmpty();
-    case 1300:
+    case kIdChangeCriteriaOrder:
         return !c.criteriaOrderText.isEmpty() || c.nameSegmentOrder > 0;
     default:
         return false;
@@ -1139,36 +1121,36 @@ void CKorvaneDlg::LaunchSpecial(int command)
 {
     KorvaneCriteria criteria = m_engine.criteria;
     switch (command) {
-    case 32836: {
+    case kCmdChangeAttributes: {
         CChangeAttributes dialog(this);
         dialog.SetFolderPath(m_tree->SelectedFolder());
         dialog.SetFlags(criteria.attributeChangeFlags);
         if (RunDialog(dialog) != QDialog::Accepted)
             break;
         criteria.attributeChangeFlags = dialog.Flags();
-        StoreSpecial(1294, criteria, Tr("Attributes Stored"));
+        StoreSpecial(kIdChangeAttributes, criteria, Tr("Attributes Stored"));
         break;
     }
-    case 32848: {
+    case kCmdChangeTimestamps: {
         CChangeTimestamp dialog(this);
         dialog.SetSettings(criteria.timestamps);
         if (RunDialog(dialog) != QDialog::Accepted)
             break;
         criteria.timestamps = dialog.Settings();
-        StoreSpecial(1295, criteria, Tr("Timestamp settings stored"));
+        StoreSpecial(kIdChangeTimestamps, criteria, Tr("Timestamp settings stored"));
         break;
     }
-    case 32861: {
+    case kCmdCharacterTranslations: {
         CCharacterTranslations dialog(this);
         dialog.SetText(TranslationsToText(criteria.translations));
         if (RunDialog(dialog) != QDialog::Accepted)
             break;
         criteria.translations = TranslationsFromText(dialog.Text());
         PrepareCharacterTranslations(criteria.translations);
-        StoreSpecial(1296, criteria, Tr("Character Translations settings stored"));
+        StoreSpecial(kIdCharacterTranslation, criteria, Tr("Character Translations settings stored"));
         break;
     }
-    case 32963: {
+    case kCmdChangeCriteriaOrder: {
         CDialogList dialog(this);
         dialog.title = Tr("重命名标准顺序");
         dialog.label = Tr("顺序：");
@@ -1198,10 +1180,10 @@ void CKorvaneDlg::LaunchSpecial(int command)
         std::vector<quint32> check;
         if (ParseCriteriaOrder(text, check) && text != QLatin1String("1,2,3,4,5,6,7,8,9,10,11"))
             criteria.criteriaOrderText = text;
-        StoreSpecial(1300, criteria, QString());
+        StoreSpecial(kIdChangeCriteriaOrder, criteria, QString());
         break;
     }
-    case 32890: {
+    case kCmdJavascriptRenaming: {
         CJavaScriptDialog dialog(this);
         dialog.SetScriptText(criteria.script);
         QString sample = ReadProfileString("Settings", "javadlgtestfromfile");
@@ -1214,46 +1196,46 @@ void CKorvaneDlg::LaunchSpecial(int command)
         if (!accepted)
             break;
         criteria.script = dialog.ScriptText().trimmed();
-        StoreSpecial(1297, criteria, Tr("Javascript stored"));
+        StoreSpecial(kIdJavascriptRenaming, criteria, Tr("Javascript stored"));
         break;
     }
-    case 32788: {
+    case kCmdAbout: {
         CAboutDlg dialog(this);
         RunDialog(dialog);
         break;
     }
-    case 32795:
+    case kCmdJumpToPath:
         OnJumpToPath();
         break;
-    case 32799:
+    case kCmdZoom:
         OnZoom();
         break;
-    case 1330:
+    case kIdRegexMatchEditor:
         OnRegExMatchesButton();
         break;
-    case 1398:
+    case kIdReplaceTextEditor:
         OnReplacementsButton();
         break;
-    case 1396:
+    case kIdCaseExceptionsEditor:
         OnCaseExceptionsButton();
         break;
-    case 1397:
+    case kIdFilterMaskEditor:
         OnMasksButton();
         break;
-    case 1316:
+    case kIdRenamingHelpButton:
         OnHelpRenamingOptions();
         break;
-    case 1332:
+    case kIdRenamePairsIndicator:
         // The pairs indicator: the imported pairs, or before any are, the help it points to.
         if (m_engine.renamePairs.IsEmpty())
             OnHelpRenamingOptions();
         else
             ViewRenamePairs();
         break;
-    case 32849:
+    case kCmdHelpContents:
         OnHelpContents();
         break;
-    case 1331:
+    case kIdDetachButton:
         ToggleDetachedWindow();
         break;
     default:
@@ -1270,14 +1252,17 @@ void CKorvaneDlg::OnZoom()
 
 void CKorvaneDlg::ZoomEdit(QLineEdit* edit)
 {
-    static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
-                                        1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
+    static const QSet<int> textEdits = {kIdRegexMatch,        kIdRegexReplace,    kIdNameFixed,      kIdExtensionFixed,
+                                        kIdReplaceText,       kIdReplaceWith,     kIdAddPrefix,      kIdAddSuffix,
+                                        kIdFilterMask,        kIdNewLocationPath, kIdRemoveChars,    kIdAddInsert,
+                                        kIdRemoveWords,       kIdAutoDateCustom,  kIdRemoveCropText, kIdCaseExceptions,
+                                        kIdMoveCopySeparator, kIdFilterCondition};
     if (edit == nullptr || !textEdits.contains(edit->objectName().toInt()))
         return;
     const int id = edit->objectName().toInt();
     CZoom dialog(this);
     dialog.SetText(edit->text());
-    dialog.SetRecentId(unsigned(id == 1077 || id == 1040 ? 1039 : id));
+    dialog.SetRecentId(unsigned(id == kIdAddInsert || id == kIdAddSuffix ? kIdAddPrefix : id));
     AddTagHelpLinks(dialog, id);
     if (RunDialog(dialog) == QDialog::Accepted)
         edit->setText(dialog.Text()); // the edit's change reaches the criteria as typing does
@@ -1693,7 +1678,7 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     m_options.confirmEachRename = run.confirmEachOperation;
     m_options.displayConfirmationMessage = run.displayConfirmationMessage;
     UpdateItemCounts();
-    if (QAction* undo = m_commands.value(32775))
+    if (QAction* undo = m_commands.value(kCmdUndoRename))
         undo->setEnabled(m_renameRun->history.Count() > 0);
 }
 
@@ -1821,7 +1806,7 @@ void CKorvaneDlg::OnAutoRefreshButton()
     m_engine.criteriaChanged = true;
     m_engine.autoRefreshWarned = false;
     WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
-    if (auto* button = findChild<QPushButton*>(Id(1350)))
+    if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
         button->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 }
 
@@ -1868,7 +1853,7 @@ void CKorvaneDlg::SetWindowTitle(const QString& title)
 
 void CKorvaneDlg::EnableRevertButton()
 {
-    if (auto* button = findChild<QPushButton*>(Id(1160)))
+    if (auto* button = findChild<QPushButton*>(Id(kIdRevertButton)))
         button->setEnabled(true);
 }
 

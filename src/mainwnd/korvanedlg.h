@@ -121,8 +121,6 @@ public:
     void UpdateStatusIndicators();
     /// The Special panel's status texts from its settings (boxes of unset features are cleared).
     void UpdateSpecialStatus();
-    /// Whether a panel is on and has an effect (the engine's query).
-    bool IsCriteriaActive(int groupId) const;
     /// Puts a whole criteria value into the panels (File New, a favourite) and recomputes.
     void SetCriteria(const KorvaneCriteria& criteria);
     /// Writes the options back to the settings file; a failure is reported once per run.

@@ -11,6 +11,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shellcontextmenu.h"
 #include "filelist/ui/shelllistctrl.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/recomputescheduler.h"
 #include "toolkit/pathfunctions.h"
 #include "toolkit/timeutilities.h"
@@ -44,11 +45,15 @@ void CKorvaneDlg::AddListCommands(QMenu* help)
         const char* text;
         bool separatorAfter;
     } copies[] = {
-        {32826, "路径名(&P)", false},          {32791, "路径名+扩展名(&E)", true},
-        {32798, "文件名(&N)", false},          {32825, "文件名 + 扩展名(&X)", true},
-        {32854, "新文件名(&N)", false},        {32855, "新建文件名 + 扩展名", true},
-        {32856, "文件名+新文件名(&W)", false}, {32857, "文件名+新文件名+扩展名(&A)", true},
-        {32862, "全部(&B)\tCtrl+C", false},
+        {kCmdCopyPathname, "路径名(&P)", false},
+        {kCmdCopyPathnameWithExtension, "路径名+扩展名(&E)", true},
+        {kCmdCopyFilename, "文件名(&N)", false},
+        {kCmdCopyFilenameWithExtension, "文件名 + 扩展名(&X)", true},
+        {kCmdCopyNewFilename, "新文件名(&N)", false},
+        {kCmdCopyNewFilenameWithExtension, "新建文件名 + 扩展名", true},
+        {kCmdCopyFilenameAndNewFilename, "文件名+新文件名(&W)", false},
+        {kCmdCopyFilenameAndNewFilenameWithExtension, "文件名+新文件名+扩展名(&A)", true},
+        {kCmdCopyAllColumns, "全部(&B)\tCtrl+C", false},
     };
     int format = 1;
     for (const auto& copy : copies) {
@@ -59,17 +64,17 @@ void CKorvaneDlg::AddListCommands(QMenu* help)
     }
 
     if (help) {
-        AddCommand(help, 32793, Tr("每日提示(&T)"), {}, [this] {
+        AddCommand(help, kCmdTipOfTheDay, Tr("每日提示(&T)"), {}, [this] {
             CTipDlg dialog(this);
             RunDialog(dialog);
         });
         // The help's index and search are its contents page here: the browser searches the pages.
         const auto contents = [this] {
-            if (QAction* command = Command(32849))
+            if (QAction* command = Command(kCmdHelpContents))
                 command->trigger();
         };
-        AddCommand(help, 57666, Tr("索引(&I)"), {}, contents);
-        AddCommand(help, 32787, Tr("搜索(&S)"), {}, contents);
+        AddCommand(help, kCmdHelpIndex, Tr("索引(&I)"), {}, contents);
+        AddCommand(help, kCmdHelpSearch, Tr("搜索(&S)"), {}, contents);
     }
 }
 
@@ -179,7 +184,7 @@ void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& glob
     menu.SetObjects(paths);
     QMenu* own = menu.GetPopupMenu();
     own->addMenu(m_copyMenu);
-    for (const int id : {32933, 32934, 32935})
+    for (const int id : {kCmdOpenContainingFolder, kCmdShowFileProperties, kCmdShowExifInfo})
         if (QAction* command = Command(id))
             own->addAction(command);
     own->addSeparator();

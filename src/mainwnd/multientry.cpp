@@ -4,6 +4,7 @@
 
 #include "app/counters.h"
 #include "dialogs/dialogtwolists.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
 
 #include <QCoreApplication>
@@ -53,8 +54,8 @@ void CKorvaneDlg::OnRegExMatchesButton()
     QString match = criteria.regexMatch;
     QString replace = criteria.regexReplace;
     int count = 0;
-    if (!RunMultiEntryEditor(1330, Tr("RegEx (1)"), Tr("Match"), Tr("Replace"), match, &replace, QStringLiteral("(?X)"),
-                             false, QString(), &count))
+    if (!RunMultiEntryEditor(kIdRegexMatchEditor, Tr("RegEx (1)"), Tr("Match"), Tr("Replace"), match, &replace,
+                             QStringLiteral("(?X)"), false, QString(), &count))
         return;
     bool changed = match != criteria.regexMatch || replace != criteria.regexReplace;
     criteria.regexMatch = match;
@@ -74,8 +75,8 @@ void CKorvaneDlg::OnReplacementsButton()
     KorvaneCriteria criteria = m_engine.criteria;
     QString text = criteria.replaceText;
     QString with = criteria.replaceWith;
-    if (!RunMultiEntryEditor(1398, Tr("Replace (3)"), Tr("Replace"), Tr("With"), text, &with, QStringLiteral("|"),
-                             false, QString(), nullptr))
+    if (!RunMultiEntryEditor(kIdReplaceTextEditor, Tr("Replace (3)"), Tr("Replace"), Tr("With"), text, &with,
+                             QStringLiteral("|"), false, QString(), nullptr))
         return;
     const bool changed = text != criteria.replaceText || with != criteria.replaceWith;
     criteria.replaceText = text;
@@ -89,7 +90,7 @@ void CKorvaneDlg::OnCaseExceptionsButton()
 {
     KorvaneCriteria criteria = m_engine.criteria;
     QString exceptions = criteria.caseExceptions;
-    if (!RunMultiEntryEditor(1396, Tr("Case (4)"), Tr("Exceptions"), QString(), exceptions, nullptr,
+    if (!RunMultiEntryEditor(kIdCaseExceptionsEditor, Tr("Case (4)"), Tr("Exceptions"), QString(), exceptions, nullptr,
                              QStringLiteral(":"), true, QString(), nullptr))
         return;
     const bool changed = exceptions != criteria.caseExceptions;
@@ -101,10 +102,10 @@ void CKorvaneDlg::OnCaseExceptionsButton()
 
 void CKorvaneDlg::OnMasksButton()
 {
-    auto* edit = findChild<QLineEdit*>(QString::number(1052));
+    auto* edit = findChild<QLineEdit*>(QString::number(kIdFilterMask));
     QString masks = m_engine.criteria.filterMask;
-    if (RunMultiEntryEditor(1397, Tr("Filters (12)"), Tr("Masks"), QString(), masks, nullptr, QStringLiteral(" "), true,
-                            QStringLiteral("\""), nullptr) &&
+    if (RunMultiEntryEditor(kIdFilterMaskEditor, Tr("Filters (12)"), Tr("Masks"), QString(), masks, nullptr,
+                            QStringLiteral(" "), true, QStringLiteral("\""), nullptr) &&
         masks != m_engine.criteria.filterMask) {
         if (edit != nullptr) {
             // As if typed: the mask counts as edited, and the folder is listed again when the

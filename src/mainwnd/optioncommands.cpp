@@ -20,6 +20,8 @@
 #include "engine/renamerun.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
+#include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
@@ -65,37 +67,38 @@ struct OptionToggle
 using O = MainWindowOptions;
 
 const OptionToggle kToggles[] = {
-    {32779, "退出时保存(&X)", &O::autoSaveFavouriteOnExit, 0},
-    {32796, "存储路径名(&P)", &O::storeFavouritePathnames, 0},
-    {32789, "显示图标(&I)", &O::displayIcons, kRefusedWhileListing},
-    {32807, "高亮显示当前标准(&H)", &O::highlightActiveCriteria, 0},
-    {32821, "重命名之前显示警告信息(&W)", &O::displayWarningMessage, 0},
-    {32822, "重命名之后显示确认信息(&C)", &O::displayConfirmationMessage, 0},
-    {32961, "分别确认每个重命名操作(&E)", &O::confirmEachRename, 0},
-    {32997, "激活\tCtrl+H", &O::highlightNameChanges, 0},
-    {32998, "使用粗体", &O::highlightNameChangesBold, kEnabledWithHighlight},
-    {32999, "使用删除线", &O::highlightNameChangesStrike, kEnabledWithHighlight},
-    {32790, "显示网格线(&G)", &O::displayGridlines, kRefusedWhileListing},
-    {32842, "批量影响文件(&A)", &O::groupAffectedFiles, kRefusedWhileListing},
-    {32873, "排序文件和文件夹在一起(&T)", &O::sortFilesFoldersTogether, kRefusedWhileListing},
-    {32804, "逻辑排序(&L)", &O::logicalSorting, kRefusedWhileListing},
-    {32794, "如果需要，允许在重命名期间覆盖/删除现有文件(&W)", &O::overwriteTargetFiles, 0},
-    {32993, "如果文件名已存在则跳过文件重命名", &O::skipIfNameExists, 0},
-    {32932, "允许在创建新文件夹的重命名标准中使用“\\”", &O::allowFolderCreation, kRefusedWhileListing},
-    {32954, "启用记录到文件(&E)\tCtrl+L", &O::logActivity, 0},
-    {32841, "提取 Exif 数据 (图像)(&X)", &O::extractExifData, 0},
-    {32859, "提取 ID3 数据 (MP3)(&3)", &O::extractId3Data, 0},
-    {32940, "提取 Windows 文件\u200B\u200B属性(&P)", &O::extractWindowsProperties, 0},
-    {32905, "包含 sugar.js", &O::includeSugarJs, 0},
-    {32906, "包含 date.js", &O::includeDateJs, 0},
-    {32844, "防止重复(&D)...", &O::preventDuplicates, 0},
-    {32968, "按扩展名链接文件(&K)...", &O::linkFilesByExtension, 0},
-    {32865, "反序重命名(&V)", &O::reverseOrder, 0},
-    {32864, "保留自动编号(&N)", &O::retainAutonumber, 0},
-    {32809, "列出文件夹后自动选择所有项目(&C)", &O::autoSelectEntries, 0},
-    {32958, "拖放后自动选择项目(&L)", &O::autoSelectAfterDrop, 0},
-    {32814, "重命名文件夹扩展名作为文件夹名称的一部分(&L)", &O::ignoreFolderExtensions, 0},
-    {32863, "重命名文件扩展名作为文件名的一部分(&I)", &O::ignoreFileExtensions, 0},
+    {kCmdSaveOnExit, "退出时保存(&X)", &O::autoSaveFavouriteOnExit, 0},
+    {kCmdStorePathnames, "存储路径名(&P)", &O::storeFavouritePathnames, 0},
+    {kCmdDisplayIcons, "显示图标(&I)", &O::displayIcons, kRefusedWhileListing},
+    {kCmdHighlightActiveCriteria, "高亮显示当前标准(&H)", &O::highlightActiveCriteria, 0},
+    {kCmdWarnBeforeRename, "重命名之前显示警告信息(&W)", &O::displayWarningMessage, 0},
+    {kCmdConfirmAfterRename, "重命名之后显示确认信息(&C)", &O::displayConfirmationMessage, 0},
+    {kCmdConfirmEachRename, "分别确认每个重命名操作(&E)", &O::confirmEachRename, 0},
+    {kCmdHighlightNameChanges, "激活\tCtrl+H", &O::highlightNameChanges, 0},
+    {kCmdHighlightNameChangesBold, "使用粗体", &O::highlightNameChangesBold, kEnabledWithHighlight},
+    {kCmdHighlightNameChangesStrikeOut, "使用删除线", &O::highlightNameChangesStrike, kEnabledWithHighlight},
+    {kCmdDisplayGridlines, "显示网格线(&G)", &O::displayGridlines, kRefusedWhileListing},
+    {kCmdGroupAffectedFiles, "批量影响文件(&A)", &O::groupAffectedFiles, kRefusedWhileListing},
+    {kCmdSortFilesAndFoldersTogether, "排序文件和文件夹在一起(&T)", &O::sortFilesFoldersTogether, kRefusedWhileListing},
+    {kCmdLogicalSorting, "逻辑排序(&L)", &O::logicalSorting, kRefusedWhileListing},
+    {kCmdOverwriteExistingFiles, "如果需要，允许在重命名期间覆盖/删除现有文件(&W)", &O::overwriteTargetFiles, 0},
+    {kCmdSkipIfNameExists, "如果文件名已存在则跳过文件重命名", &O::skipIfNameExists, 0},
+    {kCmdAllowFolderCreation, "允许在创建新文件夹的重命名标准中使用“\\”", &O::allowFolderCreation,
+     kRefusedWhileListing},
+    {kCmdLogToFile, "启用记录到文件(&E)\tCtrl+L", &O::logActivity, 0},
+    {kCmdExtractExifData, "提取 Exif 数据 (图像)(&X)", &O::extractExifData, 0},
+    {kCmdExtractId3Data, "提取 ID3 数据 (MP3)(&3)", &O::extractId3Data, 0},
+    {kCmdExtractWindowsProperties, "提取 Windows 文件\u200B\u200B属性(&P)", &O::extractWindowsProperties, 0},
+    {kCmdIncludeSugarJs, "包含 sugar.js", &O::includeSugarJs, 0},
+    {kCmdIncludeDateJs, "包含 date.js", &O::includeDateJs, 0},
+    {kCmdPreventDuplicates, "防止重复(&D)...", &O::preventDuplicates, 0},
+    {kCmdLinkFilesByExtension, "按扩展名链接文件(&K)...", &O::linkFilesByExtension, 0},
+    {kCmdReverseOrder, "反序重命名(&V)", &O::reverseOrder, 0},
+    {kCmdRetainAutonumber, "保留自动编号(&N)", &O::retainAutonumber, 0},
+    {kCmdAutoSelectAfterListing, "列出文件夹后自动选择所有项目(&C)", &O::autoSelectEntries, 0},
+    {kCmdAutoSelectAfterDrop, "拖放后自动选择项目(&L)", &O::autoSelectAfterDrop, 0},
+    {kCmdIgnoreFolderExtensions, "重命名文件夹扩展名作为文件夹名称的一部分(&L)", &O::ignoreFolderExtensions, 0},
+    {kCmdIgnoreFileExtensions, "重命名文件扩展名作为文件名的一部分(&I)", &O::ignoreFileExtensions, 0},
 };
 
 const OptionToggle* FindToggle(int command)
@@ -110,15 +113,15 @@ const OptionToggle* FindToggle(int command)
 int FileSizeUnitOf(int command)
 {
     switch (command) {
-    case 32880:
+    case kCmdSizeInBytes:
         return 1;
-    case 32881:
+    case kCmdSizeInKilobytes:
         return 2;
-    case 32882:
+    case kCmdSizeInMegabytes:
         return 3;
-    case 32883:
+    case kCmdSizeInGigabytes:
         return 4;
-    case 32885:
+    case kCmdSizeMixed:
         return 5;
     default:
         return 0;
@@ -153,15 +156,15 @@ QString BuildMakerPageAddress(const QString& host, int command, const QString& p
     while (base.endsWith(u'/'))
         base.chop(1);
     switch (command) {
-    case 32823: {
+    case kCmdCheckForUpdates: {
         QString version = productVersion;
         version.replace(u',', u'.');
         version.replace(u' ', u'\n');
         return base + QStringLiteral("/Version.php?Version=") + QString::fromLatin1(QUrl::toPercentEncoding(version));
     }
-    case 32838:
+    case kCmdOnlineForum:
         return base + QStringLiteral("/Forums/");
-    case 32888:
+    case kCmdDonate:
         return base + QStringLiteral("/Donate.php?from=kvn");
     default:
         return {};
@@ -191,7 +194,8 @@ void CKorvaneDlg::InstallKeyboard()
     m_keys = new CMainWindowKeys(this, std::move(actions));
     // These keys act only where the key handling says (the Ctrl letters in the file list), so their
     // commands carry no shortcut of their own; the menus still show the keys in their texts.
-    for (const int command : {32772, 32773, 32860, 32775, 32909, 32936})
+    for (const int command :
+         {kCmdSelectAll, kCmdSelectNone, kCmdInvertSelection, kCmdUndoRename, kCmdExpandFileList, kCmdMaximizeFileList})
         if (QAction* action = Command(command))
             action->setShortcut(QKeySequence());
 }
@@ -218,18 +222,18 @@ void CKorvaneDlg::AddAcceleratorCommands()
         if (Command(command) == nullptr)
             AddCommand(nullptr, command, Tr(text), {}, std::move(handler));
     };
-    addMissing(32858, "上一级文件夹", [this] { OnGoUp(); });
-    addMissing(33004, "分离重命名条件(&D)\tF12", [this] { LaunchSpecial(1331); });
-    addMissing(1376, "首选项(&P)...\tCtrl+F12", [this] {
+    addMissing(kCmdUpToParentFolder, "上一级文件夹", [this] { OnGoUp(); });
+    addMissing(kCmdToggleDetachedWindow, "分离重命名条件(&D)\tF12", [this] { LaunchSpecial(kIdDetachButton); });
+    addMissing(kCmdPreferences, "首选项(&P)...\tCtrl+F12", [this] {
         CGridDialogQuestions dialog(this);
         dialog.LoadValues();
         RunDialog(dialog);
     });
-    addMissing(32792, "刷新目录(&T)\tCtrl+F5", [this] {
+    addMissing(kCmdRefreshFolders, "刷新目录(&T)\tCtrl+F5", [this] {
         if (!RefuseWhileListing())
             StartFolderScan();
     });
-    addMissing(32874, "徽标", [this] { OnToggleLogo(); });
+    addMissing(kCmdToggleLogo, "徽标", [this] { OnToggleLogo(); });
 
     // Menus show the keys of the table in their texts.
     for (const AcceleratorEntry& entry : MainAcceleratorTable()) {
@@ -264,32 +268,35 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
     // Display options.
     auto* display = new QMenu(Tr("显示选项(&D)"), menuBar);
     menuBar->insertMenu(helpAction, display);
-    for (const int id : {32789, 32790, 32807})
+    for (const int id : {kCmdDisplayIcons, kCmdDisplayGridlines, kCmdHighlightActiveCriteria})
         toggle(display, id);
     display->addSeparator();
     QMenu* colours = display->addMenu(Tr("新名称颜色(&N)"));
-    command(colours, 32811, "有效新名称(&O)...", [this] { OnColour(32811); });
-    command(colours, 32812, "无效新名称(&I)...", [this] { OnColour(32812); });
-    command(colours, 32813, "当前标准(&A)...", [this] { OnColour(32813); });
+    command(colours, kCmdColourValidNewNames, "有效新名称(&O)...", [this] { OnColour(kCmdColourValidNewNames); });
+    command(colours, kCmdColourInvalidNewNames, "无效新名称(&I)...", [this] { OnColour(kCmdColourInvalidNewNames); });
+    command(colours, kCmdColourActiveCriteria, "当前标准(&A)...", [this] { OnColour(kCmdColourActiveCriteria); });
     colours->addSeparator();
-    command(colours, 33001, "还原为默认值", [this] { OnRestoreDefaultColours(); });
+    command(colours, kCmdRestoreDefaultColours, "还原为默认值", [this] { OnRestoreDefaultColours(); });
     QMenu* highlight = display->addMenu(Tr("高亮显示名称更改(&C)"));
-    for (const int id : {32997, 32998, 32999})
+    for (const int id : {kCmdHighlightNameChanges, kCmdHighlightNameChangesBold, kCmdHighlightNameChangesStrikeOut})
         toggle(highlight, id);
     highlight->addSeparator();
-    command(highlight, 33000, "还原为默认值", [this] { OnRestoreHighlightDefaults(); });
+    command(highlight, kCmdRestoreHighlightDefaults, "还原为默认值", [this] { OnRestoreHighlightDefaults(); });
     display->addSeparator();
-    for (const int id : {32842, 32873, 32804})
+    for (const int id : {kCmdGroupAffectedFiles, kCmdSortFilesAndFoldersTogether, kCmdLogicalSorting})
         toggle(display, id);
     display->addSeparator();
-    for (const int id : {32841, 32859, 32940})
+    for (const int id : {kCmdExtractExifData, kCmdExtractId3Data, kCmdExtractWindowsProperties})
         toggle(display, id);
     display->addSeparator();
-    command(display, 32901, "选择列(&C)...", [this] { OnSelectColumns(); });
-    command(display, 32952, "设置自定义列的内容...", [this] { OnCustomColumnContent(); })->setCheckable(true);
+    command(display, kCmdSelectColumns, "选择列(&C)...", [this] { OnSelectColumns(); });
+    command(display, kCmdCustomColumnContent, "设置自定义列的内容...", [this] {
+        OnCustomColumnContent();
+    })->setCheckable(true);
     QMenu* sizes = display->addMenu(Tr("文件大小显示为(&S)"));
     const std::pair<int, const char*> units[] = {
-        {32880, "字节(&B)"}, {32881, "千字节(&K)"}, {32882, "兆字节(&M)"}, {32883, "千兆字节(&G)"}, {32885, "混合(&X)"},
+        {kCmdSizeInBytes, "字节(&B)"},         {kCmdSizeInKilobytes, "千字节(&K)"}, {kCmdSizeInMegabytes, "兆字节(&M)"},
+        {kCmdSizeInGigabytes, "千兆字节(&G)"}, {kCmdSizeMixed, "混合(&X)"},
     };
     for (const auto& [id, text] : units)
         command(sizes, id, text, [this, id = id] { OnFileSizeUnit(id); })->setCheckable(true);
@@ -297,45 +304,46 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
     // Renaming options.
     auto* renaming = new QMenu(Tr("重命名选项(&R)"), menuBar);
     menuBar->insertMenu(helpAction, renaming);
-    for (const int id : {32821, 32822, 32961})
+    for (const int id : {kCmdWarnBeforeRename, kCmdConfirmAfterRename, kCmdConfirmEachRename})
         toggle(renaming, id);
     renaming->addSeparator();
-    for (const int id : {32794, 32993, 32932})
+    for (const int id : {kCmdOverwriteExistingFiles, kCmdSkipIfNameExists, kCmdAllowFolderCreation})
         toggle(renaming, id);
     renaming->addSeparator();
-    toggle(renaming, 32844);
-    toggle(renaming, 32968);
+    toggle(renaming, kCmdPreventDuplicates);
+    toggle(renaming, kCmdLinkFilesByExtension);
     renaming->addSeparator();
-    for (const int id : {32865, 32864, 32809, 32958, 32814, 32863})
+    for (const int id : {kCmdReverseOrder, kCmdRetainAutonumber, kCmdAutoSelectAfterListing, kCmdAutoSelectAfterDrop,
+                         kCmdIgnoreFolderExtensions, kCmdIgnoreFileExtensions})
         toggle(renaming, id);
     renaming->addSeparator();
-    toggle(renaming, 32954);
-    command(renaming, 32955, "查看日志文件(&V)\tCtrl+Alt+L", [this] { OnViewLogFile(); });
+    toggle(renaming, kCmdLogToFile);
+    command(renaming, kCmdViewLogFile, "查看日志文件(&V)\tCtrl+Alt+L", [this] { OnViewLogFile(); });
     QMenu* libraries = renaming->addMenu(Tr("Javascript 库(&J)"));
-    for (const int id : {32905, 32906})
+    for (const int id : {kCmdIncludeSugarJs, kCmdIncludeDateJs})
         toggle(libraries, id);
 
     // The favourites options and the undo script in the File menu. Each of its items has a
     // mnemonic of its own, so the pairs commands and the favourites options take free letters.
     if (QMenu* file = menuTitled("文件(&F)")) {
-        QAction* renameAction = Command(32837);
+        QAction* renameAction = Command(kCmdRename);
         QMenu* favourites = new QMenu(Tr("收藏夹(&B)"), file);
         file->insertMenu(renameAction, favourites);
         file->insertSeparator(renameAction);
-        for (const int id : {32779, 32796})
+        for (const int id : {kCmdSaveOnExit, kCmdStorePathnames})
             toggle(favourites, id);
         const QList<QAction*> fileActions = file->actions();
-        const qsizetype undo = fileActions.indexOf(Command(32775));
-        QAction* batch = command(nullptr, 32850, "创建撤销批处理文件(&G)\tCtrl+B",
+        const qsizetype undo = fileActions.indexOf(Command(kCmdUndoRename));
+        QAction* batch = command(nullptr, kCmdCreateUndoBatchFile, "创建撤销批处理文件(&G)\tCtrl+B",
                                  [this] { RunRenameCommand([this] { m_renameRun->CreateUndoBatchFile(); }); });
         QAction* afterUndo = undo >= 0 && undo + 1 < fileActions.size() ? fileActions[undo + 1] : nullptr;
         file->insertAction(afterUndo, batch);
         file->insertSeparator(afterUndo);
         const std::tuple<int, const char*, void (CKorvaneDlg::*)()> pairCommands[] = {
-            {32839, "导入重命名对(&I)...\tCtrl+Alt+I", &CKorvaneDlg::ImportRenamePairs},
-            {32941, "查看导入的重命名对(&W)...\tCtrl+Alt+V", &CKorvaneDlg::ViewRenamePairs},
-            {32989, "选择导入的重命名对(&L)\tCtrl+Alt+S", &CKorvaneDlg::SelectImportedItems},
-            {32840, "清除导入重命名对(&C)", &CKorvaneDlg::ClearRenamePairs},
+            {kCmdImportRenamePairs, "导入重命名对(&I)...\tCtrl+Alt+I", &CKorvaneDlg::ImportRenamePairs},
+            {kCmdViewRenamePairs, "查看导入的重命名对(&W)...\tCtrl+Alt+V", &CKorvaneDlg::ViewRenamePairs},
+            {kCmdSelectImportedItems, "选择导入的重命名对(&L)\tCtrl+Alt+S", &CKorvaneDlg::SelectImportedItems},
+            {kCmdClearRenamePairs, "清除导入重命名对(&C)", &CKorvaneDlg::ClearRenamePairs},
         };
         for (const auto& [id, text, handler] : pairCommands)
             file->insertAction(afterUndo,
@@ -345,15 +353,17 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
     // The maker's pages.
     if (help != nullptr) {
         help->addSeparator();
-        command(help, 32823, "检查更新", [this] { OpenMakerPage(32823); });
-        command(help, 32838, "在线论坛(&F)", [this] { OpenMakerPage(32838); });
-        command(help, 32888, "捐赠(&D)", [this] { OpenMakerPage(32888); });
+        command(help, kCmdCheckForUpdates, "检查更新", [this] { OpenMakerPage(kCmdCheckForUpdates); });
+        command(help, kCmdOnlineForum, "在线论坛(&F)", [this] { OpenMakerPage(kCmdOnlineForum); });
+        command(help, kCmdDonate, "捐赠(&D)", [this] { OpenMakerPage(kCmdDonate); });
     }
 
     // The links of the information boxes.
-    command(nullptr, 32951, "ID_CHANGE_LOG_LOCATION", [this] { OnLogFileLocation(32951); });
-    command(nullptr, 32944, "ID_RESET_LOG_LOCATION", [this] { OnLogFileLocation(32944); });
-    command(nullptr, 32945, "ID_CHANGE_PREV_DUPL_FORMAT", [this] { OnPreventDuplicatesFormat(); });
+    command(nullptr, kCmdChangeLogLocation, "ID_CHANGE_LOG_LOCATION",
+            [this] { OnLogFileLocation(kCmdChangeLogLocation); });
+    command(nullptr, kCmdResetLogLocation, "ID_RESET_LOG_LOCATION",
+            [this] { OnLogFileLocation(kCmdResetLogLocation); });
+    command(nullptr, kCmdChangeDuplicateFormat, "ID_CHANGE_PREV_DUPL_FORMAT", [this] { OnPreventDuplicatesFormat(); });
 
     m_optionMenus = {display, colours, highlight, sizes, renaming, libraries};
     for (QMenu* menu : m_optionMenus)
@@ -373,15 +383,16 @@ void CKorvaneDlg::UpdateOptionCommands()
         if (toggle.flags & kEnabledWithHighlight)
             action->setEnabled(m_options.highlightNameChanges != 0);
     }
-    for (const int command : {32880, 32881, 32882, 32883, 32885})
+    for (const int command :
+         {kCmdSizeInBytes, kCmdSizeInKilobytes, kCmdSizeInMegabytes, kCmdSizeInGigabytes, kCmdSizeMixed})
         if (QAction* action = Command(command))
             action->setChecked(m_model->GetSizeMode() == FileSizeUnitOf(command));
-    if (QAction* action = Command(32952))
+    if (QAction* action = Command(kCmdCustomColumnContent))
         action->setChecked(!m_model->GetCustomColumnContent().isEmpty());
-    for (const int command : {32941, 32989, 32840})
+    for (const int command : {kCmdViewRenamePairs, kCmdSelectImportedItems, kCmdClearRenamePairs})
         if (QAction* action = Command(command))
             action->setEnabled(!m_engine.renamePairs.IsEmpty());
-    if (QAction* action = Command(32846)) {
+    if (QAction* action = Command(kCmdShowPictureViewer)) {
         action->setCheckable(true);
         action->setChecked(m_options.displayPictureViewer != 0);
     }
@@ -436,82 +447,82 @@ void CKorvaneDlg::OnToggleOption(int command)
     };
 
     switch (command) {
-    case 32789:
-        RunCommand(32774, true);
+    case kCmdDisplayIcons:
+        RunCommand(kCmdRefreshFiles, true);
         break;
-    case 32807:
+    case kCmdHighlightActiveCriteria:
         UpdatePanelHighlights();
         InvalidateCriteriaPanels();
         break;
-    case 32998:
-    case 32999:
+    case kCmdHighlightNameChangesBold:
+    case kCmdHighlightNameChangesStrikeOut:
         if (on)
             m_options.highlightNameChanges = 1;
         ApplyOptionsToList();
         m_list->viewport()->update();
         break;
-    case 32997:
+    case kCmdHighlightNameChanges:
         ApplyOptionsToList();
         m_list->viewport()->update();
         break;
-    case 32790:
+    case kCmdDisplayGridlines:
         ApplyGridlinesOption();
         break;
-    case 32842:
-    case 32873:
-    case 32804:
+    case kCmdGroupAffectedFiles:
+    case kCmdSortFilesAndFoldersTogether:
+    case kCmdLogicalSorting:
         sortList();
         break;
-    case 32794:
+    case kCmdOverwriteExistingFiles:
         confirm("选项“允许覆盖/删除现有文件”指示Korvane在重命名期间覆盖和/或删除具有相同名称的现有文件（如有必要）。"
                 "请谨慎使用。请阅读帮助文件以获取更多信息。\n\n是否要设置此选项？");
         if (option != 0)
             m_options.skipIfNameExists = 0;
         break;
-    case 32993:
+    case kCmdSkipIfNameExists:
         confirm("选项‘如果文件名已经存在则跳过文件重命名’指示Korvane在同一文件夹中已经存在同名文件时跳过文件重命名。"
                 "\n\n是否要设置此选项？");
         if (option != 0)
             m_options.overwriteTargetFiles = 0;
         break;
-    case 32932:
+    case kCmdAllowFolderCreation:
         confirm("您是否要启用选项‘允许在创建新文件夹的重命名标准中使用‘\\’’？\n\n请阅读帮助文件以获取更多信息。");
         ApplyOptionsToList();
         if (option != before)
             m_recompute->Request();
         break;
-    case 32954:
+    case kCmdLogToFile:
         if (on)
             ShowLogFileInfo();
         break;
-    case 32841:
+    case kCmdExtractExifData:
         m_list->ShowColumn(kColumnTimeTaken, on);
         if (!listAgain())
             information("请不刷新文件列表显示 EXIF 数据 (按 F5)");
         m_recompute->Request();
         break;
-    case 32859:
+    case kCmdExtractId3Data:
         m_list->ShowColumn(kColumnTrack, on);
         if (!listAgain())
             information("请不刷新文件列表显示 ID3 数据 (按 F5)");
         m_recompute->Request();
         break;
-    case 32940:
+    case kCmdExtractWindowsProperties:
         m_list->ShowColumn(kColumnItemDate, on);
         if (!listAgain())
             information("请立即刷新文件列表以显示 Windows 文件属性数据（按 F5）");
         m_recompute->Request();
         break;
-    case 32844:
+    case kCmdPreventDuplicates:
         if (on)
             ShowPreventDuplicatesInfo();
         break;
-    case 32968:
+    case kCmdLinkFilesByExtension:
         option = before; // the command flips it itself
         OnLinkFilesByExtension();
         break;
-    case 32814:
-    case 32863:
+    case kCmdIgnoreFolderExtensions:
+    case kCmdIgnoreFileExtensions:
         m_recompute->Request();
         break;
     default:
@@ -561,8 +572,8 @@ void CKorvaneDlg::ShowLogFileInfo()
     }
     const CModalDialogGuard guard;
     ShowInfoMessageBox(html, this,
-                       {{this, kWmCommand, 32951, QStringLiteral("ID_CHANGE_LOG_LOCATION")},
-                        {this, kWmCommand, 32944, QStringLiteral("ID_RESET_LOG_LOCATION")}});
+                       {{this, kWmCommand, kCmdChangeLogLocation, QStringLiteral("ID_CHANGE_LOG_LOCATION")},
+                        {this, kWmCommand, kCmdResetLogLocation, QStringLiteral("ID_RESET_LOG_LOCATION")}});
 }
 
 void CKorvaneDlg::ShowPreventDuplicatesInfo()
@@ -581,7 +592,8 @@ void CKorvaneDlg::ShowPreventDuplicatesInfo()
         return;
     }
     const CModalDialogGuard guard;
-    ShowInfoMessageBox(html, this, {{this, kWmCommand, 32945, QStringLiteral("ID_CHANGE_PREV_DUPL_FORMAT")}});
+    ShowInfoMessageBox(html, this,
+                       {{this, kWmCommand, kCmdChangeDuplicateFormat, QStringLiteral("ID_CHANGE_PREV_DUPL_FORMAT")}});
 }
 
 namespace
@@ -604,7 +616,7 @@ bool CloseOpenInfoBox(QWidget* owner)
 void CKorvaneDlg::OnLogFileLocation(int command)
 {
     QString path;
-    if (command == 32944) {
+    if (command == kCmdResetLogLocation) {
         path = DefaultLogFilePath();
     } else {
         const CModalDialogGuard guard;
@@ -764,13 +776,13 @@ void CKorvaneDlg::OnColour(int command)
     const bool dark = OptionsDarkTheme();
     int* option = nullptr;
     switch (command) {
-    case 32811:
+    case kCmdColourValidNewNames:
         option = dark ? &m_options.colourNewNameOkDark : &m_options.colourNewNameOk;
         break;
-    case 32812:
+    case kCmdColourInvalidNewNames:
         option = dark ? &m_options.colourNewNameInvalidDark : &m_options.colourNewNameInvalid;
         break;
-    case 32813:
+    case kCmdColourActiveCriteria:
         option = dark ? &m_options.colourActiveCriteriaDark : &m_options.colourActiveCriteria;
         break;
     default:
@@ -781,7 +793,7 @@ void CKorvaneDlg::OnColour(int command)
         return;
     *option = ToColorRef(dialog.selectedColor());
     ApplyOptionsToList();
-    if (command == 32813)
+    if (command == kCmdColourActiveCriteria)
         UpdatePanelHighlights();
     m_list->viewport()->update();
     update();
@@ -834,7 +846,7 @@ void CKorvaneDlg::OpenMakerPage(int command)
 void CKorvaneDlg::OnListEnterKey()
 {
     if (ReadPreference(QStringLiteral("kvn.filelist_enter")) != 0) {
-        RunCommand(32907, true);
+        RunCommand(kCmdManualRename, true);
         return;
     }
     // Up to nine rows are opened as a double click opens them; a folder ends the run, because

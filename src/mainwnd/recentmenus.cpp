@@ -4,6 +4,7 @@
 
 #include "app/syrecentfilelist.h"
 #include "dialogs/dialoglist.h"
+#include "mainwnd/commandids.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -13,9 +14,9 @@
 namespace
 {
 
-constexpr int kRecentFolderFirstId = 33100;
-constexpr int kNoRecentFoldersId = 33149;
-constexpr int kNoRecentFilesId = 57616;
+constexpr int kRecentFolderFirstId = kCmdRecentFolderFirst;
+constexpr int kNoRecentFoldersId = kCmdNoRecentFolders;
+constexpr int kNoRecentFilesId = kCmdNoRecentFiles;
 /// Ids of one block of entries run from its first id to first id + 48.
 constexpr int kMaxEntryIndex = 48;
 

@@ -4,6 +4,7 @@
 #include "controls/programmessagebox.h"
 #include "dialogs/renamepairsdlg.h"
 #include "filelist/filelistmodel.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
 #include "theme/darkmode.h"
@@ -95,7 +96,7 @@ void CKorvaneDlg::SelectImportedItems()
     if (selection->hasSelection()) {
         m_recompute->RunNow();
         PumpWaitingMessages();
-        RunCommand(32914, false);
+        RunCommand(kCmdShowAffectedItemsOnly, false);
     } else {
         ShowAppMessageBox(Tr("没有找到/选择任何项目"), kMbOk);
     }

@@ -16,6 +16,7 @@
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/commandids.h"
 #include "mainwnd/recomputescheduler.h"
 #include "mainwnd/treelistpane.h"
 #include "platform/appfolders.h"
@@ -386,7 +387,7 @@ void CKorvaneDlg::PlaceVersionLabel()
 
     auto* version = new CXHTMLStaticKVN(pairs->parentWidget());
     version->setObjectName(QStringLiteral("1333"));
-    version->SetAppLinks({HtmlLinkCommand{this, kWmCommand, 32823, QStringLiteral("CHECK_FOR_UPDATES")}});
+    version->SetAppLinks({HtmlLinkCommand{this, kWmCommand, kCmdCheckForUpdates, QStringLiteral("CHECK_FOR_UPDATES")}});
     UpdateVersionLabel(version);
     version->setMinimumWidth(DpiScaleSize(220));
     version->setFixedHeight(fontMetrics().lineSpacing() * 3 + 16);
@@ -396,7 +397,7 @@ void CKorvaneDlg::PlaceVersionLabel()
     m_logo->setObjectName(QStringLiteral("1267"));
     m_logo->setFixedSize(DpiScaleSize(180), DpiScaleSize(40));
     m_logo->hide();
-    connect(m_logo, &CWndImage::Clicked, this, [this] { LaunchSpecial(32788); });
+    connect(m_logo, &CWndImage::Clicked, this, [this] { LaunchSpecial(kCmdAbout); });
     row->insertWidget(at + 1, m_logo);
 }
 

@@ -17,6 +17,8 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/commandids.h"
+#include "mainwnd/controlids.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/korvanedlg.h"
@@ -78,18 +80,18 @@ struct MenuImage
     QStyle::StandardPixmap fallback;
 };
 constexpr MenuImage kMenuImages[] = {
-    {57600, "document-new", QStyle::SP_FileIcon},
-    {57603, "document-save", QStyle::SP_DialogSaveButton},
-    {57601, "document-open", QStyle::SP_DialogOpenButton},
-    {32848, "appointment-new", QStyle::SP_FileDialogInfoView},
-    {32836, "document-properties", QStyle::SP_FileDialogDetailedView},
-    {32861, "accessories-character-map", QStyle::SP_FileDialogListView},
-    {32890, "text-x-script", QStyle::SP_FileDialogContentsView},
-    {1376, "preferences-system", QStyle::SP_ComputerIcon},
-    {32849, "help-contents", QStyle::SP_DialogHelpButton},
-    {32838, "internet-web-browser", QStyle::SP_DriveNetIcon},
-    {32774, "view-refresh", QStyle::SP_BrowserReload},
-    {32867, "view-list-tree", QStyle::SP_DirOpenIcon},
+    {kCmdFileNew, "document-new", QStyle::SP_FileIcon},
+    {kCmdFileSave, "document-save", QStyle::SP_DialogSaveButton},
+    {kCmdFileOpen, "document-open", QStyle::SP_DialogOpenButton},
+    {kCmdChangeTimestamps, "appointment-new", QStyle::SP_FileDialogInfoView},
+    {kCmdChangeAttributes, "document-properties", QStyle::SP_FileDialogDetailedView},
+    {kCmdCharacterTranslations, "accessories-character-map", QStyle::SP_FileDialogListView},
+    {kCmdJavascriptRenaming, "text-x-script", QStyle::SP_FileDialogContentsView},
+    {kCmdPreferences, "preferences-system", QStyle::SP_ComputerIcon},
+    {kCmdHelpContents, "help-contents", QStyle::SP_DialogHelpButton},
+    {kCmdOnlineForum, "internet-web-browser", QStyle::SP_DriveNetIcon},
+    {kCmdRefreshFiles, "view-refresh", QStyle::SP_BrowserReload},
+    {kCmdToggleFolderTree, "view-list-tree", QStyle::SP_DirOpenIcon},
 };
 
 /// Days since 1970-01-01 (UTC) of the clock's current time, as the update counter keeps them.
@@ -177,8 +179,8 @@ void CKorvaneDlg::SetUpWindowControls()
         recent->setFixedWidth(DpiScaleSize(24));
 
     // F1: the help text of the focused control.
-    AddCommand(nullptr, 32801, Tr("帮助"), {}, [this] { OnHelpInfo(); });
-    AddCommand(nullptr, 32889, Tr("最终用户许可协议(&L)"), {}, [this] { OnViewLicenceText(); });
+    AddCommand(nullptr, kCmdContextHelp, Tr("帮助"), {}, [this] { OnHelpInfo(); });
+    AddCommand(nullptr, kCmdViewLicence, Tr("最终用户许可协议(&L)"), {}, [this] { OnViewLicenceText(); });
 
     // The skinned drop-down buttons and the menu images follow the theme.
     ApplyThemeToWindowControls();
@@ -216,8 +218,11 @@ void CKorvaneDlg::SetUpDetachedControls()
             [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });
     // The criteria texts build their tip from their text when it shows; the other numbered
     // controls show their help text.
-    static const QSet<int> textEdits = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052,
-                                        1058, 1064, 1077, 1097, 1105, 1157, 1163, 1170, 1207};
+    static const QSet<int> textEdits = {kIdRegexMatch,        kIdRegexReplace,    kIdNameFixed,      kIdExtensionFixed,
+                                        kIdReplaceText,       kIdReplaceWith,     kIdAddPrefix,      kIdAddSuffix,
+                                        kIdFilterMask,        kIdNewLocationPath, kIdRemoveChars,    kIdAddInsert,
+                                        kIdRemoveWords,       kIdAutoDateCustom,  kIdRemoveCropText, kIdCaseExceptions,
+                                        kIdMoveCopySeparator, kIdFilterCondition};
     for (QWidget* child : m_detached->findChildren<QWidget*>()) {
         bool numeric = false;
         const int id = child->objectName().toInt(&numeric);
@@ -234,7 +239,7 @@ void CKorvaneDlg::SetUpDetachedControls()
 
 void CKorvaneDlg::ApplyThemeToWindowControls()
 {
-    for (const int id : {1412, 1413})
+    for (const int id : {kIdOpenFavouriteButton, kIdRecentFoldersButton})
         if (auto* button = findChild<CButtonST*>(QString::number(id)))
             button->SetSkinSection(g_DarkMode ? QString() : QStringLiteral("defaultbutton_maindlg"));
     // The light theme's menus show images beside these commands; the dark theme's show none.
@@ -298,7 +303,7 @@ void CKorvaneDlg::OnViewLicenceText()
     if (QFileInfo::exists(path) && open(QUrl::fromLocalFile(path)))
         return;
     // Without the text beside the program, the maker's page of the licence shows it.
-    QString host = MakerPageAddress(32838);
+    QString host = MakerPageAddress(kCmdOnlineForum);
     host.chop(QStringLiteral("/Forums/").size());
     const QString page = host + QString::fromLatin1(kLicencePage);
     if (!open(QUrl(page, QUrl::StrictMode)))
@@ -311,7 +316,7 @@ void CKorvaneDlg::OnFontDefault()
     CSYRegKey key;
     if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Settings"))) == kRegSuccess)
         key.WriteDword(QStringLiteral("font_default"), m_fontDefault ? 1 : 0);
-    if (QAction* action = Command(32975))
+    if (QAction* action = Command(kCmdDefaultSystemFont))
         action->setChecked(m_fontDefault);
     ShowAppMessageBox(Tr("请重新启动 Korvane 以应用新的字体类型。"), MessageBoxFlags::kOk);
 }
@@ -323,7 +328,8 @@ void CKorvaneDlg::AddFontDefaultCommand(QMenu* fonts)
     if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Settings"))) == kRegSuccess)
         key.ReadDword(QStringLiteral("font_default"), value);
     m_fontDefault = value != 0;
-    QAction* action = AddCommand(fonts, 32975, Tr("使用默认系统字体(&D)"), {}, [this] { OnFontDefault(); });
+    QAction* action =
+        AddCommand(fonts, kCmdDefaultSystemFont, Tr("使用默认系统字体(&D)"), {}, [this] { OnFontDefault(); });
     action->setCheckable(true);
     action->setChecked(m_fontDefault);
 }
@@ -343,12 +349,12 @@ void CKorvaneDlg::AskUpdateCheck()
     // The counter moves on whatever the answer, so that the question comes again in 30 days.
     SetCheckUpdateCount(int(today));
     if (ShowAppMessageBox(Tr("您想检查<b>程序更新</b>吗？"), kMbYesNo | kMbIconQuestion | kMbNoSound) == kIdYes)
-        RunCommand(32823, true);
+        RunCommand(kCmdCheckForUpdates, true);
 }
 
 void CKorvaneDlg::UpdateRevertCommand()
 {
-    if (QAction* action = Command(32843))
+    if (QAction* action = Command(kCmdRevertToSaved))
         action->setEnabled(m_favourites != nullptr && m_favourites->OnUpdateRevertFavourite());
 }
 

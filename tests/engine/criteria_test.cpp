@@ -627,7 +627,7 @@ TEST(CriteriaTest, PanelsAreActiveWhenTickedAndTheirContentsHaveAnEffect)
           PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
           PanelId::NewLocation, PanelId::Special, PanelId::NameSegment, PanelId::Filters}) {
         SCOPED_TRACE(panel);
-        EXPECT_FALSE(IsCriteriaActiveByDefault(defaults, panel));
+        EXPECT_FALSE(IsPanelActive(defaults, panel));
     }
 
     const struct
@@ -690,7 +690,7 @@ TEST(CriteriaTest, PanelsAreActiveWhenTickedAndTheirContentsHaveAnEffect)
         SCOPED_TRACE(row.label);
         KorvaneCriteria c;
         row.set(c);
-        EXPECT_EQ(IsCriteriaActiveByDefault(c, row.panel), row.active);
+        EXPECT_EQ(IsPanelActive(c, row.panel), row.active);
     }
 }
 

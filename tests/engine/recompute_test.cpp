@@ -325,22 +325,22 @@ TEST(RecomputeTest, AutoDateTakesTheChosenTimeOfEachRow)
     tzset();
 }
 
-TEST(RecomputeTest, TheMainWindowDecidesWhichPanelsAreActive)
+TEST(RecomputeTest, OnlyActivePanelsChangeTheName)
 {
+    // A panel whose box is cleared keeps its settings but changes nothing; one whose box is ticked
+    // and whose contents have an effect applies, on every row.
     EngineFixture f;
-    f.engine.criteria.caseEnabled = 1;
+    f.engine.criteria.caseEnabled = 0;
     f.engine.criteria.caseMode = CaseMode::Upper;
     f.engine.criteria.extensionEnabled = 1;
     f.engine.criteria.extensionMode = ExtensionMode::Remove;
-    std::vector<int> asked;
-    f.engine.SetCriteriaActiveQuery([&](int panel) {
-        asked.push_back(panel);
-        return panel == PanelId::Extension;
-    });
+    ASSERT_FALSE(IsPanelActive(f.engine.criteria, PanelId::Case));
+    ASSERT_TRUE(IsPanelActive(f.engine.criteria, PanelId::Extension));
     EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("a"));
-    // Asked once per run for each panel, never per row.
-    f.Run(QStringList(3, QStringLiteral("b.txt")));
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), PanelId::Case), 2);
+    EXPECT_EQ(f.Run(QStringList(3, QStringLiteral("b.txt"))), QStringList(3, QStringLiteral("b")));
+
+    f.engine.criteria.caseEnabled = 1;
+    EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("A"));
 }
 
 TEST(RecomputeTest, ExtremeNumbersInTheEditBoxesNeverCrash)

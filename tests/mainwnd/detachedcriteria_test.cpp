@@ -456,7 +456,7 @@ TEST_F(DetachedWindowTest, TabsOfActiveCriteriaStayOpen)
     CDetachedDialogMain* window = Open();
     ASSERT_NE(window, nullptr);
     QTest::keyClicks(Main<QLineEdit>(1029), QStringLiteral("a"));
-    ASSERT_TRUE(dlg->IsCriteriaActive(PanelId::Replace));
+    ASSERT_TRUE(IsPanelActive(dlg->Criteria(), PanelId::Replace));
     EXPECT_TRUE(window->TabTitle(2).startsWith(QStringLiteral("● ")));
     EXPECT_FALSE(window->TabTitle(0).startsWith(QStringLiteral("● ")));
 

@@ -481,7 +481,7 @@ TEST_F(KorvaneDlgTest, ASpecialBoxFollowsWhatItsDialogLeaves)
     EXPECT_EQ(dlg->Criteria().changeAttributes, 1);
     EXPECT_NE(dlg->Criteria().attributeChangeFlags, 0u);
     EXPECT_EQ(Control<QLabel>(1324)->text(), QStringLiteral("就绪"));
-    EXPECT_TRUE(dlg->IsCriteriaActive(PanelId::Special));
+    EXPECT_TRUE(IsPanelActive(dlg->Criteria(), PanelId::Special));
 
     // A set feature's box is ticked and cleared without a dialog.
     QTest::mouseClick(attributes, Qt::LeftButton);
@@ -575,7 +575,7 @@ TEST_F(KorvaneDlgTest, ActivePanelsAreHighlighted)
     // Filters count as highlighted when they differ from the defaults, though they are never "active".
     Control<QCheckBox>(1055)->click();
     EXPECT_TRUE(lit(PanelId::Filters));
-    EXPECT_FALSE(dlg->IsCriteriaActive(PanelId::Filters));
+    EXPECT_FALSE(IsPanelActive(dlg->Criteria(), PanelId::Filters));
     WaitForListing();
 
     dlg->Options().highlightActiveCriteria = 0;
@@ -665,7 +665,12 @@ TEST_F(KorvaneDlgTest, APanelIsActiveOnlyWhenItHasAnEffect)
         KorvaneCriteria criteria;
         c.set(criteria);
         dlg->SetCriteria(criteria);
-        EXPECT_EQ(dlg->IsCriteriaActive(c.panel), c.active);
+        EXPECT_EQ(IsPanelActive(dlg->Criteria(), c.panel), c.active);
+        // The window colours exactly the panels the engine counts as active (the Filters' frame
+        // follows their own "changed" test instead).
+        if (c.panel != PanelId::Filters) {
+            EXPECT_EQ(Control<CPanelBox>(c.panel)->IsHighlighted(), c.active);
+        }
     }
 }
 

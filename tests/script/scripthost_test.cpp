@@ -15,7 +15,6 @@ struct ScriptedEngine : EngineFixture
         engine.SetScriptHost(&host);
         engine.criteria.javascriptRenaming = 1;
         engine.criteria.script = QString::fromUtf8(script);
-        engine.SetCriteriaActiveQuery([](int) { return true; });
     }
 };
 
