@@ -64,8 +64,6 @@ public:
     /// Replaces "<clip>" by the clipboard text.
     void ExpandClipboardTag(QString& text);
 
-    /// Whether a panel is active under the engine's criteria (IsPanelActive).
-    bool IsCriteriaActive(int panel) const { return IsPanelActive(criteria, panel); }
     /// What is wrong with the RegEx (1) pattern and where, when the panel is active and its
     /// pattern does not compile; empty otherwise.
     QString RegexProblem();

@@ -367,7 +367,7 @@ void CNameEngine::PrepareCase(NewNameContext& context) const
 
 QString CNameEngine::RegexProblem()
 {
-    if (!IsCriteriaActive(PanelId::RegEx))
+    if (!IsPanelActive(criteria, PanelId::RegEx))
         return {};
     NewNameContext context;
     PrepareRegEx(context);
@@ -377,7 +377,7 @@ QString CNameEngine::RegexProblem()
 void CNameEngine::PrepareRun(NewNameContext& context)
 {
     PrepareRegEx(context);
-    if (IsCriteriaActive(PanelId::Replace))
+    if (IsPanelActive(criteria, PanelId::Replace))
         PrepareReplace(context);
     SplitList(criteria.removeWords, QStringLiteral(" "), context.removeWords);
     context.removeWordCount = context.removeWords.size();
@@ -386,7 +386,7 @@ void CNameEngine::PrepareRun(NewNameContext& context)
     m_hooks->SetWaitCursor(true);
     if (m_script != nullptr) {
         m_script->BeginRun();
-        if (IsCriteriaActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty())
+        if (IsPanelActive(criteria, PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty())
             context.script = m_script->CompileScript(criteria.script, context.scriptError);
     }
 }

@@ -106,7 +106,7 @@ void CNameEngine::ClearLinkedExtensions()
 int CNameEngine::ComputeAutoDigitWidth() const
 {
     int longest = 0;
-    const bool segmentActive = IsCriteriaActive(PanelId::NameSegment);
+    const bool segmentActive = IsPanelActive(criteria, PanelId::NameSegment);
     int counter = 0;
     for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
         QString name = m_rows->GetItemName(row);
@@ -153,13 +153,13 @@ void CNameEngine::ComputeAllNewNames()
     }
     autoRefreshWarned = false;
 
-    if (IsCriteriaActive(PanelId::AutoDate) || criteria.changeTimestamps != 0)
+    if (IsPanelActive(criteria, PanelId::AutoDate) || criteria.changeTimestamps != 0)
         for (const int column : {kColumnCreated, kColumnModified, kColumnAccessed, kColumnTimeTaken, kColumnItemDate})
             m_hooks->ShowColumn(column, true);
     if (criteria.changeAttributes != 0)
         m_hooks->ShowColumn(kColumnAttributes, true);
     m_hooks->ShowColumn(kColumnSubFolder, criteria.filterSubfolders != 0);
-    if (IsCriteriaActive(PanelId::NewLocation))
+    if (IsPanelActive(criteria, PanelId::NewLocation))
         m_hooks->ShowColumn(kColumnLocation, true);
 
     const int start = EngineUtil::ToInt(criteria.numberingStart);
@@ -168,7 +168,7 @@ void CNameEngine::ComputeAllNewNames()
     const int digits = EngineUtil::ToInt(criteria.numberingPad);
     autoDigitWidth = 0;
 
-    if (IsCriteriaActive(PanelId::Name) && criteria.nameMode == NameMode::PadDigits &&
+    if (IsPanelActive(criteria, PanelId::Name) && criteria.nameMode == NameMode::PadDigits &&
         EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
         const int width = ComputeAutoDigitWidth();
         if (width > 0)
@@ -225,7 +225,7 @@ void CNameEngine::ComputeAllNewNames()
         }
     }
 
-    if (IsCriteriaActive(PanelId::Special) && criteria.changeCriteriaOrder != 0 &&
+    if (IsPanelActive(criteria, PanelId::Special) && criteria.changeCriteriaOrder != 0 &&
         (!criteria.criteriaOrderText.isEmpty() || criteria.nameSegmentOrder > 0)) {
         if (!ParseCriteriaOrder(criteria.criteriaOrderText, context.criteriaOrder))
             context.criteriaOrder.clear();
@@ -235,7 +235,7 @@ void CNameEngine::ComputeAllNewNames()
     for (const int panel : {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove,
                             PanelId::MoveCopy, PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering,
                             PanelId::Extension, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
-        context.SetActive(panel, IsCriteriaActive(panel));
+        context.SetActive(panel, IsPanelActive(criteria, panel));
 
     // The Auto Date time is only read by the Auto Date criterion and by the script; converting a time
     // to local time reads the time-zone rules, which is too slow to do for rows that never use it.
