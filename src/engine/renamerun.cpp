@@ -144,7 +144,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
     renameProcessedCount = 0;
-    options.copyNotMove = m_engine.criteria.copyNotMove;
+    m_copyNotMove = m_engine.criteria.copyNotMove != 0;
     if (m_rows == nullptr || m_ui == nullptr)
         return;
     const KorvaneCriteria& c = m_engine.criteria;
@@ -442,7 +442,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     const qint64 now = CTimeUtilities::GetCurrentUnixTime();
     const bool overwrite = options.overwriteTargetFiles != 0;
     const bool allowFolders = options.allowFolderCreation != 0;
-    const bool copy = options.copyNotMove != 0;
+    const bool copy = m_copyNotMove;
     const QString doneText = Tr("完成");
 
     const qsizetype count = static_cast<qsizetype>(list.size());

@@ -13,7 +13,8 @@ class RenameLogFile;
 class ICancelSource;
 
 /// The program options a rename run reads (settings INI keys of the main window's options).
-/// The main window keeps them and reads back what the run's dialogs change.
+/// The main window's options are made of them, so the window hands a run its options in one
+/// assignment and takes back the answers of the run's questions with TakeAnswers.
 struct RenameRunOptions
 {
     int overwriteTargetFiles = 0;           // "Overwrite Target Files"
@@ -29,7 +30,17 @@ struct RenameRunOptions
     int displayWarningMessage = 1;          // "Display Warning Message" (written back by the warning)
     int confirmEachOperation = 0;           // "Confirm Each Renaming Operation" (written back by the warning)
     int displayConfirmationMessage = 1;     // "Display Confirmation Message" (written back by the completion)
-    int copyNotMove = 0;                    // the New Location panel's "Copy Not Move", copied in by each run
+
+    /// Takes from `run` the options its questions may switch (the warning's "show again" and
+    /// "confirm each", the completion's "show again"); a run changes no other option.
+    void TakeAnswers(const RenameRunOptions& run)
+    {
+        displayWarningMessage = run.displayWarningMessage;
+        confirmEachOperation = run.confirmEachOperation;
+        displayConfirmationMessage = run.displayConfirmationMessage;
+    }
+
+    bool operator==(const RenameRunOptions&) const = default;
 };
 
 /// The outcome of the last rename-mode run, as the summary states it.
@@ -116,4 +127,6 @@ private:
     RenameRunSummary m_summary;
     DateTakenWriter m_writeDateTaken;
     bool m_busy = false; // a run is under way (it pumps the window's events)
+    // The New Location panel's "Copy Not Move", taken when a run starts.
+    bool m_copyNotMove = false;
 };

@@ -1651,21 +1651,7 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
 {
     if (RefuseWhileListing())
         return;
-    RenameRunOptions& run = m_renameRun->options;
-    run.overwriteTargetFiles = m_options.overwriteTargetFiles;
-    run.skipIfExists = m_options.skipIfNameExists;
-    run.logActivity = m_options.logActivity;
-    run.preventDuplicates = m_options.preventDuplicates;
-    run.preventDuplicatesFormat = m_options.preventDuplicatesFormat;
-    run.preventDuplicatesStartFromOne = m_options.preventDuplicatesStartFromOne;
-    run.preventDuplicatesAcrossFolders = m_options.preventDuplicatesAcrossFolders;
-    run.reverseOrder = m_options.reverseOrder;
-    run.retainAutonumber = m_options.retainAutonumber;
-    run.allowFolderCreation = m_options.allowFolderCreation;
-    run.displayWarningMessage = m_options.displayWarningMessage;
-    run.confirmEachOperation = m_options.confirmEachRename;
-    run.displayConfirmationMessage = m_options.displayConfirmationMessage;
-    run.copyNotMove = m_engine.criteria.copyNotMove;
+    m_renameRun->options = static_cast<const RenameRunOptions&>(m_options);
     m_renaming = true;
     UpdateDetachedEnabled();
     command();
@@ -1674,9 +1660,7 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     m_renaming = false;
     UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
-    m_options.displayWarningMessage = run.displayWarningMessage;
-    m_options.confirmEachRename = run.confirmEachOperation;
-    m_options.displayConfirmationMessage = run.displayConfirmationMessage;
+    m_options.TakeAnswers(m_renameRun->options);
     UpdateItemCounts();
     if (QAction* undo = m_commands.value(kCmdUndoRename))
         undo->setEnabled(m_renameRun->history.Count() > 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "engine/renamerun.h"
 
 #include <QString>
 
@@ -10,9 +11,13 @@ class CINIFile;
 /// in memory by the option commands and written back at exit. Colours are COLORREF values
 /// (0x00BBGGRR), flags 0 or 1. The values the main window keeps outside the record (the current
 /// favourite, the rename-pairs path, the size format, the custom column and the sort) travel with it
-/// in the same section and are listed at the end.
-struct MainWindowOptions
+/// in the same section and are listed at the end. The options a rename run reads are its base, so
+/// the window hands them to the run as they stand.
+struct MainWindowOptions : RenameRunOptions
 {
+    // A new settings file numbers duplicates from one; a bare run does not.
+    MainWindowOptions() { preventDuplicatesStartFromOne = 1; }
+
     int colourNewNameOk = 0x008004;
     int colourNewNameInvalid = 0x0000FF;
     int colourActiveCriteria = 0x0045FF;
@@ -27,18 +32,8 @@ struct MainWindowOptions
     int groupAffectedFiles = 0;
     int sortFilesFoldersTogether = 0;
     int fullRowSelect = 1;
-    int overwriteTargetFiles = 0;
-    int skipIfNameExists = 0;
-    int logActivity = 0;
-    int preventDuplicates = 0;
-    QString preventDuplicatesFormat;
-    int preventDuplicatesStartFromOne = 1;
-    int preventDuplicatesAcrossFolders = 0;
     int linkFilesByExtension = 0;
     QString linkedExtensions;
-    int reverseOrder = 0;
-    int retainAutonumber = 0;
-    int allowFolderCreation = 0;
     int autoSelectEntries = 0;
     int autoSelectAfterDrop = 1;
     int extractExifData = 0;
@@ -51,9 +46,6 @@ struct MainWindowOptions
     int logicalSorting = 0;
     int displayIcons = 1;
     int highlightActiveCriteria = 1;
-    int displayWarningMessage = 1;
-    int displayConfirmationMessage = 1;
-    int confirmEachRename = 0;
     int autoSaveFavouriteOnExit = 0;
     int storeFavouritePathnames = 0;
 

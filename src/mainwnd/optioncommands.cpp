@@ -73,7 +73,7 @@ const OptionToggle kToggles[] = {
     {kCmdHighlightActiveCriteria, "高亮显示当前标准(&H)", &O::highlightActiveCriteria, 0},
     {kCmdWarnBeforeRename, "重命名之前显示警告信息(&W)", &O::displayWarningMessage, 0},
     {kCmdConfirmAfterRename, "重命名之后显示确认信息(&C)", &O::displayConfirmationMessage, 0},
-    {kCmdConfirmEachRename, "分别确认每个重命名操作(&E)", &O::confirmEachRename, 0},
+    {kCmdConfirmEachRename, "分别确认每个重命名操作(&E)", &O::confirmEachOperation, 0},
     {kCmdHighlightNameChanges, "激活\tCtrl+H", &O::highlightNameChanges, 0},
     {kCmdHighlightNameChangesBold, "使用粗体", &O::highlightNameChangesBold, kEnabledWithHighlight},
     {kCmdHighlightNameChangesStrikeOut, "使用删除线", &O::highlightNameChangesStrike, kEnabledWithHighlight},
@@ -82,7 +82,7 @@ const OptionToggle kToggles[] = {
     {kCmdSortFilesAndFoldersTogether, "排序文件和文件夹在一起(&T)", &O::sortFilesFoldersTogether, kRefusedWhileListing},
     {kCmdLogicalSorting, "逻辑排序(&L)", &O::logicalSorting, kRefusedWhileListing},
     {kCmdOverwriteExistingFiles, "如果需要，允许在重命名期间覆盖/删除现有文件(&W)", &O::overwriteTargetFiles, 0},
-    {kCmdSkipIfNameExists, "如果文件名已存在则跳过文件重命名", &O::skipIfNameExists, 0},
+    {kCmdSkipIfNameExists, "如果文件名已存在则跳过文件重命名", &O::skipIfExists, 0},
     {kCmdAllowFolderCreation, "允许在创建新文件夹的重命名标准中使用“\\”", &O::allowFolderCreation,
      kRefusedWhileListing},
     {kCmdLogToFile, "启用记录到文件(&E)\tCtrl+L", &O::logActivity, 0},
@@ -477,7 +477,7 @@ void CKorvaneDlg::OnToggleOption(int command)
         confirm("选项“允许覆盖/删除现有文件”指示Korvane在重命名期间覆盖和/或删除具有相同名称的现有文件（如有必要）。"
                 "请谨慎使用。请阅读帮助文件以获取更多信息。\n\n是否要设置此选项？");
         if (option != 0)
-            m_options.skipIfNameExists = 0;
+            m_options.skipIfExists = 0;
         break;
     case kCmdSkipIfNameExists:
         confirm("选项‘如果文件名已经存在则跳过文件重命名’指示Korvane在同一文件夹中已经存在同名文件时跳过文件重命名。"

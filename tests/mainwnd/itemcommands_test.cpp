@@ -5,6 +5,8 @@
 #include "dialogs/jumptopath.h"
 #include "dialogs/modalguard.h"
 #include "dialogs/previewdlg.h"
+#include "dialogs/renamecomplete.h"
+#include "dialogs/warnrename.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/droppedfiles.h"
 #include "filelist/ui/shelllistctrl.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -403,6 +406,54 @@ TEST_F(ItemCommandsTest, PreviewShowsTheSelectedRowsAndItsRenameButtonRenames)
     // Rename in the preview asks for the real run.
     QTRY_VERIFY(OnDisk("x.txt"));
     EXPECT_TRUE(OnDisk("b.txt") && !OnDisk("a.txt"));
+}
+
+TEST_F(ItemCommandsTest, QuestionsARunSwitchesOffStayOffForTheNextRun)
+{
+    StartWith({"a.txt"});
+    dlg->Options().displayWarningMessage = 1;
+    dlg->Options().displayConfirmationMessage = 1;
+    int warnings = 0;
+    int completions = 0;
+    // Each question of the run is the real dialog, answered "do not show again".
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* warning = qobject_cast<CWarnRename*>(modal)) {
+            ++warnings;
+            warning->ShowNextTimeBox()->click();
+            warning->OkButton()->click();
+        } else if (auto* completion = qobject_cast<CRenameComplete*>(modal)) {
+            ++completions;
+            completion->ShowNextTimeBox()->click();
+            completion->OkButton()->click();
+        }
+    });
+    answerer.start(10);
+    auto renameTo = [this](const QString& name) {
+        auto* replace = dlg->findChild<QLineEdit*>(QStringLiteral("1030"));
+        replace->clear();
+        QTest::keyClicks(replace, name);
+        dlg->Command(32772)->trigger(); // select all
+        QTRY_COMPARE(dlg->Model().GetItemNewName(0), name + QStringLiteral(".txt"));
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1060")), Qt::LeftButton);
+    };
+    QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1029")), QStringLiteral("a"));
+    renameTo(QStringLiteral("x"));
+    QTRY_VERIFY(OnDisk("x.txt"));
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(dlg->Options().displayWarningMessage, 0);
+    EXPECT_EQ(dlg->Options().displayConfirmationMessage, 0);
+
+    // The window hands the run what it kept: the next run asks nothing.
+    auto* search = dlg->findChild<QLineEdit*>(QStringLiteral("1029"));
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("x"));
+    renameTo(QStringLiteral("y"));
+    QTRY_VERIFY(OnDisk("y.txt"));
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(ItemCommandsTest, ItemCommandsActOnTheFirstSelectedRow)

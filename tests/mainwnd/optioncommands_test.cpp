@@ -39,7 +39,7 @@ TEST_F(OptionCommandsTest, EachToggleFlipsItsOptionAndItsCheckMark)
         {32807, &O::highlightActiveCriteria},
         {32821, &O::displayWarningMessage},
         {32822, &O::displayConfirmationMessage},
-        {32961, &O::confirmEachRename},
+        {32961, &O::confirmEachOperation},
         {32997, &O::highlightNameChanges},
         {32998, &O::highlightNameChangesBold},
         {32999, &O::highlightNameChangesStrike},
@@ -48,7 +48,7 @@ TEST_F(OptionCommandsTest, EachToggleFlipsItsOptionAndItsCheckMark)
         {32873, &O::sortFilesFoldersTogether},
         {32804, &O::logicalSorting},
         {32794, &O::overwriteTargetFiles},
-        {32993, &O::skipIfNameExists},
+        {32993, &O::skipIfExists},
         {32932, &O::allowFolderCreation},
         {32954, &O::logActivity},
         {32841, &O::extractExifData},
@@ -109,16 +109,16 @@ TEST_F(OptionCommandsTest, DangerousOptionsAreAskedForAndExcludeEachOther)
 
     answerBox = 6; // Yes
     dlg->Command(32993)->trigger();
-    EXPECT_EQ(options.skipIfNameExists, 1);
+    EXPECT_EQ(options.skipIfExists, 1);
     dlg->Command(32794)->trigger();
     EXPECT_EQ(options.overwriteTargetFiles, 1);
-    EXPECT_EQ(options.skipIfNameExists, 0) << "overwriting clears skipping";
+    EXPECT_EQ(options.skipIfExists, 0) << "overwriting clears skipping";
     dlg->Command(32993)->trigger();
     EXPECT_EQ(options.overwriteTargetFiles, 0) << "skipping clears overwriting";
 
     messages.clear();
     dlg->Command(32993)->trigger(); // off: nothing is asked
-    EXPECT_EQ(options.skipIfNameExists, 0);
+    EXPECT_EQ(options.skipIfExists, 0);
     EXPECT_TRUE(messages.isEmpty());
 }
 
