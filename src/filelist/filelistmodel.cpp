@@ -2,8 +2,8 @@
 
 #include "filelist/folderenumerator.h"
 #include "filelist/myersdiff.h"
+#include "filelist/sortrowentries.h"
 
-#include "app/localefuncs.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/pathfunctions.h"
 #include "toolkit/timeutilities.h"
@@ -15,10 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <numeric>
-#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -39,37 +36,6 @@ QString CleanFolderPath(const QString& folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
-int Sign3(int value)
-{
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
-
-/// Natural order of two sort keys. Sorted neighbours share long beginnings ("IMG_1234", "IMG_1240"),
-/// so the identical beginning is stepped over before the natural comparison, which then starts at
-/// the last difference. Identical characters always compare equal; only a run of digits must be
-/// compared whole, so the step goes back to the start of a run it would cut.
-int NaturalCompareKeys(QStringView a, QStringView b)
-{
-    const qsizetype limit = std::min(a.size(), b.size());
-    qsizetype same = 0;
-    while (same < limit && a[same] == b[same])
-        ++same;
-    while (same > 0 && a[same - 1].isDigit())
-        --same;
-    return NaturalCompare(a.mid(same), b.mid(same));
-}
-
-/// An OLE automation date on a linear time scale: for negative dates the time of day runs forward from
-/// the day, so -1.25 is a quarter day after -1.0, not before it.
-double LinearAutomationDate(double date)
-{
-    if (date <= -0.5 / 86400.0) {
-        const double day = std::ceil(date);
-        return day - (date - day);
-    }
-    return date;
-}
-
 /// The calendar time of an OLE automation date (days since 1899-12-30, the fraction the time of day
 /// running forward also for negative dates), read as local time; invalid when out of range.
 QDateTime AutomationDateToLocal(double date)
@@ -88,12 +54,6 @@ QDateTime AutomationDateToLocal(double date)
     return QDateTime(day, QTime(0, 0).addSecs(static_cast<int>(seconds)));
 }
 
-const QString& ItemDateHint()
-{
-    static const QString hint = QStringLiteral("Set menu option to extract Windows File Properties");
-    return hint;
-}
-
 /// Frees the records of a list. A long list's memory goes back to the system at once: its many small
 /// blocks would otherwise wait in the allocator's free lists until the next listing's thread has to
 /// gather them up on its own time.
@@ -109,16 +69,11 @@ void ReleaseRows(std::vector<std::unique_ptr<ListItemData>>& rows)
 #endif
 }
 
-const QString& CustomColumnHint()
-{
-    static const QString hint = QStringLiteral("Set content of custom column in Display Options -> List");
-    return hint;
-}
-
 } // namespace
 
 CFileListModel::CFileListModel(QObject* parent)
     : QAbstractTableModel(parent)
+    , m_cellTexts(m_fillParams, m_metadata)
     , m_random(std::random_device{}())
 {
     connect(&m_lister, &CFolderListController::RowsListed, this, &CFileListModel::OnRowsListed);
@@ -150,7 +105,7 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const
     if (!item)
         return {};
     if (role == Qt::DisplayRole)
-        return CellText(*item, index.row(), index.column());
+        return m_cellTexts.CellText(*item, index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
         const int column = index.column();
         const bool right = column == kColumnSize || column == kColumnNewLength || column == kColumnTrack;
@@ -201,7 +156,7 @@ void CFileListModel::SetConditionFactory(std::shared_ptr<const CListingCondition
 
 void CFileListModel::SetCustomColumnProvider(CustomColumnProvider provider)
 {
-    m_customColumnProvider = std::move(provider);
+    m_cellTexts.SetCustomColumnProvider(std::move(provider));
     ResetCustomColumnTexts();
 }
 
@@ -375,7 +330,7 @@ void CFileListModel::OnListingFinished()
         SortItems();
     }
     m_sortedRuns.clear();
-    DropKeyStash();
+    m_keySorter.DropStash();
     m_listingRunning = false;
     emit ScanFinished();
 }
@@ -447,39 +402,11 @@ void CFileListModel::ReorderRows(size_t first, const std::vector<quint32>& order
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-namespace
-{
-
-/// What one row contributes to a sort, copied out of its record so that the sort compares compact
-/// entries lying side by side instead of chasing every record and its texts through memory (with
-/// 100,000 rows that is most of the time a sort takes).
-struct SortEntry
-{
-    quint32 row = 0;
-    quint8 changeGroup = 1; ///< 1 changed (or not grouped), 2 unchanged
-    quint8 folderGroup = 1; ///< 1 folder (or not grouped), 255 file
-    bool invalid = false;   ///< an item date that could not be read
-    quint64 size = 0;
-    qint64 number = 0;
-    double real = 0.0;
-    qsizetype textOffset = 0;
-    qsizetype textLength = 0;
-};
-
-} // namespace
-
 bool CFileListModel::CanSortInRuns(const SortState& sort)
 {
     // Item dates and Custom cells are looked up for the whole list at once, and a shuffle has no runs.
     const int column = sort.sortColumn < 0 ? 0 : sort.sortColumn;
     return !sort.randomOrder && column != kColumnItemDate && column != kColumnCustom;
-}
-
-bool CFileListModel::SameSort(const SortState& a, const SortState& b)
-{
-    return a.sortColumn == b.sortColumn && a.sortAscending == b.sortAscending && a.logicalSort == b.logicalSort &&
-           a.randomOrder == b.randomOrder && a.changedFirst == b.changedFirst &&
-           a.filesFoldersTogether == b.filesFoldersTogether;
 }
 
 void CFileListModel::SortItems()
@@ -492,7 +419,7 @@ void CFileListModel::SortItems()
         std::shuffle(order.begin(), order.end(), m_random);
         ReorderRows(0, order);
         m_sortedRuns.clear();
-        DropKeyStash();
+        m_keySorter.DropStash();
         return;
     }
     const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
@@ -502,7 +429,7 @@ void CFileListModel::SortItems()
             LoadItemDateProperty(*row);
     if (column == kColumnCustom)
         for (size_t i = 0; i < m_rows.size(); ++i)
-            CustomCellText(*m_rows[i], static_cast<int>(i));
+            m_cellTexts.CustomCellText(*m_rows[i], static_cast<int>(i));
     SortRows(0, nullptr);
     // The whole list is one sorted run now; rows that still arrive are sorted onto it.
     m_sortedRuns.clear();
@@ -513,366 +440,29 @@ void CFileListModel::SortItems()
     }
 }
 
-namespace
-{
-/// Merges the sorted runs that start at `bounds` (the last bound is the end) pairwise until one is left.
-template <typename Entry, typename Less>
-void MergeRuns(std::vector<Entry>& entries, std::vector<size_t> bounds, Less less)
-{
-    while (bounds.size() > 2) {
-        std::vector<size_t> merged;
-        size_t i = 0;
-        for (; i + 2 < bounds.size(); i += 2) {
-            std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
-                               entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
-                               entries.begin() + static_cast<std::ptrdiff_t>(bounds[i + 2]), less);
-            merged.push_back(bounds[i]);
-        }
-        if (i + 1 < bounds.size())
-            merged.push_back(bounds[i]);
-        merged.push_back(bounds.back());
-        bounds.swap(merged);
-    }
-}
-/// Puts the entries of the rows from `first` on in order: with `runs` (starts of runs that are
-/// each sorted already, in the order they arrived) by merging them pairwise, which gives the stable
-/// sort of the whole at a fraction of its comparisons; else by sorting them all.
-template <typename Entry, typename Less>
-void OrderEntries(std::vector<Entry>& entries, size_t first, const std::vector<size_t>* runs, Less less, bool stable)
-{
-    if (runs && !runs->empty()) {
-        std::vector<size_t> bounds;
-        for (size_t start : *runs)
-            bounds.push_back(start - first);
-        bounds.push_back(entries.size());
-        MergeRuns(entries, std::move(bounds), less);
-    } else if (stable) {
-        std::stable_sort(entries.begin(), entries.end(), less);
-    } else {
-        std::sort(entries.begin(), entries.end(), less);
-    }
-}
-} // namespace
-
-bool CFileListModel::SortRowsByKeys(size_t first, const std::vector<size_t>* runs)
-{
-    const int column = m_sort.sortColumn;
-    const SortState sort = m_sort;
-    const bool grouped = column >= kColumnName && column <= kColumnType;
-    if (!(grouped || column == kColumnLocation))
-        return false;
-    // Natural order, or the plain comparison without regard to case, whose key is the text in
-    // small letters (for ASCII the case-folded comparison is the byte order of that).
-    const auto appendKey = [logical = sort.logicalSort](QStringView text, std::string& keys) {
-        if (logical)
-            return AppendNaturalSortKey(text, keys);
-        const size_t start = keys.size();
-        keys.resize(start + static_cast<size_t>(text.size()));
-        char* out = keys.data() + start;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u >= 0x80) {
-                keys.resize(start);
-                return false;
-            }
-            *out++ = static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
-        }
-        return true;
-    };
-    const size_t count = m_rows.size() - first;
-    // While a listing runs, the keys of the sorted batches are kept: the merge at its end then
-    // reads no record again.
-    const bool stashed =
-        runs && !runs->empty() && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == m_rows.size();
-    std::vector<SortKeyEntry> entries;
-    std::string keys;
-    if (stashed && first == 0) {
-        // The whole stash is merged (at the end of a listing, a million rows): taken, not copied.
-        entries.swap(m_keyStashEntries);
-    } else if (stashed) {
-        entries.assign(m_keyStashEntries.begin() + static_cast<std::ptrdiff_t>(first), m_keyStashEntries.end());
-    } else {
-        entries.resize(count);
-        keys.reserve(count * 40);
-    }
-    const auto textOf = [column](const ListItemData& item) -> QStringView {
-        return column == kColumnName        ? item.NameView()
-               : column == kColumnNewName   ? item.NewNameView()
-               : column == kColumnSubFolder ? QStringView(item.SubFolder())
-               : column == kColumnType      ? QStringView(item.TypeName())
-                                            : QStringView(item.NewLocation());
-    };
-    // Where a row's text lies, read from the record alone (the text itself is not touched yet).
-    const auto textAddress = [column, &textOf](const ListItemData& item) -> const void* {
-        return column == kColumnName || column == kColumnNewName ? item.NamesAddress() : textOf(item).utf16();
-    };
-    // The records lie anywhere in memory (after a shuffle, in no order at all): each is fetched
-    // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < count && !stashed; ++i) {
-        if (i + 2 * kAhead < count)
-            __builtin_prefetch(m_rows[first + i + 2 * kAhead].get());
-        if (i + kAhead < count)
-            __builtin_prefetch(textAddress(*m_rows[first + i + kAhead]));
-        const ListItemData& item = *m_rows[first + i];
-        SortKeyEntry& e = entries[i];
-        e.row = static_cast<quint32>(first + i);
-        if (grouped) {
-            e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
-            e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
-        }
-        const QStringView text = textOf(item);
-        const size_t start = keys.size();
-        // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
-        if (!appendKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
-            DropKeyStash();
-            return false;
-        }
-        e.keyOffset = static_cast<quint32>(start);
-        e.keyLength = static_cast<quint32>(keys.size() - start);
-        for (size_t k = 0; k < 16; ++k) {
-            quint64& word = k < 8 ? e.prefix : e.prefix2;
-            word = (word << 8) | (start + k < keys.size() ? static_cast<quint8>(keys[start + k]) : 0u);
-        }
-    }
-    const char* base = stashed ? m_keyStashKeys.data() : keys.data();
-    const bool ascending = sort.sortAscending;
-    // Ties go by row, which makes the unstable sort give the stable order.
-    auto less = [base, grouped, ascending](const SortKeyEntry& a, const SortKeyEntry& b) {
-        int result = 0;
-        if (grouped && a.changeGroup != b.changeGroup)
-            result = a.changeGroup < b.changeGroup ? -1 : 1;
-        else if (grouped && a.folderGroup != b.folderGroup)
-            result = a.folderGroup < b.folderGroup ? -1 : 1;
-        if (result == 0 && a.prefix != b.prefix)
-            result = a.prefix < b.prefix ? -1 : 1;
-        if (result == 0 && a.prefix2 != b.prefix2)
-            result = a.prefix2 < b.prefix2 ? -1 : 1;
-        if (result == 0) {
-            result = std::memcmp(base + a.keyOffset, base + b.keyOffset, std::min(a.keyLength, b.keyLength));
-            if (result == 0 && a.keyLength != b.keyLength)
-                result = a.keyLength < b.keyLength ? -1 : 1;
-        }
-        if (result != 0)
-            return ascending ? result < 0 : result > 0;
-        return a.row < b.row;
-    };
-    // Ties go by row already, so the faster unstable sort gives the stable order.
-    OrderEntries(entries, first, runs, less, false);
-    ApplyEntryOrder(entries, first);
-    // Keep the keys of a listing's sorted batches, in their new row order, for the merges to come.
-    if (stashed && first == 0) {
-        for (size_t k = 0; k < entries.size(); ++k)
-            entries[k].row = static_cast<quint32>(k);
-        m_keyStashEntries.swap(entries);
-        return true;
-    }
-    if (stashed) {
-        for (size_t k = 0; k < entries.size(); ++k) {
-            SortKeyEntry& e = m_keyStashEntries[first + k];
-            e = entries[k];
-            e.row = static_cast<quint32>(first + k);
-        }
-        return true;
-    }
-    if (m_listingRunning && !(runs && !runs->empty()) &&
-        (first == 0 || (SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == first))) {
-        if (first == 0)
-            DropKeyStash();
-        const quint32 keyBase = static_cast<quint32>(m_keyStashKeys.size());
-        if (m_keyStashKeys.size() + keys.size() <= std::numeric_limits<quint32>::max()) {
-            m_keyStashSort = sort;
-            m_keyStashKeys += keys;
-            for (size_t k = 0; k < entries.size(); ++k) {
-                SortKeyEntry e = entries[k];
-                e.row = static_cast<quint32>(first + k);
-                e.keyOffset += keyBase;
-                m_keyStashEntries.push_back(e);
-            }
-            return true;
-        }
-    }
-    DropKeyStash();
-    return true;
-}
-
-void CFileListModel::DropKeyStash()
-{
-    // Swapped with empty ones, which gives the memory back (an assignment of {} would keep it).
-    std::vector<SortKeyEntry>().swap(m_keyStashEntries);
-    std::string().swap(m_keyStashKeys);
-    m_keyStashSort.sortColumn = -2;
-}
-
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
 {
     // Until a column is chosen every row compares equal: the rows keep the order they were listed in.
     if (m_sort.sortColumn < 0 || first >= m_rows.size())
         return;
-    if (SortRowsByKeys(first, runs))
+    const RowOrderSink reorder = [this](size_t from, const std::vector<quint32>& order) { ReorderRows(from, order); };
+    if (m_keySorter.Sort(m_rows, first, runs, m_sort, m_listingRunning, reorder))
         return;
-    const int column = m_sort.sortColumn;
-    const SortState sort = m_sort;
-    const size_t count = m_rows.size() - first;
-
-    const bool grouped = column >= kColumnName && column <= kColumnType;
-    const bool textColumn = grouped || column == kColumnLocation || column == kColumnAttributes ||
-                            column == kColumnCustom || column == kColumnStatus;
-    std::vector<SortEntry> entries(count);
-    QString texts;
-    if (textColumn) {
-        qsizetype total = 0;
-        for (size_t i = first; i < m_rows.size(); ++i)
-            total += m_rows[i]->NameView().size() + 4;
-        texts.reserve(total);
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const ListItemData& item = *m_rows[first + i];
-        SortEntry& e = entries[i];
-        e.row = static_cast<quint32>(first + i);
-        if (grouped) {
-            e.changeGroup = sort.changedFirst && !item.nameChanged ? 2 : 1;
-            e.folderGroup = item.isFolder || sort.filesFoldersTogether ? 1 : 255;
-        }
-        if (textColumn) {
-            QString attributeLetters;
-            QStringView text;
-            switch (column) {
-            case kColumnName:
-                text = item.NameView();
-                break;
-            case kColumnNewName:
-                text = item.NewNameView();
-                break;
-            case kColumnSubFolder:
-                text = item.SubFolder();
-                break;
-            case kColumnType:
-                text = item.TypeName();
-                break;
-            case kColumnLocation:
-                text = item.NewLocation();
-                break;
-            case kColumnAttributes:
-                attributeLetters = FormatAttributes(item.attributes);
-                text = attributeLetters;
-                break;
-            case kColumnCustom:
-                text = item.CellsOrEmpty().customText;
-                break;
-            default:
-                text = item.CellsOrEmpty().statusText;
-                break;
-            }
-            e.textOffset = texts.size();
-            e.textLength = text.size();
-            texts += text;
-            continue;
-        }
-        switch (column) {
-        case kColumnSize:
-            e.size = item.size;
-            break;
-        case kColumnCreated:
-            e.number = item.created;
-            break;
-        case kColumnModified:
-            e.number = item.modified;
-            break;
-        case kColumnAccessed:
-            e.number = item.accessed;
-            break;
-        case kColumnNewLength:
-            e.number = item.NewNameLength();
-            break;
-        case kColumnTimeTaken:
-            e.number = item.TimeTaken();
-            break;
-        case kColumnTrack:
-            e.number = item.MetadataOrEmpty().id3Track;
-            break;
-        case kColumnItemDate:
-            e.invalid = item.MetadataOrEmpty().itemDateInvalid;
-            e.real = e.invalid ? 0.0 : LinearAutomationDate(item.MetadataOrEmpty().itemDate);
-            break;
-        default:
-            break;
-        }
-    }
-
-    const char16_t* textBase = reinterpret_cast<const char16_t*>(texts.constData());
-    auto textOf = [textBase](const SortEntry& e) { return QStringView(textBase + e.textOffset, e.textLength); };
-    auto compare = [&](const SortEntry& a, const SortEntry& b) -> int {
-        if (grouped) {
-            // Changed names first (when asked), then folders before files (unless mixed), then the text.
-            if (a.changeGroup != b.changeGroup)
-                return a.changeGroup < b.changeGroup ? -1 : 1;
-            if (a.folderGroup != b.folderGroup)
-                return a.folderGroup < b.folderGroup ? -1 : 1;
-        }
-        switch (column) {
-        case kColumnName:
-        case kColumnNewName:
-        case kColumnSubFolder:
-        case kColumnType:
-        case kColumnLocation:
-            return sort.logicalSort ? Sign3(NaturalCompareKeys(textOf(a), textOf(b)))
-                                    : Sign3(textOf(a).compare(textOf(b), Qt::CaseInsensitive));
-        case kColumnAttributes:
-            return Sign3(textOf(a).compare(textOf(b), Qt::CaseInsensitive));
-        case kColumnCustom:
-        case kColumnStatus:
-            return Sign3(textOf(a).compare(textOf(b), Qt::CaseSensitive));
-        case kColumnSize:
-            return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
-        case kColumnItemDate:
-            // Dates that could not be read all sort after the readable ones: "equal to everything"
-            // is no order, and a sort given one may misplace any row.
-            if (a.invalid || b.invalid)
-                return a.invalid == b.invalid ? 0 : (a.invalid ? 1 : -1);
-            return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
-        case kColumnCreated:
-        case kColumnModified:
-        case kColumnAccessed:
-        case kColumnNewLength:
-        case kColumnTimeTaken:
-        case kColumnTrack:
-            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-        default:
-            return 0;
-        }
-    };
-    const bool ascending = sort.sortAscending;
-    auto less = [&](const SortEntry& a, const SortEntry& b) {
-        const int result = compare(a, b);
-        return ascending ? result < 0 : result > 0;
-    };
-    OrderEntries(entries, first, runs, less, true);
-    ApplyEntryOrder(entries, first);
-}
-
-template <typename Entry>
-void CFileListModel::ApplyEntryOrder(const std::vector<Entry>& entries, size_t first)
-{
-    std::vector<quint32> order;
-    order.reserve(entries.size());
-    for (const Entry& e : entries)
-        order.push_back(e.row);
-    ReorderRows(first, order);
+    SortRowEntries(m_rows, first, runs, m_sort, reorder);
 }
 
 // ---- list options ------------------------------------------------------------------------------------
 
 void CFileListModel::SetSizeMode(int mode)
 {
-    m_sizeMode = mode;
+    m_cellTexts.SetSizeMode(mode);
     if (!m_rows.empty())
         emit dataChanged(index(0, kColumnSize), index(rowCount() - 1, kColumnSize));
 }
 
 void CFileListModel::SetCustomColumnContent(const QString& content)
 {
-    m_customColumnContent = content;
+    m_cellTexts.SetCustomColumnContent(content);
     ResetCustomColumnTexts();
 }
 
@@ -888,115 +478,6 @@ void CFileListModel::ResetCustomColumnTexts()
     }
     if (!m_rows.empty())
         emit dataChanged(index(0, kColumnCustom), index(rowCount() - 1, kColumnCustom));
-}
-
-QString CFileListModel::FormatSizeText(quint64 size) const
-{
-    switch (m_sizeMode) {
-    case 1:
-        return FormatNumberLocale(QString::number(size)) + QStringLiteral(" B");
-    case 2:
-        return FormatNumberLocale(QString::number(size / 1024)) + QStringLiteral(" KB");
-    case 3:
-        return FormatNumberLocale(QString::number(size / (1024 * 1024))) + QStringLiteral(" MB");
-    case 4:
-        return FormatNumberLocale(QString::number(size / (1024ull * 1024 * 1024))) + QStringLiteral(" GB");
-    case 5:
-        return FormatByteSizeText(size, true);
-    default:
-        return FormatNumberLocale(QStringLiteral("0"));
-    }
-}
-
-// ---- cells -------------------------------------------------------------------------------------------
-
-QString CFileListModel::CellText(const ListItemData& item, int row, int column) const
-{
-    switch (column) {
-    case kColumnName:
-        return item.Name();
-    case kColumnNewName:
-        return item.NewName();
-    case kColumnSubFolder:
-        return item.SubFolder();
-    case kColumnType:
-        return item.TypeName();
-    case kColumnSize:
-        return item.isFolder ? QString() : FormatSizeText(item.size);
-    case kColumnCreated:
-        return CTimeUtilities::FormatFileTime(item.createdChanged ? item.NewCreated() : item.created);
-    case kColumnModified:
-        return CTimeUtilities::FormatFileTime(item.modifiedChanged ? item.NewModified() : item.modified);
-    case kColumnAccessed:
-        return CTimeUtilities::FormatFileTime(item.accessedChanged ? item.NewAccessed() : item.accessed);
-    case kColumnNewLength:
-        return QString::number(item.NewNameLength());
-    case kColumnTimeTaken:
-        return item.TimeTakenText();
-    case kColumnItemDate:
-        return ItemDateCellText(item);
-    case kColumnAttributes:
-        return FormatAttributes(item.newAttributes);
-    case kColumnTrack:
-        return QString::number(item.MetadataOrEmpty().id3Track);
-    case kColumnLocation:
-        return item.NewLocation();
-    case kColumnCustom:
-        return CustomCellText(item, row);
-    case kColumnStatus:
-        return item.CellsOrEmpty().statusText;
-    default:
-        return {};
-    }
-}
-
-QString CFileListModel::ItemDateCellText(const ListItemData& item) const
-{
-    if (item.isFolder)
-        return {};
-    if (!m_fillParams.readWindowsProperties)
-        return ItemDateHint();
-    // Shown rows look their property up once; the record then holds it.
-    const_cast<CFileListModel*>(this)->LoadItemDateProperty(const_cast<ListItemData&>(item));
-    return item.MetadataOrEmpty().itemDateText;
-}
-
-QString CFileListModel::CustomCellText(const ListItemData& item, int row) const
-{
-    if (m_customColumnContent.isEmpty())
-        return CustomColumnHint();
-    if (!item.CellsOrEmpty().customTextLoaded) {
-        ListItemCells& cells = const_cast<ListItemData&>(item).Cells();
-        cells.customText = m_customColumnProvider
-                               ? m_customColumnProvider(row, m_fillParams.readWindowsProperties, m_fillParams.readExif)
-                               : QString();
-        cells.customTextLoaded = true;
-    }
-    return item.CellsOrEmpty().customText;
-}
-
-bool CFileListModel::LoadItemDateProperty(ListItemData& item)
-{
-    if (!m_fillParams.readWindowsProperties || item.itemDateLoaded)
-        return false;
-    item.itemDateLoaded = true;
-    const std::optional<ItemDateReadout> date = m_metadata ? m_metadata->ReadItemDate(item.Path()) : std::nullopt;
-    if (date) {
-        ListItemMetadata& m = item.Metadata();
-        m.itemDateText = date->text;
-        m.itemDate = date->date;
-        m.itemDateInvalid = date->invalid;
-        m.itemDateIsFileTime = date->fileTime;
-        return true;
-    }
-    if (item.HasMetadata()) {
-        ListItemMetadata& m = item.Metadata();
-        m.itemDateText.clear();
-        m.itemDate = 0.0;
-        m.itemDateInvalid = false;
-        m.itemDateIsFileTime = false;
-    }
-    return false;
 }
 
 // ---- row access ----------------------------------------------------------------------------------------
@@ -1575,7 +1056,7 @@ void CFileListModel::InvalidateSortedRuns()
 {
     m_sortedRuns.clear();
     m_runsSort.sortColumn = -2;
-    DropKeyStash();
+    m_keySorter.DropStash();
 }
 
 std::shared_ptr<const MyersDiff> CFileListModel::GetItemDiff(int row)

@@ -1,18 +1,19 @@
 #pragma once
 
 #include "engine/filelistcolumns.h"
+#include "filelist/filelistcelltexts.h"
 #include "filelist/folderlistcontroller.h"
 #include "filelist/listingservices.h"
 #include "filelist/listitemdata.h"
+#include "filelist/rowkeysorter.h"
+#include "filelist/sortstate.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
-#include <string>
 #include <vector>
 
 class MyersDiff;
@@ -61,19 +62,9 @@ struct ItemUpdate
     std::optional<Status> status{};
 };
 
-/// How the rows are ordered.
-struct SortState
-{
-    int sortColumn = -1; ///< -1 until a column is chosen, else 0-15
-    bool sortAscending = false;
-    bool logicalSort = false; ///< numbers inside texts compare by value
-    bool randomOrder = false; ///< the next sorts shuffle; cleared by SetSortColumn
-    bool changedFirst = false;
-    bool filesFoldersTogether = false;
-};
-
 /// The rows of the file list and everything headless about them: the records (one ListItemData per
-/// row, owned here), sorting, and the row accessors through which the renaming engine and the main
+/// row, owned here), the listing that fills them, sorting (by CRowKeySorter or SortRowEntries), the
+/// cell texts (CFileListCellTexts), and the row accessors through which the renaming engine and the main
 /// window read and write rows by index (0-based, in display order). Rows change through UpdateItem
 /// only; a run of updates bracketed by BeginItemUpdates/EndItemUpdates tells the views once.
 ///
@@ -85,7 +76,7 @@ class CFileListModel : public QAbstractTableModel
     Q_OBJECT
 public:
     /// Custom column text of a row: (row, read item-date property, read EXIF) -> text.
-    using CustomColumnProvider = std::function<QString(int row, bool readWindowsProperties, bool readExif)>;
+    using CustomColumnProvider = CFileListCellTexts::CustomColumnProvider;
 
     explicit CFileListModel(QObject* parent = nullptr);
     ~CFileListModel() override;
@@ -153,7 +144,7 @@ public:
 
     // ---- list options ----
     void SetSizeMode(int mode);
-    int GetSizeMode() const { return m_sizeMode; }
+    int GetSizeMode() const { return m_cellTexts.SizeMode(); }
     void SetHighlightNameChanges(bool on) { m_highlightNameChanges = on; }
     bool GetHighlightNameChanges() const { return m_highlightNameChanges; }
     void SetShowChangesInNewNameOnly(bool on) { m_showChangesInNewNameOnly = on; }
@@ -161,12 +152,12 @@ public:
     void SetAllowFolderCreation(bool on) { m_allowFolderCreation = on; }
     bool GetAllowFolderCreation() const { return m_allowFolderCreation; }
     void SetCustomColumnContent(const QString& content);
-    QString GetCustomColumnContent() const { return m_customColumnContent; }
+    QString GetCustomColumnContent() const { return m_cellTexts.CustomColumnContent(); }
     /// Drops every cached Custom cell, so that each is computed again when shown.
     void ResetCustomColumnTexts();
 
     /// The Size column text of a size under the current size mode.
-    QString FormatSizeText(quint64 size) const;
+    QString FormatSizeText(quint64 size) const { return m_cellTexts.FormatSizeText(size); }
 
     // ---- row updates ----
     /// Applies every field of `update` that is set to row `row` and tells the views once. An invalid
@@ -252,7 +243,7 @@ public:
     /// the name changed, dropped otherwise (null then).
     std::shared_ptr<const MyersDiff> GetItemDiff(int row);
     /// Loads the item date of a record once (when the item-date property is to be read).
-    bool LoadItemDateProperty(ListItemData& item);
+    bool LoadItemDateProperty(ListItemData& item) { return m_cellTexts.LoadItemDateProperty(item); }
 
     /// The warning text for an invalid row index.
     static QString InvalidItemText(int row);
@@ -294,62 +285,35 @@ private:
     void ApplyNewName(ListItemData& item, const QString& text) const;
     static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
-    QString CellText(const ListItemData& item, int row, int column) const;
-    QString ItemDateCellText(const ListItemData& item) const;
-    QString CustomCellText(const ListItemData& item, int row) const;
     /// Moves the rows from `first` on: row first + k takes the record that was at row order[k] (every
     /// row of the span named once). Persistent indexes follow their records.
     void ReorderRows(size_t first, const std::vector<quint32>& order);
     /// Sorts the rows from `first` to the end; with `runs` (starts of sorted runs, the first at
-    /// `first`) it merges those runs instead.
+    /// `first`) it merges those runs instead. Text columns whose texts are all ASCII go by byte keys
+    /// (CRowKeySorter), every other sort by compact entries (SortRowEntries).
     void SortRows(size_t first, const std::vector<size_t>* runs);
-    /// SortRows over a text column (natural order or without regard to case) whose texts are all
-    /// ASCII; false (nothing changed) for any other sort.
-    bool SortRowsByKeys(size_t first, const std::vector<size_t>* runs);
-    void DropKeyStash();
-    /// Reorders the rows from `first` on as the sorted entries (each naming its row) say.
-    template <typename Entry>
-    void ApplyEntryOrder(const std::vector<Entry>& entries, size_t first);
     void InvalidateSortedRuns();
     /// Sorts the rows after the sorted runs of a running listing into a run of their own and
     /// merges the runs that have grown as long as the one before.
     void SortTail();
     static bool CanSortInRuns(const SortState& sort);
-    static bool SameSort(const SortState& a, const SortState& b);
 
     std::vector<std::unique_ptr<ListItemData>> m_rows;
     FillParams m_fillParams;
     SortState m_sort;
-    int m_sizeMode = 5;
     bool m_highlightNameChanges = true;
     bool m_showChangesInNewNameOnly = false;
     bool m_allowFolderCreation = false;
     bool m_duplicatesMarked = false; ///< some row may carry the duplicate mark
-    QString m_customColumnContent;
-    CustomColumnProvider m_customColumnProvider;
     std::shared_ptr<const CListingMetadataSource> m_metadata;
     std::shared_ptr<const CListingConditionFactory> m_conditionFactory;
+    /// Reads m_fillParams and m_metadata, so it is declared after them.
+    CFileListCellTexts m_cellTexts;
     std::mt19937 m_random;
     std::vector<size_t> m_sortedRuns; ///< starts of the sorted runs of a running listing
     size_t m_sortedEnd = 0;           ///< where the last run ends; the rows after it are unsorted
     SortState m_runsSort;             ///< the order those runs are sorted in
-    /// A row in the natural-order sort of a text column: its place in the byte keys, which order as
-    /// the natural comparison does.
-    struct SortKeyEntry
-    {
-        /// The key's first sixteen bytes, big-endian, zero-padded: most comparisons end here.
-        quint64 prefix = 0;
-        quint64 prefix2 = 0;
-        quint32 keyOffset = 0;
-        quint32 keyLength = 0;
-        quint32 row = 0;
-        quint8 changeGroup = 1;
-        quint8 folderGroup = 1;
-    };
-    /// The sort keys of the rows a running listing has sorted so far, one per row in row order.
-    std::vector<SortKeyEntry> m_keyStashEntries;
-    std::string m_keyStashKeys;
-    SortState m_keyStashSort{.sortColumn = -2};
+    CRowKeySorter m_keySorter;        ///< with the sort keys of a running listing's batches
 
     CFolderListController m_lister;
     bool m_listingRunning = false;
