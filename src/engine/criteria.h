@@ -7,10 +7,12 @@
 #include <QString>
 #include <QtGlobal>
 
-// The criteria of the fourteen panels as one plain value. The main dialog, the detached criteria
-// window and the favourites file bind to it; the renaming engine reads it and never a widget.
-// Every member carries the id of the control it is bound to, so the mapping stays visible.
-// Numbers the panels keep in edit boxes (counts, positions) stay texts, as the user typed them.
+#include <array>
+
+// The criteria of the fourteen panels as one plain value, made of one value per panel. The main
+// dialog, the detached criteria window and the favourites file bind to it; the renaming engine
+// reads it and never a widget. Numbers the panels keep in edit boxes (counts, positions) stay
+// texts, as the user typed them.
 
 /// Group-box ids that identify the criteria panels (the key of the "panel is active" query).
 namespace PanelId
@@ -211,10 +213,16 @@ struct TimestampChangeSettings
     bool operator==(const TimestampChangeSettings&) const = default;
 };
 
-/// The whole criteria set of panels 1 to 14 and the name segment. Defaults are those of File New.
-struct KorvaneCriteria
+// One value type per panel. Each holds its panel's settings with the defaults of File New and
+// compares member by member, so a reset, "differs from its defaults" and the active test all read
+// these declarations. Every member carries the id of the control it is bound to; kPanelId is the
+// panel's group-box id. The member names keep their panel prefix: KorvaneCriteria is made of all
+// panels, and code reads a member of it directly (criteria.regexMatch).
+
+/// RegEx (1), group box 1008.
+struct RegExCriteria
 {
-    // RegEx (1), group box 1008.
+    static constexpr int kPanelId = PanelId::RegEx;
     int regexEnabled = 1;          // enable box 1147
     QString regexMatch;            // edit 1010 "匹配"
     QString regexReplace;          // edit 1011 "替换"
@@ -222,24 +230,48 @@ struct KorvaneCriteria
     int regexSimple = 0;           // check box 1186 "简单"
     int regexV2 = 1;               // check box 1185 "v2"
 
-    // Name (2), group box 1009.
+    bool operator==(const RegExCriteria&) const = default;
+};
+
+/// Name (2), group box 1009.
+struct NameCriteria
+{
+    static constexpr int kPanelId = PanelId::Name;
     int nameEnabled = 1;                // enable box 1145
     NameMode nameMode = NameMode::Keep; // combo 1015
     QString nameFixed;                  // edit 1019
 
-    // Replace (3), group box 1021.
+    bool operator==(const NameCriteria&) const = default;
+};
+
+/// Replace (3), group box 1021.
+struct ReplaceCriteria
+{
+    static constexpr int kPanelId = PanelId::Replace;
     int replaceEnabled = 1;   // enable box 1144
     QString replaceText;      // edit 1029 "替换"
     QString replaceWith;      // edit 1030 "使用"
     int replaceMatchCase = 0; // check box 1031 "区分大小写"
     int replaceFirstOnly = 0; // check box 1187 "第一"
 
-    // Case (4), group box 1022.
+    bool operator==(const ReplaceCriteria&) const = default;
+};
+
+/// Case (4), group box 1022.
+struct CaseCriteria
+{
+    static constexpr int kPanelId = PanelId::Case;
     int caseEnabled = 1;                // enable box 1146
     CaseMode caseMode = CaseMode::Same; // combo 1023
     QString caseExceptions;             // edit 1163 "例外"
 
-    // Remove (5), group box 1024.
+    bool operator==(const CaseCriteria&) const = default;
+};
+
+/// Remove (5), group box 1024.
+struct RemoveCriteria
+{
+    static constexpr int kPanelId = PanelId::Remove;
     int removeEnabled = 1;                          // enable box 1143
     QString removeFirstN = QStringLiteral("0");     // edit 1035 "第一个"
     QString removeLastN = QStringLiteral("0");      // edit 1036 "最后一个"
@@ -258,7 +290,13 @@ struct KorvaneCriteria
     QString removeCropText;                         // edit 1157 "裁剪"
     LeadingDots removeLeadDots = LeadingDots::None; // combo 1191 "前置圆点"
 
-    // Move/Copy Parts (6), group box 1176.
+    bool operator==(const RemoveCriteria&) const = default;
+};
+
+/// Move/Copy Parts (6), group box 1176.
+struct MoveCopyCriteria
+{
+    static constexpr int kPanelId = PanelId::MoveCopy;
     int moveCopyEnabled = 1;                              // enable box 1167
     MoveCopySource moveCopySource = MoveCopySource::None; // combo 1177
     QString moveCopyNumber = QStringLiteral("1");         // edit 1061
@@ -267,7 +305,13 @@ struct KorvaneCriteria
     QString moveCopyTargetPos = QStringLiteral("1");      // edit 1165
     QString moveCopySeparator;                            // edit 1170 "分隔符"
 
-    // Add (7), group box 1025.
+    bool operator==(const MoveCopyCriteria&) const = default;
+};
+
+/// Add (7), group box 1025.
+struct AddCriteria
+{
+    static constexpr int kPanelId = PanelId::Add;
     int addEnabled = 1;                         // enable box 1142
     QString addPrefix;                          // edit 1039 "前缀"
     QString addInsert;                          // edit 1077 "插入"
@@ -275,7 +319,13 @@ struct KorvaneCriteria
     QString addSuffix;                          // edit 1040 "后缀"
     int addWordSpace = 0;                       // check box 1175 "字词间隔"
 
-    // Auto Date (8), group box 1065.
+    bool operator==(const AddCriteria&) const = default;
+};
+
+/// Auto Date (8), group box 1065.
+struct AutoDateCriteria
+{
+    static constexpr int kPanelId = PanelId::AutoDate;
     int autoDateEnabled = 1;                                      // enable box 1141
     AffixMode autoDateMode = AffixMode::None;                     // combo 1066 "模式"
     AutoDateType autoDateType = AutoDateType::CreatedCurrent;     // combo 1093 "类型"
@@ -286,13 +336,25 @@ struct KorvaneCriteria
     int autoDateCentury = 0;                                      // check box 1098 (four-digit year)
     QString autoDateOffset = QStringLiteral("0");                 // edit 1057 "偏移" (hours)
 
-    // Append Folder Name (9), group box 1088.
+    bool operator==(const AutoDateCriteria&) const = default;
+};
+
+/// Append Folder Name (9), group box 1088.
+struct FolderNameCriteria
+{
+    static constexpr int kPanelId = PanelId::FolderName;
     int folderNameEnabled = 1;                      // enable box 1140
     AffixMode folderNameMode = AffixMode::None;     // combo 1220 "名称"
     QString folderNameSeparator;                    // edit 1221 "分隔符"
     QString folderNameLevels = QStringLiteral("1"); // edit 1171 "层级"
 
-    // Numbering (10), group box 1026.
+    bool operator==(const FolderNameCriteria&) const = default;
+};
+
+/// Numbering (10), group box 1026.
+struct NumberingCriteria
+{
+    static constexpr int kPanelId = PanelId::Numbering;
     int numberingEnabled = 1;                             // enable box 1138
     NumberingMode numberingMode = NumberingMode::None;    // combo 1041
     QString numberingStart = QStringLiteral("1");         // edit 1047 "开始"
@@ -305,12 +367,24 @@ struct KorvaneCriteria
     NumberingCase numberingCase = NumberingCase::Default; // combo 1189 "大小写"
     int numberingBreakFolder = 0;                         // check box 1087 "文件夹"
 
-    // Extension (11), group box 1080.
+    bool operator==(const NumberingCriteria&) const = default;
+};
+
+/// Extension (11), group box 1080.
+struct ExtensionCriteria
+{
+    static constexpr int kPanelId = PanelId::Extension;
     int extensionEnabled = 1;                          // enable box 1139
     ExtensionMode extensionMode = ExtensionMode::Same; // combo 1081
     QString extensionFixed;                            // edit 1020
 
-    // Filters (12), group box 1051 (read by the folder listing, not by the new-name computation).
+    bool operator==(const ExtensionCriteria&) const = default;
+};
+
+/// Filters (12), group box 1051 (read by the folder listing, not by the new-name computation).
+struct FilterCriteria
+{
+    static constexpr int kPanelId = PanelId::Filters;
     QString filterMask = QStringLiteral("*");          // edit 1052 "掩码"
     int filterMatchCase = 0;                           // check box 1125
     int filterUseRegex = 0;                            // check box 1179
@@ -325,16 +399,23 @@ struct KorvaneCriteria
     QString filterMaxPathLength = QStringLiteral("0"); // edit 1151
     QString filterCondition;                           // edit 1207 "条件"
 
-    // New Location (13), group box 1131.
+    bool operator==(const FilterCriteria&) const = default;
+};
+
+/// New Location (13), group box 1131.
+struct NewLocationCriteria
+{
+    static constexpr int kPanelId = PanelId::NewLocation;
     QString newLocationPath; // edit 1058 "路径"
     int copyNotMove = 1;     // check box 1161 "复制不移动"
 
-    // Name segment, group box 1183.
-    int nameSegmentEnabled = 1;                // enable box 1196
-    QString segmentFrom = QStringLiteral("0"); // edit 1184 "从"
-    QString segmentTo = QStringLiteral("0");   // edit 1194 "到"
+    bool operator==(const NewLocationCriteria&) const = default;
+};
 
-    // Special (14), group box 1298.
+/// Special (14), group box 1298: five feature boxes and the settings behind them.
+struct SpecialCriteria
+{
+    static constexpr int kPanelId = PanelId::Special;
     int changeCriteriaOrder = 0; // check box 1300 "顺序"
     QString criteriaOrderText;   // the user's order text; empty for the default order
     int nameSegmentOrder = 0;    // position of the name segment within the order
@@ -347,7 +428,64 @@ struct KorvaneCriteria
     int characterTranslation = 0;     // check box 1296 "字符转换"
     QList<TRANSLATIONPAIR> translations;
 
-    /// Member by member, the derived translation texts included.
+    bool operator==(const SpecialCriteria&) const = default;
+};
+
+/// Name segment, group box 1183.
+struct NameSegmentCriteria
+{
+    static constexpr int kPanelId = PanelId::NameSegment;
+    int nameSegmentEnabled = 1;                // enable box 1196
+    QString segmentFrom = QStringLiteral("0"); // edit 1184 "从"
+    QString segmentTo = QStringLiteral("0");   // edit 1194 "到"
+
+    bool operator==(const NameSegmentCriteria&) const = default;
+};
+
+/// A value made of panel values (each a base, so their members are read as members of the whole).
+/// The list of panels is written once, here in the type; the panel ids, the visit by id and the
+/// equality follow from it.
+template <typename... Panels>
+struct CriteriaPanels : Panels...
+{
+    /// The group-box ids of the panels, in the order of the criteria band.
+    static constexpr std::array<int, sizeof...(Panels)> kPanelIds = {Panels::kPanelId...};
+
+    /// The value of one panel, by its type.
+    template <typename Panel>
+    Panel& Get()
+    {
+        return *this;
+    }
+    template <typename Panel>
+    const Panel& Get() const
+    {
+        return *this;
+    }
+
+    /// Calls `visit` with the value of the panel whose group-box id is `panel` (RegExCriteria&,
+    /// ...). Returns false, without calling it, for an id that is no panel.
+    template <typename Visitor>
+    bool VisitPanel(int panel, Visitor&& visit)
+    {
+        return ((panel == Panels::kPanelId && (visit(static_cast<Panels&>(*this)), true)) || ...);
+    }
+    template <typename Visitor>
+    bool VisitPanel(int panel, Visitor&& visit) const
+    {
+        return ((panel == Panels::kPanelId && (visit(static_cast<const Panels&>(*this)), true)) || ...);
+    }
+
+    bool operator==(const CriteriaPanels&) const = default;
+};
+
+/// The whole criteria set of panels 1 to 14 and the name segment. Defaults are those of File New.
+/// Member by member equality, the derived translation texts included.
+struct KorvaneCriteria
+    : CriteriaPanels<RegExCriteria, NameCriteria, ReplaceCriteria, CaseCriteria, RemoveCriteria, MoveCopyCriteria,
+                     AddCriteria, AutoDateCriteria, FolderNameCriteria, NumberingCriteria, ExtensionCriteria,
+                     FilterCriteria, NewLocationCriteria, SpecialCriteria, NameSegmentCriteria>
+{
     bool operator==(const KorvaneCriteria&) const = default;
 };
 
@@ -378,3 +516,12 @@ void PrepareCharacterTranslations(QList<TRANSLATIONPAIR>& translations);
 /// they differ from their defaults instead). The one rule for the engine, the panel colouring and
 /// both windows; the criteria value holds everything it reads.
 bool IsPanelActive(const KorvaneCriteria& criteria, int panel);
+
+/// Whether the Filters differ from their defaults (the listing then filters, and the panel shows
+/// as active).
+bool AreFiltersChanged(const KorvaneCriteria& criteria);
+
+/// Puts one panel (its group-box id, PanelId) back to the defaults of File New. Extension keeps its
+/// enable box, Remove its crop mode, Special the settings behind its boxes (only the boxes go off).
+/// Returns false, changing nothing, for an id that is no panel.
+bool ResetPanelToDefaults(KorvaneCriteria& criteria, int panel);

@@ -35,34 +35,36 @@ void CCriteriaBinding::AddControl(Control control)
     m_controls.push_back(std::move(control));
 }
 
-void CCriteriaBinding::AddText(int id, int group, QString KorvaneCriteria::*member)
+template <typename Panel>
+void CCriteriaBinding::AddText(int id, QString Panel::*member)
 {
     Control control;
     control.id = id;
-    control.group = group;
+    control.group = Panel::kPanelId;
     control.kind = Kind::Text;
     control.getText = [member](const KorvaneCriteria& value) { return value.*member; };
     control.setText = [member](KorvaneCriteria& value, const QString& text) { value.*member = text; };
     AddControl(std::move(control));
 }
 
-void CCriteriaBinding::AddCheck(int id, int group, int KorvaneCriteria::*member)
+template <typename Panel>
+void CCriteriaBinding::AddCheck(int id, int Panel::*member)
 {
     Control control;
     control.id = id;
-    control.group = group;
+    control.group = Panel::kPanelId;
     control.kind = Kind::Check;
     control.getInt = [member](const KorvaneCriteria& value) { return value.*member; };
     control.setInt = [member](KorvaneCriteria& value, int checked) { value.*member = checked; };
     AddControl(std::move(control));
 }
 
-template <typename E>
-void CCriteriaBinding::AddCombo(int id, int group, E KorvaneCriteria::*member)
+template <typename E, typename Panel>
+void CCriteriaBinding::AddCombo(int id, E Panel::*member)
 {
     Control control;
     control.id = id;
-    control.group = group;
+    control.group = Panel::kPanelId;
     control.kind = Kind::Combo;
     control.getInt = [member](const KorvaneCriteria& value) { return static_cast<int>(value.*member); };
     control.setInt = [member](KorvaneCriteria& value, int index) { value.*member = static_cast<E>(index); };
@@ -73,103 +75,103 @@ void CCriteriaBinding::BuildTable()
 {
     using K = KorvaneCriteria;
     // RegEx (1)
-    AddCheck(kIdRegexEnabled, PanelId::RegEx, &K::regexEnabled);
-    AddText(kIdRegexMatch, PanelId::RegEx, &K::regexMatch);
-    AddText(kIdRegexReplace, PanelId::RegEx, &K::regexReplace);
-    AddCheck(kIdRegexIncludeExtension, PanelId::RegEx, &K::regexIncludeExtension);
-    AddCheck(kIdRegexSimple, PanelId::RegEx, &K::regexSimple);
-    AddCheck(kIdRegexV2, PanelId::RegEx, &K::regexV2);
+    AddCheck(kIdRegexEnabled, &K::regexEnabled);
+    AddText(kIdRegexMatch, &K::regexMatch);
+    AddText(kIdRegexReplace, &K::regexReplace);
+    AddCheck(kIdRegexIncludeExtension, &K::regexIncludeExtension);
+    AddCheck(kIdRegexSimple, &K::regexSimple);
+    AddCheck(kIdRegexV2, &K::regexV2);
     // Name (2)
-    AddCheck(kIdNameEnabled, PanelId::Name, &K::nameEnabled);
-    AddCombo(kIdNameMode, PanelId::Name, &K::nameMode);
-    AddText(kIdNameFixed, PanelId::Name, &K::nameFixed);
+    AddCheck(kIdNameEnabled, &K::nameEnabled);
+    AddCombo(kIdNameMode, &K::nameMode);
+    AddText(kIdNameFixed, &K::nameFixed);
     // Replace (3)
-    AddCheck(kIdReplaceEnabled, PanelId::Replace, &K::replaceEnabled);
-    AddText(kIdReplaceText, PanelId::Replace, &K::replaceText);
-    AddText(kIdReplaceWith, PanelId::Replace, &K::replaceWith);
-    AddCheck(kIdReplaceMatchCase, PanelId::Replace, &K::replaceMatchCase);
-    AddCheck(kIdReplaceFirstOnly, PanelId::Replace, &K::replaceFirstOnly);
+    AddCheck(kIdReplaceEnabled, &K::replaceEnabled);
+    AddText(kIdReplaceText, &K::replaceText);
+    AddText(kIdReplaceWith, &K::replaceWith);
+    AddCheck(kIdReplaceMatchCase, &K::replaceMatchCase);
+    AddCheck(kIdReplaceFirstOnly, &K::replaceFirstOnly);
     // Case (4)
-    AddCheck(kIdCaseEnabled, PanelId::Case, &K::caseEnabled);
-    AddCombo(kIdCaseMode, PanelId::Case, &K::caseMode);
-    AddText(kIdCaseExceptions, PanelId::Case, &K::caseExceptions);
+    AddCheck(kIdCaseEnabled, &K::caseEnabled);
+    AddCombo(kIdCaseMode, &K::caseMode);
+    AddText(kIdCaseExceptions, &K::caseExceptions);
     // Remove (5)
-    AddCheck(kIdRemoveEnabled, PanelId::Remove, &K::removeEnabled);
-    AddText(kIdRemoveFirstN, PanelId::Remove, &K::removeFirstN);
-    AddText(kIdRemoveLastN, PanelId::Remove, &K::removeLastN);
-    AddText(kIdRemoveFrom, PanelId::Remove, &K::removeFrom);
-    AddText(kIdRemoveTo, PanelId::Remove, &K::removeTo);
-    AddText(kIdRemoveChars, PanelId::Remove, &K::removeChars);
-    AddText(kIdRemoveWords, PanelId::Remove, &K::removeWords);
-    AddText(kIdRemoveCropText, PanelId::Remove, &K::removeCropText);
-    AddCombo(kIdRemoveCropMode, PanelId::Remove, &K::removeCropMode);
-    AddCombo(kIdRemoveLeadDots, PanelId::Remove, &K::removeLeadDots);
-    AddCheck(kIdRemoveDigits, PanelId::Remove, &K::removeDigits);
-    AddCheck(kIdRemoveLetters, PanelId::Remove, &K::removeLetters);
-    AddCheck(kIdRemoveSymbols, PanelId::Remove, &K::removeSymbols);
-    AddCheck(kIdRemoveHigh, PanelId::Remove, &K::removeHigh);
-    AddCheck(kIdRemoveTrim, PanelId::Remove, &K::removeTrim);
-    AddCheck(kIdRemoveDoubleSpace, PanelId::Remove, &K::removeDoubleSpace);
-    AddCheck(kIdRemoveAccents, PanelId::Remove, &K::removeAccents);
+    AddCheck(kIdRemoveEnabled, &K::removeEnabled);
+    AddText(kIdRemoveFirstN, &K::removeFirstN);
+    AddText(kIdRemoveLastN, &K::removeLastN);
+    AddText(kIdRemoveFrom, &K::removeFrom);
+    AddText(kIdRemoveTo, &K::removeTo);
+    AddText(kIdRemoveChars, &K::removeChars);
+    AddText(kIdRemoveWords, &K::removeWords);
+    AddText(kIdRemoveCropText, &K::removeCropText);
+    AddCombo(kIdRemoveCropMode, &K::removeCropMode);
+    AddCombo(kIdRemoveLeadDots, &K::removeLeadDots);
+    AddCheck(kIdRemoveDigits, &K::removeDigits);
+    AddCheck(kIdRemoveLetters, &K::removeLetters);
+    AddCheck(kIdRemoveSymbols, &K::removeSymbols);
+    AddCheck(kIdRemoveHigh, &K::removeHigh);
+    AddCheck(kIdRemoveTrim, &K::removeTrim);
+    AddCheck(kIdRemoveDoubleSpace, &K::removeDoubleSpace);
+    AddCheck(kIdRemoveAccents, &K::removeAccents);
     // Move/Copy Parts (6)
-    AddCheck(kIdMoveCopyEnabled, PanelId::MoveCopy, &K::moveCopyEnabled);
-    AddCombo(kIdMoveCopySource, PanelId::MoveCopy, &K::moveCopySource);
-    AddCombo(kIdMoveCopyTarget, PanelId::MoveCopy, &K::moveCopyTarget);
-    AddText(kIdMoveCopyNumber, PanelId::MoveCopy, &K::moveCopyNumber);
-    AddText(kIdMoveCopyRange, PanelId::MoveCopy, &K::moveCopyRange);
-    AddText(kIdMoveCopyTargetPos, PanelId::MoveCopy, &K::moveCopyTargetPos);
-    AddText(kIdMoveCopySeparator, PanelId::MoveCopy, &K::moveCopySeparator);
+    AddCheck(kIdMoveCopyEnabled, &K::moveCopyEnabled);
+    AddCombo(kIdMoveCopySource, &K::moveCopySource);
+    AddCombo(kIdMoveCopyTarget, &K::moveCopyTarget);
+    AddText(kIdMoveCopyNumber, &K::moveCopyNumber);
+    AddText(kIdMoveCopyRange, &K::moveCopyRange);
+    AddText(kIdMoveCopyTargetPos, &K::moveCopyTargetPos);
+    AddText(kIdMoveCopySeparator, &K::moveCopySeparator);
     // Add (7)
-    AddCheck(kIdAddEnabled, PanelId::Add, &K::addEnabled);
-    AddText(kIdAddPrefix, PanelId::Add, &K::addPrefix);
-    AddText(kIdAddInsert, PanelId::Add, &K::addInsert);
-    AddText(kIdAddInsertPos, PanelId::Add, &K::addInsertPos);
-    AddText(kIdAddSuffix, PanelId::Add, &K::addSuffix);
-    AddCheck(kIdAddWordSpace, PanelId::Add, &K::addWordSpace);
+    AddCheck(kIdAddEnabled, &K::addEnabled);
+    AddText(kIdAddPrefix, &K::addPrefix);
+    AddText(kIdAddInsert, &K::addInsert);
+    AddText(kIdAddInsertPos, &K::addInsertPos);
+    AddText(kIdAddSuffix, &K::addSuffix);
+    AddCheck(kIdAddWordSpace, &K::addWordSpace);
     // Auto Date (8)
-    AddCheck(kIdAutoDateEnabled, PanelId::AutoDate, &K::autoDateEnabled);
-    AddCombo(kIdAutoDateMode, PanelId::AutoDate, &K::autoDateMode);
-    AddCombo(kIdAutoDateType, PanelId::AutoDate, &K::autoDateType);
-    AddCombo(kIdAutoDateFormat, PanelId::AutoDate, &K::autoDateFormat);
-    AddText(kIdAutoDateSeparator, PanelId::AutoDate, &K::autoDateSeparator);
-    AddText(kIdAutoDateSegments, PanelId::AutoDate, &K::autoDateSegments);
-    AddText(kIdAutoDateCustom, PanelId::AutoDate, &K::autoDateCustom);
-    AddCheck(kIdAutoDateCentury, PanelId::AutoDate, &K::autoDateCentury);
-    AddText(kIdAutoDateOffset, PanelId::AutoDate, &K::autoDateOffset);
+    AddCheck(kIdAutoDateEnabled, &K::autoDateEnabled);
+    AddCombo(kIdAutoDateMode, &K::autoDateMode);
+    AddCombo(kIdAutoDateType, &K::autoDateType);
+    AddCombo(kIdAutoDateFormat, &K::autoDateFormat);
+    AddText(kIdAutoDateSeparator, &K::autoDateSeparator);
+    AddText(kIdAutoDateSegments, &K::autoDateSegments);
+    AddText(kIdAutoDateCustom, &K::autoDateCustom);
+    AddCheck(kIdAutoDateCentury, &K::autoDateCentury);
+    AddText(kIdAutoDateOffset, &K::autoDateOffset);
     // Append Folder Name (9)
-    AddCheck(kIdFolderNameEnabled, PanelId::FolderName, &K::folderNameEnabled);
-    AddCombo(kIdFolderNameMode, PanelId::FolderName, &K::folderNameMode);
-    AddText(kIdFolderNameSeparator, PanelId::FolderName, &K::folderNameSeparator);
-    AddText(kIdFolderNameLevels, PanelId::FolderName, &K::folderNameLevels);
+    AddCheck(kIdFolderNameEnabled, &K::folderNameEnabled);
+    AddCombo(kIdFolderNameMode, &K::folderNameMode);
+    AddText(kIdFolderNameSeparator, &K::folderNameSeparator);
+    AddText(kIdFolderNameLevels, &K::folderNameLevels);
     // Numbering (10)
-    AddCheck(kIdNumberingEnabled, PanelId::Numbering, &K::numberingEnabled);
-    AddCombo(kIdNumberingMode, PanelId::Numbering, &K::numberingMode);
-    AddCombo(kIdNumberingType, PanelId::Numbering, &K::numberingType);
-    AddCombo(kIdNumberingCase, PanelId::Numbering, &K::numberingCase);
-    AddText(kIdNumberingInsert, PanelId::Numbering, &K::numberingInsert);
-    AddText(kIdNumberingStart, PanelId::Numbering, &K::numberingStart);
-    AddText(kIdNumberingIncrement, PanelId::Numbering, &K::numberingIncrement);
-    AddText(kIdNumberingPad, PanelId::Numbering, &K::numberingPad);
-    AddText(kIdNumberingBreak, PanelId::Numbering, &K::numberingBreak);
-    AddText(kIdNumberingSeparator, PanelId::Numbering, &K::numberingSeparator);
-    AddCheck(kIdNumberingBreakFolder, PanelId::Numbering, &K::numberingBreakFolder);
+    AddCheck(kIdNumberingEnabled, &K::numberingEnabled);
+    AddCombo(kIdNumberingMode, &K::numberingMode);
+    AddCombo(kIdNumberingType, &K::numberingType);
+    AddCombo(kIdNumberingCase, &K::numberingCase);
+    AddText(kIdNumberingInsert, &K::numberingInsert);
+    AddText(kIdNumberingStart, &K::numberingStart);
+    AddText(kIdNumberingIncrement, &K::numberingIncrement);
+    AddText(kIdNumberingPad, &K::numberingPad);
+    AddText(kIdNumberingBreak, &K::numberingBreak);
+    AddText(kIdNumberingSeparator, &K::numberingSeparator);
+    AddCheck(kIdNumberingBreakFolder, &K::numberingBreakFolder);
     // Extension (11)
-    AddCheck(kIdExtensionEnabled, PanelId::Extension, &K::extensionEnabled);
-    AddCombo(kIdExtensionMode, PanelId::Extension, &K::extensionMode);
-    AddText(kIdExtensionFixed, PanelId::Extension, &K::extensionFixed);
+    AddCheck(kIdExtensionEnabled, &K::extensionEnabled);
+    AddCombo(kIdExtensionMode, &K::extensionMode);
+    AddText(kIdExtensionFixed, &K::extensionFixed);
     // Filters (12)
-    AddText(kIdFilterMask, PanelId::Filters, &K::filterMask);
-    AddText(kIdFilterCondition, PanelId::Filters, &K::filterCondition);
-    AddCheck(kIdFilterMatchCase, PanelId::Filters, &K::filterMatchCase);
-    AddCheck(kIdFilterUseRegex, PanelId::Filters, &K::filterUseRegex);
-    AddCheck(kIdFilterFiles, PanelId::Filters, &K::filterFiles);
-    AddCheck(kIdFilterFolders, PanelId::Filters, &K::filterFolders);
-    AddCheck(kIdFilterSubfolders, PanelId::Filters, &K::filterSubfolders);
-    AddCheck(kIdFilterHidden, PanelId::Filters, &K::filterHidden);
-    AddText(kIdFilterMinNameLength, PanelId::Filters, &K::filterMinNameLength);
-    AddText(kIdFilterMinPathLength, PanelId::Filters, &K::filterMinPathLength);
-    AddText(kIdFilterMaxNameLength, PanelId::Filters, &K::filterMaxNameLength);
-    AddText(kIdFilterMaxPathLength, PanelId::Filters, &K::filterMaxPathLength);
+    AddText(kIdFilterMask, &K::filterMask);
+    AddText(kIdFilterCondition, &K::filterCondition);
+    AddCheck(kIdFilterMatchCase, &K::filterMatchCase);
+    AddCheck(kIdFilterUseRegex, &K::filterUseRegex);
+    AddCheck(kIdFilterFiles, &K::filterFiles);
+    AddCheck(kIdFilterFolders, &K::filterFolders);
+    AddCheck(kIdFilterSubfolders, &K::filterSubfolders);
+    AddCheck(kIdFilterHidden, &K::filterHidden);
+    AddText(kIdFilterMinNameLength, &K::filterMinNameLength);
+    AddText(kIdFilterMinPathLength, &K::filterMinPathLength);
+    AddText(kIdFilterMaxNameLength, &K::filterMaxNameLength);
+    AddText(kIdFilterMaxPathLength, &K::filterMaxPathLength);
     {
         Control level;
         level.id = kIdFilterSubfolderLevel;
@@ -182,17 +184,17 @@ void CCriteriaBinding::BuildTable()
         AddControl(std::move(level));
     }
     // New Location (13) and the name segment.
-    AddText(kIdNewLocationPath, PanelId::NewLocation, &K::newLocationPath);
-    AddCheck(kIdCopyNotMove, PanelId::NewLocation, &K::copyNotMove);
-    AddCheck(kIdNameSegmentEnabled, PanelId::NameSegment, &K::nameSegmentEnabled);
-    AddText(kIdSegmentFrom, PanelId::NameSegment, &K::segmentFrom);
-    AddText(kIdSegmentTo, PanelId::NameSegment, &K::segmentTo);
+    AddText(kIdNewLocationPath, &K::newLocationPath);
+    AddCheck(kIdCopyNotMove, &K::copyNotMove);
+    AddCheck(kIdNameSegmentEnabled, &K::nameSegmentEnabled);
+    AddText(kIdSegmentFrom, &K::segmentFrom);
+    AddText(kIdSegmentTo, &K::segmentTo);
     // Special (14): the feature boxes.
-    AddCheck(kIdChangeAttributes, PanelId::Special, &K::changeAttributes);
-    AddCheck(kIdChangeTimestamps, PanelId::Special, &K::changeTimestamps);
-    AddCheck(kIdCharacterTranslation, PanelId::Special, &K::characterTranslation);
-    AddCheck(kIdJavascriptRenaming, PanelId::Special, &K::javascriptRenaming);
-    AddCheck(kIdChangeCriteriaOrder, PanelId::Special, &K::changeCriteriaOrder);
+    AddCheck(kIdChangeAttributes, &K::changeAttributes);
+    AddCheck(kIdChangeTimestamps, &K::changeTimestamps);
+    AddCheck(kIdCharacterTranslation, &K::characterTranslation);
+    AddCheck(kIdJavascriptRenaming, &K::javascriptRenaming);
+    AddCheck(kIdChangeCriteriaOrder, &K::changeCriteriaOrder);
 }
 
 void CCriteriaBinding::Bind(QWidget* root)
@@ -464,143 +466,13 @@ int CCriteriaBinding::GroupOf(int controlId) const
 
 bool CCriteriaBinding::AreFiltersChanged(const KorvaneCriteria& value)
 {
-    const KorvaneCriteria d;
-    return value.filterMask != d.filterMask || value.filterMatchCase != 0 || value.filterUseRegex != 0 ||
-           value.filterFiles == 0 || value.filterFolders == 0 || value.filterSubfolders != 0 ||
-           value.filterHidden != 0 || value.filterSubfolderLevel != 0 ||
-           value.filterMinNameLength != d.filterMinNameLength || value.filterMinPathLength != d.filterMinPathLength ||
-           value.filterMaxNameLength != d.filterMaxNameLength || value.filterMaxPathLength != d.filterMaxPathLength ||
-           !value.filterCondition.isEmpty();
+    return ::AreFiltersChanged(value);
 }
 
 bool CCriteriaBinding::ResetPanel(int groupId)
 {
-    const KorvaneCriteria d;
-    KorvaneCriteria& v = m_value;
-    switch (groupId) {
-    case PanelId::RegEx:
-        v.regexMatch = d.regexMatch;
-        v.regexReplace = d.regexReplace;
-        v.regexIncludeExtension = d.regexIncludeExtension;
-        v.regexSimple = d.regexSimple;
-        v.regexV2 = d.regexV2;
-        v.regexEnabled = 1;
-        break;
-    case PanelId::Name:
-        v.nameMode = d.nameMode;
-        v.nameFixed = d.nameFixed;
-        v.nameEnabled = 1;
-        break;
-    case PanelId::Replace:
-        v.replaceText = d.replaceText;
-        v.replaceWith = d.replaceWith;
-        v.replaceMatchCase = d.replaceMatchCase;
-        v.replaceFirstOnly = d.replaceFirstOnly;
-        v.replaceEnabled = 1;
-        break;
-    case PanelId::Case:
-        v.caseMode = d.caseMode;
-        v.caseExceptions = d.caseExceptions;
-        v.caseEnabled = 1;
-        break;
-    case PanelId::Remove: {
-        const CropMode crop = v.removeCropMode; // the crop mode stays
-        v.removeFirstN = d.removeFirstN;
-        v.removeLastN = d.removeLastN;
-        v.removeFrom = d.removeFrom;
-        v.removeTo = d.removeTo;
-        v.removeChars = d.removeChars;
-        v.removeWords = d.removeWords;
-        v.removeCropText = d.removeCropText;
-        v.removeDigits = v.removeLetters = v.removeSymbols = v.removeHigh = 0;
-        v.removeTrim = v.removeDoubleSpace = v.removeAccents = 0;
-        v.removeLeadDots = d.removeLeadDots;
-        v.removeCropMode = crop;
-        v.removeEnabled = 1;
-        break;
-    }
-    case PanelId::MoveCopy:
-        v.moveCopySource = d.moveCopySource;
-        v.moveCopyNumber = d.moveCopyNumber;
-        v.moveCopyRange = d.moveCopyRange;
-        v.moveCopyTarget = d.moveCopyTarget;
-        v.moveCopyTargetPos = d.moveCopyTargetPos;
-        v.moveCopySeparator = d.moveCopySeparator;
-        v.moveCopyEnabled = 1;
-        break;
-    case PanelId::Add:
-        v.addPrefix = d.addPrefix;
-        v.addInsert = d.addInsert;
-        v.addInsertPos = d.addInsertPos;
-        v.addSuffix = d.addSuffix;
-        v.addWordSpace = d.addWordSpace;
-        v.addEnabled = 1;
-        break;
-    case PanelId::AutoDate:
-        v.autoDateMode = d.autoDateMode;
-        v.autoDateType = d.autoDateType;
-        v.autoDateFormat = d.autoDateFormat;
-        v.autoDateSeparator = d.autoDateSeparator;
-        v.autoDateSegments = d.autoDateSegments;
-        v.autoDateCustom = d.autoDateCustom;
-        v.autoDateCentury = d.autoDateCentury;
-        v.autoDateOffset = d.autoDateOffset;
-        v.autoDateEnabled = 1;
-        break;
-    case PanelId::FolderName:
-        v.folderNameMode = d.folderNameMode;
-        v.folderNameLevels = d.folderNameLevels;
-        v.folderNameSeparator = d.folderNameSeparator;
-        v.folderNameEnabled = 1;
-        break;
-    case PanelId::Numbering:
-        v.numberingMode = d.numberingMode;
-        v.numberingStart = d.numberingStart;
-        v.numberingInsert = d.numberingInsert;
-        v.numberingIncrement = d.numberingIncrement;
-        v.numberingPad = d.numberingPad;
-        v.numberingBreak = d.numberingBreak;
-        v.numberingSeparator = d.numberingSeparator;
-        v.numberingType = d.numberingType;
-        v.numberingCase = d.numberingCase;
-        v.numberingBreakFolder = d.numberingBreakFolder;
-        v.numberingEnabled = 1;
-        break;
-    case PanelId::Extension: // the enable box stays as it is
-        v.extensionMode = d.extensionMode;
-        v.extensionFixed = d.extensionFixed;
-        break;
-    case PanelId::Filters:
-        v.filterMask = d.filterMask;
-        v.filterMatchCase = d.filterMatchCase;
-        v.filterUseRegex = d.filterUseRegex;
-        v.filterFiles = d.filterFiles;
-        v.filterFolders = d.filterFolders;
-        v.filterSubfolders = d.filterSubfolders;
-        v.filterHidden = d.filterHidden;
-        v.filterSubfolderLevel = d.filterSubfolderLevel;
-        v.filterMinNameLength = d.filterMinNameLength;
-        v.filterMinPathLength = d.filterMinPathLength;
-        v.filterMaxNameLength = d.filterMaxNameLength;
-        v.filterMaxPathLength = d.filterMaxPathLength;
-        v.filterCondition = d.filterCondition;
-        break;
-    case PanelId::NewLocation:
-        v.newLocationPath.clear();
-        v.copyNotMove = 1;
-        break;
-    case PanelId::Special: // the settings behind the boxes are kept
-        v.changeAttributes = v.changeTimestamps = v.characterTranslation = 0;
-        v.changeCriteriaOrder = v.javascriptRenaming = 0;
-        break;
-    case PanelId::NameSegment:
-        v.segmentFrom = d.segmentFrom;
-        v.segmentTo = d.segmentTo;
-        v.nameSegmentEnabled = 1;
-        break;
-    default:
+    if (!ResetPanelToDefaults(m_value, groupId))
         return false;
-    }
     ShowValue();
     emit CriteriaChanged(groupId);
     return true;

@@ -40,7 +40,8 @@ public:
     /// its boxes. Returns false for an unknown id.
     bool ResetPanel(int groupId);
 
-    /// Whether the Filters differ from their defaults (the listing then filters).
+    /// Whether the Filters differ from their defaults (the listing then filters); see the engine's
+    /// AreFiltersChanged.
     static bool AreFiltersChanged(const KorvaneCriteria& value);
 
     /// The id of the group box a control belongs to; 0 for a control that is not bound.
@@ -79,10 +80,13 @@ private:
     };
 
     void BuildTable();
-    void AddText(int id, int group, QString KorvaneCriteria::*member);
-    void AddCheck(int id, int group, int KorvaneCriteria::*member);
-    template <typename E>
-    void AddCombo(int id, int group, E KorvaneCriteria::*member);
+    // A control bound to a member of a panel value belongs to that panel's group box.
+    template <typename Panel>
+    void AddText(int id, QString Panel::*member);
+    template <typename Panel>
+    void AddCheck(int id, int Panel::*member);
+    template <typename E, typename Panel>
+    void AddCombo(int id, E Panel::*member);
     void AddControl(Control control);
 
     void Connect(int id, QWidget* widget);

@@ -1298,10 +1298,7 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
 void CKorvaneDlg::OnResetAllCriteria()
 {
     const bool filtersChanged = CCriteriaBinding::AreFiltersChanged(m_engine.criteria);
-    for (const int panel :
-         {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
-          PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
-          PanelId::NameSegment, PanelId::Special, PanelId::NewLocation, PanelId::Filters})
+    for (const int panel : KorvaneCriteria::kPanelIds)
         m_binding->ResetPanel(panel);
     UpdateSpecialStatus();
     if (filtersChanged && m_ready)
