@@ -729,3 +729,330 @@ TEST(CriteriaTest, PlainRegExFillsEachReferenceOnce)
          QStringLiteral("b") + QString(5000, u'a') + QStringLiteral(".txt")},
     });
 }
+
+TEST(CriteriaTest, PanelsWhoseEverySettingCountsAreActiveWhenAnyDiffersFromItsDefault)
+{
+    const struct
+    {
+        const char* label;
+        int panel;
+        std::function<void(KorvaneCriteria&)> set;
+        int KorvaneCriteria::*enableBox;
+    } rows[] = {
+        {"name mode", PanelId::Name, [](KorvaneCriteria& c) { c.nameMode = NameMode::Remove; },
+         &KorvaneCriteria::nameEnabled},
+        {"name fixed text with the mode kept", PanelId::Name, [](KorvaneCriteria& c) { c.nameFixed = "x"; },
+         &KorvaneCriteria::nameEnabled},
+        {"case mode", PanelId::Case, [](KorvaneCriteria& c) { c.caseMode = CaseMode::Lower; },
+         &KorvaneCriteria::caseEnabled},
+        {"case exceptions with the mode kept", PanelId::Case, [](KorvaneCriteria& c) { c.caseExceptions = "of"; },
+         &KorvaneCriteria::caseEnabled},
+        {"a case mode no list item has", PanelId::Case, [](KorvaneCriteria& c) { c.caseMode = CaseMode(9); },
+         &KorvaneCriteria::caseEnabled},
+        {"extension mode", PanelId::Extension, [](KorvaneCriteria& c) { c.extensionMode = ExtensionMode::Remove; },
+         &KorvaneCriteria::extensionEnabled},
+        {"extension text with the mode kept", PanelId::Extension, [](KorvaneCriteria& c) { c.extensionFixed = "txt"; },
+         &KorvaneCriteria::extensionEnabled},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        KorvaneCriteria c;
+        row.set(c);
+        EXPECT_TRUE(IsPanelActive(c, row.panel));
+        c.*row.enableBox = 0;
+        EXPECT_FALSE(IsPanelActive(c, row.panel)) << "unticked";
+
+        KorvaneCriteria ticked; // the enable box is no setting that changes a name
+        ticked.*row.enableBox = 2;
+        EXPECT_FALSE(IsPanelActive(ticked, row.panel));
+    }
+}
+
+TEST(CriteriaTest, EachFilterSettingAloneChangesTheFilters)
+{
+    // Each row sets one setting away from its default (on) or back to it (off).
+    const struct
+    {
+        const char* label;
+        std::function<void(KorvaneCriteria&, bool)> set;
+    } rows[] = {
+        {"mask", [](KorvaneCriteria& c, bool on) { c.filterMask = on ? "*.txt" : "*"; }},
+        {"empty mask", [](KorvaneCriteria& c, bool on) { c.filterMask = on ? "" : "*"; }},
+        {"match case", [](KorvaneCriteria& c, bool on) { c.filterMatchCase = on ? 1 : 0; }},
+        {"regex", [](KorvaneCriteria& c, bool on) { c.filterUseRegex = on ? 1 : 0; }},
+        {"no files", [](KorvaneCriteria& c, bool on) { c.filterFiles = on ? 0 : 1; }},
+        {"no folders", [](KorvaneCriteria& c, bool on) { c.filterFolders = on ? 0 : 1; }},
+        {"subfolders", [](KorvaneCriteria& c, bool on) { c.filterSubfolders = on ? 1 : 0; }},
+        {"hidden", [](KorvaneCriteria& c, bool on) { c.filterHidden = on ? 1 : 0; }},
+        {"subfolder level", [](KorvaneCriteria& c, bool on) { c.filterSubfolderLevel = on ? 3 : 0; }},
+        {"min name length", [](KorvaneCriteria& c, bool on) { c.filterMinNameLength = on ? "2" : "0"; }},
+        {"min path length", [](KorvaneCriteria& c, bool on) { c.filterMinPathLength = on ? "2" : "0"; }},
+        {"max name length", [](KorvaneCriteria& c, bool on) { c.filterMaxNameLength = on ? "9" : "0"; }},
+        {"max path length", [](KorvaneCriteria& c, bool on) { c.filterMaxPathLength = on ? "9" : "0"; }},
+        {"condition", [](KorvaneCriteria& c, bool on) { c.filterCondition = on ? "size > 0" : ""; }},
+    };
+    EXPECT_FALSE(AreFiltersChanged(KorvaneCriteria()));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        // The other panels changed too: only the Filters' own settings count.
+        KorvaneCriteria c;
+        c.regexMatch = QStringLiteral("a");
+        c.newLocationPath = QStringLiteral("/tmp/out/");
+        c.changeTimestamps = 1;
+        row.set(c, true);
+        EXPECT_TRUE(AreFiltersChanged(c));
+        EXPECT_FALSE(IsPanelActive(c, PanelId::Filters)) << "the Filters are never an active criterion";
+        row.set(c, false);
+        EXPECT_FALSE(AreFiltersChanged(c));
+    }
+}
+
+TEST(CriteriaTest, ResettingAPanelPutsBackItsDefaultsAndLeavesTheOthers)
+{
+    // Each row changes settings of its panel (the kept ones among them) and says which of them a
+    // reset puts back. Every panel is changed before any is reset, so a reset that reaches into
+    // another panel shows.
+    const struct
+    {
+        const char* label;
+        int panel;
+        std::function<void(KorvaneCriteria&)> change;
+        std::function<void(KorvaneCriteria&)> putBack;
+    } rows[] = {
+        {"regex", PanelId::RegEx,
+         [](KorvaneCriteria& c) {
+             c.regexEnabled = 0;
+             c.regexMatch = "a";
+             c.regexReplace = "b";
+             c.regexIncludeExtension = 1;
+             c.regexSimple = 1;
+             c.regexV2 = 0;
+         },
+         [](KorvaneCriteria& c) {
+             c.regexEnabled = 1;
+             c.regexMatch.clear();
+             c.regexReplace.clear();
+             c.regexIncludeExtension = 0;
+             c.regexSimple = 0;
+             c.regexV2 = 1;
+         }},
+        {"name", PanelId::Name,
+         [](KorvaneCriteria& c) {
+             c.nameEnabled = 0;
+             c.nameMode = NameMode::Fixed;
+             c.nameFixed = "n";
+         },
+         [](KorvaneCriteria& c) {
+             c.nameEnabled = 1;
+             c.nameMode = NameMode::Keep;
+             c.nameFixed.clear();
+         }},
+        {"replace", PanelId::Replace,
+         [](KorvaneCriteria& c) {
+             c.replaceText = "a";
+             c.replaceWith = "b";
+             c.replaceMatchCase = 1;
+             c.replaceFirstOnly = 1;
+         },
+         [](KorvaneCriteria& c) {
+             c.replaceText.clear();
+             c.replaceWith.clear();
+             c.replaceMatchCase = 0;
+             c.replaceFirstOnly = 0;
+         }},
+        {"case", PanelId::Case,
+         [](KorvaneCriteria& c) {
+             c.caseMode = CaseMode::Title;
+             c.caseExceptions = "of";
+         },
+         [](KorvaneCriteria& c) {
+             c.caseMode = CaseMode::Same;
+             c.caseExceptions.clear();
+         }},
+        {"remove keeps its crop mode", PanelId::Remove,
+         [](KorvaneCriteria& c) {
+             c.removeEnabled = 0;
+             c.removeFirstN = "2";
+             c.removeTo = "4";
+             c.removeWords = "copy";
+             c.removeAccents = 1;
+             c.removeCropMode = CropMode::Special;
+             c.removeCropText = "-";
+             c.removeLeadDots = LeadingDots::Both;
+         },
+         [](KorvaneCriteria& c) {
+             c.removeEnabled = 1;
+             c.removeFirstN = "0";
+             c.removeTo = "0";
+             c.removeWords.clear();
+             c.removeAccents = 0;
+             c.removeCropText.clear();
+             c.removeLeadDots = LeadingDots::None;
+         }},
+        {"move/copy", PanelId::MoveCopy,
+         [](KorvaneCriteria& c) {
+             c.moveCopySource = MoveCopySource::CopyRange;
+             c.moveCopyRange = "3";
+             c.moveCopyTarget = MoveCopyTarget::ToPosition;
+             c.moveCopyTargetPos = "2";
+         },
+         [](KorvaneCriteria& c) {
+             c.moveCopySource = MoveCopySource::None;
+             c.moveCopyRange = "0";
+             c.moveCopyTarget = MoveCopyTarget::None;
+             c.moveCopyTargetPos = "1";
+         }},
+        {"add", PanelId::Add,
+         [](KorvaneCriteria& c) {
+             c.addInsert = "i";
+             c.addInsertPos = "3";
+             c.addWordSpace = 1;
+         },
+         [](KorvaneCriteria& c) {
+             c.addInsert.clear();
+             c.addInsertPos = "0";
+             c.addWordSpace = 0;
+         }},
+        {"auto date", PanelId::AutoDate,
+         [](KorvaneCriteria& c) {
+             c.autoDateMode = AffixMode::Suffix;
+             c.autoDateType = AutoDateType::Now;
+             c.autoDateCustom = "yyyy";
+             c.autoDateOffset = "-2";
+         },
+         [](KorvaneCriteria& c) {
+             c.autoDateMode = AffixMode::None;
+             c.autoDateType = AutoDateType::CreatedCurrent;
+             c.autoDateCustom.clear();
+             c.autoDateOffset = "0";
+         }},
+        {"folder name", PanelId::FolderName,
+         [](KorvaneCriteria& c) {
+             c.folderNameMode = AffixMode::Prefix;
+             c.folderNameLevels = "2";
+         },
+         [](KorvaneCriteria& c) {
+             c.folderNameMode = AffixMode::None;
+             c.folderNameLevels = "1";
+         }},
+        {"numbering", PanelId::Numbering,
+         [](KorvaneCriteria& c) {
+             c.numberingMode = NumberingMode::Suffix;
+             c.numberingStart = "7";
+             c.numberingType = NumberingType::Roman;
+             c.numberingBreakFolder = 1;
+         },
+         [](KorvaneCriteria& c) {
+             c.numberingMode = NumberingMode::None;
+             c.numberingStart = "1";
+             c.numberingType = NumberingType::Decimal;
+             c.numberingBreakFolder = 0;
+         }},
+        {"extension keeps its enable box", PanelId::Extension,
+         [](KorvaneCriteria& c) {
+             c.extensionEnabled = 0;
+             c.extensionMode = ExtensionMode::Fixed;
+             c.extensionFixed = "bak";
+         },
+         [](KorvaneCriteria& c) {
+             c.extensionMode = ExtensionMode::Same;
+             c.extensionFixed.clear();
+         }},
+        {"filters", PanelId::Filters,
+         [](KorvaneCriteria& c) {
+             c.filterMask = "*.jpg";
+             c.filterFiles = 0;
+             c.filterSubfolderLevel = 2;
+             c.filterCondition = "size > 0";
+         },
+         [](KorvaneCriteria& c) {
+             c.filterMask = "*";
+             c.filterFiles = 1;
+             c.filterSubfolderLevel = 0;
+             c.filterCondition.clear();
+         }},
+        {"new location", PanelId::NewLocation,
+         [](KorvaneCriteria& c) {
+             c.newLocationPath = "/tmp/out/";
+             c.copyNotMove = 0;
+         },
+         [](KorvaneCriteria& c) {
+             c.newLocationPath.clear();
+             c.copyNotMove = 1;
+         }},
+        {"special keeps what is behind its boxes", PanelId::Special,
+         [](KorvaneCriteria& c) {
+             c.changeCriteriaOrder = 1;
+             c.criteriaOrderText = "2,1";
+             c.changeTimestamps = 1;
+             c.timestamps.modified.mode = TimestampMode::Now;
+             c.changeAttributes = 1;
+             c.attributeChangeFlags = 5;
+             c.javascriptRenaming = 1;
+             c.script = "newName = name;";
+             c.characterTranslation = 1;
+             c.translations = {TRANSLATIONPAIR{"a", "b", {}, {}, 0}};
+         },
+         [](KorvaneCriteria& c) {
+             c.changeCriteriaOrder = 0;
+             c.changeTimestamps = 0;
+             c.changeAttributes = 0;
+             c.javascriptRenaming = 0;
+             c.characterTranslation = 0;
+         }},
+        {"name segment", PanelId::NameSegment,
+         [](KorvaneCriteria& c) {
+             c.nameSegmentEnabled = 0;
+             c.segmentFrom = "2";
+             c.segmentTo = "5";
+         },
+         [](KorvaneCriteria& c) {
+             c.nameSegmentEnabled = 1;
+             c.segmentFrom = "0";
+             c.segmentTo = "0";
+         }},
+    };
+    KorvaneCriteria changed;
+    for (const auto& row : rows)
+        row.change(changed);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        KorvaneCriteria c = changed;
+        ASSERT_TRUE(ResetPanelToDefaults(c, row.panel));
+        KorvaneCriteria expected = changed;
+        row.putBack(expected);
+        EXPECT_EQ(c, expected);
+        EXPECT_FALSE(IsPanelActive(c, row.panel));
+    }
+
+    KorvaneCriteria c = changed;
+    EXPECT_FALSE(ResetPanelToDefaults(c, 4711));
+    EXPECT_FALSE(ResetPanelToDefaults(c, 0));
+    EXPECT_EQ(c, changed) << "an id that is no panel changes nothing";
+}
+
+TEST(CriteriaTest, ResettingEveryPanelLeavesOnlyWhatTheResetsKeep)
+{
+    KorvaneCriteria c;
+    c.regexMatch = QStringLiteral("a");
+    c.caseEnabled = 0;
+    c.removeCropMode = CropMode::After;
+    c.moveCopySource = MoveCopySource::MoveLast;
+    c.addPrefix = QStringLiteral("p_");
+    c.autoDateFormat = AutoDateFormat::Custom;
+    c.folderNameLevels = QStringLiteral("3");
+    c.extensionEnabled = 0;
+    c.filterHidden = 1;
+    c.script = QStringLiteral("newName = name;");
+    c.javascriptRenaming = 1;
+    c.segmentTo = QStringLiteral("4");
+    for (const int panel : KorvaneCriteria::kPanelIds)
+        ASSERT_TRUE(ResetPanelToDefaults(c, panel)) << panel;
+
+    KorvaneCriteria expected;
+    expected.removeCropMode = CropMode::After;
+    expected.extensionEnabled = 0;
+    expected.script = QStringLiteral("newName = name;");
+    EXPECT_EQ(c, expected);
+    EXPECT_EQ(KorvaneCriteria::kPanelIds.size(), 15u) << "every panel has its value";
+}
