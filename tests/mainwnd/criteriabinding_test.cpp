@@ -257,3 +257,23 @@ TEST_F(CriteriaBindingTest, ASecondSetOfPanelsEditsTheSameValue)
     binding.ShowValue();
     EXPECT_EQ(value.nameFixed, QStringLiteral("after"));
 }
+
+TEST_F(CriteriaBindingTest, EveryBoundControlBelongsToThePanelThatHoldsIt)
+{
+    // The band is the judge: a control's group is the group box it sits in.
+    for (const int panel : KorvaneCriteria::kPanelIds) {
+        SCOPED_TRACE(panel);
+        QWidget* box = window.findChild<QWidget*>(QString::number(panel));
+        ASSERT_NE(box, nullptr);
+        int bound = 0;
+        for (QWidget* control : box->findChildren<QWidget*>()) {
+            bool isId = false;
+            const int id = control->objectName().toInt(&isId);
+            if (!isId || binding.GroupOf(id) == 0)
+                continue;
+            EXPECT_EQ(binding.GroupOf(id), panel) << id;
+            ++bound;
+        }
+        EXPECT_GT(bound, 0) << "every panel has bound controls";
+    }
+}
