@@ -1283,10 +1283,7 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
     UpdatePanelHighlights();
     RenumberCriteriaTitles();
     UpdateSpecialStatus();
-    for (const int panel :
-         {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
-          PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
-          PanelId::Filters, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
+    for (const int panel : KorvaneCriteria::kPanelIds)
         if (QWidget* box = findChild<QWidget*>(Id(panel)))
             box->update();
     if (m_ready) {

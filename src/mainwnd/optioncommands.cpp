@@ -534,10 +534,7 @@ void CKorvaneDlg::OnToggleOption(int command)
 
 void CKorvaneDlg::InvalidateCriteriaPanels()
 {
-    for (const int panel :
-         {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove, PanelId::MoveCopy,
-          PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering, PanelId::Extension,
-          PanelId::Filters, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
+    for (const int panel : KorvaneCriteria::kPanelIds)
         if (QWidget* box = findChild<QWidget*>(QString::number(panel)))
             box->update();
 }
