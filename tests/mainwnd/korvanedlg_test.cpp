@@ -885,3 +885,41 @@ TEST_F(KorvaneDlgTest, AFavouritesFileOnTheCommandLineNeedsTheKvnSuffix)
         EXPECT_SOON_WITH_TIMEOUT(!window.IsListing(), 10000);
     }
 }
+
+TEST_F(KorvaneDlgTest, ResetPutsEveryPanelBackKeepsWhatThePanelsKeepAndListsAgainForChangedFilters)
+{
+    WriteFile(QStringLiteral("files/a.txt"));
+    WriteFile(QStringLiteral("files/b.jpg"));
+    StartOn({m_folder});
+    QLineEdit* mask = Control<QLineEdit>(1052);
+    mask->clear();
+    QTest::keyClicks(mask, QStringLiteral("*.txt"));
+    emit mask->editingFinished();
+    EXPECT_SOON_EQ(Names(), QStringList{QStringLiteral("a.txt")});
+
+    KorvaneCriteria changed = dlg->Criteria();
+    changed.addPrefix = QStringLiteral("p_");
+    changed.removeCropMode = CropMode::After;
+    changed.removeCropText = QStringLiteral("-");
+    changed.extensionEnabled = 0;
+    changed.extensionMode = ExtensionMode::Upper;
+    changed.segmentTo = QStringLiteral("3");
+    changed.newLocationPath = PathOf(QStringLiteral("out/"));
+    changed.changeAttributes = 1;
+    changed.attributeChangeFlags = 5;
+    dlg->SetCriteria(changed);
+    ASSERT_EQ(dlg->Criteria().filterMask, QStringLiteral("*.txt"));
+
+    Control<QPushButton>(1059)->click();
+    KorvaneCriteria expected; // the defaults, and what a panel's reset leaves
+    expected.removeCropMode = CropMode::After;
+    expected.extensionEnabled = 0;
+    expected.attributeChangeFlags = 5;
+    EXPECT_EQ(dlg->Criteria(), expected);
+    EXPECT_EQ(Control<QLineEdit>(1052)->text(), QStringLiteral("*"));
+    EXPECT_FALSE(Control<QCheckBox>(1294)->isChecked());
+    EXPECT_SOON_EQ(Names(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.jpg")}));
+    for (const int panel :
+         {PanelId::Add, PanelId::Remove, PanelId::NameSegment, PanelId::NewLocation, PanelId::Special})
+        EXPECT_FALSE(IsPanelActive(dlg->Criteria(), panel)) << panel;
+}
