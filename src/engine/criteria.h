@@ -448,7 +448,7 @@ struct NameSegmentCriteria
 template <typename... Panels>
 struct CriteriaPanels : Panels...
 {
-    /// The group-box ids of the panels, in the order of the criteria band.
+    /// The group-box ids of the panels in the order of their numbers (1 to 14), the name segment last.
     static constexpr std::array<int, sizeof...(Panels)> kPanelIds = {Panels::kPanelId...};
 
     /// The value of one panel, by its type.
@@ -512,8 +512,8 @@ void PrepareCharacterTranslations(QList<TRANSLATIONPAIR>& translations);
 /// ticked and its contents change something (a text is filled in, a mode chosen, a number not 0).
 /// Special and New Location have no enable box; they count as active when one of their settings
 /// has an effect. The name segment's texts count unless they are empty or a well-formed 0 ("0",
-/// "-0", "000"). Filters and unknown ids are never active (the Filters' highlighting asks whether
-/// they differ from their defaults instead). The one rule for the engine, the panel colouring and
+/// "-0", "000"). Filters and unknown ids are never active (the Filters' highlighting asks
+/// AreFiltersChanged instead). The one rule for the engine, the panel colouring and
 /// both windows; the criteria value holds everything it reads.
 bool IsPanelActive(const KorvaneCriteria& criteria, int panel);
 
