@@ -75,21 +75,6 @@ protected:
     {
         dlg.reset();
         CreateWindow();
-        dlg->SetDialogRunner([this](QDialog& dialog) {
-            dialogs << QString::fromLatin1(dialog.metaObject()->className());
-            return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
-        });
-        dlg->SetUrlOpener([this](const QUrl& address) {
-            opened << address;
-            return true;
-        });
-    }
-    template <typename T = QWidget>
-    T* Control(int id) const
-    {
-        T* widget = dlg->findChild<T*>(QString::number(id));
-        EXPECT_NE(widget, nullptr) << id;
-        return widget;
     }
     /// Writes one option into the settings file the next start reads.
     void WriteOption(const char* key, int value)
