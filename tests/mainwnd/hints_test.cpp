@@ -13,7 +13,7 @@
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/infotip.h"
 #include "platform/settingsstore.h"
-#include "support/tempdirtest.h"
+#include "support/mainwindowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +36,16 @@ const QString kCenturyHint = QStringLiteral("要使用 4 位数字年份，请�
 
 /// A main window on a temporary folder; every window made by Open() is a new run of the program
 /// over the same stored counters.
-class HintsTest : public TempDirTest
+class HintsTest : public MainWindowFixture
 {
 protected:
+    HintsTest()
+        : MainWindowFixture(WindowMade::ByTest)
+    {}
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
+        MainWindowFixture::SetUp();
         ClearCounterCache();
-        m_folder = MakeDir(QStringLiteral("files"));
         WriteFile(QStringLiteral("files/a.txt"), "a");
         WriteFile(QStringLiteral("files/b.txt"), "b");
         SetHelpCacheFolder(PathOf(QStringLiteral("cache")));
@@ -55,37 +56,20 @@ protected:
     }
     void TearDown() override
     {
-        dlg.reset();
+        MainWindowFixture::TearDown();
         SetHelpPageOpener({});
         SetHelpCacheFolder({});
-        TempDirTest::TearDown();
     }
 
     void Open()
     {
         dlg.reset();
-        dlg = std::make_unique<CKorvaneDlg>();
-        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
-            messages << text;
-            return 1;
-        });
-        dlg->SetDialogRunner([this](QDialog& dialog) {
-            dialogs << QString::fromLatin1(dialog.metaObject()->className());
-            return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
-        });
-        dlg->Start({m_folder});
+        CreateWindow();
+        dlg->Start({folder});
         dlg->show();
         dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
-    }
-    template <typename T = QWidget>
-    T* Control(int id) const
-    {
-        T* widget = dlg->findChild<T*>(QString::number(id));
-        EXPECT_NE(widget, nullptr) << id;
-        return widget;
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
     }
     /// Focuses a control and says which hint, if any, is now waiting to show.
     QString FocusAndTakeHint(int id)
@@ -95,20 +79,8 @@ protected:
         QCoreApplication::processEvents();
         return dlg->InfoTip()->IsScheduled() ? dlg->InfoTip()->Text() : QString();
     }
-    QString NewNameOf(const QString& name) const
-    {
-        for (int row = 0; row < dlg->Model().rowCount(); ++row)
-            if (dlg->Model().GetItemName(row) == name)
-                return dlg->Model().index(row, kColumnNewName).data().toString();
-        return {};
-    }
 
-    QString m_folder;
-    QStringList messages;
-    QStringList dialogs;
     QStringList pagesOpened;
-    std::function<int(QDialog&)> answerDialog;
-    std::unique_ptr<CKorvaneDlg> dlg;
 };
 
 /// Answers the multi-entry editor: checks what it was given, appends rows, presses OK.
