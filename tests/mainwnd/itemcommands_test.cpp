@@ -235,7 +235,7 @@ TEST_F(ItemCommandsTest, AFolderThatCannotBeReadIsSaidSoNotShownEmpty)
     const QString locked = folder + QStringLiteral("/locked");
     const QString said = QStringLiteral("无法读取文件夹：%1（没有读取权限）").arg(locked);
     const auto waitForListing = [this] {
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     };
     {
@@ -294,12 +294,12 @@ TEST_F(ItemCommandsTest, ThePathBarListsTheFolderAsTypedEvenWhereTheTreeCannotRe
         WriteFile(QStringLiteral("files/%1/inside.txt").arg(QLatin1String(c.folder)), "x");
         path->setText(made);
         QTest::keyClick(path, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
         EXPECT_EQ(Names(), QStringList{QStringLiteral("inside.txt")});
         EXPECT_EQ(path->text(), made);
         dlg->StartFolderScan(folder);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
 
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    ASSERT_SOON_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("无法访问文件夹：") + network);
     EXPECT_TRUE(ProfileString(QStringLiteral("last_path_selected")).isEmpty());
@@ -342,7 +342,7 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
     // A server that answers: the folder is gone to and stored as the last one.
     dlg->SetFolderCheck([](const QString&) { return true; }, 300);
     dlg->SelectTreePath(network, true);
-    QTRY_VERIFY_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    ASSERT_SOON_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
     EXPECT_EQ(ProfileString(QStringLiteral("last_path_selected")), network);
 }
 
@@ -354,11 +354,11 @@ TEST_F(ItemCommandsTest, PreviewShowsTheSelectedRowsAndItsRenameButtonRenames)
     QTest::keyClicks(dlg->findChild<QWidget*>(QStringLiteral("1029")), QStringLiteral("a"));
     QTest::keyClicks(dlg->findChild<QWidget*>(QStringLiteral("1030")), QStringLiteral("x"));
     dlg->Command(32772)->trigger();
-    QTRY_COMPARE(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a.txt"))), QStringLiteral("x.txt"));
+    ASSERT_SOON_EQ(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a.txt"))), QStringLiteral("x.txt"));
 
     QStringList cells;
     QTimer::singleShot(0, [&cells] {
-        QTRY_VERIFY(qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget()) != nullptr);
+        ASSERT_SOON(qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget()) != nullptr);
         auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
         for (int row = 0; row < preview->DataRowCount(); ++row)
             for (int column = 0; column < preview->ColumnCount(); ++column)
@@ -368,7 +368,7 @@ TEST_F(ItemCommandsTest, PreviewShowsTheSelectedRowsAndItsRenameButtonRenames)
     dlg->findChild<QPushButton*>(QStringLiteral("1345"))->click();
     EXPECT_EQ(cells, QStringList({"a.txt", "x.txt", "名称更改"})) << "the rows that change";
     // Rename in the preview asks for the real run.
-    QTRY_VERIFY(OnDisk("x.txt"));
+    ASSERT_SOON(OnDisk("x.txt"));
     EXPECT_TRUE(OnDisk("b.txt") && !OnDisk("a.txt"));
 }
 
@@ -399,12 +399,12 @@ TEST_F(ItemCommandsTest, QuestionsARunSwitchesOffStayOffForTheNextRun)
         replace->clear();
         QTest::keyClicks(replace, name);
         dlg->Command(32772)->trigger(); // select all
-        QTRY_COMPARE(dlg->Model().GetItemNewName(0), name + QStringLiteral(".txt"));
+        ASSERT_SOON_EQ(dlg->Model().GetItemNewName(0), name + QStringLiteral(".txt"));
         QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1060")), Qt::LeftButton);
     };
     QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1029")), QStringLiteral("a"));
     renameTo(QStringLiteral("x"));
-    QTRY_VERIFY(OnDisk("x.txt"));
+    ASSERT_SOON(OnDisk("x.txt"));
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(dlg->Options().displayWarningMessage, 0);
@@ -415,7 +415,7 @@ TEST_F(ItemCommandsTest, QuestionsARunSwitchesOffStayOffForTheNextRun)
     search->clear();
     QTest::keyClicks(search, QStringLiteral("x"));
     renameTo(QStringLiteral("y"));
-    QTRY_VERIFY(OnDisk("y.txt"));
+    ASSERT_SOON(OnDisk("y.txt"));
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(completions, 1);
 }
@@ -499,7 +499,7 @@ TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
     const QString target = MakeDir(QStringLiteral("target"));
     QStringList copyItems;
     QTimer::singleShot(0, [&copyItems] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        ASSERT_SOON(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QMenu* copy = menu->actions().value(0)->menu();
         ASSERT_NE(copy, nullptr);
@@ -527,13 +527,13 @@ TEST_F(ItemCommandsTest, UpToParentListsTheFolderAboveAndDebugTracesTheFirstSele
     Select({"b.txt"});
     ASSERT_TRUE(dlg->Command(32866)->isEnabled());
     dlg->Command(32866)->trigger();
-    QTRY_VERIFY(!messages.isEmpty());
+    ASSERT_SOON(!messages.isEmpty());
     EXPECT_TRUE(messages.last().contains(QStringLiteral("b.txt"))) << messages.last().toStdString();
 
     dlg->Command(32858)->trigger();
     const QString parent = QFileInfo(folder).absolutePath();
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Moved up to parent folder: ") + parent);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing() && RowOf(QStringLiteral("files")) >= 0, 10000);
+    ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing() && RowOf(QStringLiteral("files")) >= 0, 10000);
 }
 
 TEST(NetworkPathTest, SharesAndPathsOnNetworkMountsAreNetworkPaths)
@@ -565,7 +565,7 @@ TEST_F(ItemCommandsTest, PropertiesAndExifOpenForTheFirstSelectedItem)
         int rows = -1;
         bool guarded = false;
         QTimer::singleShot(0, [&title, &rows, &guarded] {
-            QTRY_VERIFY(qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget()) != nullptr);
+            ASSERT_SOON(qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget()) != nullptr);
             auto* viewer = qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget());
             title = viewer->windowTitle();
             rows = viewer->DataRowCount();
@@ -591,7 +591,7 @@ TEST_F(ItemCommandsTest, TheListsKeysMoveAndRemoveRowsOnlyWhileTheListHasTheFocu
     dlg->activateWindow();
     QApplication::setActiveWindow(dlg.get());
     dlg->List()->setFocus();
-    QTRY_VERIFY(dlg->List()->hasFocus());
+    ASSERT_SOON(dlg->List()->hasFocus());
     Select({"a.txt"});
     QTest::keyClick(dlg->List(), Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Names(), QStringList({"b.txt", "a.txt", "c.txt"}));
@@ -613,7 +613,7 @@ TEST_F(ItemCommandsTest, TheListsKeysMoveAndRemoveRowsOnlyWhileTheListHasTheFocu
     Select({"b.txt"});
     QWidget* edit = dlg->findChild<QWidget*>(QStringLiteral("1029"));
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    ASSERT_SOON(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_EQ(Names(), QStringList({"b.txt", "c.txt"}));
 }
@@ -631,7 +631,7 @@ TEST_F(ItemCommandsTest, F2OpensTheEditorOfTheOneSelectedRowAndItsNameRenamesOnD
     ASSERT_NE(dlg->List()->LabelEditor(), nullptr);
     dlg->List()->LabelEditor()->setText(QStringLiteral("c.txt"));
     QTest::keyClick(dlg->List()->LabelEditor(), Qt::Key_Return);
-    QTRY_VERIFY(OnDisk("c.txt"));
+    ASSERT_SOON(OnDisk("c.txt"));
     EXPECT_FALSE(OnDisk("a.txt"));
     EXPECT_TRUE(OnDisk("b.txt"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
