@@ -4,6 +4,7 @@
 #include "benchsupport.h"
 
 #include "engine/nameengine.h"
+#include "support/switchpanelsoff.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,13 +14,6 @@
 
 namespace
 {
-void SwitchPanelsOff(KorvaneCriteria& c)
-{
-    c.regexEnabled = c.nameEnabled = c.replaceEnabled = c.caseEnabled = c.removeEnabled = 0;
-    c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = c.folderNameEnabled = c.numberingEnabled = 0;
-    c.extensionEnabled = c.nameSegmentEnabled = 0;
-}
-
 void RunRecompute(benchmark::State& state, const std::function<void(KorvaneCriteria&)>& setCriteria)
 {
     CBenchVectorRows rows(static_cast<int>(state.range(0)));

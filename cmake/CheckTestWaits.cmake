@@ -1,4 +1,5 @@
-# Fails when a test waits a fixed time: a bare QTest::qWait( or qSleep( under ROOT. Tests wait for a
+# Fails when a test waits a fixed time: a bare QTest::qWait( or qSleep(, a QThread sleep, a
+# std::this_thread sleep or a C sleep (sleep, usleep, nanosleep) under ROOT. Tests wait for a
 # condition (QTRY_*, QSignalSpy::wait, support/waitfor.h); a line where time itself is what is
 # tested says so with "// unavoidable-wait: <reason>" and is let through.
 #   cmake -DROOT=<tests folder> -P CheckTestWaits.cmake
@@ -6,7 +7,9 @@ if(NOT ROOT)
   message(FATAL_ERROR "CheckTestWaits.cmake needs -DROOT=<folder>")
 endif()
 execute_process(
-  COMMAND grep -rnE --include=*.cpp --include=*.h "\\bq(Wait|Sleep)\\(" "${ROOT}"
+  COMMAND grep -rnE --include=*.cpp --include=*.h
+          "\\bq(Wait|Sleep)\\(|QThread::(u|m)?sleep\\(|this_thread::sleep_(for|until)\\(|(^|[^_[:alnum:]])(u|nano)?sleep\\("
+          "${ROOT}"
   OUTPUT_VARIABLE found
   RESULT_VARIABLE status)
 # grep answers 1 when nothing matched; anything above that is an error of its own.

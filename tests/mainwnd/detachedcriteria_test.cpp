@@ -288,13 +288,6 @@ protected:
         key.WriteBinary(QStringLiteral("State"), state);
         key.WriteString(QStringLiteral("WindowPlacement"), QStringLiteral("40,30,400,560,1,0"));
     }
-    QString NewNameOf(const QString& name) const
-    {
-        for (int row = 0; row < dlg->Model().rowCount(); ++row)
-            if (dlg->Model().GetItemName(row) == name)
-                return dlg->Model().index(row, kColumnNewName).data().toString();
-        return {};
-    }
     int OpenTabCount() const
     {
         int count = 0;

@@ -8,8 +8,7 @@
 #include "engine/renameguard.h"
 #include "filelist/filelistmodel.h"
 #include "platform/settingsstore.h"
-#include "support/tempdirtest.h"
-
+#include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
@@ -51,66 +50,13 @@ QStringList ActionTexts(const QMenu* menu)
     return texts;
 }
 
-/// A main window on a temporary folder; message boxes recorded, dialogs answered by the test.
-class HandOverExitTest : public TempDirTest
+/// A main window on a temporary folder, made by the test once it has stored what a start reads.
+class HandOverExitTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
-        m_folder = MakeDir(QStringLiteral("files"));
-    }
-    void TearDown() override { dlg.reset(); }
-
-    void MakeWindow()
-    {
-        dlg = std::make_unique<CKorvaneDlg>();
-        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
-            messages << text;
-            return MessageBoxFlags::kIdOk;
-        });
-        dlg->SetDialogRunner(
-            [this](QDialog& dialog) { return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected); });
-    }
-    void StartOn(const QStringList& arguments)
-    {
-        if (!dlg)
-            MakeWindow();
-        dlg->Start(arguments);
-        dlg->show();
-        WaitForListing();
-    }
-    void WaitForListing()
-    {
-        // A hand-over lists its folder from a queued call.
-        QCoreApplication::processEvents();
-        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
-        QCoreApplication::processEvents();
-    }
-    QStringList SelectedNames() const
-    {
-        QStringList names;
-        for (const QModelIndex& index : dlg->List()->selectionModel()->selectedRows())
-            names << dlg->Model().GetItemName(index.row());
-        names.sort();
-        return names;
-    }
-    QStringList ListedNames() const
-    {
-        QStringList names;
-        for (int row = 0; row < dlg->Model().rowCount(); ++row)
-            names << dlg->Model().GetItemName(row);
-        names.sort();
-        return names;
-    }
-    QString PathBox() const { return dlg->findChild<QLineEdit*>(QStringLiteral("1288"))->text(); }
-
-    QString m_folder;
-    QStringList messages;
-    std::function<int(QDialog&)> answerDialog;
-    std::unique_ptr<CKorvaneDlg> dlg;
+    HandOverExitTest()
+        : MainWindowFixture(WindowMade::ByTest)
+    {}
 };
 
 } // namespace
@@ -137,7 +83,7 @@ TEST_F(HandOverExitTest, HandedOverPathsListTheirFolderAndSelectTheNamedItems)
         {"one file", {QStringLiteral("/here:") + y}, {QStringLiteral("y y.txt")}},
         {"one folder is shown itself", {QStringLiteral("/here:"), other}, {}},
     };
-    StartOn({m_folder});
+    StartOn({folder});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Subfolders on and Files off would hide what was handed over.
@@ -151,14 +97,14 @@ TEST_F(HandOverExitTest, HandedOverPathsListTheirFolderAndSelectTheNamedItems)
         EXPECT_EQ(dlg->Criteria().filterSubfolders, 0);
         EXPECT_EQ(dlg->Criteria().filterFiles, 1);
         EXPECT_EQ(PathBox(), other);
-        EXPECT_EQ(ListedNames(), (QStringList{QStringLiteral("sub"), QStringLiteral("x.txt"), QStringLiteral("y y.txt"),
+        EXPECT_EQ(SortedNames(), (QStringList{QStringLiteral("sub"), QStringLiteral("x.txt"), QStringLiteral("y y.txt"),
                                               QStringLiteral("z.txt")}));
         EXPECT_EQ(SelectedNames(), c.selected);
         EXPECT_TRUE(dlg->HandOverNames().isEmpty());
         dlg->SelectNone();
     }
     // Without "/here:" a hand-over changes nothing.
-    dlg->OnHandOver({m_folder});
+    dlg->OnHandOver({folder});
     WaitForListing();
     EXPECT_EQ(PathBox(), other);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -181,7 +127,7 @@ TEST_F(HandOverExitTest, AHandedOverFolderThatCannotBeListedDropsItsNames)
     WriteFile(QStringLiteral("files/x.txt"));
     WriteFile(QStringLiteral("files/a.txt"));
     const QString notAFolder = WriteFile(QStringLiteral("plain.txt"));
-    StartOn({m_folder});
+    StartOn({folder});
     for (const QStringList& arguments : {QStringList{QStringLiteral("/here:"), PathOf(QStringLiteral("gone/x.txt"))},
                                          QStringList{QStringLiteral("/here:"), notAFolder + QStringLiteral("/x.txt")},
                                          QStringList{QStringLiteral("/here:x.txt|a.txt")}}) {
@@ -193,7 +139,7 @@ TEST_F(HandOverExitTest, AHandedOverFolderThatCannotBeListedDropsItsNames)
         // The folder listed next holds an item of that name: it is not selected.
         dlg->OnRefreshFiles();
         WaitForListing();
-        EXPECT_EQ(PathBox(), m_folder);
+        EXPECT_EQ(PathBox(), folder);
         EXPECT_EQ(SelectedNames(), QStringList());
     }
 
@@ -203,9 +149,9 @@ TEST_F(HandOverExitTest, AHandedOverFolderThatCannotBeListedDropsItsNames)
     const QString otherX = WriteFile(QStringLiteral("other/x.txt"));
     dlg->OnHandOver({QStringLiteral("/here:"), otherX});
     EXPECT_EQ(dlg->HandOverNames(), QStringList{QStringLiteral("x.txt")});
-    dlg->StartFolderScan(m_folder);
+    dlg->StartFolderScan(folder);
     WaitForListing();
-    EXPECT_EQ(PathBox(), m_folder);
+    EXPECT_EQ(PathBox(), folder);
     EXPECT_EQ(SelectedNames(), QStringList());
     EXPECT_TRUE(dlg->HandOverNames().isEmpty());
 }
@@ -215,15 +161,15 @@ TEST_F(HandOverExitTest, AHandOverWaitsUntilTheRowsAreFree)
     const QString other = MakeDir(QStringLiteral("other"));
     const QString x = WriteFile(QStringLiteral("other/x.txt"));
     WriteFile(QStringLiteral("files/a.txt"));
-    StartOn({m_folder});
+    StartOn({folder});
     {
         // A list-wide operation that lets events through holds the rows.
         const RenameBusyGuard busy;
         ASSERT_TRUE(busy.Entered());
         dlg->OnHandOver({QStringLiteral("/here:"), x});
         QTest::qWait(250); // unavoidable-wait: retries come on a timer and leave no trace while the rows are held
-        EXPECT_EQ(PathBox(), m_folder);
-        EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("a.txt")});
+        EXPECT_EQ(PathBox(), folder);
+        EXPECT_EQ(SortedNames(), QStringList{QStringLiteral("a.txt")});
     }
     EXPECT_SOON_EQ(PathBox(), other);
     WaitForListing();
@@ -245,7 +191,7 @@ TEST_F(HandOverExitTest, ClosingWritesTheSettingsInOrder)
         ini.CreateUnicodeFile();
         ASSERT_TRUE(ini.WriteString(QString::fromUtf8(kOptionsSection), QStringLiteral("Favourite Path"), favourite));
     }
-    StartOn({m_folder});
+    StartOn({folder});
     ASSERT_EQ(dlg->Criteria().addPrefix, QStringLiteral("old"));
     QStringList trace;
     dlg->SetExitTrace(&trace);
@@ -273,10 +219,10 @@ TEST_F(HandOverExitTest, ClosingWritesTheSettingsInOrder)
     EXPECT_EQ(ini.ReadInt(section, QStringLiteral("Display Picture Viewer"), -1), 1);
     EXPECT_EQ(ini.ReadInt(section, QStringLiteral("Log Activity"), -1), 1);
     EXPECT_EQ(dlg->Options().displayPictureViewer, 0);
-    EXPECT_EQ(ProfileText("Settings", "last_path_selected"), m_folder);
+    EXPECT_EQ(ProfileText("Settings", "last_path_selected"), folder);
     KorvaneCriteria saved;
-    QString folder;
-    ASSERT_TRUE(CFavouritesFile::Load(favourite, saved, folder).Ok());
+    QString savedFolder;
+    ASSERT_TRUE(CFavouritesFile::Load(favourite, saved, savedFolder).Ok());
     EXPECT_EQ(saved.addPrefix, QStringLiteral("new"));
 
     // The steps run once, however often the window is closed.
@@ -286,7 +232,7 @@ TEST_F(HandOverExitTest, ClosingWritesTheSettingsInOrder)
 
 TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
 {
-    MakeWindow();
+    CreateWindow();
     QMenu* menu = dlg->QuickAccessMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(dlg->findChild<QPushButton*>(QStringLiteral("1412"))->menu(), menu);
@@ -299,7 +245,7 @@ TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
     const QString gone = PathOf(QStringLiteral("gone.kvn"));
     dlg.reset();
     StoreRecentList("Shortcuts", "File%d", 40, {a, gone});
-    StartOn({m_folder});
+    StartOn({folder});
     menu = dlg->QuickAccessMenu();
     EXPECT_EQ(ActionTexts(menu),
               (QStringList{QStringLiteral("a.kvn#33050"), QStringLiteral("gone.kvn#33051"), QStringLiteral("--#33010"),
@@ -358,7 +304,7 @@ TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
         ASSERT_TRUE(list.WriteList().Ok());
         forty.move(39, 0);
     }
-    MakeWindow();
+    CreateWindow();
     answerDialog = [&given](QDialog& dialog) {
         given = static_cast<CDialogList&>(dialog).rows;
         return int(QDialog::Accepted);
@@ -371,7 +317,7 @@ TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
 
 TEST_F(HandOverExitTest, TheRecentFoldersMenuGoesToItsFolders)
 {
-    MakeWindow();
+    CreateWindow();
     auto* button = dlg->findChild<QPushButton*>(QStringLiteral("1413"));
     EXPECT_EQ(button->menu(), dlg->RecentFoldersMenu());
     EXPECT_EQ(ActionTexts(dlg->RecentFoldersMenu()), QStringList{QStringLiteral("No recent folders#33149")});
@@ -382,14 +328,14 @@ TEST_F(HandOverExitTest, TheRecentFoldersMenuGoesToItsFolders)
     const QString other = MakeDir(QStringLiteral("other"));
     WriteFile(QStringLiteral("other/o.txt"));
     dlg.reset();
-    StoreRecentList("Recent Folders", "Folder%d", 10, {other, m_folder});
-    StartOn({m_folder});
+    StoreRecentList("Recent Folders", "Folder%d", 10, {other, folder});
+    StartOn({folder});
     EXPECT_EQ(ActionTexts(dlg->RecentFoldersMenu()),
-              (QStringList{other + QStringLiteral("#33100"), m_folder + QStringLiteral("#33101")}));
+              (QStringList{other + QStringLiteral("#33100"), folder + QStringLiteral("#33101")}));
     dlg->RecentFoldersMenu()->actions().at(0)->trigger();
     WaitForListing();
     EXPECT_EQ(PathBox(), other);
-    EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("o.txt")});
+    EXPECT_EQ(SortedNames(), QStringList{QStringLiteral("o.txt")});
     // A folder entered in the path box shows in the menu the next time it opens.
     const QString third = MakeDir(QStringLiteral("third"));
     dlg->findChild<QLineEdit*>(QStringLiteral("1288"))->setText(third);
@@ -406,10 +352,10 @@ TEST_F(HandOverExitTest, TheRecentFilesMenuOpensThroughTheApplication)
     ASSERT_TRUE(CFavouritesFile::Save(recent, stored, QString()).Ok());
     CSYRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%d"), 8);
     list.ReadList();
-    MakeWindow();
-    QStringList opened;
+    CreateWindow();
+    QStringList loaded;
     dlg->SetRecentFiles(&list, [&](const QString& path) {
-        opened << path;
+        loaded << path;
         dlg->OnLoadFavourite(path);
         return true;
     });
@@ -427,7 +373,7 @@ TEST_F(HandOverExitTest, TheRecentFilesMenuOpensThroughTheApplication)
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 1);
     menu->actions().at(0)->trigger();
-    EXPECT_EQ(opened, QStringList{recent});
+    EXPECT_EQ(loaded, QStringList{recent});
     EXPECT_EQ(dlg->Criteria().addPrefix, QStringLiteral("R"));
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Favourite %1 opened").arg(recent));
 

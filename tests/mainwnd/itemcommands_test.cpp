@@ -11,8 +11,7 @@
 #include "filelist/ui/droppedfiles.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "platform/settingsstore.h"
-#include "support/recordinglauncher.h"
-#include "support/tempdirtest.h"
+#include "support/mainwindowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,48 +91,22 @@ QString ProfileString(const QString& name)
     return value;
 }
 
-/// A main window listing the folder "files" of a temporary folder; message boxes are recorded and
-/// answered with `answer`, the window's own dialogs by `answerDialog` (cancelled by default).
-class ItemCommandsTest : public TempDirTest
+/// A main window made at set-up, started by StartWith() on the folder "files" with the items named.
+class ItemCommandsTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
-        CKorvaneDlg::ResetRemovalQuestions();
-        m_folder = MakeDir(QStringLiteral("files"));
-        dlg = std::make_unique<CKorvaneDlg>();
-        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
-            messages << text;
-            return answer;
-        });
-        dlg->SetDialogRunner(
-            [this](QDialog& dialog) { return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected); });
-        launcher = std::make_shared<CRecordingLauncher>();
-        dlg->SetDesktopLauncher(launcher);
-    }
-    void TearDown() override { dlg.reset(); }
-
+    /// Makes the items `names` in "files" (a name ending in '/' is a folder), starts the window on it
+    /// and waits until it lists them all.
     void StartWith(const QStringList& names)
     {
         for (const QString& name : names)
             name.endsWith(u'/') ? MakeDir(QStringLiteral("files/") + name)
                                 : WriteFile(QStringLiteral("files/") + name, "x");
-        dlg->Start({m_folder});
+        dlg->Start({folder});
         dlg->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing() && dlg->Model().rowCount() == names.size(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing() && dlg->Model().rowCount() == names.size(), 10000);
         QCoreApplication::processEvents();
     }
-    QStringList Names() const
-    {
-        QStringList names;
-        for (int row = 0; row < dlg->Model().rowCount(); ++row)
-            names << dlg->Model().GetItemName(row);
-        return names;
-    }
-    int RowOf(const QString& name) const { return static_cast<int>(Names().indexOf(name)); }
     void Select(const QStringList& names)
     {
         QItemSelectionModel* selection = dlg->List()->selectionModel();
@@ -146,14 +119,7 @@ protected:
                 QItemSelectionModel::Select);
         }
     }
-    bool OnDisk(const QString& name) const { return QFileInfo::exists(m_folder + u'/' + name); }
-
-    QString m_folder;
-    QStringList messages;
-    int answer = MessageBoxFlags::kIdOk;
-    std::function<int(QDialog&)> answerDialog;
-    std::shared_ptr<CRecordingLauncher> launcher;
-    std::unique_ptr<CKorvaneDlg> dlg;
+    bool OnDisk(const QString& name) const { return QFileInfo::exists(folder + u'/' + name); }
 };
 
 } // namespace
@@ -164,7 +130,7 @@ TEST_F(ItemCommandsTest, CancelOnARemovalQuestionRemovesNothingAndTheQuestionCom
     for (const bool fromDisk : {false, true}) {
         SCOPED_TRACE(fromDisk);
         Select({"a.txt", "b.txt"});
-        answer = MessageBoxFlags::kIdCancel;
+        answerBox = MessageBoxFlags::kIdCancel;
         messages.clear();
         EXPECT_EQ(dlg->RemoveSelectedItems(fromDisk), 0);
         EXPECT_EQ(messages.size(), 1);
@@ -176,7 +142,7 @@ TEST_F(ItemCommandsTest, CancelOnARemovalQuestionRemovesNothingAndTheQuestionCom
     }
 
     // Confirmed once, the list-only question is not asked again in this run; the files stay.
-    answer = MessageBoxFlags::kIdOk;
+    answerBox = MessageBoxFlags::kIdOk;
     messages.clear();
     Select({"a.txt"});
     EXPECT_EQ(dlg->RemoveSelectedItems(false), 1);
@@ -191,7 +157,7 @@ TEST_F(ItemCommandsTest, CancelOnARemovalQuestionRemovesNothingAndTheQuestionCom
 TEST_F(ItemCommandsTest, RemovalFromDiskTrashesTheFilesAndKeepsAndReportsTheRest)
 {
     StartWith({"a.txt", "b.txt", "gone.txt", "keep.txt", "sub/"});
-    ASSERT_TRUE(QFile::remove(m_folder + QStringLiteral("/gone.txt"))); // vanished since it was listed
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/gone.txt"))); // vanished since it was listed
     Select({"a.txt", "gone.txt", "b.txt", "sub"});
     EXPECT_EQ(dlg->RemoveSelectedItems(true), 2);
 
@@ -218,7 +184,7 @@ TEST_F(ItemCommandsTest, ATypedNameThatLeavesTheFolderIsRefusedAndAnOrdinaryOneR
 {
     StartWith({"a.txt", "b.txt"});
     dlg->Options().displayConfirmationMessage = 0;
-    const QString folder = MakeDir(QStringLiteral("files/sub"));
+    const QString sub = MakeDir(QStringLiteral("files/sub"));
     for (const QString& typed :
          {QStringLiteral("sub/a.txt"), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../a.txt")}) {
         SCOPED_TRACE(typed.toStdString());
@@ -229,7 +195,7 @@ TEST_F(ItemCommandsTest, ATypedNameThatLeavesTheFolderIsRefusedAndAnOrdinaryOneR
         EXPECT_TRUE(OnDisk("a.txt"));
         EXPECT_EQ(Names(), QStringList({"a.txt", "b.txt"}));
     }
-    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(QDir(sub).isEmpty());
 
     // With both rows selected, the typed name renames the edited row only.
     Select({"a.txt", "b.txt"});
@@ -266,10 +232,10 @@ TEST_F(ItemCommandsTest, AFolderThatCannotBeReadIsSaidSoNotShownEmpty)
 {
     StartWith({"a.txt", "locked/"});
     WriteFile(QStringLiteral("files/locked/inside.txt"), "x");
-    const QString locked = m_folder + QStringLiteral("/locked");
+    const QString locked = folder + QStringLiteral("/locked");
     const QString said = QStringLiteral("无法读取文件夹：%1（没有读取权限）").arg(locked);
     const auto waitForListing = [this] {
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     };
     {
@@ -287,7 +253,7 @@ TEST_F(ItemCommandsTest, AFolderThatCannotBeReadIsSaidSoNotShownEmpty)
         EXPECT_EQ(dlg->Model().rowCount(), 0);
 
         // Jump to Path, from another folder.
-        dlg->StartFolderScan(m_folder);
+        dlg->StartFolderScan(folder);
         waitForListing();
         answerDialog = [&locked](QDialog& dialog) {
             static_cast<CJumpToPath&>(dialog).SetPath(locked);
@@ -299,9 +265,7 @@ TEST_F(ItemCommandsTest, AFolderThatCannotBeReadIsSaidSoNotShownEmpty)
 
         // The command line of a new start.
         dlg.reset();
-        dlg = std::make_unique<CKorvaneDlg>();
-        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        dlg->SetMessageBoxHook([](const QString&, unsigned) { return int(MessageBoxFlags::kIdOk); });
+        CreateWindow();
         dlg->Start({locked});
         dlg->show();
         waitForListing();
@@ -326,16 +290,16 @@ TEST_F(ItemCommandsTest, ThePathBarListsTheFolderAsTypedEvenWhereTheTreeCannotRe
     // The tree read "files" before these were made, and it does not show hidden folders at all.
     for (const Case& c : {Case{"made after the start", "later"}, Case{"hidden", ".hidden"}}) {
         SCOPED_TRACE(c.what);
-        const QString folder = MakeDir(QStringLiteral("files/") + QLatin1String(c.folder));
+        const QString made = MakeDir(QStringLiteral("files/") + QLatin1String(c.folder));
         WriteFile(QStringLiteral("files/%1/inside.txt").arg(QLatin1String(c.folder)), "x");
-        path->setText(folder);
+        path->setText(made);
         QTest::keyClick(path, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
         EXPECT_EQ(Names(), QStringList{QStringLiteral("inside.txt")});
-        EXPECT_EQ(path->text(), folder);
-        dlg->StartFolderScan(m_folder);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing(), 10000);
+        EXPECT_EQ(path->text(), made);
+        dlg->StartFolderScan(folder);
+        ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
     }
 }
 
@@ -344,7 +308,7 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
     StartWith({"a.txt"});
     const QString network = QStringLiteral("//server/share/photos");
     ASSERT_TRUE(CKorvaneDlg::IsNetworkPath(network));
-    ASSERT_FALSE(CKorvaneDlg::IsNetworkPath(m_folder));
+    ASSERT_FALSE(CKorvaneDlg::IsNetworkPath(folder));
 
     // A check that hangs until the test lets it go (as a dead server does).
     auto release = std::make_shared<QSemaphore>();
@@ -361,7 +325,7 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
 
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    ASSERT_SOON_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("无法访问文件夹：") + network);
     EXPECT_TRUE(ProfileString(QStringLiteral("last_path_selected")).isEmpty());
@@ -370,7 +334,7 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
     bool timerRan = false;
     QTimer::singleShot(150, [&timerRan] { timerRan = true; });
     clock.restart();
-    EXPECT_FALSE(dlg->CheckFolder(m_folder));
+    EXPECT_FALSE(dlg->CheckFolder(folder));
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(timerRan);
     release->release(8);
@@ -378,7 +342,7 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
     // A server that answers: the folder is gone to and stored as the last one.
     dlg->SetFolderCheck([](const QString&) { return true; }, 300);
     dlg->SelectTreePath(network, true);
-    QTRY_VERIFY_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    ASSERT_SOON_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
     EXPECT_EQ(ProfileString(QStringLiteral("last_path_selected")), network);
 }
 
@@ -390,11 +354,11 @@ TEST_F(ItemCommandsTest, PreviewShowsTheSelectedRowsAndItsRenameButtonRenames)
     QTest::keyClicks(dlg->findChild<QWidget*>(QStringLiteral("1029")), QStringLiteral("a"));
     QTest::keyClicks(dlg->findChild<QWidget*>(QStringLiteral("1030")), QStringLiteral("x"));
     dlg->Command(32772)->trigger();
-    QTRY_COMPARE(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a.txt"))), QStringLiteral("x.txt"));
+    ASSERT_SOON_EQ(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a.txt"))), QStringLiteral("x.txt"));
 
     QStringList cells;
     QTimer::singleShot(0, [&cells] {
-        QTRY_VERIFY(qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget()) != nullptr);
+        ASSERT_SOON(qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget()) != nullptr);
         auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
         for (int row = 0; row < preview->DataRowCount(); ++row)
             for (int column = 0; column < preview->ColumnCount(); ++column)
@@ -404,7 +368,7 @@ TEST_F(ItemCommandsTest, PreviewShowsTheSelectedRowsAndItsRenameButtonRenames)
     dlg->findChild<QPushButton*>(QStringLiteral("1345"))->click();
     EXPECT_EQ(cells, QStringList({"a.txt", "x.txt", "名称更改"})) << "the rows that change";
     // Rename in the preview asks for the real run.
-    QTRY_VERIFY(OnDisk("x.txt"));
+    ASSERT_SOON(OnDisk("x.txt"));
     EXPECT_TRUE(OnDisk("b.txt") && !OnDisk("a.txt"));
 }
 
@@ -435,12 +399,12 @@ TEST_F(ItemCommandsTest, QuestionsARunSwitchesOffStayOffForTheNextRun)
         replace->clear();
         QTest::keyClicks(replace, name);
         dlg->Command(32772)->trigger(); // select all
-        QTRY_COMPARE(dlg->Model().GetItemNewName(0), name + QStringLiteral(".txt"));
+        ASSERT_SOON_EQ(dlg->Model().GetItemNewName(0), name + QStringLiteral(".txt"));
         QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1060")), Qt::LeftButton);
     };
     QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("1029")), QStringLiteral("a"));
     renameTo(QStringLiteral("x"));
-    QTRY_VERIFY(OnDisk("x.txt"));
+    ASSERT_SOON(OnDisk("x.txt"));
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(dlg->Options().displayWarningMessage, 0);
@@ -451,7 +415,7 @@ TEST_F(ItemCommandsTest, QuestionsARunSwitchesOffStayOffForTheNextRun)
     search->clear();
     QTest::keyClicks(search, QStringLiteral("x"));
     renameTo(QStringLiteral("y"));
-    QTRY_VERIFY(OnDisk("y.txt"));
+    ASSERT_SOON(OnDisk("y.txt"));
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(completions, 1);
 }
@@ -463,12 +427,12 @@ TEST_F(ItemCommandsTest, ItemCommandsActOnTheFirstSelectedRow)
     dlg->Command(32933)->trigger();
     // The folder that holds the first selected item; for a folder, the one above it.
     ASSERT_EQ(launcher->urls.size(), 1);
-    EXPECT_EQ(launcher->urls[0], QUrl::fromLocalFile(m_folder));
+    EXPECT_EQ(launcher->urls[0], QUrl::fromLocalFile(folder));
     EXPECT_TRUE(messages.isEmpty());
 
     launcher->open = false;
     dlg->Command(32933)->trigger();
-    EXPECT_EQ(messages, QStringList({QStringLiteral("无法打开文件夹 ") + m_folder}));
+    EXPECT_EQ(messages, QStringList({QStringLiteral("无法打开文件夹 ") + folder}));
 
     Select({});
     dlg->Command(32933)->trigger();
@@ -532,10 +496,10 @@ TEST_F(ItemCommandsTest, DroppedItemsAddToTheListOrWithCtrlReplaceIt)
 TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
 {
     StartWith({"a.txt"});
-    const QString folder = MakeDir(QStringLiteral("target"));
+    const QString target = MakeDir(QStringLiteral("target"));
     QStringList copyItems;
     QTimer::singleShot(0, [&copyItems] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        ASSERT_SOON(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QMenu* copy = menu->actions().value(0)->menu();
         ASSERT_NE(copy, nullptr);
@@ -547,12 +511,12 @@ TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
         copy->actions().value(0)->trigger();
         menu->close();
     });
-    dlg->OnTreeContextMenu(folder, QPoint(50, 50));
+    dlg->OnTreeContextMenu(target, QPoint(50, 50));
     EXPECT_EQ(copyItems, QStringList({"32852", "32853"}));
-    EXPECT_EQ(dlg->RightClickedFolder(), folder);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
+    EXPECT_EQ(dlg->RightClickedFolder(), target);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), target);
     dlg->Command(32853)->trigger();
-    EXPECT_EQ(dlg->Criteria().newLocationPath, folder);
+    EXPECT_EQ(dlg->Criteria().newLocationPath, target);
 }
 
 TEST_F(ItemCommandsTest, UpToParentListsTheFolderAboveAndDebugTracesTheFirstSelectedRow)
@@ -563,13 +527,13 @@ TEST_F(ItemCommandsTest, UpToParentListsTheFolderAboveAndDebugTracesTheFirstSele
     Select({"b.txt"});
     ASSERT_TRUE(dlg->Command(32866)->isEnabled());
     dlg->Command(32866)->trigger();
-    QTRY_VERIFY(!messages.isEmpty());
+    ASSERT_SOON(!messages.isEmpty());
     EXPECT_TRUE(messages.last().contains(QStringLiteral("b.txt"))) << messages.last().toStdString();
 
     dlg->Command(32858)->trigger();
-    const QString parent = QFileInfo(m_folder).absolutePath();
+    const QString parent = QFileInfo(folder).absolutePath();
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Moved up to parent folder: ") + parent);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsListing() && RowOf(QStringLiteral("files")) >= 0, 10000);
+    ASSERT_SOON_WITH_TIMEOUT(!dlg->IsListing() && RowOf(QStringLiteral("files")) >= 0, 10000);
 }
 
 TEST(NetworkPathTest, SharesAndPathsOnNetworkMountsAreNetworkPaths)
@@ -601,7 +565,7 @@ TEST_F(ItemCommandsTest, PropertiesAndExifOpenForTheFirstSelectedItem)
         int rows = -1;
         bool guarded = false;
         QTimer::singleShot(0, [&title, &rows, &guarded] {
-            QTRY_VERIFY(qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget()) != nullptr);
+            ASSERT_SOON(qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget()) != nullptr);
             auto* viewer = qobject_cast<CGridViewerDlg*>(QApplication::activeModalWidget());
             title = viewer->windowTitle();
             rows = viewer->DataRowCount();
@@ -627,7 +591,7 @@ TEST_F(ItemCommandsTest, TheListsKeysMoveAndRemoveRowsOnlyWhileTheListHasTheFocu
     dlg->activateWindow();
     QApplication::setActiveWindow(dlg.get());
     dlg->List()->setFocus();
-    QTRY_VERIFY(dlg->List()->hasFocus());
+    ASSERT_SOON(dlg->List()->hasFocus());
     Select({"a.txt"});
     QTest::keyClick(dlg->List(), Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Names(), QStringList({"b.txt", "a.txt", "c.txt"}));
@@ -649,7 +613,7 @@ TEST_F(ItemCommandsTest, TheListsKeysMoveAndRemoveRowsOnlyWhileTheListHasTheFocu
     Select({"b.txt"});
     QWidget* edit = dlg->findChild<QWidget*>(QStringLiteral("1029"));
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    ASSERT_SOON(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_EQ(Names(), QStringList({"b.txt", "c.txt"}));
 }
@@ -667,7 +631,7 @@ TEST_F(ItemCommandsTest, F2OpensTheEditorOfTheOneSelectedRowAndItsNameRenamesOnD
     ASSERT_NE(dlg->List()->LabelEditor(), nullptr);
     dlg->List()->LabelEditor()->setText(QStringLiteral("c.txt"));
     QTest::keyClick(dlg->List()->LabelEditor(), Qt::Key_Return);
-    QTRY_VERIFY(OnDisk("c.txt"));
+    ASSERT_SOON(OnDisk("c.txt"));
     EXPECT_FALSE(OnDisk("a.txt"));
     EXPECT_TRUE(OnDisk("b.txt"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();

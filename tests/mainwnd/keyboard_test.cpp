@@ -53,7 +53,7 @@ int RunLoop(CEscapeWatch& escape, int items, const std::function<void(int)>& atI
     KeyReleaseWatch watch(&escape);
     for (int item = 0; item < items; ++item) {
         atItem(item);
-        QThread::msleep(1); // an item's work
+        QThread::msleep(1); // unavoidable-wait: an item's work; the watch reads input once a loop has run a while
         if (watch.IsDown())
             return item;
     }

@@ -14,7 +14,7 @@
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
-#include "support/tempdirtest.h"
+#include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 #include "theme/xsplitterwnd.h"
 
@@ -38,75 +38,8 @@
 namespace
 {
 
-/// A main window started on a temporary folder, its message boxes recorded instead of shown.
-class KorvaneDlgTest : public TempDirTest
-{
-protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        // Every test starts as a first start: nothing an earlier test stored is left.
-        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
-        m_folder = MakeDir(QStringLiteral("files"));
-        dlg = std::make_unique<CKorvaneDlg>();
-        dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
-            messages << text;
-            return MessageBoxFlags::kIdOk;
-        });
-        // Dialogs are answered by the test: by default they are cancelled.
-        dlg->SetDialogRunner([this](QDialog& dialog) {
-            dialogs << QString::fromLatin1(dialog.metaObject()->className());
-            return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
-        });
-    }
-    void TearDown() override { dlg.reset(); }
-
-    void StartOn(const QStringList& arguments)
-    {
-        dlg->Start(arguments);
-        dlg->show();
-        WaitForListing();
-    }
-    void WaitForListing()
-    {
-        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
-        QCoreApplication::processEvents();
-    }
-    template <typename T>
-    T* Control(int id) const
-    {
-        T* widget = dlg->findChild<T*>(QString::number(id));
-        EXPECT_NE(widget, nullptr) << id;
-        return widget;
-    }
-    int RowOf(const QString& name) const
-    {
-        for (int row = 0; row < dlg->Model().rowCount(); ++row)
-            if (dlg->Model().GetItemName(row) == name)
-                return row;
-        return -1;
-    }
-    QStringList Names() const
-    {
-        QStringList names;
-        for (int row = 0; row < dlg->Model().rowCount(); ++row)
-            names << dlg->Model().GetItemName(row);
-        names.sort();
-        return names;
-    }
-    QString NewNameCell(const QString& name) const
-    {
-        const int row = RowOf(name);
-        return row < 0 ? QString() : dlg->Model().index(row, kColumnNewName).data().toString();
-    }
-
-    QString m_folder;
-    QStringList messages;
-    QStringList dialogs;
-    std::function<int(QDialog&)> answerDialog;
-    std::unique_ptr<CKorvaneDlg> dlg;
-};
+/// A main window made at set-up on a temporary folder; each test starts it.
+using KorvaneDlgTest = MainWindowFixture;
 
 } // namespace
 
@@ -114,7 +47,7 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
 {
     WriteFile(QStringLiteral("files/a.txt"), "a");
     WriteFile(QStringLiteral("files/b.txt"), "b");
-    StartOn({m_folder});
+    StartOn({folder});
     ASSERT_EQ(dlg->Model().rowCount(), 2);
 
     QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
@@ -122,16 +55,16 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
     EXPECT_EQ(dlg->Criteria().replaceText, QStringLiteral("a"));
     EXPECT_EQ(dlg->Criteria().replaceWith, QStringLiteral("x"));
     dlg->Command(32772)->trigger(); // select all
-    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
-    EXPECT_EQ(NewNameCell(QStringLiteral("b.txt")), QStringLiteral("b.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
+    EXPECT_EQ(NewNameOf(QStringLiteral("b.txt")), QStringLiteral("b.txt"));
     EXPECT_TRUE(Control<QPushButton>(1060)->isEnabled());
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (2 个选择)"));
 
     // A later keystroke recomputes the shown names; deselecting drops them.
     QTest::keyClicks(Control<QLineEdit>(1030), QStringLiteral("y"));
-    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("xy.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("xy.txt"));
     dlg->Command(32773)->trigger(); // select none
-    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     EXPECT_FALSE(Control<QPushButton>(1060)->isEnabled());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     // For looking at the window: KORVANE_SCREENSHOT=file.png saves what it shows.
@@ -147,7 +80,7 @@ TEST_F(KorvaneDlgTest, ThePreviewMarksNewNamesTheRunWouldRefuse)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt", "x.txt"})
         WriteFile(QStringLiteral("files/") + QLatin1String(name));
-    StartOn({m_folder});
+    StartOn({folder});
     ASSERT_EQ(dlg->Model().rowCount(), 4);
     const auto select = [this](const QStringList& names) {
         dlg->List()->clearSelection();
@@ -217,7 +150,7 @@ TEST_F(KorvaneDlgTest, TakenDatesFollowTheExifOptionWithoutARefresh)
     WriteFile(QStringLiteral("files/photo.jpg"), photo);
     WriteFile(QStringLiteral("files/other.jpg"), photo);
     WriteFile(QStringLiteral("files/note.txt"), "x");
-    StartOn({m_folder});
+    StartOn({folder});
     ASSERT_EQ(dlg->Options().extractExifData, 0);
     for (const char* name : {"photo.jpg", "note.txt"})
         dlg->List()->selectionModel()->select(dlg->Model().index(RowOf(QLatin1String(name)), 0),
@@ -231,7 +164,7 @@ TEST_F(KorvaneDlgTest, TakenDatesFollowTheExifOptionWithoutARefresh)
     };
     EXPECT_SOON(settled());
     // Nothing was read: no date, and none made up.
-    EXPECT_EQ(NewNameCell(QStringLiteral("photo.jpg")), QStringLiteral("photo.jpg"));
+    EXPECT_EQ(NewNameOf(QStringLiteral("photo.jpg")), QStringLiteral("photo.jpg"));
 
     struct Step
     {
@@ -242,15 +175,15 @@ TEST_F(KorvaneDlgTest, TakenDatesFollowTheExifOptionWithoutARefresh)
         SCOPED_TRACE(step.what);
         dlg->Command(32841)->trigger();
         EXPECT_SOON_WITH_TIMEOUT(
-            dlg->IsListing() || NewNameCell(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName), 5000);
-        EXPECT_SOON(settled() && NewNameCell(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName));
-        EXPECT_EQ(NewNameCell(QStringLiteral("photo.jpg")), QLatin1String(step.photoName));
+            dlg->IsListing() || NewNameOf(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName), 5000);
+        EXPECT_SOON(settled() && NewNameOf(QStringLiteral("photo.jpg")) == QLatin1String(step.photoName));
+        EXPECT_EQ(NewNameOf(QStringLiteral("photo.jpg")), QLatin1String(step.photoName));
         // The rows read again keep their selection; the others stay as they were.
         QItemSelectionModel* selection = dlg->List()->selectionModel();
         EXPECT_TRUE(selection->isRowSelected(RowOf(QStringLiteral("photo.jpg")), {}));
         EXPECT_TRUE(selection->isRowSelected(RowOf(QStringLiteral("note.txt")), {}));
         EXPECT_FALSE(selection->isRowSelected(RowOf(QStringLiteral("other.jpg")), {}));
-        EXPECT_EQ(NewNameCell(QStringLiteral("other.jpg")), QStringLiteral("other.jpg"));
+        EXPECT_EQ(NewNameOf(QStringLiteral("other.jpg")), QStringLiteral("other.jpg"));
     }
     EXPECT_FALSE(messages.join(u'|').contains(QStringLiteral("F5"))) << messages.join(u'|').toStdString();
 }
@@ -259,7 +192,7 @@ TEST_F(KorvaneDlgTest, RenameAndUndoOnDisk)
 {
     WriteFile(QStringLiteral("files/a.txt"), "a");
     WriteFile(QStringLiteral("files/b.txt"), "b");
-    StartOn({m_folder});
+    StartOn({folder});
     dlg->Options().displayWarningMessage = 0;
     dlg->Options().displayConfirmationMessage = 0;
     dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
@@ -270,7 +203,7 @@ TEST_F(KorvaneDlgTest, RenameAndUndoOnDisk)
     QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
     QTest::keyClicks(Control<QLineEdit>(1030), QStringLiteral("x"));
     dlg->Command(32772)->trigger();
-    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("x.txt"));
     QTest::mouseClick(Control<QPushButton>(1060), Qt::LeftButton);
     EXPECT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/x.txt"))));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
@@ -290,7 +223,7 @@ TEST_F(KorvaneDlgTest, RenumberingOntoItsOwnNamesWithOverwriteLosesNothing)
 {
     for (const char* name : {"f1.txt", "f2.txt", "f3.txt"})
         WriteFile(QStringLiteral("files/") + QString::fromLatin1(name), name);
-    StartOn({m_folder});
+    StartOn({folder});
     dlg->Options().displayWarningMessage = 0;
     dlg->Options().displayConfirmationMessage = 0;
     dlg->Options().overwriteTargetFiles = 1;
@@ -309,8 +242,8 @@ TEST_F(KorvaneDlgTest, RenumberingOntoItsOwnNamesWithOverwriteLosesNothing)
     dlg->Binding().SetValue(criteria);
     dlg->SelectAll();
     dlg->Recompute().Request();
-    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("f3.txt")), QStringLiteral("f4.txt"));
-    EXPECT_EQ(NewNameCell(QStringLiteral("f1.txt")), QStringLiteral("f2.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("f3.txt")), QStringLiteral("f4.txt"));
+    EXPECT_EQ(NewNameOf(QStringLiteral("f1.txt")), QStringLiteral("f2.txt"));
 
     QTest::mouseClick(Control<QPushButton>(1060), Qt::LeftButton);
     EXPECT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/f4.txt"))));
@@ -318,7 +251,7 @@ TEST_F(KorvaneDlgTest, RenumberingOntoItsOwnNamesWithOverwriteLosesNothing)
     EXPECT_EQ(ReadFile(QStringLiteral("files/f2.txt")), QByteArray("f1.txt"));
     EXPECT_EQ(ReadFile(QStringLiteral("files/f3.txt")), QByteArray("f2.txt"));
     EXPECT_EQ(ReadFile(QStringLiteral("files/f4.txt")), QByteArray("f3.txt"));
-    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
     WaitForListing();
 
     QTest::keyClick(dlg->List(), Qt::Key_Z, Qt::ControlModifier);
@@ -331,7 +264,7 @@ TEST_F(KorvaneDlgTest, RenumberingOntoItsOwnNamesWithOverwriteLosesNothing)
 TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)
 {
     WriteFile(QStringLiteral("files/a.txt"));
-    StartOn({m_folder});
+    StartOn({folder});
     dlg->SelectAll();
     QCoreApplication::processEvents();
     const int before = dlg->Recompute().RunCount();
@@ -346,26 +279,26 @@ TEST_F(KorvaneDlgTest, CriteriaChangesDuringOneComputationGiveOneMore)
     (void)QTest::qWaitFor([this] { return !dlg->Recompute().IsRunning() && !dlg->Recompute().IsQueued(); });
     QCoreApplication::processEvents();
     EXPECT_EQ(dlg->Recompute().RunCount(), before + 1);
-    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("aabc.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("aabc.txt"));
 }
 
 TEST_F(KorvaneDlgTest, WithAutoRefreshOffTypingComputesNothingUntilItIsOnAgain)
 {
     WriteFile(QStringLiteral("files/a.txt"));
-    StartOn({m_folder});
+    StartOn({folder});
     dlg->SelectAll();
     Control<QPushButton>(1350)->click(); // off
     ASSERT_FALSE(dlg->IsAutoRefresh());
     QTest::keyClicks(Control<QLineEdit>(1039), QStringLiteral("p_"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     Control<QPushButton>(1350)->click(); // on again: the names follow
-    EXPECT_SOON_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("p_a.txt"));
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("p_a.txt"));
 
     // Reset with Auto Refresh off computes the reset names at once and leaves Auto Refresh off.
     Control<QPushButton>(1350)->click();
     Control<QPushButton>(1059)->click();
-    EXPECT_EQ(NewNameCell(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     EXPECT_FALSE(dlg->IsAutoRefresh());
     EXPECT_TRUE(dlg->Criteria().addPrefix.isEmpty());
 }
@@ -374,8 +307,8 @@ TEST_F(KorvaneDlgTest, CommandsThatChangeTheListWaitForTheListing)
 {
     for (int i = 0; i < 50; ++i)
         WriteFile(QStringLiteral("files/f%1.txt").arg(i));
-    StartOn({m_folder});
-    dlg->StartFolderScan(m_folder); // the listing runs until the event loop takes its rows in
+    StartOn({folder});
+    dlg->StartFolderScan(folder); // the listing runs until the event loop takes its rows in
     ASSERT_TRUE(dlg->IsListing());
     const int listSize = dlg->ListSizeState();
     dlg->SelectAll();
@@ -402,7 +335,7 @@ TEST_F(KorvaneDlgTest, AFolderAskedForDuringALongListingIsListedWhenItStops)
     const QString longFolder = PathOf(QStringLiteral("files/long"));
     const QString second = PathOf(QStringLiteral("files/second"));
     const QString third = PathOf(QStringLiteral("files/third"));
-    StartOn({m_folder});
+    StartOn({folder});
 
     struct Case
     {
@@ -420,10 +353,10 @@ TEST_F(KorvaneDlgTest, AFolderAskedForDuringALongListingIsListedWhenItStops)
         dlg->StartFolderScan(longFolder);
         ASSERT_TRUE(dlg->IsListing());
         for (qsizetype i = 1; i < c.requests.size(); ++i)
-            QTimer::singleShot(0, dlg.get(), [this, folder = c.requests[i]] { dlg->StartFolderScan(folder); });
+            QTimer::singleShot(0, dlg.get(), [this, path = c.requests[i]] { dlg->StartFolderScan(path); });
         dlg->StartFolderScan(c.requests.first());
-        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing() && Names() == c.names, 20000);
-        EXPECT_EQ(Names(), c.names);
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing() && SortedNames() == c.names, 20000);
+        EXPECT_EQ(SortedNames(), c.names);
         EXPECT_EQ(QFileInfo(dlg->Model().CurrentFolder()), QFileInfo(c.listed));
     }
 }
@@ -433,9 +366,9 @@ TEST_F(KorvaneDlgTest, StatusPanesSayWhatIsThere)
     WriteFile(QStringLiteral("files/a.txt"));
     WriteFile(QStringLiteral("files/b.txt"));
     WriteFile(QStringLiteral("files/c.txt"));
-    StartOn({m_folder});
+    StartOn({folder});
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("3 个对象 (0 个选择)"));
-    EXPECT_EQ(dlg->StatusText(2), QFileInfo(m_folder).absoluteFilePath());
+    EXPECT_EQ(dlg->StatusText(2), QFileInfo(folder).absoluteFilePath());
     EXPECT_EQ(dlg->StatusText(3), QString());
 
     struct Case
@@ -464,7 +397,7 @@ TEST_F(KorvaneDlgTest, StatusPanesSayWhatIsThere)
 
 TEST_F(KorvaneDlgTest, ASpecialBoxFollowsWhatItsDialogLeaves)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     QCheckBox* attributes = Control<QCheckBox>(1294);
     QTest::mouseClick(attributes, Qt::LeftButton); // nothing set: the dialog opens, and is cancelled
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("CChangeAttributes")});
@@ -515,7 +448,7 @@ TEST_F(KorvaneDlgTest, ASpecialBoxFollowsWhatItsDialogLeaves)
 
 TEST_F(KorvaneDlgTest, TheCriteriaOrderDialogStoresAnOrderOtherThanTheDefault)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     QStringList shown;
     answerDialog = [&shown](QDialog& dialog) {
         auto& list = static_cast<CDialogList&>(dialog);
@@ -543,7 +476,7 @@ TEST_F(KorvaneDlgTest, TheCriteriaOrderDialogStoresAnOrderOtherThanTheDefault)
 
 TEST_F(KorvaneDlgTest, AnAutoDateTypeTheListingDoesNotReadIsPointedOut)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     auto* type = Control<QComboBox>(1093);
     const auto choose = [type](int index) {
         type->setCurrentIndex(index);
@@ -564,7 +497,7 @@ TEST_F(KorvaneDlgTest, AnAutoDateTypeTheListingDoesNotReadIsPointedOut)
 
 TEST_F(KorvaneDlgTest, ActivePanelsAreHighlighted)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     const auto lit = [this](int id) { return Control<CPanelBox>(id)->IsHighlighted(); };
     EXPECT_FALSE(lit(PanelId::Replace));
     QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
@@ -589,7 +522,7 @@ TEST_F(KorvaneDlgTest, HandedOverPathsAreListedAndSelected)
     const QString x = WriteFile(QStringLiteral("other/x.txt"));
     const QString y = WriteFile(QStringLiteral("other/y.txt"));
     WriteFile(QStringLiteral("other/z.txt"));
-    StartOn({m_folder});
+    StartOn({folder});
     dlg->OnHandOver({QStringLiteral("/here:") + x + u'|' + y});
     WaitForListing();
     EXPECT_SOON_EQ(dlg->Model().rowCount(), 3);
@@ -604,7 +537,7 @@ TEST_F(KorvaneDlgTest, SelectingFromTheClipboardTakesEveryRowStartingWithALine)
 {
     for (const char* name : {"IMG_1.jpg", "img_2.jpg", "DSC_3.jpg", "other.txt"})
         WriteFile(QStringLiteral("files/") + QLatin1String(name));
-    StartOn({m_folder});
+    StartOn({folder});
     QGuiApplication::clipboard()->setText(QStringLiteral("IMG\r\nDSC\r\n"));
     dlg->Command(32845)->trigger();
     QStringList selected;
@@ -680,7 +613,7 @@ TEST_F(KorvaneDlgTest, ARestoredSplitterStaysInsideTheWindow)
     ASSERT_EQ(key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Main Window")), kRegSuccess);
     ASSERT_EQ(key.WriteDword(QStringLiteral("Splitter Left"), 5000), kRegSuccess);
     key.Close();
-    StartOn({m_folder});
+    StartOn({folder});
     const CxSplitterWnd* bar = dlg->findChild<CxSplitterWnd*>(QStringLiteral("1014"));
     ASSERT_NE(bar, nullptr);
     EXPECT_GT(bar->x(), 0);
@@ -691,7 +624,7 @@ TEST_F(KorvaneDlgTest, ARestoredSplitterStaysInsideTheWindow)
 
 TEST_F(KorvaneDlgTest, PanelCaptionsShowTheirPlaceInTheOrder)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     const auto title = [this](int id) { return Control<QGroupBox>(id)->title(); };
     EXPECT_EQ(title(PanelId::Case), QStringLiteral("大小写 (4)"));
     EXPECT_EQ(title(PanelId::FolderName), QStringLiteral("附加文件夹名称 (9)"));
@@ -711,7 +644,7 @@ TEST_F(KorvaneDlgTest, ListCommandsKeepTheRowsTheyShould)
 {
     for (const char* name : {"a1.txt", "a2.txt", "b1.txt", "b2.txt"})
         WriteFile(QStringLiteral("files/") + QLatin1String(name));
-    StartOn({m_folder});
+    StartOn({folder});
     const auto names = [this] {
         QStringList list;
         for (int row = 0; row < dlg->Model().rowCount(); ++row)
@@ -740,20 +673,20 @@ TEST_F(KorvaneDlgTest, ResetAnsweredNoKeepsTheStoredSettings)
     ASSERT_EQ(key.Create(RegRoot::CurrentUser, GetSettingsKeyPath() + QStringLiteral("\\Settings")), kRegSuccess);
     ASSERT_EQ(key.WriteDword(QStringLiteral("AutoRefresh"), 0), kRegSuccess);
     key.Close();
-    for (const int answer : {MessageBoxFlags::kIdNo, MessageBoxFlags::kIdYes}) {
-        SCOPED_TRACE(answer);
+    for (const int reply : {MessageBoxFlags::kIdNo, MessageBoxFlags::kIdYes}) {
+        SCOPED_TRACE(reply);
         CKorvaneDlg window;
         window.SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        window.SetMessageBoxHook([answer](const QString&, unsigned) { return answer; });
+        window.SetMessageBoxHook([reply](const QString&, unsigned) { return reply; });
         window.Start({QStringLiteral("/reset")});
-        EXPECT_EQ(window.IsAutoRefresh(), answer == MessageBoxFlags::kIdYes);
+        EXPECT_EQ(window.IsAutoRefresh(), reply == MessageBoxFlags::kIdYes);
         EXPECT_SOON_WITH_TIMEOUT(!window.IsListing(), 10000);
     }
 }
 
 TEST_F(KorvaneDlgTest, EnterAndEscapeNeverCloseTheWindow)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     for (QWidget* target : {static_cast<QWidget*>(Control<QLineEdit>(1029)), static_cast<QWidget*>(dlg->List()),
                             static_cast<QWidget*>(dlg.get())}) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
@@ -766,7 +699,7 @@ TEST_F(KorvaneDlgTest, EnterAndEscapeNeverCloseTheWindow)
 
 TEST_F(KorvaneDlgTest, FontCommandsStoreTheNextRunsStepFromThisRunsStep)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     const auto stored = [] {
         CSYRegKey key;
         int value = -100;
@@ -789,7 +722,7 @@ TEST_F(KorvaneDlgTest, ThePictureViewerIsGivenTheOneSelectedItem)
 {
     const QString a = WriteFile(QStringLiteral("files/a.jpg"));
     WriteFile(QStringLiteral("files/b.jpg"));
-    StartOn({m_folder});
+    StartOn({folder});
     auto* viewer = dlg->findChild<CPictureViewer*>();
     ASSERT_NE(viewer, nullptr);
     dlg->List()->selectRow(RowOf(QStringLiteral("a.jpg")));
@@ -801,7 +734,7 @@ TEST_F(KorvaneDlgTest, ThePictureViewerIsGivenTheOneSelectedItem)
 TEST_F(KorvaneDlgTest, TheListHasThreeSizes)
 {
     // Tall enough for the whole band from its first showing: the list starts at its normal size.
-    dlg->Start({m_folder});
+    dlg->Start({folder});
     dlg->resize(1400, 1000);
     dlg->show();
     WaitForListing();
@@ -848,7 +781,7 @@ TEST_F(KorvaneDlgTest, EveryNumberedControlAndCommandCarriesItsId)
 
 TEST_F(KorvaneDlgTest, OptionsAreWrittenAtExitAndAFailedWriteIsReportedOnce)
 {
-    StartOn({m_folder});
+    StartOn({folder});
     dlg->Options().logActivity = 1;
     dlg->close();
     EXPECT_TRUE(QFileInfo::exists(PathOf(QStringLiteral("config/Korvane.ini"))));

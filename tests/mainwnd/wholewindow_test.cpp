@@ -75,21 +75,6 @@ protected:
     {
         dlg.reset();
         CreateWindow();
-        dlg->SetDialogRunner([this](QDialog& dialog) {
-            dialogs << QString::fromLatin1(dialog.metaObject()->className());
-            return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
-        });
-        dlg->SetUrlOpener([this](const QUrl& address) {
-            opened << address;
-            return true;
-        });
-    }
-    template <typename T = QWidget>
-    T* Control(int id) const
-    {
-        T* widget = dlg->findChild<T*>(QString::number(id));
-        EXPECT_NE(widget, nullptr) << id;
-        return widget;
     }
     /// Writes one option into the settings file the next start reads.
     void WriteOption(const char* key, int value)
@@ -183,7 +168,7 @@ TEST_F(WholeWindowTest, WithoutFullRowSelectAClickStillSelectsTheRowAndOnlyItsNa
     ASSERT_TRUE(cell.isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_TRUE(list->selectionModel()->isRowSelected(row, {}));
-    QTRY_VERIFY_WITH_TIMEOUT(Control<QPushButton>(1060)->isEnabled(), 5000);
+    ASSERT_SOON_WITH_TIMEOUT(Control<QPushButton>(1060)->isEnabled(), 5000);
 
     // The highlight covers the name only; the other cells keep the list's background.
     list->setFocus();
@@ -302,10 +287,10 @@ TEST_F(WholeWindowTest, TheCriteriaTextsOpenTheirZoomEditorFromTheirButtonHereAn
     ASSERT_NE(edit, nullptr);
     answerDialog = ZoomAnswer(QStringLiteral("aus dem Fenster"));
     dialogs.clear();
-    QTRY_VERIFY(edit->isEnabled());
+    ASSERT_SOON(edit->isEnabled());
     edit->ButtonClicked();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("CZoom")});
-    QTRY_COMPARE(dlg->Criteria().replaceText, QStringLiteral("aus dem Fenster"));
+    ASSERT_SOON_EQ(dlg->Criteria().replaceText, QStringLiteral("aus dem Fenster"));
 
     // The detached window's controls have their help tips.
     ASSERT_NE(dlg->DetachedHelpTip(), nullptr);
@@ -357,7 +342,7 @@ TEST_F(WholeWindowTest, ThePathBoxBrowsesForAFolderAndListsIt)
     QTest::mouseClick(box->Button(), Qt::LeftButton);
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("QFileDialog")});
     EXPECT_EQ(box->text(), other);
-    QTRY_COMPARE_WITH_TIMEOUT(Names(), QStringList{QStringLiteral("o.txt")}, 10000);
+    ASSERT_SOON_EQ_WITH_TIMEOUT(Names(), QStringList{QStringLiteral("o.txt")}, 10000);
     // The folder joins the recent folders of the path bar.
     emit dlg->RecentFoldersMenu()->aboutToShow();
     EXPECT_EQ(dlg->RecentFoldersMenu()->actions().value(0)->text(), other);
@@ -415,7 +400,7 @@ TEST_F(WholeWindowTest, ASlowSecondClickOnTheSelectedNameRenamesInPlace)
         clickOn(QString::fromLatin1(row.name), row.column);
         EXPECT_EQ(dlg->IsSlowClickPending(), row.edits);
         if (row.edits) {
-            QTRY_VERIFY(dlg->List()->LabelEditor() != nullptr);
+            ASSERT_SOON(dlg->List()->LabelEditor() != nullptr);
             EXPECT_NE(qobject_cast<CEditDark*>(dlg->List()->LabelEditor()), nullptr);
             dlg->List()->CancelLabelEdit();
         }
@@ -441,7 +426,7 @@ TEST_F(WholeWindowTest, TheNameEditorEndsWithoutRenamingOnTabAndRenamesOnEnter)
     EXPECT_EQ(editor->StartingText(), QStringLiteral("a.txt"));
     editor->setText(QStringLiteral("tabbed.txt"));
     QTest::keyClick(editor, Qt::Key_Tab);
-    QTRY_VERIFY(dlg->List()->LabelEditor() == nullptr);
+    ASSERT_SOON(dlg->List()->LabelEditor() == nullptr);
     EXPECT_TRUE(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/tabbed.txt"))));
 
@@ -451,7 +436,7 @@ TEST_F(WholeWindowTest, TheNameEditorEndsWithoutRenamingOnTabAndRenamesOnEnter)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("entered.txt"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(QFileInfo::exists(PathOf(QStringLiteral("files/entered.txt"))));
+    ASSERT_SOON(QFileInfo::exists(PathOf(QStringLiteral("files/entered.txt"))));
     EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("files/a.txt"))));
 }
 
@@ -471,7 +456,7 @@ TEST_F(WholeWindowTest, F1ShowsTheFocusedControlsHelpInAPaleYellowPopup)
         EXPECT_EQ(popup->text(), LoadProgramString(id).toHtmlEscaped());
         EXPECT_EQ(popup->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xD0));
         QTest::keyClick(popup, Qt::Key_Escape);
-        QTRY_VERIFY(ControlHelpPopup() == nullptr);
+        ASSERT_SOON(ControlHelpPopup() == nullptr);
     }
     EXPECT_FALSE(LoadProgramString(1010).isEmpty());
 }
@@ -550,6 +535,8 @@ TEST_F(WholeWindowTest, TheLightThemesMenusShowTheImagesOfTwelveCommands)
 
 TEST_F(WholeWindowTest, TheUpdateQuestionComesOnceThirtyDaysHavePassed)
 {
+    // The question is a preference (on by default): the table the program's start builds.
+    BuildPreferenceTable();
     const int today = int(QDateTime::currentSecsSinceEpoch() / 86400);
     struct Row
     {
@@ -575,11 +562,11 @@ TEST_F(WholeWindowTest, TheUpdateQuestionComesOnceThirtyDaysHavePassed)
         answerBox = row.answer;
         NewWindow();
         Start();
-        QTRY_COMPARE(int(GetCheckUpdateCount()), row.storedAfter);
+        ASSERT_SOON_EQ(int(GetCheckUpdateCount()), row.storedAfter);
         QCoreApplication::processEvents();
         EXPECT_EQ(messages.contains(QStringLiteral("您想检查<b>程序更新</b>吗？")), row.asked);
         if (row.opens)
-            QTRY_VERIFY(!opened.isEmpty() && opened.first().toString().contains(QStringLiteral("Version.php")));
+            ASSERT_SOON(!opened.isEmpty() && opened.first().toString().contains(QStringLiteral("Version.php")));
         else
             EXPECT_TRUE(opened.isEmpty());
     }
@@ -655,7 +642,7 @@ TEST_F(WholeWindowTest, CommandsOfTheFileAndViewMenus)
     changed.addPrefix = QStringLiteral("changed_");
     dlg->SetCriteria(changed);
     QTest::keyClick(Control(1010), Qt::Key_E, Qt::ControlModifier);
-    QTRY_COMPARE(dlg->Criteria().addPrefix, QStringLiteral("saved_"));
+    ASSERT_SOON_EQ(dlg->Criteria().addPrefix, QStringLiteral("saved_"));
     dlg->Command(57600)->trigger(); // File New: no favourite is current
     emit actions->aboutToShow();
     EXPECT_FALSE(revert->isEnabled());
@@ -694,11 +681,11 @@ TEST_F(WholeWindowTest, TheRightClickedFolderLooksSelectedWhileItsMenuIsOpen)
     const QString listed = tree->SelectedFolder();
     ASSERT_EQ(listed, folder);
     tree->expand(tree->currentIndex());
-    QTRY_VERIFY(tree->FolderModel()->IsLoaded(tree->currentIndex()));
+    ASSERT_SOON(tree->FolderModel()->IsLoaded(tree->currentIndex()));
     const QStringList namesBefore = Names();
     QStringList marked;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        ASSERT_SOON(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
         for (const QModelIndex& index : tree->selectionModel()->selectedIndexes())
             marked << tree->FolderModel()->PathOf(index);
         marked << tree->FolderModel()->PathOf(tree->currentIndex());

@@ -7,25 +7,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
-/// The main window of MainWindowTest with its dialogs answered by `answerDialog` (cancelled without
-/// one), its message boxes by `answerBox`, and the addresses it opens recorded.
+/// The main window of MainWindowTest with helpers for the tests of its commands and dialogs.
 class WindowTest : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        answer = [this](const QString&) { return answerBox; };
-        dlg->SetDialogRunner([this](QDialog& dialog) {
-            dialogs << QString::fromLatin1(dialog.metaObject()->className());
-            return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
-        });
-        dlg->SetUrlOpener([this](const QUrl& address) {
-            opened << address;
-            return true;
-        });
-    }
-
     void Start() { StartOn(folder); }
 
     /// Starts the window and then a listing of 3000 files; false when that listing ended before
@@ -51,8 +36,4 @@ protected:
             return int(QDialog::Accepted);
         };
     }
-
-    QList<QUrl> opened;
-    int answerBox = MessageBoxFlags::kIdOk;
-    std::function<int(QDialog&)> answerDialog;
 };

@@ -7,14 +7,11 @@
 #include "filelist/filelistmodel.h"
 #include "mainwnd/korvanedlg.h"
 #include "platform/settingsstore.h"
-#include "support/tempdirtest.h"
-
+#include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
-#include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,41 +21,37 @@ namespace
 
 /// This process plays the running copy: its main window takes the hand-overs of the instance
 /// store and socket the program uses.
-class SecondStartTest : public TempDirTest
+class SecondStartTest : public MainWindowFixture
 {
 protected:
+    SecondStartTest()
+        : MainWindowFixture(WindowMade::ByTest)
+    {}
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        Platform::CSettingsKey::RemoveKeyTree(Platform::SettingsScope::User, GetSettingsKeyPath());
+        MainWindowFixture::SetUp();
         InitSharedInstanceData();
         ASSERT_TRUE(g_SharedData.valid);
         m_running = std::make_unique<CSingleInstance>();
         ASSERT_EQ(m_running->ForwardToRunningInstance({}), 1);
-        m_start = MakeDir(QStringLiteral("start"));
-        m_dlg = std::make_unique<CKorvaneDlg>();
-        m_dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
-        m_dlg->SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
-        m_dlg->Start({m_start});
-        m_dlg->show();
-        EXPECT_SOON_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
-        ASSERT_TRUE(ReceiveHandOvers(*m_running, *m_dlg).Ok());
+        StartOn({folder});
+        ASSERT_TRUE(ReceiveHandOvers(*m_running, *dlg).Ok());
         // Connected after the window: a hand-over is counted once the window has taken it.
-        QObject::connect(m_running.get(), &CSingleInstance::HandOverReceived, m_dlg.get(), [this] { ++m_handOvers; });
+        QObject::connect(m_running.get(), &CSingleInstance::HandOverReceived, dlg.get(), [this] { ++m_handOvers; });
     }
     void TearDown() override
     {
-        m_dlg.reset();
+        MainWindowFixture::TearDown();
         m_running.reset();
         ReleaseSharedInstanceData();
     }
 
-    /// Starts the program with `arguments` in `folder` and waits (with the event loop running,
-    /// which answers it) until it has ended; returns its exit code.
-    int RunSecondStart(const QStringList& arguments, const QString& folder = QString())
+    /// Starts the program with `arguments` in `workingFolder` and waits (with the event loop
+    /// running, which answers it) until it has ended; returns its exit code.
+    int RunSecondStart(const QStringList& arguments, const QString& workingFolder = QString())
     {
         QProcess program;
-        program.setWorkingDirectory(folder);
+        program.setWorkingDirectory(workingFolder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(environment);
@@ -70,26 +63,15 @@ protected:
         return program.exitCode();
     }
     /// Waits for the next hand-over to reach the window, then for the listing it started.
-    void WaitForListing()
+    void WaitForHandOver()
     {
         (void)QTest::qWaitFor([this] { return m_handOvers > m_handOversSeen; });
         m_handOversSeen = m_handOvers;
-        EXPECT_SOON_WITH_TIMEOUT(!m_dlg->IsListing(), 10000);
+        EXPECT_SOON_WITH_TIMEOUT(!dlg->IsListing(), 10000);
         QCoreApplication::processEvents();
     }
-    QStringList SelectedNames() const
-    {
-        QStringList names;
-        for (const QModelIndex& index : m_dlg->List()->selectionModel()->selectedRows())
-            names << m_dlg->Model().GetItemName(index.row());
-        names.sort();
-        return names;
-    }
-    QString PathBox() const { return m_dlg->findChild<QLineEdit*>(QStringLiteral("1288"))->text(); }
 
-    QString m_start;
     std::unique_ptr<CSingleInstance> m_running;
-    std::unique_ptr<CKorvaneDlg> m_dlg;
     int m_handOvers = 0;
     int m_handOversSeen = 0;
 };
@@ -126,9 +108,9 @@ TEST_F(SecondStartTest, TheRunningWindowListsTheHandedFolderAndSelectsTheFiles)
 
     // As a file manager starts it: the paths as separate arguments.
     EXPECT_EQ(RunSecondStart({QStringLiteral("/here:"), a, odd}), 1) << "a second start ends once it has handed over";
-    WaitForListing();
+    WaitForHandOver();
     EXPECT_EQ(PathBox(), photos);
-    EXPECT_EQ(m_dlg->Model().rowCount(), 3);
+    EXPECT_EQ(dlg->Model().rowCount(), 3);
     EXPECT_EQ(SelectedNames(), (QStringList{QStringLiteral("a b.jpg"), QStringLiteral("x|y \"z\".jpg")}));
     EXPECT_EQ(GetSharedCommandLine(), QString()) << "the receiver empties the store";
 
@@ -136,20 +118,20 @@ TEST_F(SecondStartTest, TheRunningWindowListsTheHandedFolderAndSelectsTheFiles)
     const QString sub = MakeDir(QStringLiteral("photos/sub"));
     WriteFile(QStringLiteral("photos/sub/in.jpg"));
     EXPECT_EQ(RunSecondStart({QStringLiteral("/here:") + sub}), 1);
-    WaitForListing();
+    WaitForHandOver();
     EXPECT_EQ(PathBox(), sub);
-    EXPECT_EQ(m_dlg->Model().rowCount(), 1);
+    EXPECT_EQ(dlg->Model().rowCount(), 1);
     EXPECT_EQ(SelectedNames(), QStringList());
 
     // Paths relative to the second start's folder reach the running copy whole.
     EXPECT_EQ(RunSecondStart({QStringLiteral("/here:a b.jpg|other.jpg")}, photos), 1);
-    WaitForListing();
+    WaitForHandOver();
     EXPECT_EQ(PathBox(), photos);
     EXPECT_EQ(SelectedNames(), (QStringList{QStringLiteral("a b.jpg"), QStringLiteral("other.jpg")}));
 
     // A folder that is gone changes nothing and leaves no names waiting.
     EXPECT_EQ(RunSecondStart({QStringLiteral("/here:"), PathOf(QStringLiteral("gone/a b.jpg"))}), 1);
-    EXPECT_SOON(m_dlg->StatusText(2).startsWith(QStringLiteral("找不到文件夹：")));
-    EXPECT_TRUE(m_dlg->HandOverNames().isEmpty());
+    EXPECT_SOON(dlg->StatusText(2).startsWith(QStringLiteral("找不到文件夹：")));
+    EXPECT_TRUE(dlg->HandOverNames().isEmpty());
     EXPECT_EQ(PathBox(), photos);
 }

@@ -3,6 +3,7 @@
 #include "engine/engineinterfaces.h"
 #include "engine/nameengine.h"
 #include "engine/scriptfileinfo.h"
+#include "support/switchpanelsoff.h"
 
 #include <QHash>
 #include <QString>
@@ -251,10 +252,7 @@ struct EngineFixture
         engine.SetRows(&rows);
         engine.SetHooks(&hooks);
         engine.SetClipboard(&clipboard);
-        KorvaneCriteria& c = engine.criteria;
-        c.regexEnabled = c.nameEnabled = c.replaceEnabled = c.caseEnabled = c.removeEnabled = 0;
-        c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = c.folderNameEnabled = c.numberingEnabled = 0;
-        c.extensionEnabled = c.nameSegmentEnabled = 0;
+        SwitchPanelsOff(engine.criteria);
     }
 
     /// Runs a recompute over the given names and returns the new names.
