@@ -823,7 +823,7 @@ TEST_F(KorvaneDlgTest, ResetPutsEveryPanelBackKeepsWhatThePanelsKeepAndListsAgai
 {
     WriteFile(QStringLiteral("files/a.txt"));
     WriteFile(QStringLiteral("files/b.jpg"));
-    StartOn({m_folder});
+    StartOn({folder});
     QLineEdit* mask = Control<QLineEdit>(1052);
     mask->clear();
     QTest::keyClicks(mask, QStringLiteral("*.txt"));
