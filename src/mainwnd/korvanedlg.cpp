@@ -692,7 +692,11 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     QTimer::singleShot(0, this, [this] { AskUpdateCheck(); });
     QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
     QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
-    QTimer::singleShot(0, this, [this] { ShowFirstUseHint(kIdExpandListButton); });
+    // The list-size hint points at a button, so it waits until the window shows.
+    if (isVisible())
+        QTimer::singleShot(0, this, [this] { ShowFirstUseHint(kIdExpandListButton); });
+    else
+        m_listSizeHintWaits = true;
     if (!folder.isEmpty()) {
         // Listed through the tree's selection; a folder the tree cannot reach (below a folder that
         // may not be read, or hidden) is listed itself, not the folder above it.
@@ -806,6 +810,10 @@ void CKorvaneDlg::RestoreLayout()
 void CKorvaneDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (m_listSizeHintWaits) {
+        m_listSizeHintWaits = false;
+        QTimer::singleShot(0, this, [this] { ShowFirstUseHint(kIdExpandListButton); });
+    }
     if (!m_listSizeUnset)
         return;
     m_listSizeUnset = false;

@@ -279,6 +279,8 @@ private:
     bool m_listMaximised = false;
     /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
     bool m_listSizeUnset = false;
+    /// Start offered the list-size hint before the window showed: it is offered at the first showing.
+    bool m_listSizeHintWaits = false;
     bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;

@@ -61,11 +61,13 @@ protected:
         SetHelpCacheFolder({});
     }
 
-    void Open()
+    void Open(const QSize& size = {})
     {
         dlg.reset();
         CreateWindow();
         dlg->Start({folder});
+        if (size.isValid())
+            dlg->resize(size);
         dlg->show();
         dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
@@ -193,13 +195,11 @@ TEST_F(HintsTest, TheRemoveFromHintShowsOnlyInTheFirstRun)
 
 TEST_F(HintsTest, TheListSizeHintComesInTheFirstFiveRunsUntilTheButtonIsClicked)
 {
-    Open();
-    // Offered once the window has started. Known fault of the window: it offers the hint from a
-    // call queued in Start(), which then runs the event loop while the tree reads its way down to
-    // the folder, so the hint comes before the window shows and is dropped for the run. Skipped,
-    // not passed, until the window offers it once shown.
-    if (!QTest::qWaitFor([this] { return dlg->InfoTip()->Text() == kListSizeHint; }))
-        GTEST_SKIP() << "the list-size hint was offered before the window showed, and dropped";
+    // A window tall enough for the whole band: a low one starts with the list expanded, the button
+    // out of sight.
+    Open(QSize(1200, 1000));
+    // Offered once the window shows (Start runs before the window is shown).
+    ASSERT_SOON_EQ(dlg->InfoTip()->Text(), kListSizeHint);
     EXPECT_EQ(dlg->InfoTip()->ShowDelay(), 1000);
     ASSERT_SOON_WITH_TIMEOUT(dlg->InfoTip()->isVisible(), 3000);
     Control<QPushButton>(1329)->click();
