@@ -83,16 +83,16 @@ void CRenameRun::RecomputeWhenAutoRefreshIsOff()
     }
 }
 
-void CRenameRun::OnRename()
+RenameRunResult CRenameRun::OnRename()
 {
     RecomputeWhenAutoRefreshIsOff();
-    DoRename(false, false);
+    return DoRename(false, false);
 }
 
-void CRenameRun::OnPreview()
+RenameRunResult CRenameRun::OnPreview()
 {
     RecomputeWhenAutoRefreshIsOff();
-    DoRename(true, false);
+    return DoRename(true, false);
 }
 
 bool CRenameRun::CheckBeforeRun(bool preview)
@@ -116,7 +116,7 @@ bool CRenameRun::CheckBeforeRun(bool preview)
             return false;
         }
     }
-    if (options.overwriteTargetFiles != 0 &&
+    if (m_options.overwriteTargetFiles != 0 &&
         MessageBox(Tr("选项“覆盖/删除现有文件”当前设置。此选项指示 Korvane "
                       "覆盖和/或重命名，如果有必要在删除具有相同名称的现有文件。请谨慎使用。请阅读更多信息，帮助文件。"
                       "\n\n你想继续吗?"),
@@ -124,7 +124,7 @@ bool CRenameRun::CheckBeforeRun(bool preview)
         CancelWithStatus(Tr(kCanceledStatus));
         return false;
     }
-    if (options.skipIfExists != 0 &&
+    if (m_options.skipIfExists != 0 &&
         MessageBox(
             Tr("选项‘如果文件名已经存在则跳过文件重命名’指示Korvane在同一文件夹中已经存在同名文件时跳过文件重命名。"
                "\n\n您想继续吗？"),
@@ -135,18 +135,28 @@ bool CRenameRun::CheckBeforeRun(bool preview)
     return true;
 }
 
-void CRenameRun::DoRename(bool preview, bool manual)
+RenameRunResult CRenameRun::Run(const RenameRunRequest& request)
 {
     // The run lets the window handle its events between items; a Rename, Preview or Undo command
     // that arrives that way must not start on the files and the history this run is working on.
+    RenameRunResult result;
     if (m_busy)
-        return;
+        return result;
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
-    renameProcessedCount = 0;
+    m_processed = 0;
     m_copyNotMove = m_engine.criteria.copyNotMove != 0;
-    if (m_rows == nullptr || m_ui == nullptr)
-        return;
+    IRenameRows* const rows = request.rows != nullptr ? request.rows : m_rows;
+    if (rows != nullptr && m_ui != nullptr)
+        RunSteps(*rows, request.preview, request.manual, result);
+    result.processed = m_processed;
+    if (result.ran)
+        result.summary = m_summary;
+    return result;
+}
+
+void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRunResult& result)
+{
     const KorvaneCriteria& c = m_engine.criteria;
 
     if (!CheckBeforeRun(preview))
@@ -156,11 +166,11 @@ void CRenameRun::DoRename(bool preview, bool manual)
     bool invalid = false;
     bool anySeparator = false;
     bool anySelected = false;
-    for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
+    for (int row = rows.GetNextSelectedItem(-1); row >= 0; row = rows.GetNextSelectedItem(row)) {
         anySelected = true;
         bool rowInvalid = false;
         bool separator = false;
-        if (!m_rows->GetNewNameChecks(row, rowInvalid, separator) || rowInvalid) {
+        if (!rows.GetNewNameChecks(row, rowInvalid, separator) || rowInvalid) {
             invalid = true;
             break;
         }
@@ -170,13 +180,13 @@ void CRenameRun::DoRename(bool preview, bool manual)
     if (invalid) {
         // '/' asks for sub-folders where folder creation is allowed, so it is not invalid then.
         QString characters = QStringLiteral("/:*\\?\"<>|");
-        if (options.allowFolderCreation != 0)
+        if (m_options.allowFolderCreation != 0)
             characters.remove(u'/');
         MessageBox(Tr("一个或多个文件名包含无效字符。以下字符在 Windows 文件名中无效：") + characters,
                    RenameBox::kIconWarning);
         if (!preview)
             return;
-    } else if (!preview && options.allowFolderCreation != 0 && anySeparator) {
+    } else if (!preview && m_options.allowFolderCreation != 0 && anySeparator) {
         if (MessageBox(
                 Tr("新的文件夹将作为重命名操作的一部分创建，并且文件将重新组织，请参阅选项“允许在重命名标准中使用‘\\’"
                    "来创建新文件夹”。\n\n您想继续吗？"),
@@ -216,8 +226,8 @@ void CRenameRun::DoRename(bool preview, bool manual)
 
     QString sleepValue;
     const bool sleep = ReadUserRegistryString(GetSettingsKeyPath(), QStringLiteral("rename_sleep_test"), sleepValue);
-    history.Clear();
-    if (m_rows->GetNextSelectedItem(-1) < 0)
+    m_history.Clear();
+    if (rows.GetNextSelectedItem(-1) < 0)
         return;
     if (!manual && m_engine.changedItemCount > 1000 &&
         (m_engine.options.extractExifData != 0 || m_engine.options.extractId3Data != 0 ||
@@ -241,23 +251,23 @@ void CRenameRun::DoRename(bool preview, bool manual)
 
     RenameWorkList list;
     bool hasTargetFolder = false;
-    if (!BuildRenameList(*m_rows, m_ui, m_cancel, newLocation, list, hasTargetFolder)) {
+    if (!BuildRenameList(rows, m_ui, m_cancel, newLocation, list, hasTargetFolder)) {
         SetStatus(Tr("已取消。"));
         m_ui->SetWaitCursor(false);
         return;
     }
 
-    duplicatesFound = 0;
+    m_duplicatesFound = 0;
     int renamedCount = -1;
     bool namesChanged = false;
-    if (preview && options.preventDuplicates == 0)
-        duplicatesFound = HasDuplicateNewNames(list) ? 1 : 0;
-    if (options.preventDuplicates != 0 &&
-        (options.preventDuplicatesStartFromOne != 0 || options.preventDuplicatesAcrossFolders != 0)) {
+    if (preview && m_options.preventDuplicates == 0)
+        m_duplicatesFound = HasDuplicateNewNames(list) ? 1 : 0;
+    if (m_options.preventDuplicates != 0 &&
+        (m_options.preventDuplicatesStartFromOne != 0 || m_options.preventDuplicatesAcrossFolders != 0)) {
         DuplicateOptions duplicates;
-        duplicates.acrossFolders = options.preventDuplicatesAcrossFolders != 0;
-        duplicates.reverseOrder = options.reverseOrder != 0;
-        duplicates.format = options.preventDuplicatesFormat;
+        duplicates.acrossFolders = m_options.preventDuplicatesAcrossFolders != 0;
+        duplicates.reverseOrder = m_options.reverseOrder != 0;
+        duplicates.format = m_options.preventDuplicatesFormat;
         duplicates.linkFiles = m_engine.options.linkFilesByExtension != 0;
         int renamed = 0;
         if (!CheckDuplicateNames(list, duplicates, m_engine, m_ui, m_cancel, renamed)) {
@@ -267,7 +277,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
         }
         renamedCount = renamed;
         if (renamed >= 1)
-            duplicatesFound = 1;
+            m_duplicatesFound = 1;
         namesChanged = true;
     }
 
@@ -284,18 +294,19 @@ void CRenameRun::DoRename(bool preview, bool manual)
     }
 
     m_summary = {};
-    const LoopEnd end = RunItems(list, newLocation, manual, namesChanged, sleep);
+    const LoopEnd end = RunItems(rows, list, newLocation, manual, namesChanged, sleep);
+    result.ran = true;
 
     RenameRunSummary& s = m_summary;
-    s.processed = renameProcessedCount;
+    s.processed = m_processed;
     s.cancelled = end.escaped || !end.goOn;
-    if (renameProcessedCount == s.renamed)
+    if (m_processed == s.renamed)
         s.text = Tr("%1 个项目成功处理。").arg(s.renamed);
     else
         s.text = Tr("%1 个项目已处理, %2 个项目已重命名。 %3 个项目无需更改名称。")
-                     .arg(renameProcessedCount)
+                     .arg(m_processed)
                      .arg(s.renamed)
-                     .arg(renameProcessedCount - s.renamed);
+                     .arg(m_processed - s.renamed);
     if (s.errors >= 1)
         s.text += Tr("\n\n%1 个错误。").arg(s.errors);
     if (s.incomplete >= 1)
@@ -307,7 +318,7 @@ void CRenameRun::DoRename(bool preview, bool manual)
 
     if (end.escaped)
         MessageBox(Tr("重命名取消。"), MessageBoxFlags::kOk);
-    if (options.displayConfirmationMessage != 0 && !manual) {
+    if (m_options.displayConfirmationMessage != 0 && !manual) {
         RenameQuestion question;
         question.kind = RenameQuestionKind::RenameComplete;
         question.text = s.text;
@@ -321,23 +332,24 @@ void CRenameRun::DoRename(bool preview, bool manual)
                 question.text += Tr("\n……另有 %1 个项目（见各行的状态列）。").arg(s.failures.size() - kListed);
         }
         question.showAgain = 1;
-        options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
+        m_options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
     }
-    if (options.retainAutonumber != 0) {
+    if (m_options.retainAutonumber != 0) {
         m_engine.criteria.numberingStart = QString::number(m_engine.NextNumberingStart());
         m_ui->RefreshControls();
     }
-    if ((end.folderRenamed && c.filterSubfolders != 0) || (foldersCreated && !m_rows->IsFilledDirectly()))
+    if ((end.folderRenamed && c.filterSubfolders != 0) || (foldersCreated && !rows.IsFilledDirectly()))
         MessageBox(Tr("一些文件夹已被重命名：如果您想刷新文件夹树和文件列表以反映这些更改，请使用 CTRL+F5。"),
                    MessageBoxFlags::kOk);
-    if (!end.goOn && !history.IsEmpty())
+    if (!end.goOn && !m_history.IsEmpty())
         UndoHistory();
     if (m_cancel != nullptr)
         m_cancel->WaitForRelease();
     m_ui->SetWaitCursor(false);
 }
 
-void CRenameRun::ReportNotes(int row, const QString& path, const QStringList& notes, bool updateRow, RenameLogFile& log)
+void CRenameRun::ReportNotes(IRenameRows& rows, int row, const QString& path, const QStringList& notes, bool updateRow,
+                             RenameLogFile& log)
 {
     if (notes.isEmpty())
         return;
@@ -345,7 +357,7 @@ void CRenameRun::ReportNotes(int row, const QString& path, const QStringList& no
     for (const QString& note : notes)
         log.WriteLine(QStringLiteral("Item '") + path + QStringLiteral("': ") + note);
     if (updateRow)
-        m_rows->SetItemStatus(row, 2, Tr("完成。") + notes.join(u' '));
+        rows.SetItemStatus(row, 2, Tr("完成。") + notes.join(u' '));
 }
 
 void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
@@ -408,20 +420,20 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
     MessageBox(parts.join(QStringLiteral("\n\n")), MessageBoxFlags::kOk | RenameBox::kIconWarning);
 }
 
-CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& newLocation, bool manual,
-                                         bool namesChanged, bool sleep)
+CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation,
+                                         bool manual, bool namesChanged, bool sleep)
 {
     LoopEnd end;
     const KorvaneCriteria& c = m_engine.criteria;
-    bool confirmEach = !manual && options.confirmEachOperation != 0;
-    int errorAnswer = options.skipIfExists != 0 ? RenameBox::kIdIgnoreAll : 0;
+    bool confirmEach = !manual && m_options.confirmEachOperation != 0;
+    int errorAnswer = m_options.skipIfExists != 0 ? RenameBox::kIdIgnoreAll : 0;
 
     const QString runningText = Tr("正在重命名文件和文件夹...请稍候...按 ESC 取消。");
     SetStatus(runningText);
     if (m_cancel != nullptr)
         m_cancel->WaitForRelease();
     RenameLogFile log;
-    if (options.logActivity != 0)
+    if (m_options.logActivity != 0)
         log.Open();
     ReportLeftovers(list, log);
     QElapsedTimer clock;
@@ -440,16 +452,16 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     // times of an item are not even read.
     const bool timesOrAttributes = timeSettings.Any();
     const qint64 now = CTimeUtilities::GetCurrentUnixTime();
-    const bool overwrite = options.overwriteTargetFiles != 0;
-    const bool allowFolders = options.allowFolderCreation != 0;
+    const bool overwrite = m_options.overwriteTargetFiles != 0;
+    const bool allowFolders = m_options.allowFolderCreation != 0;
     const bool copy = m_copyNotMove;
     const QString doneText = Tr("完成");
 
     const qsizetype count = static_cast<qsizetype>(list.size());
-    const bool reverse = options.reverseOrder != 0;
+    const bool reverse = m_options.reverseOrder != 0;
     const auto at = [&](qsizetype entry) -> RENAMEPAIR& { return list[static_cast<size_t>(entry)]; };
     const auto indexAt = [&](qsizetype step) { return reverse ? count - 1 - step : step; };
-    history.Reserve(list.size());
+    m_history.Reserve(list.size());
 
     // Every item of the run is guarded from Overwrite Target Files until it has left its name; a
     // name the run has written is guarded from then on. An entry whose new name is still held by an
@@ -481,7 +493,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     const auto rowInfo = [&](const RENAMEPAIR& entry) -> const RenameRowInfo& {
         if (infoFor != entry.index) {
             info = {};
-            m_rows->GetRenameRow(entry.index, info);
+            rows.GetRenameRow(entry.index, info);
             infoFor = entry.index;
         }
         return info;
@@ -512,7 +524,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     const auto fail = [&](const RENAMEPAIR& entry, const QString& oldPath, const QString& newPath,
                           const Platform::FsResult& result, bool noNumberFits, const QString& leftAt) {
         const bool exists = result.Exists();
-        const bool skipped = options.skipIfExists != 0 && exists && leftAt.isEmpty();
+        const bool skipped = m_options.skipIfExists != 0 && exists && leftAt.isEmpty();
         if (!skipped)
             ++m_summary.errors;
         // The activity log keeps its English lines (tools read them); the user is told in the
@@ -552,7 +564,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             status = Tr("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。");
         if (!leftAt.isEmpty())
             status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
-        m_rows->SetItemStatus(entry.index, 2, status);
+        rows.SetItemStatus(entry.index, 2, status);
         if (errorAnswer != RenameBox::kIdIgnoreAll) {
             errorAnswer = Ask(RenameQuestionKind::AutoHeightMessageBox, message + Tr("\n\n是否忽略此错误并继续处理？"),
                               RenameBox::kIgnoreError)
@@ -569,11 +581,11 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
     // replaces anything.
     const auto retryNumbered = [&](RENAMEPAIR& entry, const QString& from, QString& newPath, Platform::FsResult& result,
                                    RenameOperation& what, bool& numbered, bool& noNumberFits) {
-        if (result.Ok() || !result.Exists() || options.preventDuplicates == 0)
+        if (result.Ok() || !result.Exists() || m_options.preventDuplicates == 0)
             return;
         const bool folder = entry.isFolder != 0;
         for (int n = 1; n <= 99 && !result.Ok() && result.Exists(); ++n) {
-            const QString candidate = NumberedName(entry.newName, n, options.preventDuplicatesFormat);
+            const QString candidate = NumberedName(entry.newName, n, m_options.preventDuplicatesFormat);
             if (QFile::encodeName(candidate.mid(candidate.lastIndexOf(u'/') + 1)).size() > kMaxNameBytes) {
                 noNumberFits = true;
                 return;
@@ -601,7 +613,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
                 claims.SourceMoved(from, QString(), i);
             claims.AddWritten(newPath);
         }
-        if (options.logActivity != 0)
+        if (m_options.logActivity != 0)
             log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
         RENAMEHISTORY record;
         record.oldPath = oldPath;
@@ -617,34 +629,34 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             record.created = row.created;
             record.modified = row.modified;
             record.accessed = row.accessed;
-            history.Append(std::move(record));
+            m_history.Append(std::move(record));
             const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
-                *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
+                rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
             notes = outcome.notes;
             if (!outcome.changed) {
                 // Nothing to restore but the move itself.
-                RENAMEHISTORY& tail = history.Tail();
+                RENAMEHISTORY& tail = m_history.Tail();
                 tail.attributes = RENAMEHISTORY::kNoAttributes;
                 tail.created = tail.modified = tail.accessed = 0;
             }
         } else {
-            history.Append(std::move(record));
+            m_history.Append(std::move(record));
         }
-        ++renameProcessedCount;
+        ++m_processed;
         ++m_summary.renamed;
-        if (renameProcessedCount % 50 == 0) {
-            const QString text = Tr("已处理 %1 文件...").arg(renameProcessedCount);
+        if (m_processed % 50 == 0) {
+            const QString text = Tr("已处理 %1 文件...").arg(m_processed);
             SetStatus(text);
             if (popupShown)
                 m_ui->ShowProgressPopup(text);
         }
         if (newLocation.isEmpty()) {
-            m_rows->SetItemName(entry.index, entry.newName);
-            m_rows->SetItemStatus(entry.index, 1, doneText);
+            rows.SetItemName(entry.index, entry.newName);
+            rows.SetItemStatus(entry.index, 1, doneText);
             if (numbered || namesChanged)
-                m_rows->SetItemNewName(entry.index, entry.newName);
+                rows.SetItemNewName(entry.index, entry.newName);
         }
-        ReportNotes(entry.index, newPath, notes, newLocation.isEmpty(), log);
+        ReportNotes(rows, entry.index, newPath, notes, newLocation.isEmpty(), log);
         // A folder that was only created at a New Location (or copied) did not move, so the entries
         // inside it stay where they are.
         if (folder && moved) {
@@ -687,7 +699,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
         }
         // Its old name was taken meanwhile: the item stays under the temporary name, which the
         // history records so that Undo brings it back.
-        history.AddHistoryRecord(oldPath, waited.temporary, folder, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+        m_history.AddHistoryRecord(oldPath, waited.temporary, folder, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
         fail(entry, oldPath, newPath, result, noNumberFits, waited.temporary);
     };
     finishWaiting = [&](qsizetype holder, bool goBack) {
@@ -743,15 +755,15 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             if (!timesOrAttributes)
                 continue;
             const RenameRowInfo& row = rowInfo(entry);
-            history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
-                                     row.accessed);
+            m_history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
+                                       row.accessed);
             const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
-                *m_rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
-            ReportNotes(entry.index, newPath, outcome.notes, true, log);
+                rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
+            ReportNotes(rows, entry.index, newPath, outcome.notes, true, log);
             if (outcome.changed)
-                ++renameProcessedCount;
+                ++m_processed;
             else
-                history.RemoveTail();
+                m_history.RemoveTail();
             continue;
         }
 
@@ -827,7 +839,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
 int CRenameRun::BuildRenameConfirmationText(qint64 count, bool& previewRequested)
 {
     previewRequested = false;
-    if (options.displayWarningMessage == 0)
+    if (m_options.displayWarningMessage == 0)
         return 0;
     const KorvaneCriteria& c = m_engine.criteria;
     QString text = Tr("%1 文件和/或文件夹即将被处理。").arg(count);
@@ -857,12 +869,12 @@ int CRenameRun::BuildRenameConfirmationText(qint64 count, bool& previewRequested
     question.kind = RenameQuestionKind::WarnRename;
     question.text = text;
     question.showAgain = 1;
-    question.confirmEach = options.confirmEachOperation;
+    question.confirmEach = m_options.confirmEachOperation;
     question.previewAllowed = true;
     const RenameAnswer answer = m_ui->Ask(question);
-    options.confirmEachOperation = answer.confirmEach;
+    m_options.confirmEachOperation = answer.confirmEach;
     if (answer.button == RenameBox::kIdOk) {
-        options.displayWarningMessage = answer.showAgain;
+        m_options.displayWarningMessage = answer.showAgain;
         return 0;
     }
     previewRequested = answer.preview;
@@ -877,20 +889,20 @@ void CRenameRun::UndoLastRename()
 
 void CRenameRun::UndoHistory()
 {
-    if (history.IsEmpty() || m_ui == nullptr)
+    if (m_history.IsEmpty() || m_ui == nullptr)
         return;
-    if (MessageBox(Tr("是否要撤消所有上次更改？[%1 次更改]").arg(history.Count()), RenameBox::kYesNo) !=
+    if (MessageBox(Tr("是否要撤消所有上次更改？[%1 次更改]").arg(m_history.Count()), RenameBox::kYesNo) !=
         RenameBox::kIdYes)
         return;
     m_ui->SetWaitCursor(true);
     RenameLogFile log;
-    if (options.logActivity != 0)
+    if (m_options.logActivity != 0)
         log.Open();
-    UndoOutcome outcome = history.Undo(log.IsOpen() ? &log : nullptr);
+    UndoOutcome outcome = m_history.Undo(log.IsOpen() ? &log : nullptr);
     log.Close();
     // What could not be restored stays, so that Undo and the undo script can try it again.
     const qsizetype remaining = static_cast<qsizetype>(outcome.remaining.size());
-    history.Replace(std::move(outcome.remaining));
+    m_history.Replace(std::move(outcome.remaining));
     m_ui->StartFolderScan();
     m_ui->SetWaitCursor(false);
     if (outcome.failures.isEmpty()) {
@@ -921,7 +933,7 @@ void CRenameRun::CreateUndoBatchFile()
         return;
     }
     m_ui->SetWaitCursor(true);
-    const Result<> written = history.WriteUndoScript(answer.path);
+    const Result<> written = m_history.WriteUndoScript(answer.path);
     m_ui->SetWaitCursor(false);
     if (!written) {
         MessageBox(written.Message(), RenameBox::kIconError);
