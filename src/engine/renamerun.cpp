@@ -8,20 +8,17 @@
 #include "engine/enginetr.h"
 #include "engine/fileoperation.h"
 #include "engine/nameengine.h"
+#include "engine/renameitems.h"
 #include "engine/runclaims.h"
 #include "toolkit/timeutilities.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
-#include <functional>
 
 namespace
 {
@@ -33,14 +30,6 @@ const char* const kCanceledStatus = "Rename operation canceled.";
 // How often the loop lets the window handle its events. Every item would cost more than the
 // rename itself on a fast file system; this keeps the window responsive all the same.
 constexpr qint64 kPumpIntervalMs = 25;
-
-// The longest name a Linux file system takes, in bytes.
-constexpr qsizetype kMaxNameBytes = 255;
-
-QString Quoted(const QString& path)
-{
-    return u'"' + path + u'"';
-}
 
 } // namespace
 
@@ -294,7 +283,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
 
     m_summary = {};
-    const LoopEnd end = RunItems(rows, list, newLocation, manual, namesChanged, sleep);
+    const LoopEnd end = RunItems(rows, list, newLocation, manual, namesChanged, sleep, result.items);
     result.ran = true;
 
     RenameRunSummary& s = m_summary;
@@ -346,18 +335,6 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     if (m_cancel != nullptr)
         m_cancel->WaitForRelease();
     m_ui->SetWaitCursor(false);
-}
-
-void CRenameRun::ReportNotes(IRenameRows& rows, int row, const QString& path, const QStringList& notes, bool updateRow,
-                             RenameLogFile& log)
-{
-    if (notes.isEmpty())
-        return;
-    ++m_summary.incomplete;
-    for (const QString& note : notes)
-        log.WriteLine(QStringLiteral("Item '") + path + QStringLiteral("': ") + note);
-    if (updateRow)
-        rows.SetItemStatus(row, 2, Tr("完成。") + notes.join(u' '));
 }
 
 void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
@@ -421,12 +398,12 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
 }
 
 CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation,
-                                         bool manual, bool namesChanged, bool sleep)
+                                         bool manual, bool namesChanged, bool sleep,
+                                         std::vector<RenameItemOutcome>& outcomes)
 {
     LoopEnd end;
     const KorvaneCriteria& c = m_engine.criteria;
     bool confirmEach = !manual && m_options.confirmEachOperation != 0;
-    int errorAnswer = m_options.skipIfExists != 0 ? RenameBox::kIdIgnoreAll : 0;
 
     const QString runningText = Tr("正在重命名文件和文件夹...请稍候...按 ESC 取消。");
     SetStatus(runningText);
@@ -442,284 +419,42 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
     qint64 lastPump = -kPumpIntervalMs; // the first item pumps at once
     bool popupShown = false;
 
-    TimeAttributeSettings timeSettings;
+    RenameItemSettings settings;
+    TimeAttributeSettings& timeSettings = settings.times;
     timeSettings.changeAttributes = c.changeAttributes;
     timeSettings.attributeChangeFlags = c.attributeChangeFlags;
     timeSettings.changeTimestamps = c.changeTimestamps;
     timeSettings.timestamps = c.timestamps;
     timeSettings.extractExif = m_engine.options.extractExifData;
-    // Without any time or attribute setting nothing but the move can change, so the attributes and
-    // times of an item are not even read.
-    const bool timesOrAttributes = timeSettings.Any();
-    const qint64 now = CTimeUtilities::GetCurrentUnixTime();
-    const bool overwrite = m_options.overwriteTargetFiles != 0;
-    const bool allowFolders = m_options.allowFolderCreation != 0;
-    const bool copy = m_copyNotMove;
-    const QString doneText = Tr("完成");
+    settings.now = CTimeUtilities::GetCurrentUnixTime();
+    settings.newLocation = newLocation;
+    settings.copy = m_copyNotMove;
+    settings.overwrite = m_options.overwriteTargetFiles != 0;
+    settings.skipIfExists = m_options.skipIfExists != 0;
+    settings.allowFolderCreation = m_options.allowFolderCreation != 0;
+    settings.preventDuplicates = m_options.preventDuplicates != 0;
+    settings.duplicateFormat = m_options.preventDuplicatesFormat;
+    settings.reverseOrder = m_options.reverseOrder != 0;
+    settings.logActivity = m_options.logActivity != 0;
+    settings.namesChanged = namesChanged;
 
     const qsizetype count = static_cast<qsizetype>(list.size());
-    const bool reverse = m_options.reverseOrder != 0;
-    const auto at = [&](qsizetype entry) -> RENAMEPAIR& { return list[static_cast<size_t>(entry)]; };
-    const auto indexAt = [&](qsizetype step) { return reverse ? count - 1 - step : step; };
+    const bool reverse = settings.reverseOrder;
     m_history.Reserve(list.size());
+    CRenameItems items(list, std::move(settings), rows, *m_ui, m_history, log);
+    items.SetDateTakenWriter(m_writeDateTaken);
+    items.SetProgress([&](qint64 processed) {
+        const QString text = Tr("已处理 %1 文件...").arg(processed);
+        SetStatus(text);
+        if (popupShown)
+            m_ui->ShowProgressPopup(text);
+    });
 
-    // Every item of the run is guarded from Overwrite Target Files until it has left its name; a
-    // name the run has written is guarded from then on. An entry whose new name is still held by an
-    // item that the run moves away later waits under a temporary name until that name is free, so
-    // swaps and cycles of names end as the preview showed them. Without Overwrite nothing is ever
-    // replaced, so the run follows its own names only when some new name is an old name of the run.
-    const CaseRule ignoresCase = FileSystemCaseRule();
-    const bool guarded = overwrite || NewNamesMeetOldNames(list, ignoresCase);
-    CRunClaims claims(ignoresCase);
-    for (qsizetype i = 0; i < count && guarded; ++i)
-        claims.AddSource(at(i).OldPath(), i);
-    // A copy, and a folder with a New Location (only made there), leave the item where it is.
-    const auto leavesItsName = [&](const RENAMEPAIR& entry) {
-        return (newLocation.isEmpty() || (entry.isFolder == 0 && !copy)) && entry.OldPath() != entry.NewPath();
-    };
-    struct Parked
-    {
-        QString temporary;
-        quint32 attributes = RENAMEHISTORY::kNoAttributes;
-    };
-    std::vector<char> done(static_cast<size_t>(count), 0);
-    QHash<qsizetype, Parked> parked;            // entry -> where its item waits
-    QHash<qsizetype, QList<qsizetype>> waiting; // entry -> the entries that wait for its old name
-    qsizetype currentStep = 0;
-    bool stop = false;
-
-    RenameRowInfo info;
-    qsizetype infoFor = -1;
-    const auto rowInfo = [&](const RENAMEPAIR& entry) -> const RenameRowInfo& {
-        if (infoFor != entry.index) {
-            info = {};
-            rows.GetRenameRow(entry.index, info);
-            infoFor = entry.index;
-        }
-        return info;
-    };
-
-    // Entries still ahead, and entries waiting, inside a moved folder now live under its new path.
-    const auto folderMoved = [&](const QString& from, const QString& to) {
-        const QString oldPrefix = from + u'/';
-        const QString newPrefix = to + u'/';
-        const auto move = [&](QString& path) {
-            if (path.startsWith(oldPrefix))
-                path.replace(0, oldPrefix.size(), newPrefix);
-        };
-        for (qsizetype ahead = currentStep + 1; ahead < count; ++ahead) {
-            RENAMEPAIR& later = at(indexAt(ahead));
-            move(later.folder);
-            move(later.targetFolder);
-        }
-        for (auto it = parked.begin(); it != parked.end(); ++it) {
-            move(at(it.key()).folder);
-            move(at(it.key()).targetFolder);
-            move(it->temporary);
-        }
-        if (guarded)
-            claims.FolderMoved(from, to);
-    };
-
-    const auto fail = [&](const RENAMEPAIR& entry, const QString& oldPath, const QString& newPath,
-                          const Platform::FsResult& result, bool noNumberFits, const QString& leftAt) {
-        const bool exists = result.Exists();
-        const bool skipped = m_options.skipIfExists != 0 && exists && leftAt.isEmpty();
-        if (!skipped)
-            ++m_summary.errors;
-        // The activity log keeps its English lines (tools read them); the user is told in the
-        // interface's language, each path on a line of its own (the box wraps only where it may break).
-        QString logLine = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
-        QString message = Tr("无法重命名项目：\n%1").arg(oldPath);
-        QString reason;
-        if (exists && noNumberFits) {
-            logLine += QStringLiteral("\nTarget item '") + newPath +
-                       QStringLiteral("' already exists. No numbered name fits in 255 bytes.");
-            reason = Tr("目标项目“%1”已存在，且没有可用的编号名称（超过 255 字节）。").arg(newPath);
-            message += Tr("\n目标项目已存在：\n%1\n没有可用的编号名称：加上编号后，名称超过 255 字节。").arg(newPath);
-        } else if (exists) {
-            logLine += QStringLiteral("\nTarget item '") + newPath +
-                       QStringLiteral("' already exists. To prevent duplicate names, enable the option "
-                                      "'Prevent Duplicates'.");
-            reason = Tr("目标项目“%1”已存在。").arg(newPath);
-            message += Tr("\n目标项目已存在：\n%1\n要防止重复名称，请启用选项“防止重复”。").arg(newPath);
-        } else {
-            logLine += QStringLiteral("\nError: ") + result.Text();
-            reason = Tr("错误：") + result.Text();
-            message += u'\n' + reason;
-        }
-        if (!leftAt.isEmpty()) {
-            logLine += QStringLiteral("\nThe item could not take its old name back; it is now '") + leftAt +
-                       QStringLiteral("'.");
-            message += Tr("\n该项目无法改回原来的名称，现在的名称是：\n%1\n撤销可以把它改回。").arg(leftAt);
-            reason += Tr("现在的名称是“%1”。").arg(leftAt);
-        }
-        log.WriteLine(logLine);
-        if (!skipped)
-            m_summary.failures << Tr("%1（%2）").arg(oldPath, reason);
-        QString status = Tr("错误。") + result.Text();
-        if (skipped)
-            status = Tr("已跳过。文件名已存在。");
-        else if (exists && noNumberFits)
-            status = Tr("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。");
-        if (!leftAt.isEmpty())
-            status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
-        rows.SetItemStatus(entry.index, 2, status);
-        if (errorAnswer != RenameBox::kIdIgnoreAll) {
-            errorAnswer = Ask(RenameQuestionKind::AutoHeightMessageBox, message + Tr("\n\n是否忽略此错误并继续处理？"),
-                              RenameBox::kIgnoreError)
-                              .button;
-            if (errorAnswer == RenameBox::kIdCancel) {
-                log.WriteLine(QStringLiteral("Renaming Canceled."));
-                end.goOn = false;
-                stop = true;
-            }
-        }
-    };
-
-    // While the target exists, numbered names when Prevent Duplicates is on; a numbered name never
-    // replaces anything.
-    const auto retryNumbered = [&](RENAMEPAIR& entry, const QString& from, QString& newPath, Platform::FsResult& result,
-                                   RenameOperation& what, bool& numbered, bool& noNumberFits) {
-        if (result.Ok() || !result.Exists() || m_options.preventDuplicates == 0)
-            return;
-        const bool folder = entry.isFolder != 0;
-        for (int n = 1; n <= 99 && !result.Ok() && result.Exists(); ++n) {
-            const QString candidate = NumberedName(entry.newName, n, m_options.preventDuplicatesFormat);
-            if (QFile::encodeName(candidate.mid(candidate.lastIndexOf(u'/') + 1)).size() > kMaxNameBytes) {
-                noNumberFits = true;
-                return;
-            }
-            newPath = entry.targetFolder + candidate;
-            result = RenameOneFile(from, newPath, newLocation, folder, allowFolders, copy, false, &what);
-            if (result.Ok()) {
-                entry.newName = candidate;
-                numbered = true;
-            }
-        }
-    };
-
-    std::function<void(qsizetype, bool)> finishWaiting;
-
-    // The item of entry `i` reached `newPath` from `from` (its old path, or where it waited).
-    const auto succeeded = [&](qsizetype i, const QString& from, const QString& newPath, const RenameOperation& what,
-                               quint32 attributes, bool numbered) {
-        RENAMEPAIR& entry = at(i);
-        const QString oldPath = entry.OldPath();
-        const bool folder = entry.isFolder != 0;
-        const bool moved = !what.copied && !what.folderCreated;
-        if (guarded) {
-            if (moved)
-                claims.SourceMoved(from, QString(), i);
-            claims.AddWritten(newPath);
-        }
-        if (m_options.logActivity != 0)
-            log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
-        RENAMEHISTORY record;
-        record.oldPath = oldPath;
-        record.newPath = newPath;
-        record.isFolder = folder ? 1 : 0;
-        record.isCopy = what.copied;
-        record.createdFolder = what.folderCreated;
-        record.replacedTarget = what.replaced;
-        QStringList notes;
-        if (timesOrAttributes) {
-            const RenameRowInfo& row = rowInfo(entry);
-            record.attributes = attributes;
-            record.created = row.created;
-            record.modified = row.modified;
-            record.accessed = row.accessed;
-            m_history.Append(std::move(record));
-            const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
-                rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
-            notes = outcome.notes;
-            if (!outcome.changed) {
-                // Nothing to restore but the move itself.
-                RENAMEHISTORY& tail = m_history.Tail();
-                tail.attributes = RENAMEHISTORY::kNoAttributes;
-                tail.created = tail.modified = tail.accessed = 0;
-            }
-        } else {
-            m_history.Append(std::move(record));
-        }
-        ++m_processed;
-        ++m_summary.renamed;
-        if (m_processed % 50 == 0) {
-            const QString text = Tr("已处理 %1 文件...").arg(m_processed);
-            SetStatus(text);
-            if (popupShown)
-                m_ui->ShowProgressPopup(text);
-        }
-        if (newLocation.isEmpty()) {
-            rows.SetItemName(entry.index, entry.newName);
-            rows.SetItemStatus(entry.index, 1, doneText);
-            if (numbered || namesChanged)
-                rows.SetItemNewName(entry.index, entry.newName);
-        }
-        ReportNotes(rows, entry.index, newPath, notes, newLocation.isEmpty(), log);
-        // A folder that was only created at a New Location (or copied) did not move, so the entries
-        // inside it stay where they are.
-        if (folder && moved) {
-            end.folderRenamed = true;
-            folderMoved(from, newPath);
-        }
-        if (moved)
-            finishWaiting(i, false);
-    };
-
-    // An entry that waited under a temporary name takes its new name now that the item holding it
-    // has gone (or, when it has not, as the duplicate options say). `goBack`: the run stops, the
-    // item returns to its old name.
-    const auto finish = [&](qsizetype i, bool goBack) {
-        const Parked waited = parked.take(i);
-        RENAMEPAIR& entry = at(i);
-        const QString oldPath = entry.OldPath();
-        QString newPath = entry.NewPath();
-        const bool folder = entry.isFolder != 0;
-        RenameOperation what;
-        Platform::FsResult result = Platform::FsResult::Failure(EEXIST);
-        bool numbered = false;
-        bool noNumberFits = false;
-        if (!goBack) {
-            result = RenameOneFile(waited.temporary, newPath, newLocation, folder, allowFolders, copy, false, &what);
-            retryNumbered(entry, waited.temporary, newPath, result, what, numbered, noNumberFits);
-            if (result.Ok()) {
-                succeeded(i, waited.temporary, newPath, what, waited.attributes, numbered);
-                return;
-            }
-        }
-        const Platform::FsResult back = Platform::MoveItem(waited.temporary, oldPath, false);
-        if (back.Ok()) {
-            claims.SourceMoved(waited.temporary, oldPath, i);
-            if (folder)
-                folderMoved(waited.temporary, oldPath);
-            if (!goBack)
-                fail(entry, oldPath, newPath, result, noNumberFits, QString());
-            return;
-        }
-        // Its old name was taken meanwhile: the item stays under the temporary name, which the
-        // history records so that Undo brings it back.
-        m_history.AddHistoryRecord(oldPath, waited.temporary, folder, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
-        fail(entry, oldPath, newPath, result, noNumberFits, waited.temporary);
-    };
-    finishWaiting = [&](qsizetype holder, bool goBack) {
-        const QList<qsizetype> entries = waiting.take(holder);
-        for (const qsizetype i : entries)
-            finish(i, goBack);
-    };
-
-    for (qsizetype step = 0; step < count && !stop; ++step) {
-        currentStep = step;
-        infoFor = -1; // each entry reads its row afresh
-        const qsizetype index = indexAt(step);
-        // Changes to the entry (a numbered new name, a new folder) stay in the work list.
-        RENAMEPAIR& entry = at(index);
-        const QString oldPath = entry.OldPath();
-        QString newPath = entry.NewPath();
-        done[static_cast<size_t>(index)] = 1;
-
+    for (qsizetype step = 0; step < count && !items.Stopped(); ++step) {
+        const qsizetype index = reverse ? count - 1 - step : step;
         if (confirmEach) {
-            const RenameRowInfo& row = rowInfo(entry);
+            const RENAMEPAIR& entry = list[static_cast<size_t>(index)];
+            const RenameRowInfo& row = items.RowInfo(index);
             QString description;
             if (row.nameChanged)
                 description += QStringLiteral("Rename - ");
@@ -740,7 +475,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
             const int answer =
                 Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach, true).button;
             if (answer == RenameBox::kIdNo) {
-                finishWaiting(index, false);
+                items.Decline(index);
                 continue;
             }
             if (answer == RenameBox::kIdCancel)
@@ -749,58 +484,11 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
                 confirmEach = false;
         }
 
-        const quint32 attributes = timesOrAttributes ? Platform::ReadAttributes(oldPath) : RENAMEHISTORY::kNoAttributes;
-        if (oldPath == newPath) {
-            // Only times or attributes change: no pump, no popup, no sleep for such items.
-            if (!timesOrAttributes)
-                continue;
-            const RenameRowInfo& row = rowInfo(entry);
-            m_history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
-                                       row.accessed);
-            const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
-                rows, entry.index, newPath, entry.dateTaken, timeSettings, now, m_writeDateTaken);
-            ReportNotes(rows, entry.index, newPath, outcome.notes, true, log);
-            if (outcome.changed)
-                ++m_processed;
-            else
-                m_history.RemoveTail();
+        const RenameItemOutcome& outcome = items.ExecuteItem(index);
+        // Only times or attributes change: no pump, no popup, no sleep for such items.
+        if (outcome.action == RenameItemAction::Unchanged || outcome.action == RenameItemAction::TimesChanged)
             continue;
-        }
-
-        const bool folder = entry.isFolder != 0;
-        const qsizetype holder = guarded ? claims.SourceAt(newPath) : -1;
-        if (holder >= 0 && holder != index && done[static_cast<size_t>(holder)] == 0 && leavesItsName(at(holder)) &&
-            leavesItsName(entry)) {
-            QString temporary;
-            const Platform::FsResult result = Platform::MoveToTemporary(oldPath, temporary);
-            if (result.Ok()) {
-                parked.insert(index, Parked{temporary, attributes});
-                waiting[holder].append(index);
-                claims.SourceMoved(oldPath, temporary, index);
-                if (folder)
-                    folderMoved(oldPath, temporary);
-                finishWaiting(index, false);
-            } else {
-                fail(entry, oldPath, newPath, result, false, QString());
-                finishWaiting(index, false);
-            }
-        } else {
-            RenameOperation what;
-            // Overwrite Target Files replaces only what is not the run's own.
-            const bool replace = overwrite && !claims.IsClaimed(newPath, index);
-            Platform::FsResult result =
-                RenameOneFile(oldPath, newPath, newLocation, folder, allowFolders, copy, replace, &what);
-            bool numbered = false;
-            bool noNumberFits = false;
-            retryNumbered(entry, oldPath, newPath, result, what, numbered, noNumberFits);
-            if (result.Ok()) {
-                succeeded(index, oldPath, newPath, what, attributes, numbered);
-            } else {
-                fail(entry, oldPath, newPath, result, noNumberFits, QString());
-                finishWaiting(index, false);
-            }
-        }
-        if (stop)
+        if (items.Stopped())
             break;
 
         // Housekeeping after a success or an ignored error.
@@ -823,16 +511,20 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
             m_ui->PumpMessages();
         }
     }
-    // Entries still waiting when the run stops early go back to their old names.
-    QList<qsizetype> left = parked.keys();
-    std::sort(left.begin(), left.end());
-    for (const qsizetype i : std::as_const(left)) {
-        if (parked.contains(i))
-            finish(i, true);
-    }
+    items.ReturnWaiting();
     if (popupShown)
         m_ui->CloseProgressPopup();
     log.Close();
+
+    const RenameItemTally& tally = items.Tally();
+    m_processed = tally.processed;
+    m_summary.renamed = tally.renamed;
+    m_summary.errors = tally.errors;
+    m_summary.incomplete = tally.incomplete;
+    m_summary.failures = tally.failures;
+    end.goOn = !items.Stopped();
+    end.folderRenamed = items.FolderRenamed();
+    outcomes = items.TakeOutcomes();
     return end;
 }
 

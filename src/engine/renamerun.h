@@ -2,6 +2,7 @@
 
 #include "engine/fileoperation.h"
 #include "engine/renameinterfaces.h"
+#include "engine/renameitems.h"
 #include "engine/undohistory.h"
 #include "engine/worklist.h"
 
@@ -9,6 +10,7 @@
 #include <QtGlobal>
 
 #include <utility>
+#include <vector>
 
 class CNameEngine;
 class RenameLogFile;
@@ -78,6 +80,9 @@ struct RenameRunResult
     /// then tells how they ended.
     bool ran = false;
     RenameRunSummary summary;
+    /// One outcome per entry of the work list (the selected rows with a change), in list order;
+    /// empty when the file operations did not run.
+    std::vector<RenameItemOutcome> items;
 };
 
 /// The rename run: turns the new names, times, attributes and copy/move targets that the engine
@@ -145,11 +150,9 @@ private:
     };
     void RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRunResult& result);
     LoopEnd RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation, bool manual,
-                     bool namesChanged, bool sleep);
+                     bool namesChanged, bool sleep, std::vector<RenameItemOutcome>& outcomes);
     /// Reports what an interrupted run left in the folders of `list` (temporary names, partial copies).
     void ReportLeftovers(const RenameWorkList& list, RenameLogFile& log);
-    void ReportNotes(IRenameRows& rows, int row, const QString& path, const QStringList& notes, bool updateRow,
-                     RenameLogFile& log);
 
     CNameEngine& m_engine;
     RenameRunOptions m_options;
