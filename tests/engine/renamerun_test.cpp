@@ -225,6 +225,48 @@ TEST_F(RenameRunTest, IgnoreAllAsksOnceAndCancelUndoesWhatTheRunDid)
     EXPECT_TRUE(run.LastSummary().cancelled);
 }
 
+TEST_F(RenameRunTest, TheResultSaysWhatEachItemDidUpToACancel)
+{
+    AddFile("p1", "p1-new");
+    AddFile("p2", "taken");
+    AddFile("p3", "p3-new");
+    AddFile("same", "same").info.nameChanged = false; // not in the work list
+    WriteFile("taken", "in the way");
+    ui.Then(RenameBox::kIdCancel).Then(RenameBox::kIdNo); // cancel in the error box, then keep what was done
+
+    const RenameRunResult result = Rename();
+
+    EXPECT_TRUE(result.ran);
+    EXPECT_TRUE(result.summary.cancelled);
+    EXPECT_EQ(result.processed, 1);
+    ASSERT_EQ(result.items.size(), 3u);
+    const struct
+    {
+        int row;
+        const char* oldName;
+        const char* newName;
+        RenameItemAction action;
+    } expected[] = {
+        {0, "p1", "p1-new", RenameItemAction::Renamed},
+        {1, "p2", "taken", RenameItemAction::Failed},
+        {2, "p3", "p3-new", RenameItemAction::NotRun},
+    };
+    for (size_t i = 0; i < result.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RenameItemOutcome& item = result.items[i];
+        EXPECT_EQ(item.row, expected[i].row);
+        EXPECT_EQ(item.oldPath, PathOf(QString::fromLatin1(expected[i].oldName)));
+        EXPECT_EQ(item.newPath, PathOf(QString::fromLatin1(expected[i].newName)));
+        EXPECT_EQ(item.action, expected[i].action);
+    }
+    EXPECT_EQ(result.items[1].error, QStringLiteral("目标项目“%1”已存在。").arg(PathOf("taken")));
+    EXPECT_EQ(result.summary.failures,
+              QStringList({QStringLiteral("%1（%2）").arg(PathOf("p2"), result.items[1].error)}));
+    EXPECT_TRUE(ui.answers.empty());
+    EXPECT_EQ(Entries(), QStringList({"p1-new", "p2", "p3", "same", "taken"}));
+    EXPECT_EQ(ReadFile("taken"), "in the way");
+}
+
 TEST_F(RenameRunTest, AFolderAndItsContentsAreRenamedInOneRunAndUndone)
 {
     MakeDir("Photos");
