@@ -347,12 +347,13 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
     RENAMEPAIR& entry = At(index);
     const QString oldPath = entry.OldPath();
     QString newPath = entry.NewPath();
+    // Succeeded and Fail fill in the paths of the outcome; the other ends fill them in here.
     RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(index)];
-    outcome.oldPath = oldPath;
-    outcome.newPath = newPath;
 
     const quint32 attributes = m_timesOrAttributes ? Platform::ReadAttributes(oldPath) : RENAMEHISTORY::kNoAttributes;
     if (oldPath == newPath) {
+        outcome.oldPath = oldPath;
+        outcome.newPath = newPath;
         outcome.action = RenameItemAction::Unchanged;
         if (!m_timesOrAttributes)
             return outcome;
@@ -381,6 +382,8 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
         if (result.Ok()) {
             m_parked.insert(index, Parked{temporary, attributes});
             m_waiting[holder].append(index);
+            outcome.oldPath = oldPath;
+            outcome.newPath = newPath;
             outcome.action = RenameItemAction::Waiting;
             outcome.temporaryPath = temporary;
             m_claims.SourceMoved(oldPath, temporary, index);
