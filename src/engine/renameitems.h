@@ -37,8 +37,9 @@ enum class RenameItemAction
 /// The outcome of one work-list entry of a rename run.
 struct RenameItemOutcome
 {
-    int row = -1;    ///< file-list row of the item
-    QString oldPath; ///< where the item was when the run started
+    int row = -1; ///< file-list row of the item
+    /// Where the item was when its turn came (below a folder the run had renamed, that folder's new path).
+    QString oldPath;
     /// Where the item is now (renamed, moved, copied, times changed), or where it was to go (not done).
     QString newPath;
     RenameItemAction action = RenameItemAction::NotRun;

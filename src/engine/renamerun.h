@@ -56,7 +56,7 @@ struct RenameRunSummary
     qint64 incomplete = 0;  ///< items whose times or attributes could not all be set
     bool cancelled = false; ///< stopped by Escape or by Cancel in the error box
     QString text;           ///< the summary shown in the status bar
-    /// One line per item that failed or was skipped: its path and what went wrong.
+    /// One line per item that failed (a skip is none): its path and what went wrong.
     QStringList failures;
 };
 
@@ -81,7 +81,8 @@ struct RenameRunResult
     bool ran = false;
     RenameRunSummary summary;
     /// One outcome per entry of the work list (the selected rows with a change), in list order;
-    /// empty when the file operations did not run.
+    /// empty when the file operations did not run. An undo the user chose after cancelling the run
+    /// is not in them; the undo reports on its own.
     std::vector<RenameItemOutcome> items;
 };
 
