@@ -128,7 +128,7 @@ public:
     /// RenameRunOptions::TakeAnswers).
     void SetOptions(const RenameRunOptions& options) { m_options = options; }
     const RenameRunOptions& Options() const { return m_options; }
-    /// What Undo restores: the last run's changes (emptied when a run or preview starts).
+    /// What Undo restores: the last run's changes (emptied once a run or preview is past its questions).
     void SetHistory(CUndoHistory history) { m_history = std::move(history); }
     const CUndoHistory& History() const { return m_history; }
     /// What the preview dialog reads: duplicate new names were found or numbered by the last run.
