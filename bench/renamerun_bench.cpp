@@ -84,20 +84,22 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
     CRenameRun run(engine);
     run.SetRows(&rows);
     run.SetUi(&ui);
-    run.options.displayWarningMessage = 0;
-    run.options.displayConfirmationMessage = 0;
-    run.options.logActivity = log ? 1 : 0;
+    RenameRunOptions options;
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
+    options.logActivity = log ? 1 : 0;
+    run.SetOptions(options);
     if (log)
         SetLogFilePath(logPath);
 
     QElapsedTimer timer;
     timer.start();
-    run.DoRename(false, false);
+    const RenameRunResult result = run.Run({&rows, false, false});
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     for (const QString& question : ui.AskedTexts())
         std::fprintf(stderr, "unexpected question: %s\n", qPrintable(question));
-    if (run.LastSummary().renamed != count || run.history.Count() != count) {
-        std::fprintf(stderr, "the run renamed %lld of %d files\n", static_cast<long long>(run.LastSummary().renamed),
+    if (result.summary.renamed != count || run.History().Count() != count) {
+        std::fprintf(stderr, "the run renamed %lld of %d files\n", static_cast<long long>(result.summary.renamed),
                      count);
         std::exit(1);
     }
@@ -105,7 +107,7 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
         timer.restart();
         RenameLogFile undoLog;
         undoLog.Open();
-        const UndoOutcome outcome = run.history.Undo(&undoLog);
+        const UndoOutcome outcome = run.History().Undo(&undoLog);
         undoLog.Close();
         *undoSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         if (!outcome.failures.isEmpty()) {

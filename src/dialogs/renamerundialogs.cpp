@@ -115,10 +115,10 @@ bool CRenameRunDialogs::ShowPreviewDialog(const RenameWorkList& list, const Prev
     setup.hasTargetFolder = record.hasTargetFolder;
     setup.duplicateCount = record.renamedCount;
     if (m_run) {
-        setup.preventDuplicates = m_run->options.preventDuplicates;
-        setup.startFromOne = m_run->options.preventDuplicatesStartFromOne;
-        setup.acrossFolders = m_run->options.preventDuplicatesAcrossFolders;
-        setup.duplicatesPresent = m_run->duplicatesFound;
+        setup.preventDuplicates = m_run->Options().preventDuplicates;
+        setup.startFromOne = m_run->Options().preventDuplicatesStartFromOne;
+        setup.acrossFolders = m_run->Options().preventDuplicatesAcrossFolders;
+        setup.duplicatesPresent = m_run->DuplicatesFound();
     }
     IRenameRows* rows = m_rows;
     const bool subfolders = record.subfolders;

@@ -2,11 +2,15 @@
 
 #include "engine/fileoperation.h"
 #include "engine/renameinterfaces.h"
+#include "engine/renameitems.h"
 #include "engine/undohistory.h"
 #include "engine/worklist.h"
 
 #include <QString>
 #include <QtGlobal>
+
+#include <utility>
+#include <vector>
 
 class CNameEngine;
 class RenameLogFile;
@@ -52,8 +56,34 @@ struct RenameRunSummary
     qint64 incomplete = 0;  ///< items whose times or attributes could not all be set
     bool cancelled = false; ///< stopped by Escape or by Cancel in the error box
     QString text;           ///< the summary shown in the status bar
-    /// One line per item that failed or was skipped: its path and what went wrong.
+    /// One line per item that failed (a skip is none): its path and what went wrong.
     QStringList failures;
+};
+
+/// What one run is asked to do.
+struct RenameRunRequest
+{
+    /// The file list whose selected rows are run; null: the rows given to CRenameRun::SetRows.
+    IRenameRows* rows = nullptr;
+    /// Everything up to the duplicate checks, then the preview dialog instead of the file operations.
+    bool preview = false;
+    /// The in-place edit of one row: no confirmation, no slow-run warning, no completion dialog.
+    bool manual = false;
+};
+
+/// What one run did.
+struct RenameRunResult
+{
+    /// Items processed (renamed, moved, copied or changed in time or attributes).
+    qint64 processed = 0;
+    /// The file operations ran (not stopped by a question or a check, not a preview); the summary
+    /// then tells how they ended.
+    bool ran = false;
+    RenameRunSummary summary;
+    /// One outcome per entry of the work list (the selected rows with a change), in list order;
+    /// empty when the file operations did not run. An undo the user chose after cancelling the run
+    /// is not in them; the undo reports on its own.
+    std::vector<RenameItemOutcome> items;
 };
 
 /// The rename run: turns the new names, times, attributes and copy/move targets that the engine
@@ -74,14 +104,15 @@ public:
     void SetDateTakenWriter(DateTakenWriter writer) { m_writeDateTaken = std::move(writer); }
 
     /// The Rename command: brings the new names up to date when Auto Refresh is off, then renames.
-    void OnRename();
+    RenameRunResult OnRename();
     /// The Preview command: the same, then the preview.
-    void OnPreview();
-    /// One run. `preview`: everything up to the duplicate checks, then the preview dialog instead of
-    /// the file operations. `manual`: the in-place edit of one row (no confirmation, no slow-run
-    /// warning, no completion dialog). A call while a run is under way (from the window's events
-    /// that the run lets through) returns at once.
-    void DoRename(bool preview, bool manual);
+    RenameRunResult OnPreview();
+    /// One run over the selected rows of `request.rows` (see RenameRunRequest). A call while a run
+    /// is under way (from the window's events that the run lets through) returns at once, with an
+    /// empty result.
+    RenameRunResult Run(const RenameRunRequest& request);
+    /// Run over the rows given to SetRows.
+    RenameRunResult DoRename(bool preview, bool manual) { return Run({nullptr, preview, manual}); }
 
     /// Shows the warning before renaming (when enabled) for `count` items; non-zero when the user
     /// did not confirm, with `previewRequested` set when the Preview button closed it.
@@ -93,12 +124,15 @@ public:
     /// The undo batch file command: asks for a file and writes the history as an sh script.
     void CreateUndoBatchFile();
 
-    RenameRunOptions options;
-    CUndoHistory history;
-    /// Items processed by the current (last) call; the in-place edit reads it.
-    qint64 renameProcessedCount = 0;
-    /// What the preview dialog reads: duplicate new names were found or numbered.
-    int duplicatesFound = 0;
+    /// The options the next run reads; a run may change those that its questions switch (see
+    /// RenameRunOptions::TakeAnswers).
+    void SetOptions(const RenameRunOptions& options) { m_options = options; }
+    const RenameRunOptions& Options() const { return m_options; }
+    /// What Undo restores: the last run's changes (emptied once a run or preview is past its questions).
+    void SetHistory(CUndoHistory history) { m_history = std::move(history); }
+    const CUndoHistory& History() const { return m_history; }
+    /// What the preview dialog reads: duplicate new names were found or numbered by the last run.
+    int DuplicatesFound() const { return m_duplicatesFound; }
     const RenameRunSummary& LastSummary() const { return m_summary; }
 
 private:
@@ -115,12 +149,17 @@ private:
         bool escaped = false; // Escape stopped the loop
         bool folderRenamed = false;
     };
-    LoopEnd RunItems(RenameWorkList& list, const QString& newLocation, bool manual, bool namesChanged, bool sleep);
+    void RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRunResult& result);
+    LoopEnd RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation, bool manual,
+                     bool namesChanged, bool sleep, std::vector<RenameItemOutcome>& outcomes);
     /// Reports what an interrupted run left in the folders of `list` (temporary names, partial copies).
     void ReportLeftovers(const RenameWorkList& list, RenameLogFile& log);
-    void ReportNotes(int row, const QString& path, const QStringList& notes, bool updateRow, RenameLogFile& log);
 
     CNameEngine& m_engine;
+    RenameRunOptions m_options;
+    CUndoHistory m_history;
+    int m_duplicatesFound = 0;
+    qint64 m_processed = 0; // items processed by the current run
     IRenameRows* m_rows = nullptr;
     IRenameRunUi* m_ui = nullptr;
     ICancelSource* m_cancel = nullptr;

@@ -170,10 +170,11 @@ void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
     m_model->UpdateItem(row, std::move(update));
     m_engine.anyItemChanged = 1;
     m_engine.changedItemCount = 1;
-    RunRenameCommand([this] { m_renameRun->DoRename(false, true); });
+    RenameRunResult result;
+    RunRenameCommand([this, &result] { result = m_renameRun->DoRename(false, true); });
     m_engine.anyItemChanged = 0;
     m_engine.changedItemCount = 0;
-    if (m_renameRun->renameProcessedCount == 0 && row < m_model->rowCount()) {
+    if (result.processed == 0 && row < m_model->rowCount()) {
         // Nothing was renamed (the run said why): the row shows its name unchanged again.
         ItemUpdate reset;
         reset.resetChanges = true;

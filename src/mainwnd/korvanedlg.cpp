@@ -1653,7 +1653,7 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
 {
     if (RefuseWhileListing())
         return;
-    m_renameRun->options = static_cast<const RenameRunOptions&>(m_options);
+    m_renameRun->SetOptions(m_options);
     m_renaming = true;
     UpdateDetachedEnabled();
     command();
@@ -1662,10 +1662,10 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
     m_renaming = false;
     UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
-    m_options.TakeAnswers(m_renameRun->options);
+    m_options.TakeAnswers(m_renameRun->Options());
     UpdateItemCounts();
     if (QAction* undo = m_commands.value(kCmdUndoRename))
-        undo->setEnabled(m_renameRun->history.Count() > 0);
+        undo->setEnabled(m_renameRun->History().Count() > 0);
 }
 
 void CKorvaneDlg::OnRename()

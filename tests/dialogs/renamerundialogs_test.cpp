@@ -58,8 +58,10 @@ protected:
         run.SetCancelSource(&escape);
         ui.SetRows(&rows);
         ui.SetRun(&run);
-        run.options.displayWarningMessage = 1;
-        run.options.displayConfirmationMessage = 1;
+        RenameRunOptions options;
+        options.displayWarningMessage = 1;
+        options.displayConfirmationMessage = 1;
+        run.SetOptions(options);
         engine.anyItemChanged = 1;
     }
     FakeRenameRow& AddFile(const QString& name, const QString& newName)
@@ -103,8 +105,8 @@ TEST_F(RenameRunDialogsTest, ARunAsksThroughTheWarningAndReportsThroughTheComple
     EXPECT_EQ(warning, QStringLiteral("2 文件和/或文件夹即将被处理。"));
     EXPECT_TRUE(summary.startsWith(QStringLiteral("2 个项目成功处理。\n\n已用时间："))) << summary.toStdString();
     EXPECT_EQ(Entries(), QStringList({"a1.txt", "b1.txt"}));
-    EXPECT_EQ(run.options.displayWarningMessage, 0);
-    EXPECT_EQ(run.options.displayConfirmationMessage, 1);
+    EXPECT_EQ(run.Options().displayWarningMessage, 0);
+    EXPECT_EQ(run.Options().displayConfirmationMessage, 1);
     EXPECT_EQ(ui.statusTexts.last(), summary);
 }
 
@@ -118,8 +120,8 @@ TEST_F(RenameRunDialogsTest, CancelInTheWarningTouchesNothing)
     });
     run.DoRename(false, false);
     EXPECT_EQ(Entries(), QStringList({"a.txt"}));
-    EXPECT_EQ(run.options.displayWarningMessage, 1);
-    EXPECT_EQ(run.options.confirmEachOperation, 0);
+    EXPECT_EQ(run.Options().displayWarningMessage, 1);
+    EXPECT_EQ(run.Options().confirmEachOperation, 0);
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("重命名操作已取消"));
     EXPECT_TRUE(ui.posted.empty());
 }
@@ -159,9 +161,11 @@ TEST_F(RenameRunDialogsTest, PreviewFromTheWarningShowsTheWorkListAndItsRenameBu
 
 TEST_F(RenameRunDialogsTest, NamesReachTheHtmlBoxesEscaped)
 {
-    run.options.displayWarningMessage = 0;
-    run.options.displayConfirmationMessage = 0;
-    run.options.confirmEachOperation = 1;
+    RenameRunOptions options;
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
+    options.confirmEachOperation = 1;
+    run.SetOptions(options);
     AddFile(QStringLiteral("x<b>.txt"), QStringLiteral("y&z.txt"));
     WriteFile(QStringLiteral("y&z.txt"), "in the way");
     ui.answers = {RenameBox::kIdYes, RenameBox::kIdIgnore};

@@ -44,8 +44,8 @@ protected:
         run.SetRows(&rows);
         run.SetUi(&ui);
         run.SetCancelSource(&escape);
-        run.options.displayWarningMessage = 0;
-        run.options.displayConfirmationMessage = 0;
+        options.displayWarningMessage = 0;
+        options.displayConfirmationMessage = 0;
         engine.anyItemChanged = 1;
         engine.changedItemCount = 1;
         folder = m_dir.path();
@@ -62,6 +62,14 @@ protected:
         const qsizetype slash = name.lastIndexOf(u'/');
         return rows.Add(slash < 0 ? folder : PathOf(name.left(slash)), name.mid(slash + 1), newName);
     }
+    // Runs as the window does: with its options, taking back what the run's questions switched.
+    RenameRunResult Rename(bool preview = false, bool manual = false)
+    {
+        run.SetOptions(options);
+        const RenameRunResult result = run.Run({&rows, preview, manual});
+        options.TakeAnswers(run.Options());
+        return result;
+    }
     void Undo()
     {
         ui.Then(RenameBox::kIdYes);
@@ -70,6 +78,7 @@ protected:
 
     CNameEngine engine;
     CRenameRun run{engine};
+    RenameRunOptions options;
     FakeRenameRows rows;
     ScriptedRenameUi ui;
     FakeEscape escape;
@@ -84,13 +93,13 @@ TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
     AddFile("b.txt", "b1.txt");
     AddFile("c.txt", "c.txt").info.nameChanged = false; // unchanged rows are not in the work list
     engine.changedItemCount = 2;
-    run.options.displayWarningMessage = 1;
-    run.options.displayConfirmationMessage = 1;
-    run.options.retainAutonumber = 1;
+    options.displayWarningMessage = 1;
+    options.displayConfirmationMessage = 1;
+    options.retainAutonumber = 1;
     engine.nextNumber = 7;
     ui.Then(Warned(RenameBox::kIdOk, 0, 0)).Then(Warned(RenameBox::kIdOk, 0, 0));
 
-    run.DoRename(false, false);
+    const RenameRunResult result = Rename();
 
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[0].kind, RenameQuestionKind::WarnRename);
@@ -98,14 +107,16 @@ TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
     EXPECT_EQ(ui.asked[1].kind, RenameQuestionKind::RenameComplete);
     EXPECT_TRUE(ui.asked[1].text.startsWith(QStringLiteral("2 个项目成功处理。\n\n已用时间：")));
     EXPECT_EQ(ui.statusTexts.last(), ui.asked[1].text);
-    EXPECT_EQ(run.options.displayWarningMessage, 0);
-    EXPECT_EQ(run.options.displayConfirmationMessage, 0);
+    EXPECT_EQ(options.displayWarningMessage, 0);
+    EXPECT_EQ(options.displayConfirmationMessage, 0);
     EXPECT_EQ(Entries(), QStringList({"a1.txt", "b1.txt", "c.txt"}));
     EXPECT_EQ(rows.At(0).info.name, QStringLiteral("a1.txt"));
     EXPECT_EQ(rows.At(0).statusText, QStringLiteral("完成"));
     EXPECT_EQ(rows.At(0).statusBits, 1u);
-    EXPECT_EQ(run.renameProcessedCount, 2);
-    EXPECT_EQ(run.history.Count(), 2);
+    EXPECT_EQ(result.processed, 2);
+    EXPECT_TRUE(result.ran);
+    EXPECT_EQ(result.summary.renamed, 2);
+    EXPECT_EQ(run.History().Count(), 2);
     EXPECT_EQ(engine.criteria.numberingStart, QStringLiteral("7"));
 
     ui.asked.clear();
@@ -149,13 +160,13 @@ TEST_F(RenameRunTest, AnExistingTargetIsNumberedSkippedReportedOrReplacedOnlyAsA
         AddFile("a.txt", "b.txt");
         WriteFile("b.txt", "b.txt");
         WriteFile("b_1.txt", "b_1.txt");
-        run.options.preventDuplicates = c.preventDuplicates;
-        run.options.skipIfExists = c.skipIfExists;
-        run.options.overwriteTargetFiles = c.overwrite;
+        options.preventDuplicates = c.preventDuplicates;
+        options.skipIfExists = c.skipIfExists;
+        options.overwriteTargetFiles = c.overwrite;
         for (int answer : c.answers)
             ui.Then(answer);
 
-        run.DoRename(false, false);
+        Rename();
 
         EXPECT_EQ(Entries(), c.entries);
         EXPECT_EQ(ReadFile("b.txt"), c.bContent);
@@ -175,9 +186,9 @@ TEST_F(RenameRunTest, NumberedRetryKeepsTheNewNameOfTheRow)
 {
     AddFile("a.txt", "b.txt");
     WriteFile("b.txt");
-    run.options.preventDuplicates = 1;
-    run.options.preventDuplicatesFormat = QStringLiteral("%name% (%count%)");
-    run.DoRename(false, false);
+    options.preventDuplicates = 1;
+    options.preventDuplicatesFormat = QStringLiteral("%name% (%count%)");
+    Rename();
     EXPECT_EQ(Entries(), QStringList({"b (1).txt", "b.txt"}));
     EXPECT_EQ(rows.At(0).info.name, QStringLiteral("b (1).txt"));
     EXPECT_EQ(rows.At(0).info.newName, QStringLiteral("b (1).txt"));
@@ -191,7 +202,7 @@ TEST_F(RenameRunTest, IgnoreAllAsksOnceAndCancelUndoesWhatTheRunDid)
     WriteFile("x.txt");
     WriteFile("y.txt");
     ui.Then(RenameBox::kIdIgnoreAll);
-    run.DoRename(false, false);
+    Rename();
     EXPECT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt", "c1.txt", "x.txt", "y.txt"}));
     EXPECT_EQ(run.LastSummary().errors, 2);
@@ -207,11 +218,53 @@ TEST_F(RenameRunTest, IgnoreAllAsksOnceAndCancelUndoesWhatTheRunDid)
     AddFile("p5", "p5-new");
     WriteFile("taken");
     ui.Then(RenameBox::kIdCancel).Then(RenameBox::kIdYes);
-    run.DoRename(false, false);
+    Rename();
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[1].text, QStringLiteral("是否要撤消所有上次更改？[3 次更改]"));
     EXPECT_EQ(Entries(), QStringList({"p1", "p2", "p3", "p4", "p5", "taken"}));
     EXPECT_TRUE(run.LastSummary().cancelled);
+}
+
+TEST_F(RenameRunTest, TheResultSaysWhatEachItemDidUpToACancel)
+{
+    AddFile("p1", "p1-new");
+    AddFile("p2", "taken");
+    AddFile("p3", "p3-new");
+    AddFile("same", "same").info.nameChanged = false; // not in the work list
+    WriteFile("taken", "in the way");
+    ui.Then(RenameBox::kIdCancel).Then(RenameBox::kIdNo); // cancel in the error box, then keep what was done
+
+    const RenameRunResult result = Rename();
+
+    EXPECT_TRUE(result.ran);
+    EXPECT_TRUE(result.summary.cancelled);
+    EXPECT_EQ(result.processed, 1);
+    ASSERT_EQ(result.items.size(), 3u);
+    const struct
+    {
+        int row;
+        const char* oldName;
+        const char* newName;
+        RenameItemAction action;
+    } expected[] = {
+        {0, "p1", "p1-new", RenameItemAction::Renamed},
+        {1, "p2", "taken", RenameItemAction::Failed},
+        {2, "p3", "p3-new", RenameItemAction::NotRun},
+    };
+    for (size_t i = 0; i < result.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RenameItemOutcome& item = result.items[i];
+        EXPECT_EQ(item.row, expected[i].row);
+        EXPECT_EQ(item.oldPath, PathOf(QString::fromLatin1(expected[i].oldName)));
+        EXPECT_EQ(item.newPath, PathOf(QString::fromLatin1(expected[i].newName)));
+        EXPECT_EQ(item.action, expected[i].action);
+    }
+    EXPECT_EQ(result.items[1].error, QStringLiteral("目标项目“%1”已存在。").arg(PathOf("taken")));
+    EXPECT_EQ(result.summary.failures,
+              QStringList({QStringLiteral("%1（%2）").arg(PathOf("p2"), result.items[1].error)}));
+    EXPECT_TRUE(ui.answers.empty());
+    EXPECT_EQ(Entries(), QStringList({"p1-new", "p2", "p3", "same", "taken"}));
+    EXPECT_EQ(ReadFile("taken"), "in the way");
 }
 
 TEST_F(RenameRunTest, AFolderAndItsContentsAreRenamedInOneRunAndUndone)
@@ -222,14 +275,14 @@ TEST_F(RenameRunTest, AFolderAndItsContentsAreRenamedInOneRunAndUndone)
     AddFile("Photos 2020/b.jpg", "b1.jpg");
     engine.criteria.filterSubfolders = 1;
     ui.Then(RenameBox::kIdOk); // the hint to list the folders again
-    run.DoRename(false, false);
+    Rename();
     EXPECT_EQ(ui.AskedTexts(),
               QStringList({QStringLiteral(
                   "一些文件夹已被重命名：如果您想刷新文件夹树和文件列表以反映这些更改，请使用 CTRL+F5。")}));
     EXPECT_EQ(Entries(), QStringList({"Photos 2020", "Trips"}));
     EXPECT_EQ(Entries("Trips"), QStringList({"a1.jpg"}));
     EXPECT_EQ(Entries("Photos 2020"), QStringList({"b1.jpg"}));
-    EXPECT_EQ(run.history.Records()[1].newPath, PathOf("Trips/a1.jpg"));
+    EXPECT_EQ(run.History().Records()[1].newPath, PathOf("Trips/a1.jpg"));
 
     Undo();
     EXPECT_EQ(Entries("Photos"), QStringList({"a.jpg"}));
@@ -244,7 +297,7 @@ TEST_F(RenameRunTest, ACopyToANewLocationIsUndoneByTrashingTheCopy)
     AddFile("dir/inside.txt", "inside2.txt");
     engine.criteria.newLocationPath = PathOf("out");
     engine.criteria.copyNotMove = 1;
-    run.DoRename(false, false);
+    Rename();
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(Entries(), QStringList({"a.txt", "dir", "out"}));
     // A folder is not copied or moved to a New Location: an empty folder of its name is made there,
@@ -266,20 +319,20 @@ TEST_F(RenameRunTest, EscapeStopsAfterTheCurrentItem)
         AddFile(QString::fromLatin1(name), QString::fromLatin1(name) + u'1');
     rows.onRenamed = [this](int renamed) { escape.down = renamed == 2; };
     ui.Then(RenameBox::kIdOk);
-    run.DoRename(false, false);
+    Rename();
     EXPECT_EQ(ui.AskedTexts(), QStringList({QStringLiteral("重命名取消。")}));
     EXPECT_EQ(Entries(), QStringList({"a1", "b1", "c", "d"}));
     EXPECT_TRUE(run.LastSummary().text.startsWith(QStringLiteral("2 个项目成功处理。")));
-    EXPECT_EQ(run.history.Count(), 2);
+    EXPECT_EQ(run.History().Count(), 2);
 }
 
 TEST_F(RenameRunTest, ConfirmEachAsksPerItemAndHonoursNoAndYesToAll)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
         AddFile(QString::fromLatin1(name), u'1' + QString::fromLatin1(name));
-    run.options.confirmEachOperation = 1;
+    options.confirmEachOperation = 1;
     ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdNo).Then(RenameBox::kIdYesToAll);
-    run.DoRename(false, false);
+    Rename();
     ASSERT_EQ(ui.asked.size(), 3u);
     EXPECT_EQ(ui.asked[0].kind, RenameQuestionKind::AutoHeightMessageBox);
     EXPECT_EQ(ui.asked[0].flags, RenameBox::kConfirmEach);
@@ -304,7 +357,7 @@ TEST_F(RenameRunTest, TimesAndReadOnlyAreWrittenReadBackAndUndoneWhatCannotBeSet
     c.changeAttributes = 1;
     c.attributeChangeFlags = kRequestSetReadOnly | kRequestSetHidden;
 
-    run.DoRename(false, false);
+    Rename();
 
     const QString renamed = PathOf("b.txt");
     EXPECT_EQ(QFileInfo(renamed).lastModified().toSecsSinceEpoch(), 1500000000);
@@ -329,12 +382,12 @@ TEST_F(RenameRunTest, AnItemThatOnlyChangesTimesIsProcessedWithoutARename)
     engine.criteria.changeTimestamps = 1;
     engine.criteria.timestamps.modified.mode = TimestampMode::Fixed;
     engine.criteria.timestamps.modified.fixedTime = 1600000000;
-    run.DoRename(false, false);
+    Rename();
     EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), 1600000000);
     EXPECT_TRUE(
         run.LastSummary().text.startsWith(QStringLiteral("1 个项目已处理, 0 个项目已重命名。 1 个项目无需更改名称。")));
-    ASSERT_EQ(run.history.Count(), 1);
-    EXPECT_TRUE(run.history.Records()[0].newPath.isEmpty());
+    ASSERT_EQ(run.History().Count(), 1);
+    EXPECT_TRUE(run.History().Records()[0].newPath.isEmpty());
 }
 
 TEST_F(RenameRunTest, AnInvalidNameEndsARenameButNotAPreview)
@@ -344,59 +397,61 @@ TEST_F(RenameRunTest, AnInvalidNameEndsARenameButNotAPreview)
     const QString message =
         QStringLiteral("一个或多个文件名包含无效字符。以下字符在 Windows 文件名中无效：/:*\\?\"<>|");
     ui.Then(RenameBox::kIdOk);
-    run.DoRename(false, false);
+    Rename();
     EXPECT_EQ(ui.AskedTexts(), QStringList({message}));
     EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt"}));
 
     ui.asked.clear();
     ui.Then(RenameBox::kIdOk);
     ui.previewAnswer = true;
-    run.history.AddHistoryRecord(QStringLiteral("/x"), QStringLiteral("/y"), false, 0, 0, 0, 0);
-    run.DoRename(true, false);
+    CUndoHistory earlier;
+    earlier.AddHistoryRecord(QStringLiteral("/x"), QStringLiteral("/y"), false, 0, 0, 0, 0);
+    run.SetHistory(earlier);
+    Rename(true, false);
     EXPECT_EQ(ui.AskedTexts(), QStringList({message}));
     EXPECT_EQ(ui.previewShown, 1);
     ASSERT_EQ(ui.previewList.size(), 2u);
     EXPECT_EQ(ui.previewList[1].NewPath(), PathOf("c.txt"));
     EXPECT_EQ(ui.previewRecord.renamedCount, -1);
     EXPECT_EQ(ui.postedCommands, std::vector<int>({RenameCommand::kRename}));
-    EXPECT_TRUE(run.history.IsEmpty()); // a preview empties the history too
+    EXPECT_TRUE(run.History().IsEmpty()); // a preview empties the history too
     EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt"}));
 }
 
 TEST_F(RenameRunTest, TheWarningsPreviewButtonHandsOverAndCancelEndsWithTheStatus)
 {
     AddFile("a.txt", "b.txt");
-    run.options.displayWarningMessage = 1;
+    options.displayWarningMessage = 1;
     RenameAnswer preview = Warned(RenameBox::kIdCancel, 1, 1);
     preview.preview = true;
     ui.Then(preview).Then(Warned(RenameBox::kIdCancel, 1, 0));
-    run.DoRename(false, false);
+    Rename();
     EXPECT_EQ(ui.postedCommands, std::vector<int>({RenameCommand::kPreview}));
-    EXPECT_EQ(run.options.confirmEachOperation, 1);
-    run.DoRename(false, false);
+    EXPECT_EQ(options.confirmEachOperation, 1);
+    Rename();
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("重命名操作已取消"));
-    EXPECT_EQ(run.options.confirmEachOperation, 0);
+    EXPECT_EQ(options.confirmEachOperation, 0);
     EXPECT_EQ(Entries(), QStringList({"a.txt"}));
 }
 
 TEST_F(RenameRunTest, AManualRenameAsksOnlyTheOptionWarnings)
 {
     AddFile("a.txt", "b.txt");
-    run.options.displayWarningMessage = 1;
-    run.options.displayConfirmationMessage = 1;
-    run.options.confirmEachOperation = 1;
-    run.options.overwriteTargetFiles = 1;
+    options.displayWarningMessage = 1;
+    options.displayConfirmationMessage = 1;
+    options.confirmEachOperation = 1;
+    options.overwriteTargetFiles = 1;
     ui.Then(RenameBox::kIdNo);
-    run.DoRename(false, true);
+    const RenameRunResult refused = Rename(false, true);
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_TRUE(ui.asked[0].text.startsWith(QStringLiteral("选项“覆盖/删除现有文件”当前设置。")));
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("Rename operation canceled."));
-    EXPECT_EQ(run.renameProcessedCount, 0);
+    EXPECT_EQ(refused.processed, 0);
+    EXPECT_FALSE(refused.ran);
 
     ui.Then(RenameBox::kIdYes);
-    run.DoRename(false, true);
+    EXPECT_EQ(Rename(false, true).processed, 1);
     EXPECT_EQ(ui.asked.size(), 2u);
-    EXPECT_EQ(run.renameProcessedCount, 1);
     EXPECT_EQ(Entries(), QStringList({"b.txt"}));
 }
 
@@ -404,12 +459,12 @@ TEST_F(RenameRunTest, TheActivityLogHoldsTheExactLines)
 {
     SetLogFilePath(PathOf("log/Korvane.log"));
     MakeDir("log");
-    run.options.logActivity = 1;
+    options.logActivity = 1;
     AddFile("a.txt", "b.txt");
     AddFile("c.txt", "d.txt");
     WriteFile("d.txt");
     ui.Then(RenameBox::kIdIgnore);
-    run.DoRename(false, false);
+    Rename();
     Undo();
     ResetLogFilePathForTests();
 
@@ -447,7 +502,7 @@ TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
     MakeDir("dir");
     rows.Add(folder, QStringLiteral("dir"), QStringLiteral("dir"), true).info.newLocation = there.path();
     ui.Then(RenameBox::kIdIgnore);
-    run.DoRename(false, false);
+    Rename();
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("dir\n错误：文件夹不能移动到另一个驱动器或文件系统")))
         << ui.asked[0].text.toStdString();
@@ -469,7 +524,7 @@ TEST_F(RenameRunTest, TheUndoScriptRunByShRestoresTheNamesAndNeverOverwrites)
     AddFile("g.txt", "h.txt");
     AddFile("s1", "s2");
     AddFile("s2", "s1");
-    run.DoRename(false, false);
+    Rename();
     ASSERT_EQ(Entries(), QStringList({"f.txt", "h.txt", "moved $dir", "s1", "s2"}));
     WriteFile("e.txt", "newcomer"); // something took an old name since
     MakeDir("g.txt");               // and a folder another one
@@ -509,9 +564,10 @@ TEST_F(RenameRunTest, TheUndoScriptRunByShRestoresTheNamesAndNeverOverwrites)
     // With nothing in the way the script ends well.
     QFile::remove(PathOf("e.txt"));
     QDir(folder).rmdir(QStringLiteral("g.txt"));
-    run.history.Clear();
-    run.history.AddHistoryRecord(PathOf("e.txt"), PathOf("f.txt"), false, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
-    run.history.AddHistoryRecord(PathOf("g.txt"), PathOf("h.txt"), false, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+    CUndoHistory left;
+    left.AddHistoryRecord(PathOf("e.txt"), PathOf("f.txt"), false, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+    left.AddHistoryRecord(PathOf("g.txt"), PathOf("h.txt"), false, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+    run.SetHistory(left);
     ui.Then(save);
     run.CreateUndoBatchFile();
     sh.start(QStringLiteral("sh"), {script});
@@ -595,12 +651,14 @@ TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
         CRenameRun questioned(fresh);
         questioned.SetRows(&rows);
         questioned.SetUi(&ui);
-        questioned.options.displayWarningMessage = 0;
+        RenameRunOptions questionedOptions;
+        questionedOptions.displayWarningMessage = 0;
         rows.rows.clear();
         ui.asked.clear();
         ui.statusTexts.clear();
         FakeRenameRow& row = AddFile("a.txt", "b.txt");
-        c.setUp(fresh, questioned.options, row);
+        c.setUp(fresh, questionedOptions, row);
+        questioned.SetOptions(questionedOptions);
         ui.Then(RenameBox::kIdNo);
         questioned.DoRename(false, false);
         ASSERT_EQ(ui.asked.size(), 1u);
@@ -616,7 +674,7 @@ TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
 {
     AddFile("a.txt", "b.txt");
     AddFile("c.txt", "d.txt");
-    run.DoRename(false, false);
+    Rename();
     WriteFile("a.txt", "newcomer");
 
     ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdOk);
@@ -631,13 +689,13 @@ TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
                                                "其中 1 个项目的撤销记录已保留：可以再次撤销，或创建撤销脚本。")
                                     .arg(PathOf("b.txt"), PathOf("a.txt")));
     // What was not restored stays in the history for a second try.
-    ASSERT_EQ(run.history.Count(), 1);
-    EXPECT_EQ(run.history.Records()[0].newPath, PathOf("b.txt"));
+    ASSERT_EQ(run.History().Count(), 1);
+    EXPECT_EQ(run.History().Records()[0].newPath, PathOf("b.txt"));
     QFile::rename(PathOf("a.txt"), PathOf("newcomer.txt"));
     Undo();
     EXPECT_EQ(ReadFile("a.txt"), "a.txt");
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
-    EXPECT_TRUE(run.history.IsEmpty());
+    EXPECT_TRUE(run.History().IsEmpty());
 }
 
 // Undo after Overwrite Target Files brings the name back but cannot bring back the file that was
@@ -646,9 +704,9 @@ TEST_F(RenameRunTest, UndoAfterAnOverwriteNamesTheFileThatCannotComeBack)
 {
     AddFile("a.txt", "b.txt");
     WriteFile("b.txt", "replaced");
-    run.options.overwriteTargetFiles = 1;
+    options.overwriteTargetFiles = 1;
     ui.Then(RenameBox::kIdYes);
-    run.DoRename(false, false);
+    Rename();
     ASSERT_EQ(ReadFile("b.txt"), "a.txt");
 
     ui.asked.clear();
@@ -660,7 +718,7 @@ TEST_F(RenameRunTest, UndoAfterAnOverwriteNamesTheFileThatCannotComeBack)
     EXPECT_EQ(ui.asked[1].text, QStringLiteral("以下项目无法恢复：\n\n“%1”已改回“%2”，但重命名时被它覆盖的原有项目“%1”"
                                                "已被删除，无法恢复。")
                                     .arg(PathOf("b.txt"), PathOf("a.txt")));
-    EXPECT_TRUE(run.history.IsEmpty()) << "nothing is left that a second try could do";
+    EXPECT_TRUE(run.History().IsEmpty()) << "nothing is left that a second try could do";
 }
 
 TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
@@ -670,16 +728,16 @@ TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
     int pumps = 0;
     ui.onPump = [&] {
         ++pumps;
-        run.DoRename(false, false);
+        EXPECT_FALSE(Rename().ran);
         run.UndoLastRename();
         run.CreateUndoBatchFile();
     };
-    run.DoRename(false, false);
+    const RenameRunResult result = Rename();
     EXPECT_GE(pumps, 1);
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(Entries(), QStringList({"b.txt", "d.txt"}));
-    EXPECT_EQ(run.history.Count(), 2);
-    EXPECT_EQ(run.renameProcessedCount, 2);
+    EXPECT_EQ(run.History().Count(), 2);
+    EXPECT_EQ(result.processed, 2);
 }
 
 TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenItCannotBe)
@@ -721,7 +779,7 @@ TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenI
         } else {
             run.SetDateTakenWriter({});
         }
-        run.DoRename(false, false);
+        Rename();
 
         EXPECT_EQ(written.size(), c.writer ? 1u : 0u);
         if (c.writer) {
@@ -764,12 +822,12 @@ TEST_F(RenameRunTest, SwapsCyclesAndChainsEndAsShownWithOrWithoutOverwrite)
                     expected.append(QString::fromLatin1(to));
                 }
                 expected.sort();
-                run.options.overwriteTargetFiles = overwrite;
-                run.options.reverseOrder = reverse;
+                options.overwriteTargetFiles = overwrite;
+                options.reverseOrder = reverse;
                 if (overwrite != 0)
                     ui.Then(RenameBox::kIdYes);
 
-                run.DoRename(false, false);
+                Rename();
 
                 EXPECT_EQ(Entries(), expected);
                 for (const auto& [from, to] : set.rows)
@@ -778,7 +836,7 @@ TEST_F(RenameRunTest, SwapsCyclesAndChainsEndAsShownWithOrWithoutOverwrite)
                 EXPECT_TRUE(
                     run.LastSummary().text.startsWith(QStringLiteral("%1 个项目成功处理。\n\n已用时间").arg(count)))
                     << run.LastSummary().text.toStdString();
-                EXPECT_EQ(run.history.Count(), count);
+                EXPECT_EQ(run.History().Count(), count);
                 EXPECT_EQ(ui.asked.size(), overwrite != 0 ? 1u : 0u);
                 for (int i = 0; i < count; ++i)
                     EXPECT_EQ(rows.At(i).info.name, QString::fromLatin1(set.rows[static_cast<size_t>(i)].second));
@@ -790,8 +848,8 @@ TEST_F(RenameRunTest, SwapsCyclesAndChainsEndAsShownWithOrWithoutOverwrite)
             }
         }
     }
-    run.options.overwriteTargetFiles = 0;
-    run.options.reverseOrder = 0;
+    options.overwriteTargetFiles = 0;
+    options.reverseOrder = 0;
 }
 
 // Two rows with one new name: the second is handled as the duplicate options say, never by
@@ -874,13 +932,13 @@ TEST_F(RenameRunTest, TwoRowsWithOneNewNameNeverReplaceEachOther)
         AddFile("q.txt", "x.txt");
         if (c.outsider)
             WriteFile("x.txt", "outsider");
-        run.options.overwriteTargetFiles = c.overwrite;
-        run.options.preventDuplicates = c.preventDuplicates;
-        run.options.skipIfExists = c.skipIfExists;
+        options.overwriteTargetFiles = c.overwrite;
+        options.preventDuplicates = c.preventDuplicates;
+        options.skipIfExists = c.skipIfExists;
         for (const int answer : c.answers)
             ui.Then(answer);
 
-        run.DoRename(false, false);
+        Rename();
 
         EXPECT_EQ(Entries(), c.entries);
         EXPECT_EQ(ReadFile("x.txt"), c.x);
@@ -890,9 +948,9 @@ TEST_F(RenameRunTest, TwoRowsWithOneNewNameNeverReplaceEachOther)
         EXPECT_TRUE(ui.answers.empty());
         ui.answers.clear();
     }
-    run.options = {};
-    run.options.displayWarningMessage = 0;
-    run.options.displayConfirmationMessage = 0;
+    options = {};
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
 }
 
 // When the item that holds a waiting entry's new name cannot move, the waiting item goes back to
@@ -903,13 +961,13 @@ TEST_F(RenameRunTest, AnEntryWaitingForANameThatStaysTakenGoesBack)
     AddFile("b", "c");
     WriteFile("c", "outsider");
     ui.Then(RenameBox::kIdIgnoreAll);
-    run.DoRename(false, false);
+    Rename();
     EXPECT_EQ(Entries(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(ReadFile("a"), "a");
     EXPECT_EQ(ReadFile("b"), "b");
     EXPECT_EQ(ReadFile("c"), "outsider");
     EXPECT_EQ(run.LastSummary().errors, 2);
-    EXPECT_TRUE(run.history.IsEmpty());
+    EXPECT_TRUE(run.History().IsEmpty());
     EXPECT_EQ(rows.At(0).statusText, QStringLiteral("错误。File exists"));
 }
 
@@ -922,7 +980,7 @@ TEST_F(RenameRunTest, LeftoversOfAnInterruptedRunAreReported)
     WriteFile(".korvane-9a8b.part", "half");
     WriteFile(".korvane-notes", "not ours to report");
     ui.Then(RenameBox::kIdOk);
-    run.DoRename(false, false);
+    Rename();
     ASSERT_EQ(ui.asked.size(), 1u);
     const QString text = ui.asked[0].text;
     EXPECT_EQ(
@@ -943,9 +1001,9 @@ TEST_F(RenameRunTest, ANumberedRetryThatNoLongerFitsSaysSo)
     const QString longName = QString(251, u'n') + QStringLiteral(".txt");
     AddFile("a.txt", longName);
     WriteFile(longName, "taken");
-    run.options.preventDuplicates = 1;
+    options.preventDuplicates = 1;
     ui.Then(RenameBox::kIdIgnore);
-    run.DoRename(false, false);
+    Rename();
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].text,
               QStringLiteral("无法重命名项目：\n%1\n目标项目已存在：\n%2\n没有可用的编号名称：加上编号后，名称超过 255 "
@@ -991,7 +1049,7 @@ TEST_F(RenameRunTest, ATimeOffsetAcrossDaylightSavingWritesWhatThePreviewShowed)
         const qint64 shown = ComputeNewTimestamp(start, modified.mode, 0, 0, modified.offset, modified.negative, 0);
         EXPECT_EQ(shown, negative != 0 ? before : before + 7200);
 
-        run.DoRename(false, false);
+        Rename();
 
         EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), shown);
         EXPECT_EQ(rows.At(0).info.modified, shown);
@@ -1007,7 +1065,7 @@ TEST_F(RenameRunTest, EscapeInTheMiddleOfACycleLosesNothingAndUndoRestoresIt)
     AddFile("z", "x");
     ui.onPump = [this] { escape.down = true; };
     ui.Then(RenameBox::kIdIgnore).Then(RenameBox::kIdOk);
-    run.DoRename(false, false);
+    Rename();
     ui.onPump = nullptr;
     escape.down = false;
 

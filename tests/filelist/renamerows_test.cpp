@@ -52,9 +52,11 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
     CRenameRun run(engine);
     run.SetRows(&renameRows);
     run.SetUi(&ui);
-    run.options.displayWarningMessage = 0;
-    run.options.displayConfirmationMessage = 0;
-    run.DoRename(false, false);
+    RenameRunOptions options;
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
+    run.SetOptions(options);
+    EXPECT_EQ(run.Run({&renameRows, false, false}).processed, 3);
 
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"keep.txt", "x_a.txt", "x_b.txt", "x_sub"}));

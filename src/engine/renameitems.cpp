@@ -1,0 +1,447 @@
+#include "engine/renameitems.h"
+
+#include "engine/activitylog.h"
+#include "engine/enginetr.h"
+#include "engine/undohistory.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace
+{
+
+using Engine::Tr;
+
+// The longest name a Linux file system takes, in bytes.
+constexpr qsizetype kMaxNameBytes = 255;
+
+QString Quoted(const QString& path)
+{
+    return u'"' + path + u'"';
+}
+
+} // namespace
+
+CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
+                           CUndoHistory& history, RenameLogFile& log)
+    : m_list(list)
+    , m_settings(std::move(settings))
+    , m_rows(rows)
+    , m_ui(ui)
+    , m_history(history)
+    , m_log(log)
+    , m_count(static_cast<qsizetype>(list.size()))
+    , m_timesOrAttributes(m_settings.times.Any())
+    , m_doneText(Tr("完成"))
+    , m_ignoresCase(FileSystemCaseRule())
+    , m_claims(m_ignoresCase)
+    , m_done(static_cast<size_t>(m_count), 0)
+    , m_errorAnswer(m_settings.skipIfExists ? RenameBox::kIdIgnoreAll : 0)
+    , m_outcomes(static_cast<size_t>(m_count))
+{
+    // Without Overwrite nothing is ever replaced, so the run follows its own names only when some
+    // new name is an old name of the run.
+    m_guarded = m_settings.overwrite || NewNamesMeetOldNames(m_list, m_ignoresCase);
+    for (qsizetype i = 0; i < m_count && m_guarded; ++i)
+        m_claims.AddSource(At(i).OldPath(), i);
+    for (qsizetype i = 0; i < m_count; ++i)
+        m_outcomes[static_cast<size_t>(i)].row = At(i).index;
+}
+
+void CRenameItems::BeginStep(qsizetype entry)
+{
+    if (m_stepEntry == entry)
+        return;
+    m_stepEntry = entry;
+    m_currentStep = IndexAt(entry); // the order is its own inverse
+    m_done[static_cast<size_t>(entry)] = 1;
+    m_infoFor = -1; // each entry reads its row afresh
+}
+
+const RenameRowInfo& CRenameItems::RowOf(const RENAMEPAIR& entry)
+{
+    if (m_infoFor != entry.index) {
+        m_info = {};
+        m_rows.GetRenameRow(entry.index, m_info);
+        m_infoFor = entry.index;
+    }
+    return m_info;
+}
+
+const RenameRowInfo& CRenameItems::RowInfo(qsizetype entry)
+{
+    BeginStep(entry);
+    return RowOf(At(entry));
+}
+
+bool CRenameItems::LeavesItsName(const RENAMEPAIR& entry) const
+{
+    // A copy, and a folder with a New Location (only made there), leave the item where it is.
+    return (m_settings.newLocation.isEmpty() || (entry.isFolder == 0 && !m_settings.copy)) &&
+           entry.OldPath() != entry.NewPath();
+}
+
+void CRenameItems::FolderMoved(const QString& from, const QString& to)
+{
+    // Entries still ahead, and entries waiting, inside a moved folder now live under its new path.
+    const QString oldPrefix = from + u'/';
+    const QString newPrefix = to + u'/';
+    const auto move = [&](QString& path) {
+        if (path.startsWith(oldPrefix))
+            path.replace(0, oldPrefix.size(), newPrefix);
+    };
+    for (qsizetype ahead = m_currentStep + 1; ahead < m_count; ++ahead) {
+        RENAMEPAIR& later = At(IndexAt(ahead));
+        move(later.folder);
+        move(later.targetFolder);
+    }
+    for (auto it = m_parked.begin(); it != m_parked.end(); ++it) {
+        move(At(it.key()).folder);
+        move(At(it.key()).targetFolder);
+        move(it->temporary);
+        m_outcomes[static_cast<size_t>(it.key())].temporaryPath = it->temporary;
+    }
+    if (m_guarded)
+        m_claims.FolderMoved(from, to);
+}
+
+void CRenameItems::ReportNotes(int row, const QString& path, const QStringList& notes, bool updateRow)
+{
+    if (notes.isEmpty())
+        return;
+    ++m_tally.incomplete;
+    for (const QString& note : notes)
+        m_log.WriteLine(QStringLiteral("Item '") + path + QStringLiteral("': ") + note);
+    if (updateRow)
+        m_rows.SetItemStatus(row, 2, Tr("完成。") + notes.join(u' '));
+}
+
+void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newPath, const Platform::FsResult& result,
+                        bool noNumberFits, const QString& leftAt)
+{
+    const RENAMEPAIR& entry = At(i);
+    const bool exists = result.Exists();
+    const bool skipped = m_settings.skipIfExists && exists && leftAt.isEmpty();
+    if (!skipped)
+        ++m_tally.errors;
+    // The activity log keeps its English lines (tools read them); the user is told in the
+    // interface's language, each path on a line of its own (the box wraps only where it may break).
+    QString logLine = QStringLiteral("Item '") + oldPath + QStringLiteral("' could not be renamed.");
+    QString message = Tr("无法重命名项目：\n%1").arg(oldPath);
+    QString reason;
+    if (exists && noNumberFits) {
+        logLine += QStringLiteral("\nTarget item '") + newPath +
+                   QStringLiteral("' already exists. No numbered name fits in 255 bytes.");
+        reason = Tr("目标项目“%1”已存在，且没有可用的编号名称（超过 255 字节）。").arg(newPath);
+        message += Tr("\n目标项目已存在：\n%1\n没有可用的编号名称：加上编号后，名称超过 255 字节。").arg(newPath);
+    } else if (exists) {
+        logLine += QStringLiteral("\nTarget item '") + newPath +
+                   QStringLiteral("' already exists. To prevent duplicate names, enable the option "
+                                  "'Prevent Duplicates'.");
+        reason = Tr("目标项目“%1”已存在。").arg(newPath);
+        message += Tr("\n目标项目已存在：\n%1\n要防止重复名称，请启用选项“防止重复”。").arg(newPath);
+    } else {
+        logLine += QStringLiteral("\nError: ") + result.Text();
+        reason = Tr("错误：") + result.Text();
+        message += u'\n' + reason;
+    }
+    if (!leftAt.isEmpty()) {
+        logLine +=
+            QStringLiteral("\nThe item could not take its old name back; it is now '") + leftAt + QStringLiteral("'.");
+        message += Tr("\n该项目无法改回原来的名称，现在的名称是：\n%1\n撤销可以把它改回。").arg(leftAt);
+        reason += Tr("现在的名称是“%1”。").arg(leftAt);
+    }
+    m_log.WriteLine(logLine);
+    if (!skipped)
+        m_tally.failures << Tr("%1（%2）").arg(oldPath, reason);
+
+    RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
+    outcome.oldPath = oldPath;
+    outcome.newPath = newPath;
+    outcome.action = skipped            ? RenameItemAction::Skipped
+                     : leftAt.isEmpty() ? RenameItemAction::Failed
+                                        : RenameItemAction::LeftUnderTemporaryName;
+    outcome.temporaryPath = leftAt;
+    outcome.error = reason;
+
+    QString status = Tr("错误。") + result.Text();
+    if (skipped)
+        status = Tr("已跳过。文件名已存在。");
+    else if (exists && noNumberFits)
+        status = Tr("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。");
+    if (!leftAt.isEmpty())
+        status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
+    m_rows.SetItemStatus(entry.index, 2, status);
+    if (m_errorAnswer != RenameBox::kIdIgnoreAll) {
+        RenameQuestion question;
+        question.kind = RenameQuestionKind::AutoHeightMessageBox;
+        question.text = message + Tr("\n\n是否忽略此错误并继续处理？");
+        question.flags = RenameBox::kIgnoreError;
+        m_errorAnswer = m_ui.Ask(question).button;
+        if (m_errorAnswer == RenameBox::kIdCancel) {
+            m_log.WriteLine(QStringLiteral("Renaming Canceled."));
+            m_stop = true;
+        }
+    }
+}
+
+void CRenameItems::RetryNumbered(RENAMEPAIR& entry, const QString& from, QString& newPath, Platform::FsResult& result,
+                                 RenameOperation& what, bool& numbered, bool& noNumberFits)
+{
+    // While the target exists, numbered names when Prevent Duplicates is on; a numbered name never
+    // replaces anything.
+    if (result.Ok() || !result.Exists() || !m_settings.preventDuplicates)
+        return;
+    const bool folder = entry.isFolder != 0;
+    for (int n = 1; n <= 99 && !result.Ok() && result.Exists(); ++n) {
+        const QString candidate = NumberedName(entry.newName, n, m_settings.duplicateFormat);
+        if (QFile::encodeName(candidate.mid(candidate.lastIndexOf(u'/') + 1)).size() > kMaxNameBytes) {
+            noNumberFits = true;
+            return;
+        }
+        newPath = entry.targetFolder + candidate;
+        result = RenameOneFile(from, newPath, m_settings.newLocation, folder, m_settings.allowFolderCreation,
+                               m_settings.copy, false, &what);
+        if (result.Ok()) {
+            entry.newName = candidate;
+            numbered = true;
+        }
+    }
+}
+
+void CRenameItems::Succeeded(qsizetype i, const QString& from, const QString& newPath, const RenameOperation& what,
+                             quint32 attributes, bool numbered)
+{
+    // The item of entry `i` reached `newPath` from `from` (its old path, or where it waited).
+    RENAMEPAIR& entry = At(i);
+    const QString oldPath = entry.OldPath();
+    const bool folder = entry.isFolder != 0;
+    const bool moved = !what.copied && !what.folderCreated;
+    if (m_guarded) {
+        if (moved)
+            m_claims.SourceMoved(from, QString(), i);
+        m_claims.AddWritten(newPath);
+    }
+    if (m_settings.logActivity)
+        m_log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
+    RENAMEHISTORY record;
+    record.oldPath = oldPath;
+    record.newPath = newPath;
+    record.isFolder = folder ? 1 : 0;
+    record.isCopy = what.copied;
+    record.createdFolder = what.folderCreated;
+    record.replacedTarget = what.replaced;
+    QStringList notes;
+    if (m_timesOrAttributes) {
+        const RenameRowInfo& row = RowOf(entry);
+        record.attributes = attributes;
+        record.created = row.created;
+        record.modified = row.modified;
+        record.accessed = row.accessed;
+        m_history.Append(std::move(record));
+        const TimeAttributeOutcome outcome = ApplyFileTimesAndAttributes(
+            m_rows, entry.index, newPath, entry.dateTaken, m_settings.times, m_settings.now, m_writeDateTaken);
+        notes = outcome.notes;
+        if (!outcome.changed) {
+            // Nothing to restore but the move itself.
+            RENAMEHISTORY& tail = m_history.Tail();
+            tail.attributes = RENAMEHISTORY::kNoAttributes;
+            tail.created = tail.modified = tail.accessed = 0;
+        }
+    } else {
+        m_history.Append(std::move(record));
+    }
+    ++m_tally.processed;
+    ++m_tally.renamed;
+    if (m_tally.processed % 50 == 0 && m_progress)
+        m_progress(m_tally.processed);
+    const bool inPlace = m_settings.newLocation.isEmpty();
+    if (inPlace) {
+        m_rows.SetItemName(entry.index, entry.newName);
+        m_rows.SetItemStatus(entry.index, 1, m_doneText);
+        if (numbered || m_settings.namesChanged)
+            m_rows.SetItemNewName(entry.index, entry.newName);
+    }
+    ReportNotes(entry.index, newPath, notes, inPlace);
+
+    RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
+    outcome.oldPath = oldPath;
+    outcome.newPath = newPath;
+    outcome.action = what.copied                          ? RenameItemAction::Copied
+                     : what.folderCreated                 ? RenameItemAction::FolderCreated
+                     : entry.targetFolder != entry.folder ? RenameItemAction::Moved
+                                                          : RenameItemAction::Renamed;
+    outcome.temporaryPath.clear();
+    outcome.numbered = numbered;
+    outcome.replacedTarget = what.replaced;
+    outcome.incompleteNotes = std::move(notes);
+
+    // A folder that was only created at a New Location (or copied) did not move, so the entries
+    // inside it stay where they are.
+    if (folder && moved) {
+        m_folderRenamed = true;
+        FolderMoved(from, newPath);
+    }
+    if (moved)
+        FinishWaiting(i, false);
+}
+
+void CRenameItems::Finish(qsizetype i, bool goBack)
+{
+    // An entry that waited under a temporary name takes its new name now that the item holding it
+    // has gone (or, when it has not, as the duplicate options say). `goBack`: the run stops, the
+    // item returns to its old name.
+    const Parked waited = m_parked.take(i);
+    RENAMEPAIR& entry = At(i);
+    const QString oldPath = entry.OldPath();
+    QString newPath = entry.NewPath();
+    const bool folder = entry.isFolder != 0;
+    RenameOperation what;
+    Platform::FsResult result = Platform::FsResult::Failure(EEXIST);
+    bool numbered = false;
+    bool noNumberFits = false;
+    if (!goBack) {
+        result = RenameOneFile(waited.temporary, newPath, m_settings.newLocation, folder,
+                               m_settings.allowFolderCreation, m_settings.copy, false, &what);
+        RetryNumbered(entry, waited.temporary, newPath, result, what, numbered, noNumberFits);
+        if (result.Ok()) {
+            Succeeded(i, waited.temporary, newPath, what, waited.attributes, numbered);
+            return;
+        }
+    }
+    const Platform::FsResult back = Platform::MoveItem(waited.temporary, oldPath, false);
+    if (back.Ok()) {
+        m_claims.SourceMoved(waited.temporary, oldPath, i);
+        if (folder)
+            FolderMoved(waited.temporary, oldPath);
+        if (!goBack) {
+            Fail(i, oldPath, newPath, result, noNumberFits, QString());
+        } else {
+            RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
+            outcome.action = RenameItemAction::NotRun;
+            outcome.oldPath = oldPath;
+            outcome.newPath = newPath;
+            outcome.temporaryPath.clear();
+        }
+        return;
+    }
+    // Its old name was taken meanwhile: the item stays under the temporary name, which the
+    // history records so that Undo brings it back.
+    m_history.AddHistoryRecord(oldPath, waited.temporary, folder, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+    Fail(i, oldPath, newPath, result, noNumberFits, waited.temporary);
+}
+
+void CRenameItems::FinishWaiting(qsizetype holder, bool goBack)
+{
+    const QList<qsizetype> entries = m_waiting.take(holder);
+    for (const qsizetype i : entries)
+        Finish(i, goBack);
+}
+
+const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
+{
+    BeginStep(index);
+    // Changes to the entry (a numbered new name, a new folder) stay in the work list.
+    RENAMEPAIR& entry = At(index);
+    const QString oldPath = entry.OldPath();
+    QString newPath = entry.NewPath();
+    // Succeeded and Fail fill in the paths of the outcome; the other ends fill them in here.
+    RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(index)];
+
+    const quint32 attributes = m_timesOrAttributes ? Platform::ReadAttributes(oldPath) : RENAMEHISTORY::kNoAttributes;
+    if (oldPath == newPath) {
+        outcome.oldPath = oldPath;
+        outcome.newPath = newPath;
+        outcome.action = RenameItemAction::Unchanged;
+        if (!m_timesOrAttributes)
+            return outcome;
+        const RenameRowInfo& row = RowOf(entry);
+        m_history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
+                                   row.accessed);
+        const TimeAttributeOutcome times = ApplyFileTimesAndAttributes(
+            m_rows, entry.index, newPath, entry.dateTaken, m_settings.times, m_settings.now, m_writeDateTaken);
+        ReportNotes(entry.index, newPath, times.notes, true);
+        outcome.incompleteNotes = times.notes;
+        if (times.changed) {
+            ++m_tally.processed;
+            outcome.action = RenameItemAction::TimesChanged;
+        } else {
+            m_history.RemoveTail();
+        }
+        return outcome;
+    }
+
+    const bool folder = entry.isFolder != 0;
+    const qsizetype holder = m_guarded ? m_claims.SourceAt(newPath) : -1;
+    if (holder >= 0 && holder != index && m_done[static_cast<size_t>(holder)] == 0 && LeavesItsName(At(holder)) &&
+        LeavesItsName(entry)) {
+        QString temporary;
+        const Platform::FsResult result = Platform::MoveToTemporary(oldPath, temporary);
+        if (result.Ok()) {
+            m_parked.insert(index, Parked{temporary, attributes});
+            m_waiting[holder].append(index);
+            outcome.oldPath = oldPath;
+            outcome.newPath = newPath;
+            outcome.action = RenameItemAction::Waiting;
+            outcome.temporaryPath = temporary;
+            m_claims.SourceMoved(oldPath, temporary, index);
+            if (folder)
+                FolderMoved(oldPath, temporary);
+        } else {
+            Fail(index, oldPath, newPath, result, false, QString());
+        }
+        FinishWaiting(index, false);
+        return outcome;
+    }
+    RenameOperation what;
+    // Overwrite Target Files replaces only what is not the run's own.
+    const bool replace = m_settings.overwrite && !m_claims.IsClaimed(newPath, index);
+    Platform::FsResult result = RenameOneFile(oldPath, newPath, m_settings.newLocation, folder,
+                                              m_settings.allowFolderCreation, m_settings.copy, replace, &what);
+    bool numbered = false;
+    bool noNumberFits = false;
+    RetryNumbered(entry, oldPath, newPath, result, what, numbered, noNumberFits);
+    if (result.Ok()) {
+        Succeeded(index, oldPath, newPath, what, attributes, numbered);
+    } else {
+        Fail(index, oldPath, newPath, result, noNumberFits, QString());
+        FinishWaiting(index, false);
+    }
+    return outcome;
+}
+
+void CRenameItems::Decline(qsizetype entry)
+{
+    BeginStep(entry);
+    RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(entry)];
+    outcome.oldPath = At(entry).OldPath();
+    outcome.newPath = At(entry).NewPath();
+    outcome.action = RenameItemAction::Declined;
+    FinishWaiting(entry, false);
+}
+
+void CRenameItems::ReturnWaiting()
+{
+    // Entries still waiting when the run stops early go back to their old names.
+    QList<qsizetype> left = m_parked.keys();
+    std::sort(left.begin(), left.end());
+    for (const qsizetype i : std::as_const(left)) {
+        if (m_parked.contains(i))
+            Finish(i, true);
+    }
+}
+
+std::vector<RenameItemOutcome> CRenameItems::TakeOutcomes()
+{
+    // Entries the run never reached say where they are and where they were to go.
+    for (qsizetype i = 0; i < m_count; ++i) {
+        RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
+        if (outcome.action == RenameItemAction::NotRun && outcome.oldPath.isEmpty()) {
+            outcome.oldPath = At(i).OldPath();
+            outcome.newPath = At(i).NewPath();
+        }
+    }
+    return std::move(m_outcomes);
+}
