@@ -116,8 +116,9 @@ bool CKorvaneApp::InitInstance()
     if (m_services->IsHighContrast())
         g_HighContrast = true;
 
-    // Images need no library start here.
+    // The image readers load their plugins meanwhile, off the UI thread.
     Step("StartGraphicsLibrary");
+    m_services->PreloadImageFormats();
 
     DecideTheme();
 

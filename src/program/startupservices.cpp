@@ -20,11 +20,14 @@
 #include "toolkit/pathfunctions.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QPalette>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -136,6 +139,19 @@ int CStartupServices::ScreenDpi()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
+}
+
+void CStartupServices::PreloadImageFormats()
+{
+    QThreadPool::globalInstance()->start([] {
+        // A reader that has to recognise its data asks every image-format plugin whether it can
+        // read it, which loads them all (with the libraries they need); the toolkit hands the
+        // plugin objects to the UI thread.
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader reader(&empty);
+        static_cast<void>(reader.canRead());
+    });
 }
 
 void CStartupServices::StartScriptEngine()

@@ -77,6 +77,10 @@ public:
     virtual ColorRef ButtonFaceColour();
     /// Logical dots per inch of the primary screen (96 without a screen).
     virtual int ScreenDpi();
+    /// Loads the image-format plugins on a worker of the global thread pool and returns at once, so
+    /// that the first image the window reads (its standard icons) finds them loaded instead of
+    /// loading all of them on the UI thread. The application object waits for the worker as it goes.
+    virtual void PreloadImageFormats();
     /// Starts the script engine for the UI thread, with its alert, clipboard and Escape on the UI.
     virtual void StartScriptEngine();
     /// Stops the script engine; nothing when it was not started.

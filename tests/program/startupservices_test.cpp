@@ -11,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace
@@ -188,6 +192,38 @@ TEST(StartupServicesTest, ScriptsReadFileMetadataThroughTheSharedSource)
     EXPECT_EQ(scripts.metadata, SharedFileMetadataSource());
     EXPECT_EQ(scripts.listingMetadata, SharedFileMetadataSource());
     services.StopScriptEngine();
+}
+
+TEST(StartupServicesTest, ImagesOfEveryKindReadOnTheUiThreadOnceTheFormatsLoadedOnAWorker)
+{
+    NotingServices services;
+    services.PreloadImageFormats();
+    QThreadPool::globalInstance()->waitForDone();
+
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    // Formats the toolkit reads itself and formats its plugins read; each written and read back on
+    // the UI thread, the reader recognising the data by itself.
+    for (const char* format : {"png", "jpg", "ico", "bmp"}) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QImageWriter writer(&out, format);
+        ASSERT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
+        out.close();
+
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QImageReader reader(&in);
+        EXPECT_EQ(reader.format(), QByteArray(format == QByteArray("jpg") ? "jpeg" : format));
+        const QImage read = reader.read();
+        ASSERT_FALSE(read.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(read.size(), picture.size());
+        const QColor pixel = read.pixelColor(12, 8);
+        EXPECT_NEAR(pixel.red(), 200, 8);
+        EXPECT_NEAR(pixel.green(), 40, 8);
+    }
 }
 
 } // namespace
