@@ -116,9 +116,11 @@ bool CKorvaneApp::InitInstance()
     if (m_services->IsHighContrast())
         g_HighContrast = true;
 
-    // The image readers load their plugins meanwhile, off the UI thread.
+    // The image readers load their plugins and the icon themes are read meanwhile, off the UI
+    // thread.
     Step("StartGraphicsLibrary");
     m_services->PreloadImageFormats();
+    m_services->PreloadIconThemes();
 
     DecideTheme();
 

@@ -13,12 +13,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -224,6 +227,45 @@ TEST(StartupServicesTest, ImagesOfEveryKindReadOnTheUiThreadOnceTheFormatsLoaded
         EXPECT_NEAR(pixel.red(), 200, 8);
         EXPECT_NEAR(pixel.green(), 40, 8);
     }
+}
+
+TEST(StartupServicesTest, ThemeIconsAreFoundThroughInheritedThemesOnceTheIndexesWereReadOnAWorker)
+{
+    QTemporaryDir icons;
+    ASSERT_TRUE(icons.isValid());
+    // Two themes that inherit each other: the walk over the indexes must end, and the icon that only
+    // the inherited theme has must be found.
+    const auto writeTheme = [&icons](const QString& name, const QString& inherits) {
+        QDir(icons.path()).mkpath(name + QStringLiteral("/16x16/apps"));
+        QFile index(icons.filePath(name + QStringLiteral("/index.theme")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(QStringLiteral("[Icon Theme]\nName=%1\nInherits=%2\nDirectories=16x16/apps\n\n"
+                                   "[16x16/apps]\nSize=16\nType=Fixed\n")
+                        .arg(name, inherits)
+                        .toUtf8());
+    };
+    writeTheme(QStringLiteral("kvn-first"), QStringLiteral("kvn-second"));
+    writeTheme(QStringLiteral("kvn-second"), QStringLiteral("kvn-first"));
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(icons.filePath(QStringLiteral("kvn-second/16x16/apps/kvn-only-second.png"))));
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("kvn-first"));
+    {
+        NotingServices services;
+        services.PreloadIconThemes();
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("kvn-only-second"));
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_TRUE(QIcon::fromTheme(QStringLiteral("kvn-in-no-theme")).isNull());
+        // The indexes are let go once the window has shown.
+        services.RunAfterFirstPaintTasks();
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 } // namespace
