@@ -116,10 +116,8 @@ bool CKorvaneApp::InitInstance()
     if (m_services->IsHighContrast())
         g_HighContrast = true;
 
-    // The image readers load their plugins and the icon themes are read meanwhile, off the UI
-    // thread.
+    // The icon themes are read meanwhile, off the UI thread.
     Step("StartGraphicsLibrary");
-    m_services->PreloadImageFormats();
     m_services->PreloadIconThemes();
 
     DecideTheme();
@@ -133,6 +131,9 @@ bool CKorvaneApp::InitInstance()
 
     Step("StartScriptEngine");
     m_services->StartScriptEngine();
+    // The image readers load their plugins meanwhile, off the UI thread; started after the script
+    // engine, whose start would wait for the libraries being loaded.
+    m_services->PreloadImageFormats();
 
     Step("RegisterEditorComponent");
     m_services->RegisterEditorComponent();
