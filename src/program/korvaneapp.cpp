@@ -93,6 +93,9 @@ bool CKorvaneApp::InitInstance()
             return false;
     }
 
+    // The fonts are read meanwhile, off the UI thread.
+    m_services->PreloadFonts();
+
     LoadToolkitTranslations();
 
     Step("CountLaunch");

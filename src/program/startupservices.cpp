@@ -24,6 +24,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -143,6 +144,14 @@ int CStartupServices::ScreenDpi()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
+}
+
+void CStartupServices::PreloadFonts()
+{
+    // The first font of the program makes the toolkit read every installed font from the font
+    // configuration, a few milliseconds; the database is shared by all threads and may be filled
+    // from any of them.
+    QThreadPool::globalInstance()->start([] { static_cast<void>(QFontDatabase::families()); });
 }
 
 void CStartupServices::PreloadImageFormats()

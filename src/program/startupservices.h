@@ -79,6 +79,9 @@ public:
     virtual ColorRef ButtonFaceColour();
     /// Logical dots per inch of the primary screen (96 without a screen).
     virtual int ScreenDpi();
+    /// Reads the installed fonts into the toolkit's font database on a worker of the global thread
+    /// pool and returns at once; the UI thread's first font waits for the rest of the work, if any.
+    virtual void PreloadFonts();
     /// Loads the image-format plugins on a worker of the global thread pool and returns at once, so
     /// that the first image the window reads (its standard icons) finds them loaded instead of
     /// loading all of them on the UI thread. The application object waits for the worker as it goes.

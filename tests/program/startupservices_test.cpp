@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QImageWriter>
@@ -195,6 +196,18 @@ TEST(StartupServicesTest, ScriptsReadFileMetadataThroughTheSharedSource)
     EXPECT_EQ(scripts.metadata, SharedFileMetadataSource());
     EXPECT_EQ(scripts.listingMetadata, SharedFileMetadataSource());
     services.StopScriptEngine();
+}
+
+TEST(StartupServicesTest, TheUiThreadSeesEveryFontWhileTheWorkerIsStillReadingThem)
+{
+    NotingServices services;
+    services.PreloadFonts();
+    // Asked at once, while the worker may still be filling the database: the UI thread waits for
+    // it and never sees a part of the list.
+    const QStringList during = QFontDatabase::families();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(during.isEmpty());
+    EXPECT_EQ(during, QFontDatabase::families());
 }
 
 TEST(StartupServicesTest, ImagesOfEveryKindReadOnTheUiThreadOnceTheFormatsLoadedOnAWorker)
