@@ -135,7 +135,7 @@ bool CKorvaneApp::InitInstance()
     Step("StartScriptEngine");
     m_services->StartScriptEngine();
     // The image readers load their plugins meanwhile, off the UI thread; started after the script
-    // engine, whose start would wait for the libraries being loaded.
+    // engine, whose start was measured to slow down while libraries were being loaded beside it.
     m_services->PreloadImageFormats();
 
     Step("RegisterEditorComponent");
