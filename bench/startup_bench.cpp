@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -116,16 +117,36 @@ int main(int argc, char* argv[])
     // A first start of each, not counted: the files they load come into the page cache.
     TimeToFirstLine(bare, {});
     TimeToFirstLine(program, empty);
+    // A start that ends without showing its window is counted apart, never as a time.
     std::vector<double> bareMs, programMs;
+    int failed = 0;
     for (int run = 0; run < repeat; ++run) {
-        bareMs.push_back(TimeToFirstLine(bare, {}));
-        programMs.push_back(TimeToFirstLine(program, empty));
+        for (auto [path, argument, times] :
+             {std::tuple(&bare, std::string(), &bareMs), std::tuple(&program, empty, &programMs)}) {
+            const double ms = TimeToFirstLine(*path, argument);
+            if (ms < 0)
+                ++failed;
+            else
+                times->push_back(ms);
+        }
+    }
+    if (bareMs.empty() || programMs.empty()) {
+        std::fprintf(stderr, "no start showed its window (%d failed)\n", failed);
+        std::string remove = "rm -rf '" + home + "' '" + runtime + "'";
+        static_cast<void>(std::system(remove.c_str()));
+        return 1;
     }
     const double b = Median(bareMs);
     const double p = Median(programMs);
     std::printf("start to the first shown window (%s), median of %d, ms   figure  baseline  ratio  goal\n",
                 getenv("DISPLAY") ? "X server" : "offscreen", repeat);
     std::printf("  the program / a bare Qt Widgets window               %8.1f %8.1f %6.2f  <= 2\n", p, b, p / b);
+    // On a busy machine the medians wander; the fastest starts of each show the floor of the run.
+    const double bMin = *std::min_element(bareMs.begin(), bareMs.end());
+    const double pMin = *std::min_element(programMs.begin(), programMs.end());
+    std::printf("  the same, fastest start of each                      %8.1f %8.1f %6.2f\n", pMin, bMin, pMin / bMin);
+    if (failed > 0)
+        std::printf("  starts that ended without showing their window: %d\n", failed);
     std::string remove = "rm -rf '" + home + "' '" + runtime + "'";
     return std::system(remove.c_str()) == 0 ? 0 : 1;
 }

@@ -93,6 +93,9 @@ bool CKorvaneApp::InitInstance()
             return false;
     }
 
+    // The fonts are read meanwhile, off the UI thread.
+    m_services->PreloadFonts();
+
     LoadToolkitTranslations();
 
     Step("CountLaunch");
@@ -116,8 +119,9 @@ bool CKorvaneApp::InitInstance()
     if (m_services->IsHighContrast())
         g_HighContrast = true;
 
-    // Images need no library start here.
+    // The icon themes are read meanwhile, off the UI thread.
     Step("StartGraphicsLibrary");
+    m_services->PreloadIconThemes();
 
     DecideTheme();
 
@@ -130,6 +134,9 @@ bool CKorvaneApp::InitInstance()
 
     Step("StartScriptEngine");
     m_services->StartScriptEngine();
+    // The image readers load their plugins meanwhile, off the UI thread; started after the script
+    // engine, whose start was measured to slow down while libraries were being loaded beside it.
+    m_services->PreloadImageFormats();
 
     Step("RegisterEditorComponent");
     m_services->RegisterEditorComponent();

@@ -20,11 +20,19 @@
 #include "toolkit/pathfunctions.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
+#include <QImageReader>
 #include <QPalette>
 #include <QScreen>
+#include <QSettings>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -136,6 +144,79 @@ int CStartupServices::ScreenDpi()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
+}
+
+void CStartupServices::PreloadFonts()
+{
+    // The first font of the program makes the toolkit read every installed font from the font
+    // configuration, a few milliseconds; the database is shared by all threads and may be filled
+    // from any of them.
+    QThreadPool::globalInstance()->start([] { static_cast<void>(QFontDatabase::families()); });
+}
+
+void CStartupServices::PreloadImageFormats()
+{
+    QThreadPool::globalInstance()->start([] {
+        // A reader that has to recognise its data asks every image-format plugin whether it can
+        // read it, which loads them all (with the libraries they need); the toolkit hands the
+        // plugin objects to the UI thread.
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader reader(&empty);
+        static_cast<void>(reader.canRead());
+    });
+}
+
+namespace
+{
+
+/// Opens the index file of each of `themes`, of the themes they inherit and then of `fallback`, the
+/// first found under `searchPaths` for each as the toolkit takes it, reads it and hands the open
+/// files to `owner`'s thread.
+std::vector<std::unique_ptr<QSettings>> ReadIconThemeIndexes(QStringList themes, const QString& fallback,
+                                                             const QStringList& searchPaths, QThread* owner)
+{
+    std::vector<std::unique_ptr<QSettings>> indexes;
+    QStringList seen;
+    themes.append(fallback);
+    // A theme that inherits itself, directly or not, ends the walk.
+    while (!themes.isEmpty() && seen.size() < 32) {
+        const QString theme = themes.takeFirst();
+        if (theme.isEmpty() || seen.contains(theme))
+            continue;
+        seen.append(theme);
+        for (const QString& folder : searchPaths) {
+            const QString path = folder + u'/' + theme + QStringLiteral("/index.theme");
+            if (!QFileInfo::exists(path))
+                continue;
+            auto index = std::make_unique<QSettings>(path, QSettings::IniFormat);
+            const QStringList parents = index->value(QStringLiteral("Icon Theme/Inherits")).toStringList();
+            themes = parents + themes;
+            index->moveToThread(owner);
+            indexes.push_back(std::move(index));
+            break;
+        }
+    }
+    return indexes;
+}
+
+} // namespace
+
+void CStartupServices::PreloadIconThemes()
+{
+    if (m_iconThemeIndexes.valid())
+        return;
+    // The first icon looked up in the theme makes the toolkit read the index file of every theme
+    // on the way, which for the fallback theme runs to thousands of lines. It reads them through
+    // settings objects, which share a file's parsed contents while any object has it open: the
+    // files are read and held open here, on a worker, until the window has been painted. The
+    // theme's names and folders are asked here, on the UI thread, where the toolkit keeps them.
+    m_iconThemeIndexes = std::async(std::launch::async, ReadIconThemeIndexes, QStringList{QIcon::themeName()},
+                                    QIcon::fallbackThemeName(), QIcon::themeSearchPaths(), QThread::currentThread());
+    AfterFirstPaint([this] {
+        if (m_iconThemeIndexes.valid())
+            m_iconThemeIndexes.get();
+    });
 }
 
 void CStartupServices::StartScriptEngine()

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ class CCustomOccManager;
 class CKorvaneDlg;
 class CSingleInstance;
 class CSYRecentFileList;
+class QSettings;
 class QWidget;
 
 /// The arguments a second start hands over: a "/here:" list whose paths are relative to this
@@ -77,6 +79,17 @@ public:
     virtual ColorRef ButtonFaceColour();
     /// Logical dots per inch of the primary screen (96 without a screen).
     virtual int ScreenDpi();
+    /// Reads the installed fonts into the toolkit's font database on a worker of the global thread
+    /// pool and returns at once; the UI thread's first font waits for the rest of the work, if any.
+    virtual void PreloadFonts();
+    /// Loads the image-format plugins on a worker of the global thread pool and returns at once, so
+    /// that the first image the window reads (its standard icons) finds them loaded instead of
+    /// loading all of them on the UI thread. The application object waits for the worker as it goes.
+    virtual void PreloadImageFormats();
+    /// Reads the index files of the icon theme in use, of the themes it inherits and of the
+    /// fallback theme on a worker and keeps them open until the main window's first paint, so that
+    /// the first icon looked up in the theme finds them read. Returns at once.
+    virtual void PreloadIconThemes();
     /// Starts the script engine for the UI thread, with its alert, clipboard and Escape on the UI.
     virtual void StartScriptEngine();
     /// Stops the script engine; nothing when it was not started.
@@ -131,4 +144,5 @@ private:
     CSYRecentFileList* m_recentFiles = nullptr;
     std::function<bool(const QString&)> m_openRecentFile;
     std::unique_ptr<CCustomOccManager> m_fontManager;
+    std::future<std::vector<std::unique_ptr<QSettings>>> m_iconThemeIndexes;
 };

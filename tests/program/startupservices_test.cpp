@@ -11,11 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace
@@ -188,6 +196,89 @@ TEST(StartupServicesTest, ScriptsReadFileMetadataThroughTheSharedSource)
     EXPECT_EQ(scripts.metadata, SharedFileMetadataSource());
     EXPECT_EQ(scripts.listingMetadata, SharedFileMetadataSource());
     services.StopScriptEngine();
+}
+
+TEST(StartupServicesTest, TheUiThreadSeesEveryFontWhileTheWorkerIsStillReadingThem)
+{
+    NotingServices services;
+    services.PreloadFonts();
+    // Asked at once, while the worker may still be filling the database: the UI thread waits for
+    // it and never sees a part of the list.
+    const QStringList during = QFontDatabase::families();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(during.isEmpty());
+    EXPECT_EQ(during, QFontDatabase::families());
+}
+
+TEST(StartupServicesTest, ImagesOfEveryKindReadOnTheUiThreadOnceTheFormatsLoadedOnAWorker)
+{
+    NotingServices services;
+    services.PreloadImageFormats();
+    QThreadPool::globalInstance()->waitForDone();
+
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    // Formats the toolkit reads itself and formats its plugins read; each written and read back on
+    // the UI thread, the reader recognising the data by itself.
+    for (const char* format : {"png", "jpg", "ico", "bmp"}) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QImageWriter writer(&out, format);
+        ASSERT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
+        out.close();
+
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QImageReader reader(&in);
+        EXPECT_EQ(reader.format(), QByteArray(format == QByteArray("jpg") ? "jpeg" : format));
+        const QImage read = reader.read();
+        ASSERT_FALSE(read.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(read.size(), picture.size());
+        const QColor pixel = read.pixelColor(12, 8);
+        EXPECT_NEAR(pixel.red(), 200, 8);
+        EXPECT_NEAR(pixel.green(), 40, 8);
+    }
+}
+
+TEST(StartupServicesTest, ThemeIconsAreFoundThroughInheritedThemesOnceTheIndexesWereReadOnAWorker)
+{
+    QTemporaryDir icons;
+    ASSERT_TRUE(icons.isValid());
+    // Two themes that inherit each other: the walk over the indexes must end, and the icon that only
+    // the inherited theme has must be found.
+    const auto writeTheme = [&icons](const QString& name, const QString& inherits) {
+        QDir(icons.path()).mkpath(name + QStringLiteral("/16x16/apps"));
+        QFile index(icons.filePath(name + QStringLiteral("/index.theme")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(QStringLiteral("[Icon Theme]\nName=%1\nInherits=%2\nDirectories=16x16/apps\n\n"
+                                   "[16x16/apps]\nSize=16\nType=Fixed\n")
+                        .arg(name, inherits)
+                        .toUtf8());
+    };
+    writeTheme(QStringLiteral("kvn-first"), QStringLiteral("kvn-second"));
+    writeTheme(QStringLiteral("kvn-second"), QStringLiteral("kvn-first"));
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(icons.filePath(QStringLiteral("kvn-second/16x16/apps/kvn-only-second.png"))));
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("kvn-first"));
+    {
+        NotingServices services;
+        services.PreloadIconThemes();
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("kvn-only-second"));
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_TRUE(QIcon::fromTheme(QStringLiteral("kvn-in-no-theme")).isNull());
+        // The indexes are let go once the window has shown.
+        services.RunAfterFirstPaintTasks();
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 } // namespace
