@@ -147,7 +147,7 @@ void CKorvaneDlg::SelectOnlyRow(int row)
 void CKorvaneDlg::OnManualRename()
 {
     const int row = SingleSelectedRow();
-    if (row < 0 || m_listing)
+    if (row < 0 || m_session.IsListing())
         return;
     m_list->EditLabel(row);
 }
@@ -170,7 +170,7 @@ void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
     m_model->UpdateItem(row, std::move(update));
     m_engine.anyItemChanged = 1;
     m_engine.changedItemCount = 1;
-    RunRenameCommand([this] { m_renameRun->DoRename(false, true); });
+    RunRenameCommand(RenameRunKind::RenameInPlace);
     m_engine.anyItemChanged = 0;
     m_engine.changedItemCount = 0;
     if (m_renameRun->renameProcessedCount == 0 && row < m_model->rowCount()) {

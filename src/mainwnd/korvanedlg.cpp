@@ -18,7 +18,6 @@
 #include "dialogs/zoom.h"
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
-#include "engine/renameguard.h"
 #include "engine/renamerun.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
@@ -250,11 +249,10 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
     m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
-    m_renameRun = std::make_unique<CRenameRun>(m_engine);
     m_renameRun->SetRows(m_renameRows.get());
     m_renameRun->SetUi(m_renameUi.get());
     m_renameUi->SetRows(m_renameRows.get());
-    m_renameUi->SetRun(m_renameRun.get());
+    m_renameUi->SetRun(m_renameRun);
     m_renameRun->SetCancelSource(m_escapeWatch);
 
     m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
@@ -262,8 +260,10 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         std::make_unique<CSYRecentFileList>(QStringLiteral("Recent Folders"), QStringLiteral("Folder%d"), 10);
     m_shortcuts->ReadList();
     m_recentFolders->ReadList();
-    m_favourites =
-        std::make_unique<CFavouriteCommands>(static_cast<IFavouriteWindow&>(*this), nullptr, m_shortcuts.get());
+    m_session.SetFavouriteView(static_cast<IFavouriteWindow&>(*this), m_shortcuts.get());
+    m_favourites = m_session.Favourites();
+    // A recompute refused while a run or a list-wide operation went on is made up for at its end.
+    connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();
     SetUpHints();
 
@@ -834,7 +834,7 @@ void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
     // Enter never closes the main window; Escape stops a running script instead of closing it.
     if (event->key() == Qt::Key_Escape) {
         InterruptRunningScripts();
-        if (m_listing) {
+        if (m_session.IsListing()) {
             m_pendingScanFolder.clear();
             m_model->StopFillThread();
         }
@@ -872,9 +872,9 @@ int CKorvaneDlg::ShowAppMessageBox(const QString& text, unsigned flags)
 
 bool CKorvaneDlg::RefuseWhileListing()
 {
-    // A recompute that lets events through holds the list too: its rows must not change under it.
-    const RenameBusyGuard probe;
-    if (!m_listing && !m_renaming && probe.Entered() && !m_recompute->IsRunning())
+    // A recompute or a list-wide operation that lets events through holds the list too: its rows
+    // must not change under it.
+    if (!m_session.IsBusy())
         return false;
     ShowAppMessageBox(Tr(kWaitForListing), MessageBoxFlags::kOk);
     return true;
@@ -995,7 +995,8 @@ void CKorvaneDlg::UpdatePanelHighlights()
                          (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
         box->SetHighlight(on, active);
     }
-    OnDetachedCriteriaChanged();
+    // What is active, or how it shows, may have changed: the other views follow.
+    m_session.NoteCriteriaChanged();
 }
 
 void CKorvaneDlg::OnCriteriaChanged(int groupId)
@@ -1318,8 +1319,7 @@ void CKorvaneDlg::OnResetAllCriteria()
 
 void CKorvaneDlg::ComputeAllNewNames()
 {
-    m_engine.listingRunning = m_listing;
-    m_engine.ComputeAllNewNames();
+    m_session.ComputeNames();
     // What the run would refuse shows before Rename: two rows that end at one path (unless the run
     // numbers duplicates itself) and names longer than the file system takes.
     const NewNameConflicts conflicts = FindNewNameConflicts(*m_model, m_options.preventDuplicates == 0);
@@ -1409,16 +1409,12 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     params.includeSugarJs = m_options.includeSugarJs != 0;
     params.includeDateJs = m_options.includeDateJs != 0;
     m_model->SetFillParams(params);
-    m_listing = true;
-    m_engine.listingRunning = true;
+    m_session.ListingStarted();
     m_listingError.clear();
     m_listingClock.start();
     m_statusBar->SetBusy(false);
-    if (!m_model->StartFillList(path)) {
-        m_listing = false;
-        m_engine.listingRunning = false;
-    }
-    UpdateDetachedEnabled();
+    if (!m_model->StartFillList(path))
+        m_session.ListingEnded();
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1440,8 +1436,7 @@ void CKorvaneDlg::OnScanFinished()
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_listing = false;
-                m_engine.listingRunning = false;
+                m_session.ListingEnded();
                 const QString next = std::exchange(m_pendingScanFolder, QString());
                 if (!next.isEmpty() && !m_model->IsListingRunning()) {
                     // What the request asked to select again was set while it waited.
@@ -1449,8 +1444,7 @@ void CKorvaneDlg::OnScanFinished()
                     StartFolderScan(next);
                     m_reselectPaths = std::move(reselect);
                 }
-                if (!m_listing) {
-                    UpdateDetachedEnabled();
+                if (!m_session.IsListing()) {
                     m_statusBar->SetBusy(false);
                     UpdateItemCounts();
                 }
@@ -1458,9 +1452,7 @@ void CKorvaneDlg::OnScanFinished()
             Qt::QueuedConnection);
         return;
     }
-    m_listing = false;
-    m_engine.listingRunning = false;
-    UpdateDetachedEnabled();
+    m_session.ListingEnded();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
@@ -1561,7 +1553,7 @@ void CKorvaneDlg::OnClearList()
 
 void CKorvaneDlg::OnSelectFromClipboard()
 {
-    if (m_listing)
+    if (m_session.IsListing())
         return;
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
@@ -1581,7 +1573,7 @@ void CKorvaneDlg::OnSelectFromClipboard()
 
 void CKorvaneDlg::OnListDblClk(int row)
 {
-    if (m_listing || row < 0)
+    if (m_session.IsListing() || row < 0)
         return;
     const QString path = m_model->GetItemPath(row);
     if (m_model->IsItemFolder(row)) {
@@ -1596,7 +1588,7 @@ void CKorvaneDlg::OnClearUnselected()
 {
     if (RefuseWhileListing())
         return;
-    const RenameBusyGuard guard;
+    const CRenameSession::BusyScope busy(m_session, SessionBusy::Recomputing);
     // From the end, so that a deleted row does not move the rows still to be visited.
     for (int row = m_model->rowCount() - 1; row >= 0; --row)
         if (!m_list->selectionModel()->isRowSelected(row, {}))
@@ -1617,7 +1609,7 @@ void CKorvaneDlg::OnShowOnlyAffected()
     }
     m_showOnlyAffectedSecondPass = false;
     {
-        const RenameBusyGuard guard;
+        const CRenameSession::BusyScope busy(m_session, SessionBusy::Recomputing);
         for (int row = m_model->rowCount() - 1; row >= 0; --row)
             if (!m_model->HasItemChanges(row))
                 m_model->DeleteItem(row);
@@ -1647,18 +1639,14 @@ void CKorvaneDlg::OnRefreshFiles()
 
 // ---- rename ----
 
-void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
+void CKorvaneDlg::RunRenameCommand(RenameRunKind command)
 {
     if (RefuseWhileListing())
         return;
-    m_renameRun->options = static_cast<const RenameRunOptions&>(m_options);
-    m_renaming = true;
-    UpdateDetachedEnabled();
-    command();
-    // However the run ended, its popup goes and the window takes input again.
+    m_session.RunRenameCommand(command, m_options);
+    // However the run ended, its popup goes (the session's busy change gave the detached window
+    // its input back).
     CloseRunPopup();
-    m_renaming = false;
-    UpdateDetachedEnabled();
     // The run's dialogs may have switched their own questions off.
     m_options.TakeAnswers(m_renameRun->options);
     UpdateItemCounts();
@@ -1668,17 +1656,17 @@ void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
 
 void CKorvaneDlg::OnRename()
 {
-    RunRenameCommand([this] { m_renameRun->OnRename(); });
+    RunRenameCommand(RenameRunKind::Rename);
 }
 
 void CKorvaneDlg::OnPreview()
 {
-    RunRenameCommand([this] { m_renameRun->OnPreview(); });
+    RunRenameCommand(RenameRunKind::Preview);
 }
 
 void CKorvaneDlg::OnUndo()
 {
-    RunRenameCommand([this] { m_renameRun->UndoLastRename(); });
+    RunRenameCommand(RenameRunKind::Undo);
 }
 
 // ---- layout ----

@@ -4,7 +4,9 @@
 #include "engine/nameengine.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriapanels.h"
+#include "mainwnd/detachedhost.h"
 #include "mainwnd/mainwindowoptions.h"
+#include "session/renamesession.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -57,14 +59,14 @@ class QTimer;
 class QUrl;
 
 /// The program's one main window, run modally by the application object for the whole life of the
-/// program; when it closes, the program ends. It owns the criteria (through one binding between the
-/// panels and the criteria value), the options, the folder tree, the file list, the status bar and
-/// the renaming engine, and turns every change of a criterion or of the selection into one
-/// scheduled recompute of the new names. UI thread only.
+/// program; when it closes, the program ends. It is a view on its rename session (the criteria, the
+/// engine, the rename run and the busy state): it binds the panels to the session's criteria value,
+/// keeps the options, the folder tree, the file list and the status bar, and turns every change of
+/// a criterion or of the selection into one scheduled recompute of the new names. UI thread only.
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
-class CKorvaneDlg : public QDialog, private IFavouriteWindow
+class CKorvaneDlg : public QDialog, private IFavouriteWindow, private IDetachedHost
 {
     Q_OBJECT
 
@@ -100,7 +102,9 @@ public:
     CCriteriaBinding& Binding() const { return *m_binding; }
     CRecomputeScheduler& Recompute() const { return *m_recompute; }
     /// True from the start of a listing until its rows are all in (commands that change the list refuse).
-    bool IsListing() const { return m_listing; }
+    bool IsListing() const { return m_session.IsListing(); }
+    /// The renaming state under the window, shared with the detached criteria window.
+    CRenameSession& Session() { return m_session; }
     bool IsReady() const { return m_ready; }
     bool IsAutoRefresh() const { return m_engine.autoRefresh; }
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
@@ -172,6 +176,7 @@ protected:
 private:
     class Hooks;
     class RenameUi;
+    class PairsView;
 
     // IFavouriteWindow
     KorvaneCriteria CurrentCriteria() override;
@@ -194,7 +199,7 @@ private:
     void ConnectButton(int id, std::function<void()> handler);
     void ApplyOptionsToList();
 
-    int ShowAppMessageBox(const QString& text, unsigned flags);
+    int ShowAppMessageBox(const QString& text, unsigned flags) override;
     /// True (after telling the user) while a listing runs.
     bool RefuseWhileListing();
     void OnCriteriaChanged(int groupId);
@@ -202,9 +207,12 @@ private:
     void CheckAutoDateSource();
     void UpdatePanelHighlights();
     /// "Colour Active Criteria" of the theme in use (the dark theme has its own).
-    QColor ActiveCriteriaColour() const;
+    QColor ActiveCriteriaColour() const override;
     /// Numbers the reorderable panels' titles in `window` (null: this window) by the criteria order.
-    void RenumberCriteriaTitles(QWidget* window = nullptr);
+    void RenumberCriteriaTitles(QWidget* window = nullptr) override;
+    // IDetachedHost
+    int FontZoom() const override { return m_fontZoom; }
+    bool HighlightActiveCriteria() const override { return m_options.highlightActiveCriteria != 0; }
     void OnSpecialBoxClicked(int boxId, bool checked);
     /// Opens the dialog of a command (Special panel, About, Jump to Path, Zoom); a window that is not
     /// built yet says so.
@@ -227,13 +235,15 @@ private:
     void SetListExpanded(bool expand);
     void ApplyListSize();
     void ResetRowChanges(int row);
-    /// Runs one rename-run command with the options copied in and back.
-    void RunRenameCommand(const std::function<void()>& command);
+    /// Runs one rename-run command through the session with the options copied in and back.
+    void RunRenameCommand(RenameRunKind command);
     void RestoreLayout();
     void SaveLayout();
 
     MainWindowOptions m_options;
-    CNameEngine m_engine;
+    CRenameSession m_session;
+    /// The session's engine, under the name the window's code has always used.
+    CNameEngine& m_engine = m_session.Engine();
     std::unique_ptr<CCriteriaBinding> m_binding;
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;
@@ -241,9 +251,11 @@ private:
     std::shared_ptr<CFileMetadataSource> m_metadata;
     CFileListModel* m_model = nullptr;
     std::unique_ptr<CFileListEngineRows> m_rows;
-    std::unique_ptr<CFavouriteCommands> m_favourites;
+    /// The session's favourites commands (null until the constructor has wired them).
+    CFavouriteCommands* m_favourites = nullptr;
     std::unique_ptr<CFileListRenameRows> m_renameRows;
-    std::unique_ptr<CRenameRun> m_renameRun;
+    /// The session's rename run.
+    CRenameRun* m_renameRun = &m_session.Run();
     std::unique_ptr<RenameUi> m_renameUi;
     /// The quick-access favourites of the Open button and the recent folders of the path bar.
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
@@ -270,11 +282,9 @@ private:
     QSet<QString> m_reselectPaths; ///< items to select again when the running listing ends
     QStringList m_handOverNames;
     bool m_ready = false;
-    bool m_listing = false;
     /// A folder asked for while a listing ran: listed as soon as that listing has stopped (the
     /// latest request wins). Empty when none waits.
     QString m_pendingScanFolder;
-    bool m_renaming = false;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
     /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
@@ -503,8 +513,12 @@ private:
     /// Runs a command by id, now or queued (`post`); false when the window has none.
     bool RunCommand(int command, bool post);
     bool OptionsDarkTheme() const;
+    /// The rename-pairs commands over the window's view of them, made on first use; a child
+    /// object of the window.
+    PairsView& Pairs();
 
     CEscapeWatch* m_escapeWatch = nullptr;
+    PairsView* m_pairs = nullptr;
     CMainWindowKeys* m_keys = nullptr;
     UrlOpener m_openUrl;
     QList<QMenu*> m_optionMenus;
@@ -518,17 +532,12 @@ public:
     CDetachedDialogMain* DetachedWindow() const { return m_detached.get(); }
 
 private:
-    friend class CDetachedDialogMain;
     void BuildDetachedCommand();
     /// Opens the window again when it was open at the last exit.
     void RestoreDetachedWindow();
     /// At exit: writes whether the window is open (nothing when it was never opened), saves its
     /// layout and closes it with the main window.
     void CloseDetachedAtExit();
-    /// The criteria changed: the window's panels show what is active.
-    void OnDetachedCriteriaChanged();
-    /// The window takes no input while a listing or a rename run goes on.
-    void UpdateDetachedEnabled();
     /// The list maximised for the first time ever opens the window, where the panels stay at hand.
     void OpenDetachedOnFirstMaximise();
     std::unique_ptr<CDetachedDialogMain> m_detached;

@@ -172,7 +172,7 @@ bool CKorvaneDlg::CopyListToClipboard(int format)
 
 void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& globalPos)
 {
-    if (m_listing || !m_list->selectionModel()->hasSelection())
+    if (m_session.IsListing() || !m_list->selectionModel()->hasSelection())
         return;
     if (paths.isEmpty()) {
         // Every selected item is gone from the disk: only their names can still be copied.
@@ -225,7 +225,7 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_dragRow = -1;
-        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_listing) {
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_session.IsListing()) {
             m_dragStart = mouse->position().toPoint();
             m_dragRow = m_list->indexAt(m_dragStart).row();
         }

@@ -5,9 +5,9 @@
 #include "app/syregkey.h"
 #include "dialogs/dialoglist.h"
 #include "engine/favouritesfile.h"
-#include "engine/renameguard.h"
 #include "filelist/filelistmodel.h"
 #include "platform/settingsstore.h"
+#include "session/renamesession.h"
 #include "support/tempdirtest.h"
 
 #include "support/waitfor.h"
@@ -218,7 +218,7 @@ TEST_F(HandOverExitTest, AHandOverWaitsUntilTheRowsAreFree)
     StartOn({m_folder});
     {
         // A list-wide operation that lets events through holds the rows.
-        const RenameBusyGuard busy;
+        const CRenameSession::BusyScope busy(dlg->Session(), SessionBusy::Recomputing);
         ASSERT_TRUE(busy.Entered());
         dlg->OnHandOver({QStringLiteral("/here:"), x});
         QTest::qWait(250); // unavoidable-wait: retries come on a timer and leave no trace while the rows are held
