@@ -220,6 +220,61 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
+/// The window as the favourites commands see it: the panels' criteria, the folder tree, pane 1,
+/// the title, the Revert button and the file dialogs.
+class CKorvaneDlg::FavouritesView final : public IFavouriteWindow
+{
+public:
+    explicit FavouritesView(CKorvaneDlg& dlg)
+        : m_dlg(dlg)
+    {}
+    KorvaneCriteria CurrentCriteria() override { return m_dlg.m_session.Criteria(); }
+    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override
+    {
+        m_dlg.SetCriteria(criteria);
+        if (fromFile && m_dlg.m_detached)
+            m_dlg.m_detached->HideInactivePanels();
+    }
+    bool StoreFavouritePathnames() const override { return m_dlg.m_options.storeFavouritePathnames != 0; }
+    QString SelectedFolder() const override { return m_dlg.m_tree->SelectedFolder(); }
+    void SelectStoredFolder(const QString& folder) override { m_dlg.m_tree->SelectPath(folder); }
+    void SetFavouriteStatusText(const QString& text) override
+    {
+        m_dlg.m_statusBar->SetPaneText(1, text);
+        m_dlg.UpdateStatusIndicators();
+    }
+    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
+    void SetWindowTitle(const QString& title) override
+    {
+        m_dlg.setWindowTitle(title);
+        m_dlg.UpdateRevertCommand();
+    }
+    void EnableRevertButton() override
+    {
+        if (auto* button = m_dlg.findChild<QPushButton*>(Id(kIdRevertButton)))
+            button->setEnabled(true);
+    }
+    QString AskOpenFavourite(const QString& initialPath) override
+    {
+        const CModalDialogGuard guard;
+        return QFileDialog::getOpenFileName(&m_dlg, QString(), initialPath,
+                                            QString::fromUtf8(CFavouriteCommands::kFileFilter));
+    }
+    QString AskSaveFavourite(const QString& initialPath) override
+    {
+        const CModalDialogGuard guard;
+        QFileDialog dialog(&m_dlg, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    }
+    void ShowError(const QString& message) override { m_dlg.ShowAppMessageBox(message, MessageBoxFlags::kIconError); }
+
+private:
+    CKorvaneDlg& m_dlg;
+};
+
 CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     : QDialog(parent)
     , m_binding(std::make_unique<CCriteriaBinding>(m_engine.criteria))
@@ -260,7 +315,8 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         std::make_unique<CSYRecentFileList>(QStringLiteral("Recent Folders"), QStringLiteral("Folder%d"), 10);
     m_shortcuts->ReadList();
     m_recentFolders->ReadList();
-    m_session.SetFavouriteView(static_cast<IFavouriteWindow&>(*this), m_shortcuts.get());
+    m_favouritesView = std::make_unique<FavouritesView>(*this);
+    m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
     m_favourites = m_session.Favourites();
     // A recompute refused while a run or a list-wide operation went on is made up for at its end.
     connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
@@ -1780,73 +1836,4 @@ void CKorvaneDlg::OnAutoRefreshButton()
     WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
         button->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
-}
-
-// ---- the favourites commands' view of the window ----
-
-KorvaneCriteria CKorvaneDlg::CurrentCriteria()
-{
-    return m_engine.criteria;
-}
-
-void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
-{
-    SetCriteria(criteria);
-    if (fromFile && m_detached)
-        m_detached->HideInactivePanels();
-}
-
-bool CKorvaneDlg::StoreFavouritePathnames() const
-{
-    return m_options.storeFavouritePathnames != 0;
-}
-
-QString CKorvaneDlg::SelectedFolder() const
-{
-    return m_tree->SelectedFolder();
-}
-
-void CKorvaneDlg::SelectStoredFolder(const QString& folder)
-{
-    m_tree->SelectPath(folder);
-}
-
-void CKorvaneDlg::SetFavouriteStatusText(const QString& text)
-{
-    m_statusBar->SetPaneText(1, text);
-    UpdateStatusIndicators();
-}
-
-void CKorvaneDlg::SetWindowTitle(const QString& title)
-{
-    setWindowTitle(title);
-    UpdateRevertCommand();
-}
-
-void CKorvaneDlg::EnableRevertButton()
-{
-    if (auto* button = findChild<QPushButton*>(Id(kIdRevertButton)))
-        button->setEnabled(true);
-}
-
-QString CKorvaneDlg::AskOpenFavourite(const QString& initialPath)
-{
-    const CModalDialogGuard guard;
-    return QFileDialog::getOpenFileName(this, QString(), initialPath,
-                                        QString::fromUtf8(CFavouriteCommands::kFileFilter));
-}
-
-QString CKorvaneDlg::AskSaveFavourite(const QString& initialPath)
-{
-    const CModalDialogGuard guard;
-    QFileDialog dialog(this, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
-}
-
-void CKorvaneDlg::ShowError(const QString& message)
-{
-    ShowAppMessageBox(message, MessageBoxFlags::kIconError);
 }

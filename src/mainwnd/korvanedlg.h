@@ -66,7 +66,7 @@ class QUrl;
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
-class CKorvaneDlg : public QDialog, private IFavouriteWindow, private IDetachedHost
+class CKorvaneDlg : public QDialog, private IDetachedHost
 {
     Q_OBJECT
 
@@ -118,7 +118,7 @@ public:
     /// Lists `folder`, or the folder selected in the tree (else the path box) when empty.
     void StartFolderScan(const QString& folder = QString());
     /// Status pane 2; `flash` shows it in the alert colour until the pane is written again.
-    void SetStatusText(const QString& text, bool flash) override;
+    void SetStatusText(const QString& text, bool flash);
     /// Pane 0: "n 个对象 (m 个选择)"; enables Rename while rows are selected and a new name differs.
     void UpdateItemCounts();
     /// Pane 3: "[LE: ...]" and "[PD]".
@@ -177,19 +177,7 @@ private:
     class Hooks;
     class RenameUi;
     class PairsView;
-
-    // IFavouriteWindow
-    KorvaneCriteria CurrentCriteria() override;
-    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override;
-    bool StoreFavouritePathnames() const override;
-    QString SelectedFolder() const override;
-    void SelectStoredFolder(const QString& folder) override;
-    void SetFavouriteStatusText(const QString& text) override;
-    void SetWindowTitle(const QString& title) override;
-    void EnableRevertButton() override;
-    QString AskOpenFavourite(const QString& initialPath) override;
-    QString AskSaveFavourite(const QString& initialPath) override;
-    void ShowError(const QString& message) override;
+    class FavouritesView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -247,6 +235,8 @@ private:
     std::unique_ptr<CCriteriaBinding> m_binding;
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;
+    /// The window as the session's favourites commands see it.
+    std::unique_ptr<FavouritesView> m_favouritesView;
     std::unique_ptr<CScriptHost> m_scriptHost;
     std::shared_ptr<CFileMetadataSource> m_metadata;
     CFileListModel* m_model = nullptr;
