@@ -178,6 +178,7 @@ private:
     class RenameUi;
     class PairsView;
     class FavouritesView;
+    class ItemsView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -610,7 +611,11 @@ private:
     /// The one selected row; -1 with none or several.
     int SingleSelectedRow() const;
     void SelectOnlyRow(int row);
+    /// The item commands over the window's view of its rows, made on first use; a child object
+    /// of the window.
+    ItemsView& Items();
 
+    ItemsView* m_items = nullptr;
     FolderCheck m_folderCheck;
     int m_folderCheckTimeoutMs = 3000;
     std::shared_ptr<IDesktopLauncher> m_launcher;

@@ -23,16 +23,11 @@ CRenamePairCommands::CRenamePairCommands(CRenameSession& session, IRenamePairsVi
     , m_view(view)
 {}
 
-QString CRenamePairCommands::BusyText()
-{
-    return Tr("请等待扫描完成。");
-}
-
 bool CRenamePairCommands::RefuseWhileBusy()
 {
     if (!m_session.IsBusy())
         return false;
-    m_view.ShowMessage(BusyText(), MessageBoxFlags::kOk);
+    m_view.ShowMessage(CRenameSession::BusyText(), MessageBoxFlags::kOk);
     return true;
 }
 

@@ -63,9 +63,6 @@ public:
     /// Forgets the pairs and recomputes.
     void Clear();
 
-    /// The text of the refusal while the session is busy.
-    static QString BusyText();
-
 private:
     /// True (after telling the user) while the session is busy.
     bool RefuseWhileBusy();

@@ -3,6 +3,8 @@
 #include "engine/favouritecommands.h"
 #include "engine/renamerun.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 CRenameSession::CRenameSession(QObject* parent)
@@ -11,6 +13,11 @@ CRenameSession::CRenameSession(QObject* parent)
 {}
 
 CRenameSession::~CRenameSession() = default;
+
+QString CRenameSession::BusyText()
+{
+    return QCoreApplication::translate("CKorvaneDlg", "请等待扫描完成。");
+}
 
 void CRenameSession::SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList* quickAccess)
 {

@@ -65,6 +65,8 @@ public:
     CFavouriteCommands* Favourites() const { return m_favourites.get(); }
 
     // ---- the busy state ----
+    /// What a command refused while the session is busy tells the user.
+    static QString BusyText();
     SessionBusy Busy() const { return m_busy; }
     bool IsBusy() const { return m_busy != SessionBusy::Idle; }
     /// True from the start of a listing until its rows are all in, also while a recompute or a run

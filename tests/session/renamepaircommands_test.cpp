@@ -182,7 +182,7 @@ TEST_F(RenamePairHandlerTest, RowCommandsAreRefusedWhileTheSessionIsBusy)
         else
             ASSERT_TRUE(session.TryBegin(busy));
         commands.SelectImportedItems();
-        EXPECT_EQ(view.messages, QStringList{CRenamePairCommands::BusyText()});
+        EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
         EXPECT_EQ(view.selected, std::set<int>{1});
         EXPECT_EQ(view.showAffected, 0);
         if (busy == SessionBusy::Listing)
