@@ -39,6 +39,7 @@
 #include "script/scriptengine.h"
 #include "script/scripthost.h"
 #include "script/ui/javascriptdialog.h"
+#include "session/renamecommands.h"
 #include "theme/buttonst.h"
 #include "theme/themecolours.h"
 #include "theme/xsplitterwnd.h"
@@ -220,6 +221,35 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
+/// The window as the rename commands see it: its message box, and what it shows after a run.
+class CKorvaneDlg::RunCommandsView final : public IRenameCommandsView
+{
+public:
+    explicit RunCommandsView(CKorvaneDlg& dlg)
+        : m_dlg(dlg)
+        , m_commands(dlg.m_session, *this, dlg.m_options)
+    {}
+    CRenameCommands& Commands() { return m_commands; }
+
+    int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
+    void RunEnded() override
+    {
+        // However the run ended, its popup goes (the session's busy change gave the detached
+        // window its input back).
+        m_dlg.CloseRunPopup();
+        m_dlg.UpdateItemCounts();
+    }
+    void SetUndoEnabled(bool enabled) override
+    {
+        if (QAction* undo = m_dlg.m_commands.value(kCmdUndoRename))
+            undo->setEnabled(enabled);
+    }
+
+private:
+    CKorvaneDlg& m_dlg;
+    CRenameCommands m_commands;
+};
+
 /// The window as the favourites commands see it: the panels' criteria, the folder tree, pane 1,
 /// the title, the Revert button and the file dialogs.
 class CKorvaneDlg::FavouritesView final : public IFavouriteWindow
@@ -304,6 +334,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
     m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
+    m_runCommands = std::make_unique<RunCommandsView>(*this);
     m_renameRun->SetRows(m_renameRows.get());
     m_renameRun->SetUi(m_renameUi.get());
     m_renameUi->SetRows(m_renameRows.get());
@@ -1697,17 +1728,7 @@ void CKorvaneDlg::OnRefreshFiles()
 
 void CKorvaneDlg::RunRenameCommand(RenameRunKind command)
 {
-    if (RefuseWhileListing())
-        return;
-    m_session.RunRenameCommand(command, m_options);
-    // However the run ended, its popup goes (the session's busy change gave the detached window
-    // its input back).
-    CloseRunPopup();
-    // The run's dialogs may have switched their own questions off.
-    m_options.TakeAnswers(m_renameRun->options);
-    UpdateItemCounts();
-    if (QAction* undo = m_commands.value(kCmdUndoRename))
-        undo->setEnabled(m_renameRun->history.Count() > 0);
+    m_runCommands->Commands().Run(command);
 }
 
 void CKorvaneDlg::OnRename()

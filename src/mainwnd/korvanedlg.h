@@ -179,6 +179,7 @@ private:
     class PairsView;
     class FavouritesView;
     class ItemsView;
+    class RunCommandsView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -189,7 +190,8 @@ private:
     void ApplyOptionsToList();
 
     int ShowAppMessageBox(const QString& text, unsigned flags) override;
-    /// True (after telling the user) while a listing runs.
+    /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
+    /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
     void OnCriteriaChanged(int groupId);
     void OnFiltersChanged();
@@ -224,7 +226,8 @@ private:
     void SetListExpanded(bool expand);
     void ApplyListSize();
     void ResetRowChanges(int row);
-    /// Runs one rename-run command through the session with the options copied in and back.
+    /// Runs one rename-run command through the session with the options copied in and back; refused
+    /// (with a message) while the session is busy.
     void RunRenameCommand(RenameRunKind command);
     void RestoreLayout();
     void SaveLayout();
@@ -248,6 +251,8 @@ private:
     /// The session's rename run.
     CRenameRun* m_renameRun = &m_session.Run();
     std::unique_ptr<RenameUi> m_renameUi;
+    /// The rename commands over the window's view of a run's end.
+    std::unique_ptr<RunCommandsView> m_runCommands;
     /// The quick-access favourites of the Open button and the recent folders of the path bar.
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
     std::unique_ptr<CSYRecentFileList> m_recentFolders;
