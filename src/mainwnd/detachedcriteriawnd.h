@@ -59,6 +59,8 @@ public:
         int enableId;
     };
     static const std::vector<PanelInfo>& Panels();
+    /// The profile section of the window's layout, placement and open state.
+    static QString ProfileSection();
 
     /// Builds the window and its panels, binds them and lays them out from the stored state (the
     /// default layout when there is none or it cannot be read). `main` is the main window it
