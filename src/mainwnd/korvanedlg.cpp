@@ -1628,16 +1628,6 @@ void CKorvaneDlg::OnInvertSelection()
     m_list->selectionModel()->select(all, QItemSelectionModel::Toggle);
 }
 
-void CKorvaneDlg::OnClearList()
-{
-    if (RefuseWhileListing())
-        return;
-    m_list->clearSelection();
-    m_model->DeleteAllItems();
-    UpdateItemCounts();
-    SetStatusText(QString(), false);
-}
-
 void CKorvaneDlg::OnSelectFromClipboard()
 {
     if (m_session.IsListing())
@@ -1669,49 +1659,6 @@ void CKorvaneDlg::OnListDblClk(int row)
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void CKorvaneDlg::OnClearUnselected()
-{
-    if (RefuseWhileListing())
-        return;
-    const CRenameSession::BusyScope busy(m_session, SessionBusy::Recomputing);
-    // From the end, so that a deleted row does not move the rows still to be visited.
-    for (int row = m_model->rowCount() - 1; row >= 0; --row)
-        if (!m_list->selectionModel()->isRowSelected(row, {}))
-            m_model->DeleteItem(row);
-    SetStatusText(Tr("完成。"), false);
-    UpdateItemCounts();
-}
-
-void CKorvaneDlg::OnShowOnlyAffected()
-{
-    if (RefuseWhileListing())
-        return;
-    if (!m_showOnlyAffectedSecondPass && !m_list->selectionModel()->hasSelection()) {
-        // Nothing selected: select everything, compute, and keep the rows the criteria change.
-        m_showOnlyAffectedSecondPass = true;
-        SelectAll();
-        m_recompute->RunNow();
-    }
-    m_showOnlyAffectedSecondPass = false;
-    {
-        const CRenameSession::BusyScope busy(m_session, SessionBusy::Recomputing);
-        for (int row = m_model->rowCount() - 1; row >= 0; --row)
-            if (!m_model->HasItemChanges(row))
-                m_model->DeleteItem(row);
-    }
-    SetStatusText(Tr("完成。"), false);
-    UpdateItemCounts();
-}
-
-void CKorvaneDlg::OnRandomOrder()
-{
-    if (RefuseWhileListing())
-        return;
-    m_model->SetRandomOrder(true);
-    m_model->SortItems();
-    m_model->SetRandomOrder(false);
 }
 
 void CKorvaneDlg::SizeColumnsToWidth()

@@ -180,6 +180,7 @@ private:
     class FavouritesView;
     class ItemsView;
     class RunCommandsView;
+    class ListView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -288,7 +289,6 @@ private:
     bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;
-    bool m_showOnlyAffectedSecondPass = false;
     QElapsedTimer m_listingClock;
     /// The font zoom step of this run (the commands write the next run's).
     int m_fontZoom = 0;
@@ -512,9 +512,13 @@ private:
     /// The rename-pairs commands over the window's view of them, made on first use; a child
     /// object of the window.
     PairsView& Pairs();
+    /// The list-wide commands over the window's view of its rows, made on first use; a child
+    /// object of the window.
+    ListView& ListRows();
 
     CEscapeWatch* m_escapeWatch = nullptr;
     PairsView* m_pairs = nullptr;
+    ListView* m_listRows = nullptr;
     CMainWindowKeys* m_keys = nullptr;
     UrlOpener m_openUrl;
     QList<QMenu*> m_optionMenus;
