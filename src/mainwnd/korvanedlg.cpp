@@ -87,8 +87,6 @@ QString Id(int id)
     return QString::number(id);
 }
 
-const char* const kWaitForListing = "请等待扫描完成。";
-
 // Profile sections of the window's own values.
 QString ProfileSection(const char* section)
 {
@@ -963,7 +961,7 @@ bool CKorvaneDlg::RefuseWhileListing()
     // must not change under it.
     if (!m_session.IsBusy())
         return false;
-    ShowAppMessageBox(Tr(kWaitForListing), MessageBoxFlags::kOk);
+    ShowAppMessageBox(CRenameSession::BusyText(), MessageBoxFlags::kOk);
     return true;
 }
 
