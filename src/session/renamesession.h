@@ -116,13 +116,14 @@ public:
     /// Runs one rename command with `options` handed to the run; the answers of the run's questions
     /// are in Run().options afterwards. Refused (false) while busy.
     bool RunRenameCommand(RenameRunKind command, const RenameRunOptions& options);
-    /// The criteria have changed (the panels wrote them, a favourite was loaded): tells the views.
+    /// The criteria, or how their active state shows, have changed (the panels wrote them, a
+    /// favourite was loaded, the highlight options changed): tells the views.
     void NoteCriteriaChanged();
 
 signals:
     /// The busy state changed; emitted once per change.
     void BusyChanged(SessionBusy busy);
-    /// The criteria changed (NoteCriteriaChanged).
+    /// The criteria changed (NoteCriteriaChanged); emitted once per note.
     void CriteriaChanged();
     /// A recompute of the new names has ended.
     void NamesComputed();
