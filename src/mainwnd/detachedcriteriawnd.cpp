@@ -11,7 +11,7 @@
 #include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/criteriapanels.h"
-#include "mainwnd/korvanedlg.h"
+#include "session/renamesession.h"
 #include "theme/themecolours.h"
 
 #include <QAbstractButton>
@@ -45,7 +45,7 @@ QString Id(int id)
     return QString::number(id);
 }
 
-const QString kSection = QStringLiteral("DetachedWnd");
+const QString kSection = CDetachedDialogMain::ProfileSection();
 // The mark of an active criterion in front of its tab's title.
 const QString kActiveMark = QStringLiteral("● ");
 
@@ -68,6 +68,11 @@ QByteArray ReadState()
 }
 
 } // namespace
+
+QString CDetachedDialogMain::ProfileSection()
+{
+    return QStringLiteral("DetachedWnd");
+}
 
 // ---- the tab ----
 
@@ -127,9 +132,12 @@ const std::vector<CDetachedDialogMain::PanelInfo>& CDetachedDialogMain::Panels()
     return panels;
 }
 
-CDetachedDialogMain::CDetachedDialogMain(CKorvaneDlg& main, CCriteriaBinding& binding)
+CDetachedDialogMain::CDetachedDialogMain(QWidget& main, IDetachedHost& host, CRenameSession& session,
+                                         CCriteriaBinding& binding)
     : QMainWindow(nullptr, Qt::Tool)
     , m_main(main)
+    , m_host(host)
+    , m_session(session)
 {
     setObjectName(Id(279));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -150,6 +158,11 @@ CDetachedDialogMain::CDetachedDialogMain(CKorvaneDlg& main, CCriteriaBinding& bi
     main.installEventFilter(this);
     connect(CModalDialogGuard::Notifier(), &CModalDialogNotifier::CountChanged, this,
             &CDetachedDialogMain::UpdateEnabled);
+    connect(&m_session, &CRenameSession::BusyChanged, this, &CDetachedDialogMain::UpdateEnabled);
+    connect(&m_session, &CRenameSession::CriteriaChanged, this, [this] {
+        if (isVisible())
+            RefreshPanels();
+    });
 
     // A first opening has no placement yet: it opens near the work area's top right corner with
     // the default layout and size.
@@ -292,7 +305,7 @@ void CDetachedDialogMain::BuildPanels(CCriteriaBinding& binding)
 
 bool CDetachedDialogMain::IsActive(int index) const
 {
-    return IsPanelActive(m_main.Criteria(), Panels()[size_t(index)].groupId);
+    return IsPanelActive(m_session.Criteria(), Panels()[size_t(index)].groupId);
 }
 
 bool CDetachedDialogMain::HasTab(int index) const
@@ -317,7 +330,7 @@ CDetachedPanelDock* CDetachedDialogMain::DockOfTab(int tabId) const
 
 int CDetachedDialogMain::Zoom() const
 {
-    return m_main.m_fontZoom;
+    return m_host.FontZoom();
 }
 
 QString CDetachedDialogMain::TabTitle(int index) const
@@ -368,7 +381,7 @@ void CDetachedDialogMain::MarkActiveTabs()
 void CDetachedDialogMain::UpdatePanelTitles()
 {
     for (CPanelBox* box : m_boxes)
-        m_main.RenumberCriteriaTitles(box->parentWidget());
+        m_host.RenumberCriteriaTitles(box->parentWidget());
     MarkActiveTabs();
 }
 
@@ -381,16 +394,17 @@ void CDetachedDialogMain::HideInactivePanels()
 
 void CDetachedDialogMain::UpdateHighlights()
 {
-    const QColor active = m_main.ActiveCriteriaColour();
+    const QColor active = m_host.ActiveCriteriaColour();
     for (size_t i = 0; i < m_boxes.size(); ++i) {
-        m_boxes[i]->SetHighlightStyle(m_main.Options().highlightActiveCriteria != 0, g_DarkMode);
-        m_boxes[i]->SetHighlight(m_main.Options().highlightActiveCriteria != 0 && IsActive(int(i)), active);
+        m_boxes[i]->SetHighlightStyle(m_host.HighlightActiveCriteria(), g_DarkMode);
+        m_boxes[i]->SetHighlight(m_host.HighlightActiveCriteria() && IsActive(int(i)), active);
     }
 }
 
 void CDetachedDialogMain::UpdateEnabled()
 {
-    const bool enable = CModalDialogGuard::Count() == 0 && !m_main.m_listing && !m_main.m_renaming;
+    const bool enable =
+        CModalDialogGuard::Count() == 0 && !m_session.IsListing() && m_session.Busy() != SessionBusy::Renaming;
     if (enable == isEnabled())
         return;
     if (!enable) {
@@ -422,7 +436,7 @@ bool CDetachedDialogMain::CanClose(int index)
     if (VisibleTabCount() <= 1)
         return false;
     if (IsActive(index)) {
-        m_main.ShowAppMessageBox(Tr("关闭组之前重置重命名标准。"), MessageBoxFlags::kOk);
+        m_host.ShowAppMessageBox(Tr("关闭组之前重置重命名标准。"), MessageBoxFlags::kOk);
         return false;
     }
     return true;
@@ -597,7 +611,7 @@ void CDetachedDialogMain::ArrangePanels(bool vertical)
         return;
 
     // The criteria in the order they apply, the Name Segment (12) where the order puts it.
-    const KorvaneCriteria& criteria = m_main.Criteria();
+    const KorvaneCriteria& criteria = m_session.Criteria();
     std::vector<quint32> order;
     const bool ownOrder = criteria.changeCriteriaOrder != 0;
     if (!ownOrder || !ParseCriteriaOrder(criteria.criteriaOrderText, order))
@@ -769,87 +783,4 @@ void CDetachedDialogMain::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-// ---- the main window's side ----
-
-void CKorvaneDlg::BuildDetachedCommand()
-{
-    // F12 reaches the command through the window's accelerator table.
-    QAction* command = Command(kCmdToggleDetachedWindow);
-    if (command == nullptr)
-        command = AddCommand(nullptr, kCmdToggleDetachedWindow, Tr("分离重命名条件(&D)\tF12"), {},
-                             [this] { ToggleDetachedWindow(); });
-    for (QMenu* menu : findChildren<QMenu*>()) {
-        if (menu->title() == Tr("显示选项(&D)")) {
-            menu->addSeparator();
-            menu->addAction(command);
-            break;
-        }
-    }
-    command->setCheckable(true);
-    command->setChecked(false);
-}
-
-void CKorvaneDlg::ToggleDetachedWindow()
-{
-    if (m_detached && m_detached->isVisible()) {
-        m_detached->hide();
-        return;
-    }
-    if (m_detached) {
-        m_detached->RefreshPanels();
-    } else {
-        m_detached = std::make_unique<CDetachedDialogMain>(*this, *m_binding);
-        SetUpDetachedControls();
-        connect(m_detached.get(), &CDetachedDialogMain::VisibilityChanged, this, [this](bool visible) {
-            if (QAction* command = Command(kCmdToggleDetachedWindow))
-                command->setChecked(visible);
-        });
-    }
-    m_detached->show();
-    KeepWindowOnScreen(m_detached.get());
-}
-
-void CKorvaneDlg::RestoreDetachedWindow()
-{
-    CSYRegKey key;
-    int open = 0;
-    if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(kSection)) == kRegSuccess)
-        key.ReadDword(QStringLiteral("Open"), open);
-    if (open == 1 && !(m_detached && m_detached->isVisible()))
-        ToggleDetachedWindow();
-}
-
-void CKorvaneDlg::CloseDetachedAtExit()
-{
-    if (!m_detached)
-        return;
-    CSYRegKey key;
-    if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(kSection)) == kRegSuccess)
-        key.WriteDword(QStringLiteral("Open"), m_detached->isVisible() ? 1 : 0);
-    m_detached->SaveState();
-    m_detached->hide();
-}
-
-void CKorvaneDlg::OnDetachedCriteriaChanged()
-{
-    if (m_detached && m_detached->isVisible())
-        m_detached->RefreshPanels();
-}
-
-void CKorvaneDlg::UpdateDetachedEnabled()
-{
-    if (m_detached)
-        m_detached->UpdateEnabled();
-}
-
-void CKorvaneDlg::OpenDetachedOnFirstMaximise()
-{
-    const QString counter = QStringLiteral("kvn.detached_opened_once");
-    if (ReadCounter(counter) != 0)
-        return;
-    if (!m_detached)
-        ToggleDetachedWindow();
-    WriteCounter(counter, 1);
 }

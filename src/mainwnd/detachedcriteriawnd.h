@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwnd/detachedhost.h"
 #include "mainwnd/detachedlayout.h"
 
 #include <QDockWidget>
@@ -11,8 +12,8 @@
 #include <vector>
 
 class CCriteriaBinding;
-class CKorvaneDlg;
 class CPanelBox;
+class CRenameSession;
 class QMenu;
 class QPushButton;
 
@@ -37,8 +38,8 @@ private:
 
 /// The detached criteria window: a floating tool window owned by the main window that shows twelve
 /// criteria panels a second time (RegEx to Extension and the Name Segment) as docked tabs the user
-/// arranges in panes. The panels are bound to the main window's one criteria value through its
-/// binding, so typing in either window is the same edit; the buttons of a panel act as the main
+/// arranges in panes. The panels are bound to the session's one criteria value through the main
+/// window's binding, so typing in either window is the same edit; the buttons of a panel act as the main
 /// window's buttons of the same id. The pane layout is kept in the profile section "DetachedWnd"
 /// ("State", "WindowPlacement"). UI thread only.
 ///
@@ -58,10 +59,14 @@ public:
         int enableId;
     };
     static const std::vector<PanelInfo>& Panels();
+    /// The profile section of the window's layout, placement and open state.
+    static QString ProfileSection();
 
     /// Builds the window and its panels, binds them and lays them out from the stored state (the
-    /// default layout when there is none or it cannot be read).
-    CDetachedDialogMain(CKorvaneDlg& main, CCriteriaBinding& binding);
+    /// default layout when there is none or it cannot be read). `main` is the main window it
+    /// follows and stays above, `host` what it asks of it; it reads the criteria and the busy state
+    /// from `session` and follows its changes. All are borrowed and outlive the window.
+    CDetachedDialogMain(QWidget& main, IDetachedHost& host, CRenameSession& session, CCriteriaBinding& binding);
     /// Saves the layout and the placement.
     ~CDetachedDialogMain() override;
 
@@ -129,7 +134,9 @@ private:
     CDetachedPanelDock* DockOfTab(int tabId) const;
     int Zoom() const;
 
-    CKorvaneDlg& m_main;
+    QWidget& m_main;
+    IDetachedHost& m_host;
+    CRenameSession& m_session;
     std::vector<CDetachedPanelDock*> m_docks;
     std::vector<CPanelBox*> m_boxes;
     std::vector<QString> m_titles;

@@ -2,7 +2,6 @@
 // folder to show, and the names selected once that folder's listing has finished.
 #include "mainwnd/korvanedlg.h"
 
-#include "engine/renameguard.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriabinding.h"
@@ -96,8 +95,8 @@ void CKorvaneDlg::OnHandOver(const QStringList& arguments)
     {
         // A rename run or a list-wide operation lets events through while it works on the rows:
         // a hand-over that arrives then waits until it has ended, so the rows never change under it.
-        const RenameBusyGuard probe;
-        if (m_renaming || !probe.Entered() || m_recompute->IsRunning()) {
+        const SessionBusy busy = m_session.Busy();
+        if (busy == SessionBusy::Renaming || busy == SessionBusy::Recomputing) {
             QTimer::singleShot(kHandOverRetryMs, this, [this, arguments] { OnHandOver(arguments); });
             return;
         }

@@ -14,6 +14,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/commandids.h"
 #include "mainwnd/recomputescheduler.h"
+#include "session/itemcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,10 +35,6 @@ QString Tr(const char* text)
     return QCoreApplication::translate("CKorvaneDlg", text);
 }
 
-// Each removal question is asked once per run: a confirmed kind is not asked again.
-bool g_removeFromListConfirmed = false;
-bool g_removeFromDiskConfirmed = false;
-
 /// Why a typed name cannot be a name in the item's folder; "" when it can. "/" would put the item
 /// into another folder, and "." and ".." name the folder itself and the one above it.
 QString TypedNameProblem(const QString& name)
@@ -51,10 +48,58 @@ QString TypedNameProblem(const QString& name)
 
 } // namespace
 
+/// The window's rows as the item commands see them.
+class CKorvaneDlg::ItemsView final : public QObject, public IItemRowsView
+{
+public:
+    explicit ItemsView(CKorvaneDlg& dlg)
+        : QObject(&dlg)
+        , m_dlg(dlg)
+        , m_commands(dlg.m_session, *this)
+    {}
+    CItemCommands& Commands() { return m_commands; }
+
+    QList<int> SelectedRows() const override { return m_dlg.SelectedRowList(); }
+    int RowCount() const override { return m_dlg.m_model->rowCount(); }
+    QString RowPath(int row) const override { return m_dlg.m_model->GetItemPath(row); }
+    bool IsRowFolder(int row) const override { return m_dlg.m_model->IsItemFolder(row); }
+    bool SwapRows(int from, int to) override { return m_dlg.m_model->SwapItems(from, to); }
+    void ShowRow(int row) override { m_dlg.m_list->scrollTo(m_dlg.m_model->index(row, 0)); }
+    void DeleteRows(const QList<int>& rows) override
+    {
+        // From the bottom up, so that a removed row does not move the rows still to be removed.
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+            m_dlg.m_model->DeleteItem(*row);
+    }
+    int ShowMessage(const QString& text, unsigned flags) override
+    {
+        const CModalDialogGuard guard;
+        return m_dlg.ShowAppMessageBox(text, flags);
+    }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void RowCountChanged() override { m_dlg.UpdateItemCounts(); }
+
+private:
+    CKorvaneDlg& m_dlg;
+    CItemCommands m_commands;
+};
+
+CKorvaneDlg::ItemsView& CKorvaneDlg::Items()
+{
+    if (m_items == nullptr)
+        m_items = new ItemsView(*this);
+    return *m_items;
+}
+
 void CKorvaneDlg::ResetRemovalQuestions()
 {
-    g_removeFromListConfirmed = false;
-    g_removeFromDiskConfirmed = false;
+    CItemCommands::ResetRemovalQuestions();
 }
 
 // ---- building ----
@@ -147,7 +192,7 @@ void CKorvaneDlg::SelectOnlyRow(int row)
 void CKorvaneDlg::OnManualRename()
 {
     const int row = SingleSelectedRow();
-    if (row < 0 || m_listing)
+    if (row < 0 || m_session.IsListing())
         return;
     m_list->EditLabel(row);
 }
@@ -170,11 +215,10 @@ void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
     m_model->UpdateItem(row, std::move(update));
     m_engine.anyItemChanged = 1;
     m_engine.changedItemCount = 1;
-    RenameRunResult result;
-    RunRenameCommand([this, &result] { result = m_renameRun->DoRename(false, true); });
+    const std::optional<RenameRunResult> result = RunRenameCommand(RenameRunKind::RenameInPlace);
     m_engine.anyItemChanged = 0;
     m_engine.changedItemCount = 0;
-    if (result.processed == 0 && row < m_model->rowCount()) {
+    if ((!result || result->processed == 0) && row < m_model->rowCount()) {
         // Nothing was renamed (the run said why): the row shows its name unchanged again.
         ItemUpdate reset;
         reset.resetChanges = true;
@@ -197,104 +241,39 @@ void CKorvaneDlg::OnDebugNewName()
 
 int CKorvaneDlg::MoveItem(int from, int to)
 {
-    if (from == to || RefuseWhileListing() || !m_model->SwapItems(from, to))
-        return 0;
-    m_list->scrollTo(m_model->index(to, 0));
-    return 1;
+    return Items().Commands().MoveItem(from, to);
 }
 
 void CKorvaneDlg::OnMoveItemUp()
 {
-    if (const int row = SingleSelectedRow(); row > 0)
-        MoveItem(row, row - 1);
+    Items().Commands().MoveUp();
 }
 
 void CKorvaneDlg::OnMoveItemDown()
 {
-    if (const int row = SingleSelectedRow(); row >= 0 && row + 1 < m_model->rowCount())
-        MoveItem(row, row + 1);
+    Items().Commands().MoveDown();
 }
 
 void CKorvaneDlg::OnMoveItemTop()
 {
-    if (const int row = SingleSelectedRow(); row > 0)
-        MoveItem(row, 0);
+    Items().Commands().MoveToTop();
 }
 
 void CKorvaneDlg::OnMoveItemBottom()
 {
-    if (const int row = SingleSelectedRow(); row >= 0)
-        MoveItem(row, m_model->rowCount() - 1);
+    Items().Commands().MoveToBottom();
 }
 
 void CKorvaneDlg::SwapSelectedItems()
 {
-    const QList<int> rows = SelectedRowList();
-    if (rows.size() == 2)
-        MoveItem(rows[0], rows[1]);
+    Items().Commands().SwapSelected();
 }
 
 // ---- removing rows ----
 
 int CKorvaneDlg::RemoveSelectedItems(bool alsoFromDisk)
 {
-    const QList<int> selected = SelectedRowList();
-    if (selected.isEmpty() || RefuseWhileListing())
-        return 0;
-    bool& confirmed = alsoFromDisk ? g_removeFromDiskConfirmed : g_removeFromListConfirmed;
-    if (!confirmed) {
-        const QString question =
-            alsoFromDisk ? Tr("从列表和磁盘中删除选定的项目。\r\n\r\n注意：对象将从磁盘中删除。")
-                         : Tr("从列表中删除所选项目。\r\n\r\n注意：对象不会从磁盘中删除，而只是从列表中删除。\r\n\r\n"
-                              "要从磁盘和列表中删除，请使用 SHIFT + DEL");
-        const CModalDialogGuard guard;
-        if (ShowAppMessageBox(question, kMbIconInformation | kMbOkCancel) != kIdOk)
-            return 0; // Cancel removes nothing, and the question comes again next time
-        confirmed = true;
-    }
-
-    QList<int> remove;
-    if (!alsoFromDisk) {
-        remove = selected;
-    } else {
-        // Files only, and only to the trash: nothing is deleted outright. A row leaves the list
-        // only when its file went; the rest stay and are reported.
-        QStringList paths;
-        QList<int> fileRows;
-        QStringList kept;
-        for (const int row : selected) {
-            if (m_model->IsItemFolder(row)) {
-                kept << Tr("“%1”是文件夹，未删除。").arg(m_model->GetItemPath(row));
-                continue;
-            }
-            paths << m_model->GetItemPath(row);
-            fileRows << row;
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const RecycleResult result = DeleteToRecycleBin(paths);
-        QApplication::restoreOverrideCursor();
-        for (int i = 0; i < fileRows.size(); ++i)
-            if (result.trashed.contains(paths[i]))
-                remove << fileRows[i];
-        for (const Failure& failure : result.failures)
-            kept << failure.message;
-        if (!kept.isEmpty()) {
-            const CModalDialogGuard guard;
-            ShowAppMessageBox(Tr("%1 个项目已移到回收站，%2 个项目未删除：\r\n\r\n")
-                                      .arg(remove.size())
-                                      .arg(selected.size() - remove.size()) +
-                                  kept.join(QStringLiteral("\r\n")),
-                              kMbIconWarning);
-        }
-    }
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // From the bottom up, so that a removed row does not move the rows still to be removed.
-    for (auto row = remove.crbegin(); row != remove.crend(); ++row)
-        m_model->DeleteItem(*row);
-    QApplication::restoreOverrideCursor();
-    UpdateItemCounts();
-    return static_cast<int>(remove.size());
+    return Items().Commands().RemoveSelected(alsoFromDisk);
 }
 
 // ---- the first selected item ----

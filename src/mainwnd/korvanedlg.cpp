@@ -18,7 +18,6 @@
 #include "dialogs/zoom.h"
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
-#include "engine/renameguard.h"
 #include "engine/renamerun.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
@@ -40,6 +39,7 @@
 #include "script/scriptengine.h"
 #include "script/scripthost.h"
 #include "script/ui/javascriptdialog.h"
+#include "session/renamecommands.h"
 #include "theme/buttonst.h"
 #include "theme/themecolours.h"
 #include "theme/xsplitterwnd.h"
@@ -86,8 +86,6 @@ QString Id(int id)
 {
     return QString::number(id);
 }
-
-const char* const kWaitForListing = "请等待扫描完成。";
 
 // Profile sections of the window's own values.
 QString ProfileSection(const char* section)
@@ -221,6 +219,90 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
+/// The window as the rename commands see it: its message box, and what it shows after a run.
+class CKorvaneDlg::RunCommandsView final : public IRenameCommandsView
+{
+public:
+    explicit RunCommandsView(CKorvaneDlg& dlg)
+        : m_dlg(dlg)
+        , m_commands(dlg.m_session, *this, dlg.m_options)
+    {}
+    CRenameCommands& Commands() { return m_commands; }
+
+    int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
+    void RunEnded() override
+    {
+        // However the run ended, its popup goes (the session's busy change gave the detached
+        // window its input back).
+        m_dlg.CloseRunPopup();
+        m_dlg.UpdateItemCounts();
+    }
+    void SetUndoEnabled(bool enabled) override
+    {
+        if (QAction* undo = m_dlg.m_commands.value(kCmdUndoRename))
+            undo->setEnabled(enabled);
+    }
+
+private:
+    CKorvaneDlg& m_dlg;
+    CRenameCommands m_commands;
+};
+
+/// The window as the favourites commands see it: the panels' criteria, the folder tree, pane 1,
+/// the title, the Revert button and the file dialogs.
+class CKorvaneDlg::FavouritesView final : public IFavouriteWindow
+{
+public:
+    explicit FavouritesView(CKorvaneDlg& dlg)
+        : m_dlg(dlg)
+    {}
+    KorvaneCriteria CurrentCriteria() override { return m_dlg.m_session.Criteria(); }
+    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override
+    {
+        m_dlg.SetCriteria(criteria);
+        if (fromFile && m_dlg.m_detached)
+            m_dlg.m_detached->HideInactivePanels();
+    }
+    bool StoreFavouritePathnames() const override { return m_dlg.m_options.storeFavouritePathnames != 0; }
+    QString SelectedFolder() const override { return m_dlg.m_tree->SelectedFolder(); }
+    void SelectStoredFolder(const QString& folder) override { m_dlg.m_tree->SelectPath(folder); }
+    void SetFavouriteStatusText(const QString& text) override
+    {
+        m_dlg.m_statusBar->SetPaneText(1, text);
+        m_dlg.UpdateStatusIndicators();
+    }
+    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
+    void SetWindowTitle(const QString& title) override
+    {
+        m_dlg.setWindowTitle(title);
+        m_dlg.UpdateRevertCommand();
+    }
+    void EnableRevertButton() override
+    {
+        if (auto* button = m_dlg.findChild<QPushButton*>(Id(kIdRevertButton)))
+            button->setEnabled(true);
+    }
+    QString AskOpenFavourite(const QString& initialPath) override
+    {
+        const CModalDialogGuard guard;
+        return QFileDialog::getOpenFileName(&m_dlg, QString(), initialPath,
+                                            QString::fromUtf8(CFavouriteCommands::kFileFilter));
+    }
+    QString AskSaveFavourite(const QString& initialPath) override
+    {
+        const CModalDialogGuard guard;
+        QFileDialog dialog(&m_dlg, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    }
+    void ShowError(const QString& message) override { m_dlg.ShowAppMessageBox(message, MessageBoxFlags::kIconError); }
+
+private:
+    CKorvaneDlg& m_dlg;
+};
+
 CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     : QDialog(parent)
     , m_binding(std::make_unique<CCriteriaBinding>(m_engine.criteria))
@@ -250,11 +332,11 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
     m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
-    m_renameRun = std::make_unique<CRenameRun>(m_engine);
+    m_runCommands = std::make_unique<RunCommandsView>(*this);
     m_renameRun->SetRows(m_renameRows.get());
     m_renameRun->SetUi(m_renameUi.get());
     m_renameUi->SetRows(m_renameRows.get());
-    m_renameUi->SetRun(m_renameRun.get());
+    m_renameUi->SetRun(m_renameRun);
     m_renameRun->SetCancelSource(m_escapeWatch);
 
     m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
@@ -262,8 +344,11 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         std::make_unique<CSYRecentFileList>(QStringLiteral("Recent Folders"), QStringLiteral("Folder%d"), 10);
     m_shortcuts->ReadList();
     m_recentFolders->ReadList();
-    m_favourites =
-        std::make_unique<CFavouriteCommands>(static_cast<IFavouriteWindow&>(*this), nullptr, m_shortcuts.get());
+    m_favouritesView = std::make_unique<FavouritesView>(*this);
+    m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
+    m_favourites = m_session.Favourites();
+    // A recompute refused while a run or a list-wide operation went on is made up for at its end.
+    connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();
     SetUpHints();
 
@@ -842,7 +927,7 @@ void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
     // Enter never closes the main window; Escape stops a running script instead of closing it.
     if (event->key() == Qt::Key_Escape) {
         InterruptRunningScripts();
-        if (m_listing) {
+        if (m_session.IsListing()) {
             m_pendingScanFolder.clear();
             m_model->StopFillThread();
         }
@@ -880,11 +965,11 @@ int CKorvaneDlg::ShowAppMessageBox(const QString& text, unsigned flags)
 
 bool CKorvaneDlg::RefuseWhileListing()
 {
-    // A recompute that lets events through holds the list too: its rows must not change under it.
-    const RenameBusyGuard probe;
-    if (!m_listing && !m_renaming && probe.Entered() && !m_recompute->IsRunning())
+    // A recompute or a list-wide operation that lets events through holds the list too: its rows
+    // must not change under it.
+    if (!m_session.IsBusy())
         return false;
-    ShowAppMessageBox(Tr(kWaitForListing), MessageBoxFlags::kOk);
+    ShowAppMessageBox(CRenameSession::BusyText(), MessageBoxFlags::kOk);
     return true;
 }
 
@@ -1003,7 +1088,8 @@ void CKorvaneDlg::UpdatePanelHighlights()
                          (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
         box->SetHighlight(on, active);
     }
-    OnDetachedCriteriaChanged();
+    // What is active, or how it shows, may have changed: the other views follow.
+    m_session.NoteCriteriaChanged();
 }
 
 void CKorvaneDlg::OnCriteriaChanged(int groupId)
@@ -1320,8 +1406,7 @@ void CKorvaneDlg::OnResetAllCriteria()
 
 void CKorvaneDlg::ComputeAllNewNames()
 {
-    m_engine.listingRunning = m_listing;
-    m_engine.ComputeAllNewNames();
+    m_session.ComputeNames();
     // What the run would refuse shows before Rename: two rows that end at one path (unless the run
     // numbers duplicates itself) and names longer than the file system takes.
     const NewNameConflicts conflicts = FindNewNameConflicts(*m_model, m_options.preventDuplicates == 0);
@@ -1411,16 +1496,12 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     params.includeSugarJs = m_options.includeSugarJs != 0;
     params.includeDateJs = m_options.includeDateJs != 0;
     m_model->SetFillParams(params);
-    m_listing = true;
-    m_engine.listingRunning = true;
+    m_session.ListingStarted();
     m_listingError.clear();
     m_listingClock.start();
     m_statusBar->SetBusy(false);
-    if (!m_model->StartFillList(path)) {
-        m_listing = false;
-        m_engine.listingRunning = false;
-    }
-    UpdateDetachedEnabled();
+    if (!m_model->StartFillList(path))
+        m_session.ListingEnded();
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1442,8 +1523,7 @@ void CKorvaneDlg::OnScanFinished()
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_listing = false;
-                m_engine.listingRunning = false;
+                m_session.ListingEnded();
                 const QString next = std::exchange(m_pendingScanFolder, QString());
                 if (!next.isEmpty() && !m_model->IsListingRunning()) {
                     // What the request asked to select again was set while it waited.
@@ -1451,8 +1531,7 @@ void CKorvaneDlg::OnScanFinished()
                     StartFolderScan(next);
                     m_reselectPaths = std::move(reselect);
                 }
-                if (!m_listing) {
-                    UpdateDetachedEnabled();
+                if (!m_session.IsListing()) {
                     m_statusBar->SetBusy(false);
                     UpdateItemCounts();
                 }
@@ -1460,9 +1539,7 @@ void CKorvaneDlg::OnScanFinished()
             Qt::QueuedConnection);
         return;
     }
-    m_listing = false;
-    m_engine.listingRunning = false;
-    UpdateDetachedEnabled();
+    m_session.ListingEnded();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(m_currentFolder, false);
@@ -1551,19 +1628,9 @@ void CKorvaneDlg::OnInvertSelection()
     m_list->selectionModel()->select(all, QItemSelectionModel::Toggle);
 }
 
-void CKorvaneDlg::OnClearList()
-{
-    if (RefuseWhileListing())
-        return;
-    m_list->clearSelection();
-    m_model->DeleteAllItems();
-    UpdateItemCounts();
-    SetStatusText(QString(), false);
-}
-
 void CKorvaneDlg::OnSelectFromClipboard()
 {
-    if (m_listing)
+    if (m_session.IsListing())
         return;
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
@@ -1583,7 +1650,7 @@ void CKorvaneDlg::OnSelectFromClipboard()
 
 void CKorvaneDlg::OnListDblClk(int row)
 {
-    if (m_listing || row < 0)
+    if (m_session.IsListing() || row < 0)
         return;
     const QString path = m_model->GetItemPath(row);
     if (m_model->IsItemFolder(row)) {
@@ -1592,49 +1659,6 @@ void CKorvaneDlg::OnListDblClk(int row)
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void CKorvaneDlg::OnClearUnselected()
-{
-    if (RefuseWhileListing())
-        return;
-    const RenameBusyGuard guard;
-    // From the end, so that a deleted row does not move the rows still to be visited.
-    for (int row = m_model->rowCount() - 1; row >= 0; --row)
-        if (!m_list->selectionModel()->isRowSelected(row, {}))
-            m_model->DeleteItem(row);
-    SetStatusText(Tr("完成。"), false);
-    UpdateItemCounts();
-}
-
-void CKorvaneDlg::OnShowOnlyAffected()
-{
-    if (RefuseWhileListing())
-        return;
-    if (!m_showOnlyAffectedSecondPass && !m_list->selectionModel()->hasSelection()) {
-        // Nothing selected: select everything, compute, and keep the rows the criteria change.
-        m_showOnlyAffectedSecondPass = true;
-        SelectAll();
-        m_recompute->RunNow();
-    }
-    m_showOnlyAffectedSecondPass = false;
-    {
-        const RenameBusyGuard guard;
-        for (int row = m_model->rowCount() - 1; row >= 0; --row)
-            if (!m_model->HasItemChanges(row))
-                m_model->DeleteItem(row);
-    }
-    SetStatusText(Tr("完成。"), false);
-    UpdateItemCounts();
-}
-
-void CKorvaneDlg::OnRandomOrder()
-{
-    if (RefuseWhileListing())
-        return;
-    m_model->SetRandomOrder(true);
-    m_model->SortItems();
-    m_model->SetRandomOrder(false);
 }
 
 void CKorvaneDlg::SizeColumnsToWidth()
@@ -1649,38 +1673,24 @@ void CKorvaneDlg::OnRefreshFiles()
 
 // ---- rename ----
 
-void CKorvaneDlg::RunRenameCommand(const std::function<void()>& command)
+std::optional<RenameRunResult> CKorvaneDlg::RunRenameCommand(RenameRunKind command)
 {
-    if (RefuseWhileListing())
-        return;
-    m_renameRun->SetOptions(m_options);
-    m_renaming = true;
-    UpdateDetachedEnabled();
-    command();
-    // However the run ended, its popup goes and the window takes input again.
-    CloseRunPopup();
-    m_renaming = false;
-    UpdateDetachedEnabled();
-    // The run's dialogs may have switched their own questions off.
-    m_options.TakeAnswers(m_renameRun->Options());
-    UpdateItemCounts();
-    if (QAction* undo = m_commands.value(kCmdUndoRename))
-        undo->setEnabled(m_renameRun->History().Count() > 0);
+    return m_runCommands->Commands().Run(command);
 }
 
 void CKorvaneDlg::OnRename()
 {
-    RunRenameCommand([this] { m_renameRun->OnRename(); });
+    RunRenameCommand(RenameRunKind::Rename);
 }
 
 void CKorvaneDlg::OnPreview()
 {
-    RunRenameCommand([this] { m_renameRun->OnPreview(); });
+    RunRenameCommand(RenameRunKind::Preview);
 }
 
 void CKorvaneDlg::OnUndo()
 {
-    RunRenameCommand([this] { m_renameRun->UndoLastRename(); });
+    RunRenameCommand(RenameRunKind::Undo);
 }
 
 // ---- layout ----
@@ -1794,73 +1804,4 @@ void CKorvaneDlg::OnAutoRefreshButton()
     WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
         button->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
-}
-
-// ---- the favourites commands' view of the window ----
-
-KorvaneCriteria CKorvaneDlg::CurrentCriteria()
-{
-    return m_engine.criteria;
-}
-
-void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
-{
-    SetCriteria(criteria);
-    if (fromFile && m_detached)
-        m_detached->HideInactivePanels();
-}
-
-bool CKorvaneDlg::StoreFavouritePathnames() const
-{
-    return m_options.storeFavouritePathnames != 0;
-}
-
-QString CKorvaneDlg::SelectedFolder() const
-{
-    return m_tree->SelectedFolder();
-}
-
-void CKorvaneDlg::SelectStoredFolder(const QString& folder)
-{
-    m_tree->SelectPath(folder);
-}
-
-void CKorvaneDlg::SetFavouriteStatusText(const QString& text)
-{
-    m_statusBar->SetPaneText(1, text);
-    UpdateStatusIndicators();
-}
-
-void CKorvaneDlg::SetWindowTitle(const QString& title)
-{
-    setWindowTitle(title);
-    UpdateRevertCommand();
-}
-
-void CKorvaneDlg::EnableRevertButton()
-{
-    if (auto* button = findChild<QPushButton*>(Id(kIdRevertButton)))
-        button->setEnabled(true);
-}
-
-QString CKorvaneDlg::AskOpenFavourite(const QString& initialPath)
-{
-    const CModalDialogGuard guard;
-    return QFileDialog::getOpenFileName(this, QString(), initialPath,
-                                        QString::fromUtf8(CFavouriteCommands::kFileFilter));
-}
-
-QString CKorvaneDlg::AskSaveFavourite(const QString& initialPath)
-{
-    const CModalDialogGuard guard;
-    QFileDialog dialog(this, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
-}
-
-void CKorvaneDlg::ShowError(const QString& message)
-{
-    ShowAppMessageBox(message, MessageBoxFlags::kIconError);
 }

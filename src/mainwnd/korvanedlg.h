@@ -4,7 +4,9 @@
 #include "engine/nameengine.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriapanels.h"
+#include "mainwnd/detachedhost.h"
 #include "mainwnd/mainwindowoptions.h"
+#include "session/renamesession.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -57,14 +59,14 @@ class QTimer;
 class QUrl;
 
 /// The program's one main window, run modally by the application object for the whole life of the
-/// program; when it closes, the program ends. It owns the criteria (through one binding between the
-/// panels and the criteria value), the options, the folder tree, the file list, the status bar and
-/// the renaming engine, and turns every change of a criterion or of the selection into one
-/// scheduled recompute of the new names. UI thread only.
+/// program; when it closes, the program ends. It is a view on its rename session (the criteria, the
+/// engine, the rename run and the busy state): it binds the panels to the session's criteria value,
+/// keeps the options, the folder tree, the file list and the status bar, and turns every change of
+/// a criterion or of the selection into one scheduled recompute of the new names. UI thread only.
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
-class CKorvaneDlg : public QDialog, private IFavouriteWindow
+class CKorvaneDlg : public QDialog, private IDetachedHost
 {
     Q_OBJECT
 
@@ -100,7 +102,9 @@ public:
     CCriteriaBinding& Binding() const { return *m_binding; }
     CRecomputeScheduler& Recompute() const { return *m_recompute; }
     /// True from the start of a listing until its rows are all in (commands that change the list refuse).
-    bool IsListing() const { return m_listing; }
+    bool IsListing() const { return m_session.IsListing(); }
+    /// The renaming state under the window, shared with the detached criteria window.
+    CRenameSession& Session() { return m_session; }
     bool IsReady() const { return m_ready; }
     bool IsAutoRefresh() const { return m_engine.autoRefresh; }
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
@@ -114,7 +118,7 @@ public:
     /// Lists `folder`, or the folder selected in the tree (else the path box) when empty.
     void StartFolderScan(const QString& folder = QString());
     /// Status pane 2; `flash` shows it in the alert colour until the pane is written again.
-    void SetStatusText(const QString& text, bool flash) override;
+    void SetStatusText(const QString& text, bool flash);
     /// Pane 0: "n 个对象 (m 个选择)"; enables Rename while rows are selected and a new name differs.
     void UpdateItemCounts();
     /// Pane 3: "[LE: ...]" and "[PD]".
@@ -172,19 +176,11 @@ protected:
 private:
     class Hooks;
     class RenameUi;
-
-    // IFavouriteWindow
-    KorvaneCriteria CurrentCriteria() override;
-    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override;
-    bool StoreFavouritePathnames() const override;
-    QString SelectedFolder() const override;
-    void SelectStoredFolder(const QString& folder) override;
-    void SetFavouriteStatusText(const QString& text) override;
-    void SetWindowTitle(const QString& title) override;
-    void EnableRevertButton() override;
-    QString AskOpenFavourite(const QString& initialPath) override;
-    QString AskSaveFavourite(const QString& initialPath) override;
-    void ShowError(const QString& message) override;
+    class PairsView;
+    class FavouritesView;
+    class ItemsView;
+    class RunCommandsView;
+    class ListView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -194,17 +190,21 @@ private:
     void ConnectButton(int id, std::function<void()> handler);
     void ApplyOptionsToList();
 
-    int ShowAppMessageBox(const QString& text, unsigned flags);
-    /// True (after telling the user) while a listing runs.
+    int ShowAppMessageBox(const QString& text, unsigned flags) override;
+    /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
+    /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
     void OnCriteriaChanged(int groupId);
     void OnFiltersChanged();
     void CheckAutoDateSource();
     void UpdatePanelHighlights();
     /// "Colour Active Criteria" of the theme in use (the dark theme has its own).
-    QColor ActiveCriteriaColour() const;
+    QColor ActiveCriteriaColour() const override;
     /// Numbers the reorderable panels' titles in `window` (null: this window) by the criteria order.
-    void RenumberCriteriaTitles(QWidget* window = nullptr);
+    void RenumberCriteriaTitles(QWidget* window = nullptr) override;
+    // IDetachedHost
+    int FontZoom() const override { return m_fontZoom; }
+    bool HighlightActiveCriteria() const override { return m_options.highlightActiveCriteria != 0; }
     void OnSpecialBoxClicked(int boxId, bool checked);
     /// Opens the dialog of a command (Special panel, About, Jump to Path, Zoom); a window that is not
     /// built yet says so.
@@ -227,24 +227,33 @@ private:
     void SetListExpanded(bool expand);
     void ApplyListSize();
     void ResetRowChanges(int row);
-    /// Runs one rename-run command with the options copied in and back.
-    void RunRenameCommand(const std::function<void()>& command);
+    /// Runs one rename-run command through the session with the options copied in and back; refused
+    /// (with a message) while the session is busy.
+    std::optional<RenameRunResult> RunRenameCommand(RenameRunKind command);
     void RestoreLayout();
     void SaveLayout();
 
     MainWindowOptions m_options;
-    CNameEngine m_engine;
+    CRenameSession m_session;
+    /// The session's engine, under the name the window's code has always used.
+    CNameEngine& m_engine = m_session.Engine();
     std::unique_ptr<CCriteriaBinding> m_binding;
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;
+    /// The window as the session's favourites commands see it.
+    std::unique_ptr<FavouritesView> m_favouritesView;
     std::unique_ptr<CScriptHost> m_scriptHost;
     std::shared_ptr<CFileMetadataSource> m_metadata;
     CFileListModel* m_model = nullptr;
     std::unique_ptr<CFileListEngineRows> m_rows;
-    std::unique_ptr<CFavouriteCommands> m_favourites;
+    /// The session's favourites commands (null until the constructor has wired them).
+    CFavouriteCommands* m_favourites = nullptr;
     std::unique_ptr<CFileListRenameRows> m_renameRows;
-    std::unique_ptr<CRenameRun> m_renameRun;
+    /// The session's rename run.
+    CRenameRun* m_renameRun = &m_session.Run();
     std::unique_ptr<RenameUi> m_renameUi;
+    /// The rename commands over the window's view of a run's end.
+    std::unique_ptr<RunCommandsView> m_runCommands;
     /// The quick-access favourites of the Open button and the recent folders of the path bar.
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
     std::unique_ptr<CSYRecentFileList> m_recentFolders;
@@ -270,11 +279,9 @@ private:
     QSet<QString> m_reselectPaths; ///< items to select again when the running listing ends
     QStringList m_handOverNames;
     bool m_ready = false;
-    bool m_listing = false;
     /// A folder asked for while a listing ran: listed as soon as that listing has stopped (the
     /// latest request wins). Empty when none waits.
     QString m_pendingScanFolder;
-    bool m_renaming = false;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
     /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
@@ -284,7 +291,6 @@ private:
     bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;
-    bool m_showOnlyAffectedSecondPass = false;
     QElapsedTimer m_listingClock;
     /// The font zoom step of this run (the commands write the next run's).
     int m_fontZoom = 0;
@@ -505,8 +511,16 @@ private:
     /// Runs a command by id, now or queued (`post`); false when the window has none.
     bool RunCommand(int command, bool post);
     bool OptionsDarkTheme() const;
+    /// The rename-pairs commands over the window's view of them, made on first use; a child
+    /// object of the window.
+    PairsView& Pairs();
+    /// The list-wide commands over the window's view of its rows, made on first use; a child
+    /// object of the window.
+    ListView& ListRows();
 
     CEscapeWatch* m_escapeWatch = nullptr;
+    PairsView* m_pairs = nullptr;
+    ListView* m_listRows = nullptr;
     CMainWindowKeys* m_keys = nullptr;
     UrlOpener m_openUrl;
     QList<QMenu*> m_optionMenus;
@@ -520,17 +534,12 @@ public:
     CDetachedDialogMain* DetachedWindow() const { return m_detached.get(); }
 
 private:
-    friend class CDetachedDialogMain;
     void BuildDetachedCommand();
     /// Opens the window again when it was open at the last exit.
     void RestoreDetachedWindow();
     /// At exit: writes whether the window is open (nothing when it was never opened), saves its
     /// layout and closes it with the main window.
     void CloseDetachedAtExit();
-    /// The criteria changed: the window's panels show what is active.
-    void OnDetachedCriteriaChanged();
-    /// The window takes no input while a listing or a rename run goes on.
-    void UpdateDetachedEnabled();
     /// The list maximised for the first time ever opens the window, where the panels stay at hand.
     void OpenDetachedOnFirstMaximise();
     std::unique_ptr<CDetachedDialogMain> m_detached;
@@ -613,7 +622,11 @@ private:
     /// The one selected row; -1 with none or several.
     int SingleSelectedRow() const;
     void SelectOnlyRow(int row);
+    /// The item commands over the window's view of its rows, made on first use; a child object
+    /// of the window.
+    ItemsView& Items();
 
+    ItemsView* m_items = nullptr;
     FolderCheck m_folderCheck;
     int m_folderCheckTimeoutMs = 3000;
     std::shared_ptr<IDesktopLauncher> m_launcher;

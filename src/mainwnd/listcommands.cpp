@@ -1,5 +1,5 @@
-// The file list's context menu, its clipboard copies, the dragging of one row to another place, and
-// the tip and help-index entries of the Help menu.
+// The file list's context menu, its clipboard copies, the dragging of one row to another place, the
+// window's view for the list-wide commands, and the tip and help-index entries of the Help menu.
 
 #include "mainwnd/korvanedlg.h"
 
@@ -13,6 +13,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/commandids.h"
 #include "mainwnd/recomputescheduler.h"
+#include "session/listcommands.h"
 #include "toolkit/pathfunctions.h"
 #include "toolkit/timeutilities.h"
 
@@ -76,6 +77,71 @@ void CKorvaneDlg::AddListCommands(QMenu* help)
         AddCommand(help, kCmdHelpIndex, Tr("索引(&I)"), {}, contents);
         AddCommand(help, kCmdHelpSearch, Tr("搜索(&S)"), {}, contents);
     }
+}
+
+/// The window's rows as the list-wide commands see them.
+class CKorvaneDlg::ListView final : public QObject, public IListRowsView
+{
+public:
+    explicit ListView(CKorvaneDlg& dlg)
+        : QObject(&dlg)
+        , m_dlg(dlg)
+        , m_commands(dlg.m_session, *this)
+    {}
+    CListCommands& Commands() { return m_commands; }
+
+    int RowCount() const override { return m_dlg.m_model->rowCount(); }
+    bool IsRowSelected(int row) const override { return m_dlg.m_list->selectionModel()->isRowSelected(row, {}); }
+    bool HasSelection() const override { return m_dlg.m_list->selectionModel()->hasSelection(); }
+    bool RowHasChanges(int row) const override { return m_dlg.m_model->HasItemChanges(row); }
+    void DeleteRow(int row) override { m_dlg.m_model->DeleteItem(row); }
+    void DeleteAllRows() override
+    {
+        m_dlg.m_list->clearSelection();
+        m_dlg.m_model->DeleteAllItems();
+    }
+    void SelectAll() override { m_dlg.SelectAll(); }
+    void ShuffleRows() override
+    {
+        m_dlg.m_model->SetRandomOrder(true);
+        m_dlg.m_model->SortItems();
+        m_dlg.m_model->SetRandomOrder(false);
+    }
+    void RecomputeNow() override { m_dlg.m_recompute->RunNow(); }
+    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
+    int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
+    void RowCountChanged() override { m_dlg.UpdateItemCounts(); }
+
+private:
+    CKorvaneDlg& m_dlg;
+    CListCommands m_commands;
+};
+
+CKorvaneDlg::ListView& CKorvaneDlg::ListRows()
+{
+    if (m_listRows == nullptr)
+        m_listRows = new ListView(*this);
+    return *m_listRows;
+}
+
+void CKorvaneDlg::OnClearList()
+{
+    ListRows().Commands().Clear();
+}
+
+void CKorvaneDlg::OnClearUnselected()
+{
+    ListRows().Commands().ClearUnselected();
+}
+
+void CKorvaneDlg::OnShowOnlyAffected()
+{
+    ListRows().Commands().ShowOnlyAffected();
+}
+
+void CKorvaneDlg::OnRandomOrder()
+{
+    ListRows().Commands().RandomOrder();
 }
 
 QList<int> CKorvaneDlg::SelectedRowsInOrder() const
@@ -172,7 +238,7 @@ bool CKorvaneDlg::CopyListToClipboard(int format)
 
 void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& globalPos)
 {
-    if (m_listing || !m_list->selectionModel()->hasSelection())
+    if (m_session.IsListing() || !m_list->selectionModel()->hasSelection())
         return;
     if (paths.isEmpty()) {
         // Every selected item is gone from the disk: only their names can still be copied.
@@ -225,7 +291,7 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_dragRow = -1;
-        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_listing) {
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_session.IsListing()) {
             m_dragStart = mouse->position().toPoint();
             m_dragRow = m_list->indexAt(m_dragStart).row();
         }

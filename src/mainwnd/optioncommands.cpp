@@ -182,7 +182,7 @@ void CKorvaneDlg::InstallKeyboard()
 {
     m_escapeWatch = new CEscapeWatch(this);
     CMainWindowKeys::Actions actions;
-    actions.isListing = [this] { return m_listing; };
+    actions.isListing = [this] { return m_session.IsListing(); };
     actions.stopListing = [this] {
         m_model->StopFillThread();
         SetStatusText(Tr("Scan aborted - list may be incomplete"), false);
@@ -335,7 +335,7 @@ void CKorvaneDlg::BuildOptionMenus(QMenuBar* menuBar)
         const QList<QAction*> fileActions = file->actions();
         const qsizetype undo = fileActions.indexOf(Command(kCmdUndoRename));
         QAction* batch = command(nullptr, kCmdCreateUndoBatchFile, "创建撤销批处理文件(&G)\tCtrl+B",
-                                 [this] { RunRenameCommand([this] { m_renameRun->CreateUndoBatchFile(); }); });
+                                 [this] { RunRenameCommand(RenameRunKind::CreateUndoBatchFile); });
         QAction* afterUndo = undo >= 0 && undo + 1 < fileActions.size() ? fileActions[undo + 1] : nullptr;
         file->insertAction(afterUndo, batch);
         file->insertSeparator(afterUndo);
@@ -431,8 +431,8 @@ void CKorvaneDlg::OnToggleOption(int command)
             return false;
         // A listing that runs was started with the option as it was: it starts again, keeping what
         // it was to select.
-        QSet<QString> selected = m_listing ? m_reselectPaths : QSet<QString>();
-        if (!m_listing)
+        QSet<QString> selected = m_session.IsListing() ? m_reselectPaths : QSet<QString>();
+        if (!m_session.IsListing())
             for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
                 if (range.left() == 0)
                     for (int row = range.top(); row <= range.bottom(); ++row)

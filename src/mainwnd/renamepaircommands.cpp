@@ -1,5 +1,6 @@
-// The main window's commands for imported rename pairs.
+// The main window's view for the rename-pairs commands, and the pairs indicator.
 
+#include "session/renamepaircommands.h"
 #include "app/ui/processingstatus.h"
 #include "controls/programmessagebox.h"
 #include "dialogs/renamepairsdlg.h"
@@ -28,87 +29,97 @@ QString Tr(const char* text)
 
 } // namespace
 
+/// The window as the rename-pairs commands see it: its dialogs, messages and status text, and the
+/// rows and selection of its file list.
+class CKorvaneDlg::PairsView final : public QObject, public IRenamePairsView
+{
+public:
+    explicit PairsView(CKorvaneDlg& dlg)
+        : QObject(&dlg)
+        , m_dlg(dlg)
+        , m_commands(dlg.m_session, *this)
+    {}
+    CRenamePairCommands& Commands() { return m_commands; }
+
+    QString AskPairsFile(const QString& initialPath) override
+    {
+        QFileDialog dialog(&m_dlg, QString(), initialPath, Tr("文本文件 (*.txt);;逗号分隔文件(*.csv);;所有文件 (*)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (m_dlg.RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    }
+    void ShowPairs(const CRenamePairs& pairs) override
+    {
+        CRenamePairsDlg dialog(&m_dlg);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dialog.SetPairs(pairs.renamePairs, pairs.renamePairsPath, pairs.renamePairsEncoding);
+        QApplication::restoreOverrideCursor();
+        m_dlg.RunDialog(dialog);
+    }
+    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
+    int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
+    void PairsChanged() override
+    {
+        m_dlg.UpdatePairsIndicator();
+        m_dlg.UpdateOptionCommands();
+    }
+    void RecomputeNow() override { m_dlg.m_recompute->RunNow(); }
+    int RowCount() const override { return m_dlg.m_model->rowCount(); }
+    QString RowName(int row) const override { return m_dlg.m_model->GetItemName(row); }
+    QString RowFolder(int row) const override { return m_dlg.m_model->GetItemFolderPath(row); }
+    void ChangeSelection(const QList<int>& select, const QList<int>& deselect) override
+    {
+        const int lastColumn = m_dlg.m_model->columnCount() - 1;
+        const auto rowsOf = [this, lastColumn](const QList<int>& rows) {
+            QItemSelection selection;
+            for (const int row : rows)
+                selection.select(m_dlg.m_model->index(row, 0), m_dlg.m_model->index(row, lastColumn));
+            return selection;
+        };
+        QItemSelectionModel* selection = m_dlg.m_list->selectionModel();
+        selection->select(rowsOf(deselect), QItemSelectionModel::Deselect);
+        selection->select(rowsOf(select), QItemSelectionModel::Select);
+    }
+    bool HasSelection() const override { return m_dlg.m_list->selectionModel()->hasSelection(); }
+    ICancelSource* EscapeKey() const override { return m_dlg.EscapeWatch(); }
+    void ShowOnlyAffectedRows() override
+    {
+        PumpWaitingMessages();
+        m_dlg.RunCommand(kCmdShowAffectedItemsOnly, false);
+    }
+
+private:
+    CKorvaneDlg& m_dlg;
+    CRenamePairCommands m_commands;
+};
+
+CKorvaneDlg::PairsView& CKorvaneDlg::Pairs()
+{
+    if (m_pairs == nullptr)
+        m_pairs = new PairsView(*this);
+    return *m_pairs;
+}
+
 void CKorvaneDlg::ImportRenamePairs()
 {
-    QString& path = m_options.renamePairsPath;
-    // A remembered file whose folder is gone is forgotten before the dialog opens.
-    if (!path.isEmpty() && !QFileInfo::exists(QFileInfo(path).absolutePath()))
-        path.clear();
-    QFileDialog dialog(this, QString(), path, Tr("文本文件 (*.txt);;逗号分隔文件(*.csv);;所有文件 (*)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    path = dialog.selectedFiles().first();
-    SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(path).fileName(), false);
-    const Result<int> read = m_engine.renamePairs.ReadRenamePairsFile(path);
-    // The pairs viewer's "File:" line and the indicator's tip name the file the pairs came from.
-    m_engine.renamePairs.renamePairsPath = path;
-    UpdatePairsIndicator();
-    UpdateOptionCommands();
-    if (!read) {
-        ShowAppMessageBox(read.Message(), kMbIconError);
-        return;
-    }
-    m_recompute->RunNow();
-    SetStatusText(Tr("已导入 %1 对。请根据导入的列表选择要重命名的项目。").arg(read.Value()), false);
+    Pairs().Commands().Import(m_options.renamePairsPath);
 }
 
 void CKorvaneDlg::ViewRenamePairs()
 {
-    const CRenamePairs& pairs = m_engine.renamePairs;
-    if (pairs.IsEmpty())
-        return;
-    CRenamePairsDlg dialog(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    dialog.SetPairs(pairs.renamePairs, pairs.renamePairsPath, pairs.renamePairsEncoding);
-    QApplication::restoreOverrideCursor();
-    RunDialog(dialog);
+    Pairs().Commands().View();
 }
 
 void CKorvaneDlg::SelectImportedItems()
 {
-    const CRenamePairs& pairs = m_engine.renamePairs;
-    if (pairs.IsEmpty() || RefuseWhileListing())
-        return;
-    QItemSelection found;
-    QItemSelection missing;
-    const int lastColumn = m_model->columnCount() - 1;
-    bool escaped = false;
-    {
-        KeyReleaseWatch watch(EscapeWatch());
-        // The row count is read again after each row: the loop lets events through.
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            QString newName;
-            const bool hit = pairs.Lookup(m_model->GetItemName(row), m_model->GetItemFolderPath(row), newName);
-            (hit ? found : missing).select(m_model->index(row, 0), m_model->index(row, lastColumn));
-            if (watch.IsDown()) {
-                escaped = true;
-                break;
-            }
-        }
-    }
-    QItemSelectionModel* selection = m_list->selectionModel();
-    selection->select(missing, QItemSelectionModel::Deselect);
-    selection->select(found, QItemSelectionModel::Select);
-    if (escaped)
-        return;
-    if (selection->hasSelection()) {
-        m_recompute->RunNow();
-        PumpWaitingMessages();
-        RunCommand(kCmdShowAffectedItemsOnly, false);
-    } else {
-        ShowAppMessageBox(Tr("没有找到/选择任何项目"), kMbOk);
-    }
+    Pairs().Commands().SelectImportedItems();
 }
 
 void CKorvaneDlg::ClearRenamePairs()
 {
-    m_engine.renamePairs.Clear();
-    UpdatePairsIndicator();
-    UpdateOptionCommands();
-    ShowAppMessageBox(Tr("导入双的数据已被删除。"), kMbIconInformation);
-    m_recompute->RunNow();
+    Pairs().Commands().Clear();
 }
 
 void CKorvaneDlg::UpdatePairsIndicator()

@@ -149,7 +149,7 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
     connect(m_list, &CShellListCtrl::ItemContextMenuRequested, this, &CKorvaneDlg::OnListContextMenu);
     // Rows that come in outside a listing (dropped items) are counted and get their new names.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_listing) {
+        if (!m_session.IsListing()) {
             UpdateItemCounts();
             m_recompute->Request();
         }

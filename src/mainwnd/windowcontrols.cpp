@@ -157,7 +157,7 @@ void CKorvaneDlg::SetUpWindowControls()
     m_slowClickTimer = new QTimer(this);
     m_slowClickTimer->setSingleShot(true);
     connect(m_slowClickTimer, &QTimer::timeout, this, [this] {
-        if (!m_listing && m_list->LabelEditor() == nullptr && SingleSelectedRow() == m_slowClickRow)
+        if (!m_session.IsListing() && m_list->LabelEditor() == nullptr && SingleSelectedRow() == m_slowClickRow)
             OnManualRename();
     });
     auto* hook = new CEventHook(this, [this](QObject* watched, QEvent* event) {
@@ -268,7 +268,7 @@ void CKorvaneDlg::OnListMousePress(const QMouseEvent& event)
 {
     const bool justActivated = m_justActivated;
     m_justActivated = false;
-    if (event.button() != Qt::LeftButton || m_listing || justActivated || !isActiveWindow() ||
+    if (event.button() != Qt::LeftButton || m_session.IsListing() || justActivated || !isActiveWindow() ||
         m_list->LabelEditor() != nullptr || !m_list->hasFocus())
         return;
     const QModelIndex index = m_list->indexAt(event.position().toPoint());

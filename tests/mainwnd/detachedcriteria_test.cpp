@@ -10,7 +10,9 @@
 #include "filelist/filelistmodel.h"
 #include "mainwnd/detachedlayout.h"
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
+#include "session/renamesession.h"
 #include "support/tempdirtest.h"
 #include "support/waitfor.h"
 #include "theme/darkmode.h"
@@ -680,4 +682,26 @@ TEST_F(DetachedWindowTest, DockTabsAreDrawnInTheDarkTabColours)
     CThemeManager::Instance().SetDarkMode(false);
     EXPECT_NE(bar->grab().toImage().pixelColor(other.left() + 4, other.center().y()),
               set.Color(DarkColour::SofterBackground));
+}
+
+TEST_F(DetachedWindowTest, TakesNoInputDuringARunButKeepsItThroughARecompute)
+{
+    // A recompute runs at every keystroke in a panel: the window must keep its input (and the
+    // focus of the edit being typed in) through it, and give it up only for a rename run.
+    CDetachedDialogMain* window = Open();
+    ASSERT_NE(window, nullptr);
+    std::vector<std::pair<SessionBusy, bool>> seen;
+    QObject::connect(&dlg->Session(), &CRenameSession::BusyChanged, window,
+                     [&seen, window](SessionBusy busy) { seen.emplace_back(busy, window->isEnabled()); });
+    SelectRows({0, 1});
+    dlg->Recompute().RunNow();
+    dlg->OnRename();
+    const std::vector<std::pair<SessionBusy, bool>> expected = {
+        {SessionBusy::Recomputing, true},
+        {SessionBusy::Idle, true},
+        {SessionBusy::Renaming, false},
+        {SessionBusy::Idle, true},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(window->isEnabled());
 }

@@ -5,9 +5,9 @@
 #include "app/syregkey.h"
 #include "dialogs/dialoglist.h"
 #include "engine/favouritesfile.h"
-#include "engine/renameguard.h"
 #include "filelist/filelistmodel.h"
 #include "platform/settingsstore.h"
+#include "session/renamesession.h"
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
@@ -164,7 +164,7 @@ TEST_F(HandOverExitTest, AHandOverWaitsUntilTheRowsAreFree)
     StartOn({folder});
     {
         // A list-wide operation that lets events through holds the rows.
-        const RenameBusyGuard busy;
+        const CRenameSession::BusyScope busy(dlg->Session(), SessionBusy::Recomputing);
         ASSERT_TRUE(busy.Entered());
         dlg->OnHandOver({QStringLiteral("/here:"), x});
         QTest::qWait(250); // unavoidable-wait: retries come on a timer and leave no trace while the rows are held

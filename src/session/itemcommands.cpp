@@ -1,0 +1,147 @@
+#include "session/itemcommands.h"
+
+#include "engine/engineinterfaces.h"
+#include "session/renamesession.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+// The window's translation context: the texts are the main window's own.
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+// The program's message box flags that the engine's set does not name.
+constexpr unsigned kOkCancel = 0x1;
+constexpr unsigned kIconWarning = 0x30;
+
+// Each removal question is asked once per run: a confirmed kind is not asked again.
+bool g_removeFromListConfirmed = false;
+bool g_removeFromDiskConfirmed = false;
+
+} // namespace
+
+CItemCommands::CItemCommands(CRenameSession& session, IItemRowsView& view)
+    : m_session(session)
+    , m_view(view)
+    , m_trash(DeleteToRecycleBin)
+{}
+
+void CItemCommands::ResetRemovalQuestions()
+{
+    g_removeFromListConfirmed = false;
+    g_removeFromDiskConfirmed = false;
+}
+
+bool CItemCommands::RefuseWhileBusy()
+{
+    if (!m_session.IsBusy())
+        return false;
+    m_view.ShowMessage(CRenameSession::BusyText(), MessageBoxFlags::kOk);
+    return true;
+}
+
+int CItemCommands::SingleSelectedRow() const
+{
+    const QList<int> rows = m_view.SelectedRows();
+    return rows.size() == 1 ? rows.first() : -1;
+}
+
+int CItemCommands::MoveItem(int from, int to)
+{
+    if (from == to || RefuseWhileBusy() || !m_view.SwapRows(from, to))
+        return 0;
+    m_view.ShowRow(to);
+    return 1;
+}
+
+void CItemCommands::MoveUp()
+{
+    if (const int row = SingleSelectedRow(); row > 0)
+        MoveItem(row, row - 1);
+}
+
+void CItemCommands::MoveDown()
+{
+    if (const int row = SingleSelectedRow(); row >= 0 && row + 1 < m_view.RowCount())
+        MoveItem(row, row + 1);
+}
+
+void CItemCommands::MoveToTop()
+{
+    if (const int row = SingleSelectedRow(); row > 0)
+        MoveItem(row, 0);
+}
+
+void CItemCommands::MoveToBottom()
+{
+    if (const int row = SingleSelectedRow(); row >= 0)
+        MoveItem(row, m_view.RowCount() - 1);
+}
+
+void CItemCommands::SwapSelected()
+{
+    const QList<int> rows = m_view.SelectedRows();
+    if (rows.size() == 2)
+        MoveItem(rows[0], rows[1]);
+}
+
+int CItemCommands::RemoveSelected(bool alsoFromDisk)
+{
+    const QList<int> selected = m_view.SelectedRows();
+    if (selected.isEmpty() || RefuseWhileBusy())
+        return 0;
+    bool& confirmed = alsoFromDisk ? g_removeFromDiskConfirmed : g_removeFromListConfirmed;
+    if (!confirmed) {
+        const QString question =
+            alsoFromDisk ? Tr("从列表和磁盘中删除选定的项目。\r\n\r\n注意：对象将从磁盘中删除。")
+                         : Tr("从列表中删除所选项目。\r\n\r\n注意：对象不会从磁盘中删除，而只是从列表中删除。\r\n\r\n"
+                              "要从磁盘和列表中删除，请使用 SHIFT + DEL");
+        if (m_view.ShowMessage(question, MessageBoxFlags::kIconInformation | kOkCancel) != MessageBoxFlags::kIdOk)
+            return 0; // Cancel removes nothing, and the question comes again next time
+        confirmed = true;
+    }
+
+    QList<int> remove;
+    if (!alsoFromDisk) {
+        remove = selected;
+    } else {
+        // Files only, and only to the trash: nothing is deleted outright. A row leaves the list
+        // only when its file went; the rest stay and are reported.
+        QStringList paths;
+        QList<int> fileRows;
+        QStringList kept;
+        for (const int row : selected) {
+            if (m_view.IsRowFolder(row)) {
+                kept << Tr("“%1”是文件夹，未删除。").arg(m_view.RowPath(row));
+                continue;
+            }
+            paths << m_view.RowPath(row);
+            fileRows << row;
+        }
+        m_view.SetWaitCursor(true);
+        const RecycleResult result = m_trash(paths);
+        m_view.SetWaitCursor(false);
+        for (int i = 0; i < fileRows.size(); ++i)
+            if (result.trashed.contains(paths[i]))
+                remove << fileRows[i];
+        for (const Failure& failure : result.failures)
+            kept << failure.message;
+        if (!kept.isEmpty()) {
+            m_view.ShowMessage(Tr("%1 个项目已移到回收站，%2 个项目未删除：\r\n\r\n")
+                                       .arg(remove.size())
+                                       .arg(selected.size() - remove.size()) +
+                                   kept.join(QStringLiteral("\r\n")),
+                               kIconWarning);
+        }
+    }
+
+    m_view.SetWaitCursor(true);
+    m_view.DeleteRows(remove);
+    m_view.SetWaitCursor(false);
+    m_view.RowCountChanged();
+    return static_cast<int>(remove.size());
+}

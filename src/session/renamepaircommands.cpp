@@ -1,0 +1,102 @@
+#include "session/renamepaircommands.h"
+
+#include "engine/engineinterfaces.h"
+#include "engine/renamepairs.h"
+#include "session/renamesession.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace
+{
+
+// The window's translation context: the texts are the main window's own.
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CKorvaneDlg", text);
+}
+
+} // namespace
+
+CRenamePairCommands::CRenamePairCommands(CRenameSession& session, IRenamePairsView& view)
+    : m_session(session)
+    , m_view(view)
+{}
+
+bool CRenamePairCommands::RefuseWhileBusy()
+{
+    if (!m_session.IsBusy())
+        return false;
+    m_view.ShowMessage(CRenameSession::BusyText(), MessageBoxFlags::kOk);
+    return true;
+}
+
+void CRenamePairCommands::Import(QString& rememberedPath)
+{
+    // A remembered file whose folder is gone is forgotten before the dialog opens.
+    if (!rememberedPath.isEmpty() && !QFileInfo::exists(QFileInfo(rememberedPath).absolutePath()))
+        rememberedPath.clear();
+    const QString chosen = m_view.AskPairsFile(rememberedPath);
+    if (chosen.isEmpty())
+        return;
+    rememberedPath = chosen;
+    m_view.SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(chosen).fileName(), false);
+    CRenamePairs& pairs = m_session.RenamePairs();
+    const Result<int> read = pairs.ReadRenamePairsFile(chosen);
+    // The pairs viewer's "File:" line and the indicator's tip name the file the pairs came from.
+    pairs.renamePairsPath = chosen;
+    m_view.PairsChanged();
+    if (!read) {
+        m_view.ShowMessage(read.Message(), MessageBoxFlags::kIconError);
+        return;
+    }
+    m_view.RecomputeNow();
+    m_view.SetStatusText(Tr("已导入 %1 对。请根据导入的列表选择要重命名的项目。").arg(read.Value()), false);
+}
+
+void CRenamePairCommands::View()
+{
+    const CRenamePairs& pairs = m_session.RenamePairs();
+    if (!pairs.IsEmpty())
+        m_view.ShowPairs(pairs);
+}
+
+void CRenamePairCommands::SelectImportedItems()
+{
+    const CRenamePairs& pairs = m_session.RenamePairs();
+    if (pairs.IsEmpty() || RefuseWhileBusy())
+        return;
+    QList<int> found;
+    QList<int> missing;
+    bool escaped = false;
+    {
+        KeyReleaseWatch watch(m_view.EscapeKey());
+        // The row count is read again after each row: the loop lets events through.
+        for (int row = 0; row < m_view.RowCount(); ++row) {
+            QString newName;
+            const bool hit = pairs.Lookup(m_view.RowName(row), m_view.RowFolder(row), newName);
+            (hit ? found : missing).append(row);
+            if (watch.IsDown()) {
+                escaped = true;
+                break;
+            }
+        }
+    }
+    m_view.ChangeSelection(found, missing);
+    if (escaped)
+        return;
+    if (m_view.HasSelection()) {
+        m_view.RecomputeNow();
+        m_view.ShowOnlyAffectedRows();
+    } else {
+        m_view.ShowMessage(Tr("没有找到/选择任何项目"), MessageBoxFlags::kOk);
+    }
+}
+
+void CRenamePairCommands::Clear()
+{
+    m_session.RenamePairs().Clear();
+    m_view.PairsChanged();
+    m_view.ShowMessage(Tr("导入双的数据已被删除。"), MessageBoxFlags::kIconInformation);
+    m_view.RecomputeNow();
+}

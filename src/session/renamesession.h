@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/nameengine.h"
+#include "engine/renamerun.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class CFavouriteCommands;
+class CRenameRun;
+class CSYRecentFileList;
+class IFavouriteWindow;
+struct RenameRunOptions;
+
+/// What the session is busy with. One value at a time: a listing that a recompute or a rename run
+/// starts while it lets events through shows as Listing once that operation has ended.
+enum class SessionBusy
+{
+    Idle,
+    /// A folder is being listed; its rows are not all in.
+    Listing,
+    /// The new names are being computed, or the rows are being worked on list-wide (removing the
+    /// unselected rows, keeping the affected ones); events are let through meanwhile.
+    Recomputing,
+    /// A rename run (rename, preview, in-place edit, undo) is under way.
+    Renaming,
+};
+
+/// The rename commands a session runs under its busy state.
+enum class RenameRunKind
+{
+    Rename,
+    Preview,
+    /// The in-place edit of one row.
+    RenameInPlace,
+    Undo,
+    CreateUndoBatchFile,
+};
+
+/// The program's renaming state without any widget: the name engine with its criteria, engine
+/// options and rename pairs, the rename run with its options and undo history, the favourites
+/// commands, and one busy state in place of per-window flags. The windows are views on it: they
+/// ask it, run their commands through it, and follow it by its signals. A command asked for while
+/// the session is busy is refused (the call says so) and changes nothing. UI thread only.
+class CRenameSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CRenameSession(QObject* parent = nullptr);
+    ~CRenameSession() override;
+
+    CNameEngine& Engine() { return m_engine; }
+    const CNameEngine& Engine() const { return m_engine; }
+    CRenameRun& Run() { return *m_run; }
+    const CRenameRun& Run() const { return *m_run; }
+    const KorvaneCriteria& Criteria() const { return m_engine.criteria; }
+    CRenamePairs& RenamePairs() { return m_engine.renamePairs; }
+    const CRenamePairs& RenamePairs() const { return m_engine.renamePairs; }
+
+    /// Builds the favourites commands over `view` (borrowed; it must outlive the session's use of
+    /// them) and the quick-access list of the Open button (borrowed; may be null).
+    void SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList* quickAccess);
+    /// The favourites commands; null until SetFavouriteView.
+    CFavouriteCommands* Favourites() const { return m_favourites.get(); }
+
+    // ---- the busy state ----
+    /// What a command refused while the session is busy tells the user.
+    static QString BusyText();
+    SessionBusy Busy() const { return m_busy; }
+    bool IsBusy() const { return m_busy != SessionBusy::Idle; }
+    /// True from the start of a listing until its rows are all in, also while a recompute or a run
+    /// that started it still goes on.
+    bool IsListing() const { return m_busy == SessionBusy::Listing || m_after == SessionBusy::Listing; }
+
+    /// A listing has started. Idle becomes Listing; during a recompute or a run the session shows
+    /// Listing once that has ended. A listing that restarts while one runs changes nothing.
+    void ListingStarted();
+    /// The listing's rows are all in (or it stopped): Listing becomes Idle.
+    void ListingEnded();
+
+    /// Enters `busy` (Recomputing or Renaming) from Idle; false, and nothing changes, while busy.
+    bool TryBegin(SessionBusy busy);
+    /// Leaves the state TryBegin entered: Idle, or Listing when a listing started meanwhile.
+    void End(SessionBusy busy);
+
+    /// Holds `busy` for its scope when the session was idle; Entered() says whether it was.
+    class BusyScope
+    {
+    public:
+        BusyScope(CRenameSession& session, SessionBusy busy)
+            : m_session(session)
+            , m_busy(busy)
+            , m_entered(session.TryBegin(busy))
+        {}
+        ~BusyScope()
+        {
+            if (m_entered)
+                m_session.End(m_busy);
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+        bool Entered() const { return m_entered; }
+
+    private:
+        CRenameSession& m_session;
+        SessionBusy m_busy;
+        bool m_entered;
+    };
+
+    // ---- commands ----
+    /// Computes the new names of the selected rows (the engine decides about Auto Refresh). Refused
+    /// while busy: then false, and RecomputeWanted follows once the session is idle again (a
+    /// listing's end asks for its own recompute).
+    bool ComputeNames();
+    /// Runs one rename command with `options` handed to the run; the answers of the run's questions
+    /// are in Run().Options() afterwards. Refused (no result) while busy; Undo and the undo script
+    /// answer with an empty result.
+    std::optional<RenameRunResult> RunRenameCommand(RenameRunKind command, const RenameRunOptions& options);
+    /// The criteria, or how their active state shows, have changed (the panels wrote them, a
+    /// favourite was loaded, the highlight options changed): tells the views.
+    void NoteCriteriaChanged();
+
+signals:
+    /// The busy state changed; emitted once per change.
+    void BusyChanged(SessionBusy busy);
+    /// The criteria changed (NoteCriteriaChanged); emitted once per note.
+    void CriteriaChanged();
+    /// A recompute of the new names has ended.
+    void NamesComputed();
+    /// A recompute refused while a recompute or a run went on can run now.
+    void RecomputeWanted();
+
+private:
+    void SetBusy(SessionBusy busy);
+    void SyncEngine();
+
+    CNameEngine m_engine;
+    std::unique_ptr<CRenameRun> m_run;
+    std::unique_ptr<CFavouriteCommands> m_favourites;
+    SessionBusy m_busy = SessionBusy::Idle;
+    /// The state to go to when the recompute or run now going on ends: Idle or Listing.
+    SessionBusy m_after = SessionBusy::Idle;
+    bool m_recomputeRefused = false;
+};

@@ -1,0 +1,108 @@
+// The rename commands over a recording view: the window's options go to the run and the answers
+// of its questions come back; a run refused while the session is busy changes nothing.
+#include "session/renamecommands.h"
+
+#include "engine/renamerun.h"
+#include "support/renamerunfakes.h"
+#include "support/tempdirtest.h"
+
+#include <QDir>
+
+namespace
+{
+
+class FakeRunView : public IRenameCommandsView
+{
+public:
+    QStringList messages;
+    int runsEnded = 0;
+    std::vector<bool> undoEnabled;
+
+    int ShowMessage(const QString& text, unsigned flags) override
+    {
+        Q_UNUSED(flags);
+        messages << text;
+        return MessageBoxFlags::kIdOk;
+    }
+    void RunEnded() override { ++runsEnded; }
+    void SetUndoEnabled(bool enabled) override { undoEnabled.push_back(enabled); }
+};
+
+class RenameCommandsTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        session.Run().SetRows(&rows);
+        session.Run().SetUi(&ui);
+        session.Run().SetCancelSource(&escape);
+        session.Engine().anyItemChanged = 1;
+        session.Engine().changedItemCount = 1;
+        WriteFile(QStringLiteral("a.txt"), "a");
+        rows.Add(m_dir.path(), QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    }
+    QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files); }
+
+    CRenameSession session;
+    FakeRenameRows rows;
+    ScriptedRenameUi ui;
+    FakeEscape escape;
+    FakeRunView view;
+    RenameRunOptions options;
+    CRenameCommands commands{session, view, options};
+};
+
+} // namespace
+
+TEST_F(RenameCommandsTest, TheRunTakesTheOptionsAndHandsBackItsAnswers)
+{
+    options.displayWarningMessage = 1;
+    options.displayConfirmationMessage = 1;
+    options.logActivity = 0;
+    RenameAnswer warned;
+    warned.button = RenameBox::kIdOk;
+    warned.showAgain = 0;
+    warned.confirmEach = 0;
+    ui.Then(warned).Then(warned);
+
+    ASSERT_TRUE(commands.Run(RenameRunKind::Rename));
+
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(options.displayWarningMessage, 0);
+    EXPECT_EQ(options.displayConfirmationMessage, 0);
+    EXPECT_EQ(view.runsEnded, 1);
+    EXPECT_EQ(view.undoEnabled, std::vector<bool>{true});
+    EXPECT_TRUE(view.messages.isEmpty());
+
+    // Undo goes through the same way and leaves nothing to undo.
+    ui.Then(RenameBox::kIdYes);
+    ASSERT_TRUE(commands.Run(RenameRunKind::Undo));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(view.undoEnabled, (std::vector<bool>{true, false}));
+}
+
+TEST_F(RenameCommandsTest, ARunAskedForWhileBusyIsRefusedAndSaysSo)
+{
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
+    for (const SessionBusy busy : {SessionBusy::Listing, SessionBusy::Recomputing, SessionBusy::Renaming}) {
+        SCOPED_TRACE(static_cast<int>(busy));
+        view.messages.clear();
+        if (busy == SessionBusy::Listing)
+            session.ListingStarted();
+        else
+            ASSERT_TRUE(session.TryBegin(busy));
+        EXPECT_FALSE(commands.Run(RenameRunKind::Rename));
+        EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
+        if (busy == SessionBusy::Listing)
+            session.ListingEnded();
+        else
+            session.End(busy);
+    }
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(view.runsEnded, 0);
+    EXPECT_TRUE(view.undoEnabled.empty());
+    EXPECT_TRUE(ui.asked.empty());
+}

@@ -1,0 +1,230 @@
+// The session's one busy state: its transitions, what it refuses while busy, and its signals.
+#include "session/renamesession.h"
+
+#include "engine/renamerun.h"
+#include "support/enginefakes.h"
+#include "support/renamerunfakes.h"
+#include "support/tempdirtest.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace
+{
+
+using Busy = SessionBusy;
+
+/// One step of a busy sequence.
+enum class Step
+{
+    ListingStarts,
+    ListingEnds,
+    BeginRecompute,
+    EndRecompute,
+    BeginRename,
+    EndRename,
+};
+
+struct BusyCase
+{
+    const char* name;
+    std::vector<Step> steps;
+    /// The state after each step.
+    std::vector<Busy> states;
+    /// BusyChanged emissions in all.
+    int changes;
+    /// Whether the engine skips its recompute at the end (a listing is under way).
+    bool listingAtEnd;
+};
+
+void Apply(CRenameSession& session, Step step)
+{
+    switch (step) {
+    case Step::ListingStarts:
+        session.ListingStarted();
+        break;
+    case Step::ListingEnds:
+        session.ListingEnded();
+        break;
+    case Step::BeginRecompute:
+        session.TryBegin(Busy::Recomputing);
+        break;
+    case Step::EndRecompute:
+        session.End(Busy::Recomputing);
+        break;
+    case Step::BeginRename:
+        session.TryBegin(Busy::Renaming);
+        break;
+    case Step::EndRename:
+        session.End(Busy::Renaming);
+        break;
+    }
+}
+
+} // namespace
+
+TEST(RenameSessionTest, BusyStateFollowsListingsRecomputesAndRuns)
+{
+    const std::vector<BusyCase> cases = {
+        {"a listing", {Step::ListingStarts, Step::ListingEnds}, {Busy::Listing, Busy::Idle}, 2, false},
+        {"a listing restarted while it runs",
+         {Step::ListingStarts, Step::ListingStarts, Step::ListingEnds},
+         {Busy::Listing, Busy::Listing, Busy::Idle},
+         2,
+         false},
+        {"a recompute", {Step::BeginRecompute, Step::EndRecompute}, {Busy::Recomputing, Busy::Idle}, 2, false},
+        {"no recompute while listing",
+         {Step::ListingStarts, Step::BeginRecompute, Step::ListingEnds},
+         {Busy::Listing, Busy::Listing, Busy::Idle},
+         2,
+         false},
+        {"no run during a recompute",
+         {Step::BeginRecompute, Step::BeginRename, Step::EndRecompute},
+         {Busy::Recomputing, Busy::Recomputing, Busy::Idle},
+         2,
+         false},
+        {"a run that lists its folder again ends listing",
+         {Step::BeginRename, Step::ListingStarts, Step::EndRename, Step::ListingEnds},
+         {Busy::Renaming, Busy::Renaming, Busy::Listing, Busy::Idle},
+         3,
+         false},
+        {"a listing that ends within the run leaves nothing after it",
+         {Step::BeginRename, Step::ListingStarts, Step::ListingEnds, Step::EndRename},
+         {Busy::Renaming, Busy::Renaming, Busy::Renaming, Busy::Idle},
+         2,
+         false},
+        {"a listing started in a recompute is still running after it",
+         {Step::BeginRecompute, Step::ListingStarts, Step::EndRecompute},
+         {Busy::Recomputing, Busy::Recomputing, Busy::Listing},
+         2,
+         true},
+        {"a stray end changes nothing", {Step::ListingEnds}, {Busy::Idle}, 0, false},
+    };
+    for (const BusyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenameSession session;
+        QSignalSpy changed(&session, &CRenameSession::BusyChanged);
+        ASSERT_EQ(c.steps.size(), c.states.size());
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            Apply(session, c.steps[i]);
+            EXPECT_EQ(session.Busy(), c.states[i]) << "after step " << i;
+        }
+        EXPECT_EQ(changed.count(), c.changes);
+        // Each emission carries the state it changed to, and no two in a row are the same.
+        for (int i = 1; i < changed.count(); ++i) {
+            EXPECT_NE(changed.at(i).at(0).value<SessionBusy>(), changed.at(i - 1).at(0).value<SessionBusy>());
+        }
+        if (!changed.isEmpty()) {
+            EXPECT_EQ(changed.last().at(0).value<SessionBusy>(), session.Busy());
+        }
+        EXPECT_EQ(session.IsListing(), c.listingAtEnd);
+        EXPECT_EQ(session.Engine().listingRunning, c.listingAtEnd);
+    }
+}
+
+TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
+{
+    CRenameSession session;
+    FakeRows rows({QStringLiteral("a")});
+    FakeHooks hooks;
+    session.Engine().SetRows(&rows);
+    session.Engine().SetHooks(&hooks);
+    session.Engine().criteria.addPrefix = QStringLiteral("x");
+    QSignalSpy computed(&session, &CRenameSession::NamesComputed);
+    QSignalSpy wanted(&session, &CRenameSession::RecomputeWanted);
+
+    // While listing: refused, and the listing's end asks for its own recompute.
+    session.ListingStarted();
+    EXPECT_FALSE(session.ComputeNames());
+    session.ListingEnded();
+    EXPECT_EQ(rows.rows[0].newNameWrites, 0);
+    EXPECT_EQ(computed.count(), 0);
+    EXPECT_EQ(wanted.count(), 0);
+
+    // While a run goes on: refused, and asked for again once when the run has ended.
+    ASSERT_TRUE(session.TryBegin(Busy::Renaming));
+    EXPECT_FALSE(session.ComputeNames());
+    EXPECT_FALSE(session.ComputeNames());
+    EXPECT_EQ(wanted.count(), 0);
+    session.End(Busy::Renaming);
+    EXPECT_EQ(wanted.count(), 1);
+    EXPECT_EQ(rows.rows[0].newNameWrites, 0);
+
+    EXPECT_TRUE(session.ComputeNames());
+    EXPECT_EQ(rows.rows[0].newName, QStringLiteral("xa"));
+    EXPECT_EQ(computed.count(), 1);
+    EXPECT_EQ(session.Busy(), Busy::Idle);
+    EXPECT_EQ(wanted.count(), 1);
+}
+
+TEST(RenameSessionTest, CriteriaChangedOncePerNote)
+{
+    CRenameSession session;
+    QSignalSpy changed(&session, &CRenameSession::CriteriaChanged);
+    session.NoteCriteriaChanged();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+class RenameSessionRunTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        session.Run().SetRows(&rows);
+        session.Run().SetUi(&ui);
+        session.Run().SetCancelSource(&escape);
+        options.displayWarningMessage = 0;
+        options.displayConfirmationMessage = 0;
+        session.Engine().anyItemChanged = 1;
+        session.Engine().changedItemCount = 1;
+    }
+
+    CRenameSession session;
+    FakeRenameRows rows;
+    ScriptedRenameUi ui;
+    FakeEscape escape;
+    RenameRunOptions options;
+};
+
+TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
+{
+    WriteFile(QStringLiteral("a.txt"), "a");
+    rows.Add(m_dir.path(), QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    QSignalSpy changed(&session, &CRenameSession::BusyChanged);
+    struct Seen
+    {
+        SessionBusy busy = SessionBusy::Idle;
+        bool recompute = true;
+        bool recomputeScope = true;
+        bool otherRun = true;
+    } seen;
+    rows.onRenamed = [&](int) {
+        seen.busy = session.Busy();
+        seen.recompute = session.ComputeNames();
+        seen.otherRun = session.RunRenameCommand(RenameRunKind::Preview, options).has_value();
+        const CRenameSession::BusyScope scope(session, SessionBusy::Recomputing);
+        seen.recomputeScope = scope.Entered();
+    };
+
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
+
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(seen.busy, SessionBusy::Renaming);
+    EXPECT_FALSE(seen.recompute);
+    EXPECT_FALSE(seen.otherRun);
+    EXPECT_FALSE(seen.recomputeScope);
+    EXPECT_EQ(ui.previewShown, 0);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0).at(0).value<SessionBusy>(), SessionBusy::Renaming);
+    EXPECT_EQ(changed.at(1).at(0).value<SessionBusy>(), SessionBusy::Idle);
+    EXPECT_EQ(session.Run().History().Count(), 1);
+
+    // A run is refused while a listing goes on, and the run's options stay as they were.
+    session.ListingStarted();
+    RenameRunOptions other = options;
+    other.logActivity = 1;
+    EXPECT_FALSE(session.RunRenameCommand(RenameRunKind::Undo, other));
+    EXPECT_EQ(session.Run().Options().logActivity, 0);
+    EXPECT_EQ(session.Run().History().Count(), 1);
+}
