@@ -37,11 +37,6 @@ constexpr qint64 kPumpIntervalMs = 25;
 // The longest name a Linux file system takes, in bytes.
 constexpr qsizetype kMaxNameBytes = 255;
 
-QString Quoted(const QString& path)
-{
-    return u'"' + path + u'"';
-}
-
 } // namespace
 
 CRenameRun::CRenameRun(CNameEngine& engine)
@@ -602,7 +597,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(RenameWorkList& list, const QString& ne
             claims.AddWritten(newPath);
         }
         if (options.logActivity != 0)
-            log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
+            log.WriteLine({u"Renamed \"", oldPath, u"\" to \"", newPath, u"\""});
         RENAMEHISTORY record;
         record.oldPath = oldPath;
         record.newPath = newPath;
