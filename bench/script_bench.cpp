@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -121,6 +122,11 @@ BENCHMARK(BM_SameLoopInsideTheEngine)->Unit(benchmark::kMillisecond);
 class CRatioReporter final : public benchmark::ConsoleReporter
 {
 public:
+    /// In colour on a terminal only, as the library's own report.
+    CRatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular)
+    {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
