@@ -2,6 +2,10 @@
 // 100,000 items through the host, beside the same work done by one loop inside the engine without
 // host calls. Both report ns per item; the difference is what the host adds per item (the run
 // lock, the file record, one script run, the name read and the new name written back).
+//
+// The repetitions of the two run interleaved (5 unless --benchmark_repetitions says otherwise), and
+// the last lines give the host's time per item over the engine's, the n-th repetition of one over
+// the n-th of the other: the least and the median of those ratios, and the ratio of the medians.
 #include "engine/scriptfileinfo.h"
 #include "script/scriptengine.h"
 #include "script/scripthost.h"
@@ -10,6 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -109,6 +118,53 @@ void BM_SameLoopInsideTheEngine(benchmark::State& state)
 BENCHMARK(BM_RenameScriptThroughHost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameLoopInsideTheEngine)->Unit(benchmark::kMillisecond);
 
+/// The console's report, keeping the ns per item of every repetition by benchmark.
+class CRatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    /// In colour on a terminal only, as the library's own report.
+    CRatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular)
+    {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const auto counter = run.counters.find("ns_per_item");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && counter != run.counters.end())
+                m_perItem[run.run_name.function_name].push_back(counter->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    /// Prints the host's figures over the engine's; nothing when either did not run.
+    void PrintRatios() const
+    {
+        const auto host = m_perItem.find("BM_RenameScriptThroughHost");
+        const auto engine = m_perItem.find("BM_SameLoopInsideTheEngine");
+        if (host == m_perItem.end() || engine == m_perItem.end())
+            return;
+        const size_t pairs = std::min(host->second.size(), engine->second.size());
+        std::vector<double> ratios;
+        for (size_t i = 0; i < pairs; ++i)
+            ratios.push_back(host->second[i] / engine->second[i]);
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("\nhost / engine per item over %zu pairs of repetitions: least %.2fx, median %.2fx; "
+                    "ratio of the medians %.2fx (goal 1.5x)\n",
+                    pairs, ratios.front(), Median(ratios), Median(host->second) / Median(engine->second));
+    }
+
+private:
+    static double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+
+    std::map<std::string, std::vector<double>> m_perItem;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,8 +172,21 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     if (!StartScriptEngine())
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Repetitions interleaved by default, so that a busy moment of the machine weighs on both.
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven = repetitionsGiven || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    if (!repetitionsGiven)
+        args.push_back(repetitions);
+    args.push_back(interleaved);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     StopScriptEngine();
     return 0;

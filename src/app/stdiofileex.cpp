@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
 namespace
 {
@@ -80,12 +81,9 @@ QByteArray EncodeText(const QString& text, int codePage, char defaultChar)
 
 QByteArray Utf16LeBytes(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
-    }
+    // In one block: a log of many lines is written in batches of megabytes.
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data());
     return out;
 }
 

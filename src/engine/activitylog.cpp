@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include <time.h>
+
 namespace
 {
 
@@ -43,29 +45,44 @@ void RenameLogFile::WriteQueuedLines()
         m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stopWriter; });
         if (m_queued.isEmpty())
             continue;
-        QString lines;
-        lines.swap(m_queued);
+        m_writing.swap(m_queued);
         lock.unlock();
         // Whole lines in one write: a write that fails is taken back, so the log never ends inside a line.
-        (void)m_file.WriteString(lines);
+        (void)m_file.WriteString(m_writing);
+        m_writing.resize(0); // keeps the buffer
         lock.lock();
     }
 }
 
-void RenameLogFile::WriteLine(const QString& text)
+const QString& RenameLogFile::Stamp()
 {
-    if (!m_isOpen)
-        return;
-    // The stamp is formatted once a second.
-    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    // The coarse clock (a few ms behind at most, a fraction of the fine one's cost) is read for
+    // every line; the stamp, in whole seconds, is formatted once a second.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const qint64 second = now.tv_sec;
     if (second != m_stampSecond) {
         m_stampSecond = second;
         m_stamp = FormatTime(QDateTime::fromSecsSinceEpoch(second, Qt::UTC)) + QStringLiteral(" - ");
     }
+    return m_stamp;
+}
+
+void RenameLogFile::WriteLine(const QString& text)
+{
+    WriteLine({QStringView(text)});
+}
+
+void RenameLogFile::WriteLine(std::initializer_list<QStringView> parts)
+{
+    if (!m_isOpen)
+        return;
+    const QString& stamp = Stamp();
     const std::lock_guard lock(m_mutex);
-    m_queued += m_stamp;
-    m_queued += text;
-    m_queued += QStringLiteral("\r\n");
+    m_queued += stamp;
+    for (const QStringView part : parts)
+        m_queued += part;
+    m_queued += u"\r\n";
 }
 
 void RenameLogFile::Close()
@@ -81,6 +98,7 @@ void RenameLogFile::Close()
     if (!m_queued.isEmpty())
         (void)m_file.WriteString(m_queued);
     m_queued.clear();
+    m_writing.clear();
     (void)m_file.Close();
     m_isOpen = false;
 }

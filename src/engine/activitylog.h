@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +33,9 @@ public:
     void Open(const QString& path = {});
     /// Queues the stamped line for the file; nothing when the log is not open.
     void WriteLine(const QString& text);
+    /// Queues the stamped line made of `parts` one after the other, as WriteLine of their sum does
+    /// but without making the sum.
+    void WriteLine(std::initializer_list<QStringView> parts);
     /// Writes the lines still queued and closes the file.
     void Close();
     bool IsOpen() const { return m_isOpen; }
@@ -42,12 +47,17 @@ public:
 private:
     /// The writer thread: every 100 ms it writes what was queued, until Close asks it to stop.
     void WriteQueuedLines();
+    /// The stamp and its " - " for a line written now, made anew only when the second changes.
+    const QString& Stamp();
 
     /// Used by the writer thread alone while it runs, by Open and Close otherwise.
     CStdioFileEx m_file;
     std::mutex m_mutex; ///< guards m_queued and m_stopWriter
     std::condition_variable m_wake;
     QString m_queued;
+    /// The lines the writer thread is writing; it keeps its buffer for the next batch, so that
+    /// neither side grows a buffer from nothing every 100 ms.
+    QString m_writing;
     bool m_stopWriter = false;
     std::thread m_writer;
     bool m_isOpen = false;

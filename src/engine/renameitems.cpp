@@ -17,11 +17,6 @@ using Engine::Tr;
 // The longest name a Linux file system takes, in bytes.
 constexpr qsizetype kMaxNameBytes = 255;
 
-QString Quoted(const QString& path)
-{
-    return u'"' + path + u'"';
-}
-
 } // namespace
 
 CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
@@ -225,7 +220,7 @@ void CRenameItems::Succeeded(qsizetype i, const QString& from, const QString& ne
         m_claims.AddWritten(newPath);
     }
     if (m_settings.logActivity)
-        m_log.WriteLine(QStringLiteral("Renamed ") + Quoted(oldPath) + QStringLiteral(" to ") + Quoted(newPath));
+        m_log.WriteLine({u"Renamed \"", oldPath, u"\" to \"", newPath, u"\""});
     RENAMEHISTORY record;
     record.oldPath = oldPath;
     record.newPath = newPath;

@@ -86,8 +86,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
     };
     const auto logMove = [&](const RENAMEHISTORY& record) {
         if (log != nullptr)
-            log->WriteLine(QStringLiteral("UNDO! Renamed ") + Quoted(record.newPath) + QStringLiteral(" back to ") +
-                           Quoted(record.oldPath));
+            log->WriteLine({u"UNDO! Renamed \"", record.newPath, u"\" back to \"", record.oldPath, u"\""});
     };
     const auto notBack = [&](size_t i, const Platform::FsResult& result) {
         const RENAMEHISTORY& record = records[i];

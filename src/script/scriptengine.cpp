@@ -189,6 +189,11 @@ size_t NativeStackQuota()
 /// earlier runs not yet collected, runs out of it. A run is still limited in time by the watchdog.
 constexpr uint32_t kScriptHeapMaxBytes = 512u * 1024 * 1024;
 
+/// How much the engine's heap may grow over ended batches before the end of a batch collects it:
+/// about a quarter million items that each lend their name to a script, so that the collection's
+/// cost spreads thin over them.
+constexpr std::uint32_t kHeapGrowthBetweenCollections = 8u * 1024 * 1024;
+
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 QString SourceLine(const ThreadState& state, const std::string& fileName, unsigned line)
@@ -273,11 +278,18 @@ public:
     /// The text lent (whole: a lent string spans all of it).
     const QString& Text() const { return m_text; }
 
-    /// Gives the text back and the loan to the pool.
+    /// Gives the text back, and the loan to the calling thread's loans, or to the pool when the
+    /// thread's own are gone (a context destroyed as its thread ends).
     void Return() const
     {
         m_text = QString();
-        Pool().Put(const_cast<CTextLoan*>(this));
+        auto* loan = const_cast<CTextLoan*>(this);
+        // A string finalized by the engine of the thread that lent it (the usual case) gives its
+        // loan back to that thread without the pool's lock; one finalized elsewhere, to the pool.
+        if (t_localLoans != nullptr)
+            t_localLoans->loans.push_back(loan);
+        else
+            Pool().Put(loan);
     }
 
     void finalize(char16_t*) const override { Return(); }
@@ -292,12 +304,19 @@ private:
     struct CLocalLoans
     {
         std::vector<CTextLoan*> loans;
+        CLocalLoans() { t_localLoans = this; }
         ~CLocalLoans()
         {
+            t_localLoans = nullptr;
             for (CTextLoan* loan : loans)
                 Pool().Put(loan);
         }
+        CLocalLoans(const CLocalLoans&) = delete;
+        CLocalLoans& operator=(const CLocalLoans&) = delete;
     };
+    /// The calling thread's loans while they exist (a plain pointer: still readable after they are
+    /// destroyed, when the thread's context is torn down after them).
+    static thread_local CLocalLoans* t_localLoans;
 
     class CPool
     {
@@ -338,6 +357,8 @@ private:
 };
 #pragma GCC diagnostic pop
 
+thread_local CTextLoan::CLocalLoans* CTextLoan::t_localLoans = nullptr;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -376,6 +397,7 @@ void ThreadState::DestroyContext()
     }
     cx = nullptr;
     slot = -1;
+    heapAfterCollection = 0;
 }
 
 ThreadState& CurrentThread()
@@ -739,7 +761,15 @@ CScriptBatch::~CScriptBatch()
     state.sources.clear();
     state.includedFiles.clear();
     state.batchId = 0;
-    JS_MaybeGC(state.cx);
+    // Every batch has a global, and so a zone, of its own, and the engine collects a zone when that
+    // zone alone has grown past its trigger: the garbage of many batches below it (and the texts it
+    // borrowed from the program, see CTextLoan) would otherwise stay until the heap's limit.
+    if (JS_GetGCParameter(state.cx, JSGC_BYTES) > state.heapAfterCollection + kHeapGrowthBetweenCollections) {
+        JS_GC(state.cx);
+        state.heapAfterCollection = JS_GetGCParameter(state.cx, JSGC_BYTES);
+    } else {
+        JS_MaybeGC(state.cx);
+    }
 }
 
 std::shared_ptr<const CScriptBatch::Script> CScriptBatch::Compile(const QString& text, QString& error)

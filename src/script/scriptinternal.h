@@ -60,6 +60,8 @@ struct ThreadState
     bool sugarLoaded = false;
     bool dateLoaded = false;
     int sourceCounter = 0;
+    /// The engine's heap in bytes when the thread's last batch-end collection finished.
+    std::uint32_t heapAfterCollection = 0;
 
     // The watchdog's view of the current run.
     std::atomic<std::int64_t> deadlineNs{0}; ///< steady-clock deadline of the run; 0 = no run

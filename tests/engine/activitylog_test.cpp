@@ -120,3 +120,80 @@ TEST_F(ActivityLogTest, UsesTheDefaultUntilAPathIsChosenAndRemembersTheChoice)
     missing.WriteLine(QStringLiteral("dropped"));
     SetLogFilePath(QString());
 }
+
+TEST_F(ActivityLogTest, LineOfPartsIsWrittenAsTheirSumInEveryEncoding)
+{
+    // Characters above Latin-1 and a pair of surrogates: every byte of a UTF-16 unit must land in
+    // its place, and the other encodings must see the same text.
+    const QString folder = QStringLiteral("照片/") + QString::fromUtf16(u"\U0001F600") + QStringLiteral("ä");
+    struct Case
+    {
+        const char* name;
+        QByteArray existing;
+        qsizetype markSize;
+        bool utf16;
+    };
+    const Case cases[] = {
+        {"new utf-16", QByteArray(), 2, true},
+        {"utf-8 with mark", "\xEF\xBB\xBF", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name) + QStringLiteral(".log");
+        if (!c.existing.isNull())
+            WriteFile(name, c.existing);
+        RenameLogFile log;
+        log.Open(PathOf(name));
+        ASSERT_TRUE(log.IsOpen());
+        log.WriteLine({u"Renamed \"", folder, u"\" to \"", QStringView(folder).left(2), u"\""});
+        log.WriteLine(QStringLiteral("Renamed \"") + folder + QStringLiteral("\" to \"") + folder.left(2) + u'"');
+        log.Close();
+        const QByteArray added = ReadFile(name).mid(c.markSize);
+        const QString text =
+            c.utf16 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(added.constData()), added.size() / 2)
+                    : QString::fromUtf8(added);
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 3) << text.toStdString();
+        const QString expected = QStringLiteral(" - Renamed \"") + folder + QStringLiteral("\" to \"照片\"");
+        EXPECT_TRUE(lines[0].endsWith(expected)) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], lines[0]);
+        EXPECT_TRUE(lines[2].isEmpty());
+    }
+}
+
+TEST_F(ActivityLogTest, EachBatchOfTheWriterReachesTheFileOnce)
+{
+    // The writer thread takes the queued lines every 100 ms: lines queued after a batch was written
+    // come after it, and no batch is written twice.
+    const QString name = QStringLiteral("batches.log");
+    const auto lines = [this, &name] {
+        const QByteArray bytes = ReadFile(name);
+        const QString text =
+            bytes.size() < 2
+                ? QString()
+                : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    RenameLogFile log;
+    log.Open(PathOf(name));
+    ASSERT_TRUE(log.IsOpen());
+    constexpr int kBatches = 3;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        for (int i = 0; i < 100; ++i)
+            log.WriteLine({u"batch ", QString::number(batch), u" line ", QString::number(i)});
+        const QDeadlineTimer deadline(5000);
+        while (lines().size() < (batch + 1) * 100 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        ASSERT_EQ(lines().size(), (batch + 1) * 100);
+    }
+    log.WriteLine(QStringLiteral("last"));
+    log.Close();
+    const QStringList written = lines();
+    ASSERT_EQ(written.size(), kBatches * 100 + 1);
+    for (int batch = 0; batch < kBatches; ++batch) {
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(written[batch * 100 + i].endsWith(QStringLiteral(" - batch %1 line %2").arg(batch).arg(i)))
+                << written[batch * 100 + i].toStdString();
+    }
+    EXPECT_TRUE(written.last().endsWith(QStringLiteral(" - last")));
+}

@@ -3,6 +3,8 @@
 
 #include <QElapsedTimer>
 
+#include <js/GCAPI.h>
+
 #include <atomic>
 #include <latch>
 #include <mutex>
@@ -284,4 +286,34 @@ TEST_F(ScriptTest, RunsOfTwoThreadsTakeTurnsAndAWaitGivesUpAfterFiveSeconds)
     EXPECT_EQ(first.name, QStringLiteral("first"));
     // The lock is free again.
     EXPECT_TRUE(Run(QStringLiteral("newName = 'third'")).ok);
+}
+
+TEST_F(ScriptTest, EndedBatchesAreCollectedAndGiveBackTheTextsLentToThem)
+{
+    // Every batch has a heap zone of its own, too small for the engine to collect on its own
+    // account; ended batches must still not pile up, nor keep the names the program lent them.
+    JSContext* const context = GetThreadContext();
+    ASSERT_NE(context, nullptr);
+    JS_GC(context);
+    const quint64 heapBefore = JS_GetGCParameter(context, JSGC_BYTES);
+    // A text of its own (a literal's is copied, not lent).
+    QString lent = QString::fromLatin1("a name lent to the first batch");
+    {
+        ScriptFileInfo info = File(lent);
+        const ScriptOutcome outcome = Run(QStringLiteral("newName = name + '!'"), info);
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.name, lent + u'!');
+    }
+    EXPECT_FALSE(lent.isDetached()) << "the engine holds the name while its batch's heap is alive";
+
+    // Each batch leaves about 1 MB of objects behind.
+    constexpr int kBatches = 40;
+    for (int i = 0; i < kBatches; ++i) {
+        const ScriptOutcome outcome =
+            Run(QStringLiteral("var kept = []; for (var i = 0; i < 20000; i++) kept.push({n: i}); true"));
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    }
+    const quint64 heapAfter = JS_GetGCParameter(context, JSGC_BYTES);
+    EXPECT_LT(heapAfter, heapBefore + 20u * 1024 * 1024) << "before " << heapBefore << ", after " << heapAfter;
+    EXPECT_TRUE(lent.isDetached()) << "the name lent to an ended batch was never given back";
 }
