@@ -108,10 +108,12 @@ int CNameEngine::ComputeAutoDigitWidth() const
     int longest = 0;
     const bool segmentActive = IsPanelActive(criteria, PanelId::NameSegment);
     int counter = 0;
+    EngineRowValues values;
     for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
-        QString name = m_rows->GetItemName(row);
+        m_rows->GetItemValues(row, values);
+        QString name = values.name;
         const bool ignoreExtension =
-            m_rows->IsItemFolder(row) ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
+            values.isFolder ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
         if (!ignoreExtension)
             name = StripExtension(name);
         if (segmentActive && !name.isEmpty()) {
@@ -211,17 +213,21 @@ void CNameEngine::ComputeAllNewNames()
     bool linkedMode = false;
     if (options.linkFilesByExtension != 0 && ParseLinkedExtensions()) {
         linkedMode = true;
+        EngineRowValues values;
+        EngineRowResults keep;
+        keep.nameOnly = true;
         for (const int row : selected) {
-            if (m_rows->IsItemFolder(row))
+            m_rows->GetItemValues(row, values);
+            if (values.isFolder)
                 continue;
-            const QString name = m_rows->GetItemName(row);
-            const QString extension = GetExtension(name);
+            const QString extension = GetExtension(values.name);
             if (!linkedExtensions.contains(extension.toLower()))
                 continue;
-            linkedFileRecords.emplace(m_rows->GetItemFolderPath(row) + u'>' + StripExtension(name),
+            linkedFileRecords.emplace(values.folderPath + u'>' + StripExtension(values.name),
                                       std::make_pair(row, extension));
             // A linked file without its main file keeps its name.
-            m_rows->SetItemNewName(row, name);
+            keep.newName = values.name;
+            m_rows->SetItemResults(row, keep);
         }
     }
 
@@ -252,11 +258,31 @@ void CNameEngine::ComputeAllNewNames()
                                  times.modified.mode == TimestampMode::DateTaken ||
                                  times.accessed.mode == TimestampMode::DateTaken;
     const bool changeTimes = criteria.changeTimestamps != 0;
+    quint32 datesNeeded = dateTakenNeeded ? EngineRowDate::kDateTaken : 0;
+    if (autoDateNeeded) {
+        switch (criteria.autoDateType) {
+        case AutoDateType::TakenOriginal:
+            datesNeeded |= EngineRowDate::kExifOriginal;
+            break;
+        case AutoDateType::TakenDigitized:
+            datesNeeded |= EngineRowDate::kExifDigitized;
+            break;
+        case AutoDateType::TakenModified:
+            datesNeeded |= EngineRowDate::kExifDateTime;
+            break;
+        case AutoDateType::ItemDate:
+            datesNeeded |= EngineRowDate::kItemDate;
+            break;
+        default:
+            break;
+        }
+    }
     const quint32 attributeChanges = criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0;
     QString previousSubFolder;
     QString previousNewName;
     int visited = 0;
     EngineRowValues values;
+    EngineRowDates dates;
     EngineRowResults results;
     for (const int row : selected) {
         if (visited > 500 && visited % 1000 == 0)
@@ -267,6 +293,8 @@ void CNameEngine::ComputeAllNewNames()
 
         m_rows->GetItemValues(row, values);
         const bool isFolder = values.isFolder;
+        if (datesNeeded != 0)
+            m_rows->GetItemDates(row, datesNeeded, dates);
         if (linkedMode && !isFolder && linkedExtensions.contains(GetExtension(values.name).toLower()))
             continue;
 
@@ -276,7 +304,7 @@ void CNameEngine::ComputeAllNewNames()
         const qint64 created = values.created;
         const qint64 modified = values.modified;
         const qint64 accessed = values.accessed;
-        const qint64 dateTaken = dateTakenNeeded ? m_rows->GetItemDateTaken(row) : 0;
+        const qint64 dateTaken = dates.dateTaken;
         const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
             return time.mode == TimestampMode::NoChange
                        ? 0
@@ -312,13 +340,13 @@ void CNameEngine::ComputeAllNewNames()
                 dateSeconds = newAccessed;
                 break;
             case AutoDateType::TakenOriginal:
-                dateSeconds = m_rows->GetItemExifDateOriginal(row);
+                dateSeconds = dates.exifOriginal;
                 break;
             case AutoDateType::TakenDigitized:
-                dateSeconds = m_rows->GetItemExifDateDigitized(row);
+                dateSeconds = dates.exifDigitized;
                 break;
             case AutoDateType::TakenModified:
-                dateSeconds = m_rows->GetItemExifDateTime(row);
+                dateSeconds = dates.exifDateTime;
                 break;
             case AutoDateType::TakenLatest:
                 dateSeconds = values.timeTaken;
@@ -327,7 +355,8 @@ void CNameEngine::ComputeAllNewNames()
                 dateSeconds = CTimeUtilities::GetCurrentUnixTime();
                 break;
             case AutoDateType::ItemDate:
-                m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
+                context.itemDate = dates.itemDate;
+                context.itemDateInvalid = dates.itemDateInvalid;
                 break;
             default:
                 break;
@@ -401,8 +430,12 @@ void CNameEngine::ComputeAllNewNames()
             const QString base = StripExtension(newName);
             const auto range =
                 linkedFileRecords.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
-            for (auto it = range.first; it != range.second; ++it)
-                m_rows->SetItemNewName(it->second.first, base + it->second.second);
+            EngineRowResults linked;
+            linked.nameOnly = true;
+            for (auto it = range.first; it != range.second; ++it) {
+                linked.newName = base + it->second.second;
+                m_rows->SetItemResults(it->second.first, linked);
+            }
         }
     }
     updates.End();

@@ -40,10 +40,26 @@ TEST(FileListEngineRowsTest, SelectedRowsAndValuesReachTheEngine)
     EXPECT_EQ(engineRows.GetItemRecord(2), model.ItemData(2));
     EXPECT_EQ(engineRows.GetItemRecord(9), nullptr);
 
-    engineRows.SetItemNewName(1, QStringLiteral("B.mp3"));
+    EngineRowValues values;
+    engineRows.GetItemValues(2, values);
+    EXPECT_EQ(values.name, QStringLiteral("c.mp3"));
+    EXPECT_EQ(values.folderPath, QStringLiteral("/music"));
+    EXPECT_FALSE(values.isFolder);
+    engineRows.GetItemValues(9, values);
+    EXPECT_EQ(values.name, QString()) << "an invalid row reads as empty";
+
+    EngineRowResults results;
+    results.newName = QStringLiteral("B.mp3");
+    results.newLocation = QStringLiteral("/archive");
+    EXPECT_TRUE(engineRows.SetItemResults(1, results));
     EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("B.mp3"));
-    EXPECT_TRUE(engineRows.HasItemChanges(1));
-    engineRows.SetItemNewLocation(1, QStringLiteral("/archive"));
+    EXPECT_EQ(model.GetItemNewLocation(1), QStringLiteral("/archive/"));
+    // A name-only write (a linked file) keeps the row's other new values.
+    EngineRowResults nameOnly;
+    nameOnly.newName = QStringLiteral("b.mp3");
+    nameOnly.nameOnly = true;
+    EXPECT_TRUE(engineRows.SetItemResults(1, nameOnly)) << "the kept location is still a change";
+    EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("b.mp3"));
     EXPECT_EQ(model.GetItemNewLocation(1), QStringLiteral("/archive/"));
 }
 

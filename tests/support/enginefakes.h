@@ -74,46 +74,64 @@ public:
                 return i;
         return -1;
     }
-    QString GetItemName(int row) const override { return At(row).name; }
-    QString GetItemFolderPath(int row) const override { return At(row).folder; }
-    QString GetItemSubFolder(int row) const override { return At(row).subFolder; }
-    QString GetItemPath(int row) const override { return At(row).folder + u'/' + At(row).name; }
-    QString GetItemSizeText(int row) const override { return At(row).sizeText; }
-    bool IsItemFolder(int row) const override { return At(row).isFolder; }
-    quint32 GetItemAttributes(int row) const override { return At(row).attributes; }
-    qint64 GetItemCreated(int row) const override { return At(row).created; }
-    qint64 GetItemModified(int row) const override { return At(row).modified; }
-    qint64 GetItemAccessed(int row) const override { return At(row).accessed; }
-    qint64 GetItemExifDateOriginal(int row) const override { return At(row).exifOriginal; }
-    qint64 GetItemExifDateDigitized(int) const override { return 0; }
-    qint64 GetItemExifDateTime(int) const override { return 0; }
-    qint64 GetItemTimeTaken(int row) const override { return At(row).timeTaken; }
-    qint64 GetItemDateTaken(int row) const override { return At(row).timeTaken; }
-    void GetItemDateValue(int row, double& date, int& invalid) const override
+    void GetItemValues(int row, EngineRowValues& values) const override
     {
-        date = At(row).itemDate;
-        invalid = At(row).itemDateInvalid;
+        const FakeRow& r = At(row);
+        values.name = r.name;
+        values.folderPath = r.folder;
+        values.subFolder = r.subFolder;
+        values.isFolder = r.isFolder;
+        values.attributes = r.attributes;
+        values.created = r.created;
+        values.modified = r.modified;
+        values.accessed = r.accessed;
+        values.timeTaken = r.timeTaken;
     }
-    bool HasItemChanges(int row) const override
+    void GetItemDates(int row, quint32 which, EngineRowDates& dates) const override
+    {
+        const FakeRow& r = At(row);
+        if ((which & EngineRowDate::kDateTaken) != 0)
+            dates.dateTaken = r.timeTaken;
+        if ((which & EngineRowDate::kExifOriginal) != 0)
+            dates.exifOriginal = r.exifOriginal;
+        if ((which & EngineRowDate::kExifDigitized) != 0)
+            dates.exifDigitized = 0;
+        if ((which & EngineRowDate::kExifDateTime) != 0)
+            dates.exifDateTime = 0;
+        if ((which & EngineRowDate::kItemDate) != 0) {
+            dates.itemDate = r.itemDate;
+            dates.itemDateInvalid = r.itemDateInvalid;
+        }
+        ++dateReads;
+    }
+    bool SetItemResults(int row, const EngineRowResults& results) override
+    {
+        FakeRow& r = At(row);
+        r.newName = results.newName;
+        ++r.newNameWrites;
+        if (!results.nameOnly) {
+            r.newAttributes = results.newAttributes;
+            r.newCreated = results.newCreated;
+            r.newModified = results.newModified;
+            r.newAccessed = results.newAccessed;
+            r.timeTakenSource = results.timeTakenSource;
+            r.newLocation = results.newLocation;
+        }
+        return HasItemChanges(row);
+    }
+    bool HasItemChanges(int row) const
     {
         const FakeRow& r = At(row);
         return !r.newName.isEmpty() && r.newName != r.name;
     }
+    QString GetItemPath(int row) const override { return At(row).folder + u'/' + At(row).name; }
+    QString GetItemSizeText(int row) const override { return At(row).sizeText; }
     ItemTagFields GetItemTagFields(int row) const override { return At(row).tags; }
     const ListItemData* GetItemRecord(int) const override { return nullptr; }
     bool GetReadExif() const override { return false; }
 
-    void SetItemNewName(int row, const QString& newName) override
-    {
-        At(row).newName = newName;
-        ++At(row).newNameWrites;
-    }
-    void SetItemNewAttributes(int row, quint32 attributes) override { At(row).newAttributes = attributes; }
-    void SetItemNewCreated(int row, qint64 time) override { At(row).newCreated = time; }
-    void SetItemNewModified(int row, qint64 time) override { At(row).newModified = time; }
-    void SetItemNewAccessed(int row, qint64 time) override { At(row).newAccessed = time; }
-    void SetItemTimeTakenSource(int row, int source, qint64) override { At(row).timeTakenSource = source; }
-    void SetItemNewLocation(int row, const QString& location) override { At(row).newLocation = location; }
+    /// How often the engine asked for dates (a recompute asks only when its criteria read one).
+    mutable int dateReads = 0;
 
 private:
     const FakeRow& At(int row) const { return rows.at(static_cast<size_t>(row)); }
