@@ -187,8 +187,9 @@ constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 } // namespace MessageBoxFlags
 
-/// The main window's side of a recompute: messages, status bar, columns, timers and cursor. Every
-/// hook does nothing by default, so a test overrides only what it watches. UI thread.
+/// The window's side of a running recompute: its questions and its progress (status text, busy
+/// background, wait cursor). What the run found comes back in its outcome instead. Every hook does
+/// nothing by default, so a test overrides only what it watches. UI thread.
 class IRecomputeHooks
 {
 public:
@@ -200,24 +201,11 @@ public:
         Q_UNUSED(flags);
         return MessageBoxFlags::kIdOk;
     }
-    /// Status-bar pane 2.
+    /// Status-bar pane 2: the progress of a long run.
     virtual void SetStatusText(const QString& text, bool flash)
     {
         Q_UNUSED(text);
         Q_UNUSED(flash);
-    }
-    virtual void UpdateItemCounts() {}
-    virtual void ShowInfoTip(const QString& text, int controlId, int intervalMs)
-    {
-        Q_UNUSED(text);
-        Q_UNUSED(controlId);
-        Q_UNUSED(intervalMs);
-    }
-    /// Shows (or hides) a column of the file list.
-    virtual void ShowColumn(int column, bool show)
-    {
-        Q_UNUSED(column);
-        Q_UNUSED(show);
     }
     /// Switches the status bar to its busy background (kBusyColourLight or kBusyColourDark, unless
     /// it is busy already) or back to its normal colours, clearing the busy mark (false).
@@ -226,15 +214,7 @@ public:
     /// Busy background of the status bar during a long recompute, as COLORREF values (0xBBGGRR).
     static constexpr quint32 kBusyColourLight = 0xD0E5DD;
     static constexpr quint32 kBusyColourDark = 0x244E40;
-    /// Starts a timer of the main window (102: deselect all after Escape stopped a recompute).
-    virtual void StartTimer(int id, int intervalMs)
-    {
-        Q_UNUSED(id);
-        Q_UNUSED(intervalMs);
-    }
     virtual void SetWaitCursor(bool on) { Q_UNUSED(on); }
-    /// Drops every recompute request still queued, so that a burst of changes leads to one run.
-    virtual void RemoveQueuedRecomputes() {}
 };
 
 /// The Escape key as long loops watch it. UI thread.

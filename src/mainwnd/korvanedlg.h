@@ -102,7 +102,7 @@ public:
     /// True from the start of a listing until its rows are all in (commands that change the list refuse).
     bool IsListing() const { return m_listing; }
     bool IsReady() const { return m_ready; }
-    bool IsAutoRefresh() const { return m_engine.autoRefresh; }
+    bool IsAutoRefresh() const { return m_autoRefresh; }
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
     QString StatusText(int pane) const;
     /// The list's size state: 0 normal, 1 expanded, 2 maximised.
@@ -218,6 +218,9 @@ private:
     /// The Zoom editor of a criteria text edit (here or in the detached window); other edits: nothing.
     void ZoomEdit(QLineEdit* edit);
     void ComputeAllNewNames();
+    /// Shows what a recompute found (columns, status, the Auto Refresh warning, Escape's
+    /// deselection) and keeps its counts when it computed names.
+    void ApplyRecomputeOutcome(const RecomputeOutcome& outcome);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void OnScanProgress();
     void OnScanFinished();
@@ -234,6 +237,15 @@ private:
 
     MainWindowOptions m_options;
     CNameEngine m_engine;
+    /// The criteria the panels edit; the engine takes a copy when it computes.
+    KorvaneCriteria m_criteria;
+    /// What the last recompute that computed names found (the Rename button and the run read it).
+    RecomputeOutcome m_computedNames;
+    // The window's side of a recompute request.
+    bool m_autoRefresh = true;
+    bool m_criteriaChanged = false;
+    bool m_autoRefreshWarned = false;
+    int m_debugItemIndex = -1;
     std::unique_ptr<CCriteriaBinding> m_binding;
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;

@@ -41,9 +41,12 @@ void CKorvaneDlg::ImportRenamePairs()
         return;
     path = dialog.selectedFiles().first();
     SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(path).fileName(), false);
-    const Result<int> read = m_engine.renamePairs.ReadRenamePairsFile(path);
+    // A file that cannot be read leaves no pairs either.
+    CRenamePairs pairs;
+    const Result<int> read = pairs.ReadRenamePairsFile(path);
     // The pairs viewer's "File:" line and the indicator's tip name the file the pairs came from.
-    m_engine.renamePairs.renamePairsPath = path;
+    pairs.renamePairsPath = path;
+    m_engine.SetRenamePairs(std::move(pairs));
     UpdatePairsIndicator();
     UpdateOptionCommands();
     if (!read) {
@@ -56,7 +59,7 @@ void CKorvaneDlg::ImportRenamePairs()
 
 void CKorvaneDlg::ViewRenamePairs()
 {
-    const CRenamePairs& pairs = m_engine.renamePairs;
+    const CRenamePairs& pairs = m_engine.RenamePairs();
     if (pairs.IsEmpty())
         return;
     CRenamePairsDlg dialog(this);
@@ -68,7 +71,7 @@ void CKorvaneDlg::ViewRenamePairs()
 
 void CKorvaneDlg::SelectImportedItems()
 {
-    const CRenamePairs& pairs = m_engine.renamePairs;
+    const CRenamePairs& pairs = m_engine.RenamePairs();
     if (pairs.IsEmpty() || RefuseWhileListing())
         return;
     QItemSelection found;
@@ -104,7 +107,7 @@ void CKorvaneDlg::SelectImportedItems()
 
 void CKorvaneDlg::ClearRenamePairs()
 {
-    m_engine.renamePairs.Clear();
+    m_engine.ClearRenamePairs();
     UpdatePairsIndicator();
     UpdateOptionCommands();
     ShowAppMessageBox(Tr("导入双的数据已被删除。"), kMbIconInformation);
@@ -116,7 +119,7 @@ void CKorvaneDlg::UpdatePairsIndicator()
     auto* label = findChild<QLabel*>(QStringLiteral("1332"));
     if (label == nullptr)
         return;
-    const bool held = !m_engine.renamePairs.IsEmpty();
+    const bool held = !m_engine.RenamePairs().IsEmpty();
     if (held)
         label->setText(Tr("<b>重命名双导入</b>"));
     label->setVisible(held);

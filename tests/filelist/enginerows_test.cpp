@@ -117,22 +117,25 @@ TEST(FileListEngineRowsTest, ARecomputeTellsTheViewsOnceWithTheSpanOfItsRows)
     CFileListEngineRows engineRows(model, &selection);
     CNameEngine engine;
     engine.SetRows(&engineRows);
-    engine.criteria.caseMode = CaseMode::Upper;
+    KorvaneCriteria criteria;
+    criteria.caseMode = CaseMode::Upper;
+    engine.SetCriteria(criteria);
 
     std::vector<std::pair<QModelIndex, QModelIndex>> changes;
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
                      [&changes](const QModelIndex& from, const QModelIndex& to) { changes.emplace_back(from, to); });
-    engine.ComputeAllNewNames();
+    RecomputeOutcome outcome = engine.ComputeAllNewNames();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].first, model.index(1, 0));
     EXPECT_EQ(changes[0].second, model.index(4, model.columnCount() - 1));
     EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("IMG_0.jpg")) << "not selected, not visited";
     EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("IMG_1.jpg")) << "the extension keeps its case";
-    EXPECT_EQ(engine.changedItemCount, 0);
-    engine.criteria.caseMode = CaseMode::Lower;
-    engine.ComputeAllNewNames();
+    EXPECT_EQ(outcome.changedItemCount, 0);
+    criteria.caseMode = CaseMode::Lower;
+    engine.SetCriteria(criteria);
+    outcome = engine.ComputeAllNewNames();
     EXPECT_EQ(model.GetItemNewName(4), QStringLiteral("img_4.jpg"));
-    EXPECT_EQ(engine.changedItemCount, 4);
+    EXPECT_EQ(outcome.changedItemCount, 4);
 
     // Outside a run every update is told at once, for its own row.
     changes.clear();

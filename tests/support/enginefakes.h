@@ -102,7 +102,6 @@ public:
             dates.itemDate = r.itemDate;
             dates.itemDateInvalid = r.itemDateInvalid;
         }
-        ++dateReads;
     }
     bool SetItemResults(int row, const EngineRowResults& results) override
     {
@@ -130,9 +129,6 @@ public:
     const ListItemData* GetItemRecord(int) const override { return nullptr; }
     bool GetReadExif() const override { return false; }
 
-    /// How often the engine asked for dates (a recompute asks only when its criteria read one).
-    mutable int dateReads = 0;
-
 private:
     const FakeRow& At(int row) const { return rows.at(static_cast<size_t>(row)); }
     FakeRow& At(int row) { return rows.at(static_cast<size_t>(row)); }
@@ -144,9 +140,7 @@ class FakeHooks : public IRecomputeHooks
 public:
     QStringList messages;
     QStringList statusTexts;
-    QStringList infoTips;
     std::vector<int> answers;
-    std::vector<std::pair<int, int>> timers;
     int busyOn = 0;
     int busyOff = 0;
     bool waitCursor = false;
@@ -161,9 +155,7 @@ public:
         return answer;
     }
     void SetStatusText(const QString& text, bool) override { statusTexts.append(text); }
-    void ShowInfoTip(const QString& text, int, int) override { infoTips.append(text); }
     void SetStatusBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
-    void StartTimer(int id, int ms) override { timers.emplace_back(id, ms); }
     void SetWaitCursor(bool on) override { waitCursor = on; }
 };
 
@@ -256,30 +248,73 @@ public:
     }
 };
 
-/// An engine wired to fakes, with every panel switched off so that a test turns on what it tests.
+/// Rename pairs read from the bytes of a pairs file.
+inline CRenamePairs PairsFrom(const QByteArray& bytes)
+{
+    CRenamePairs pairs;
+    pairs.ReadRenamePairsBytes(bytes);
+    return pairs;
+}
+
+/// Switches every panel with an enable box off, so that a test turns on what it tests.
+inline void SwitchPanelsOff(KorvaneCriteria& c)
+{
+    c.regexEnabled = c.nameEnabled = c.replaceEnabled = c.caseEnabled = c.removeEnabled = 0;
+    c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = c.folderNameEnabled = c.numberingEnabled = 0;
+    c.extensionEnabled = c.nameSegmentEnabled = 0;
+}
+
+/// Hands an engine its criteria changed by `change` (a copy of the engine's own, changed, set back).
+template <typename Change>
+void EditCriteria(CNameEngine& engine, Change change)
+{
+    KorvaneCriteria criteria = engine.Criteria();
+    change(criteria);
+    engine.SetCriteria(criteria);
+}
+
+/// An engine wired to fakes. A test writes the criteria and options it wants into the fixture's
+/// values (every panel starts switched off); Run and Recompute hand them to the engine first.
 struct EngineFixture
 {
     CNameEngine engine;
     FakeRows rows;
     FakeHooks hooks;
     FakeClipboard clipboard;
+    KorvaneCriteria criteria;
+    EngineOptions options;
+    /// The request of the next Run or Recompute.
+    RecomputeRequest request;
+    /// What the last Run or Recompute found.
+    RecomputeOutcome outcome;
 
     EngineFixture()
     {
         engine.SetRows(&rows);
         engine.SetHooks(&hooks);
         engine.SetClipboard(&clipboard);
-        KorvaneCriteria& c = engine.criteria;
-        c.regexEnabled = c.nameEnabled = c.replaceEnabled = c.caseEnabled = c.removeEnabled = 0;
-        c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = c.folderNameEnabled = c.numberingEnabled = 0;
-        c.extensionEnabled = c.nameSegmentEnabled = 0;
+        SwitchPanelsOff(criteria);
+        Apply();
     }
 
+    /// Hands the engine the fixture's criteria and options (for a test that calls it directly).
+    void Apply()
+    {
+        engine.SetCriteria(criteria);
+        engine.SetOptions(options);
+    }
+    /// Recomputes the rows as they are, with the fixture's criteria, options and request.
+    const RecomputeOutcome& Recompute()
+    {
+        Apply();
+        outcome = engine.ComputeAllNewNames(request);
+        return outcome;
+    }
     /// Runs a recompute over the given names and returns the new names.
     QStringList Run(const QStringList& names)
     {
         rows = FakeRows(names);
-        engine.ComputeAllNewNames();
+        Recompute();
         return rows.NewNames();
     }
     QString RunOne(const QString& name) { return Run({name}).value(0); }
