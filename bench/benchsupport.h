@@ -35,40 +35,27 @@ public:
     }
     int GetItemCount() const override { return static_cast<int>(m_names.size()); }
     int GetNextSelectedItem(int after) const override { return after + 1 < GetItemCount() ? after + 1 : -1; }
-    QString GetItemName(int row) const override { return m_names[static_cast<size_t>(row)]; }
-    QString GetItemFolderPath(int) const override { return m_folder; }
-    QString GetItemSubFolder(int) const override { return {}; }
-    QString GetItemPath(int row) const override { return m_folder + u'/' + GetItemName(row); }
-    QString GetItemSizeText(int) const override { return {}; }
-    bool IsItemFolder(int) const override { return false; }
-    quint32 GetItemAttributes(int) const override { return 0; }
-    qint64 GetItemCreated(int) const override { return 1614852672; }
-    qint64 GetItemModified(int) const override { return 1614852672; }
-    qint64 GetItemAccessed(int) const override { return 1614852672; }
-    qint64 GetItemExifDateOriginal(int) const override { return 0; }
-    qint64 GetItemExifDateDigitized(int) const override { return 0; }
-    qint64 GetItemExifDateTime(int) const override { return 0; }
-    qint64 GetItemTimeTaken(int) const override { return 0; }
-    qint64 GetItemDateTaken(int) const override { return 0; }
-    void GetItemDateValue(int, double& date, int& invalid) const override
+    void GetItemValues(int row, EngineRowValues& values) const override
     {
-        date = 0.0;
-        invalid = 0;
+        values.name = m_names[static_cast<size_t>(row)];
+        values.folderPath = m_folder;
+        values.subFolder.clear();
+        values.isFolder = false;
+        values.attributes = 0;
+        values.created = values.modified = values.accessed = 1614852672;
+        values.timeTaken = 0;
     }
-    bool HasItemChanges(int row) const override
+    void GetItemDates(int, quint32, EngineRowDates& dates) const override { dates = EngineRowDates(); }
+    bool SetItemResults(int row, const EngineRowResults& results) override
     {
+        m_newNames[static_cast<size_t>(row)] = results.newName;
         return m_newNames[static_cast<size_t>(row)] != m_names[static_cast<size_t>(row)];
     }
+    QString GetItemPath(int row) const override { return m_folder + u'/' + m_names[static_cast<size_t>(row)]; }
+    QString GetItemSizeText(int) const override { return {}; }
     ItemTagFields GetItemTagFields(int) const override { return {}; }
     const ListItemData* GetItemRecord(int) const override { return nullptr; }
     bool GetReadExif() const override { return false; }
-    void SetItemNewName(int row, const QString& newName) override { m_newNames[static_cast<size_t>(row)] = newName; }
-    void SetItemNewAttributes(int, quint32) override {}
-    void SetItemNewCreated(int, qint64) override {}
-    void SetItemNewModified(int, qint64) override {}
-    void SetItemNewAccessed(int, qint64) override {}
-    void SetItemTimeTakenSource(int, int, qint64) override {}
-    void SetItemNewLocation(int, const QString&) override {}
     const QString& Name(int row) const { return m_names[static_cast<size_t>(row)]; }
     const QString& NewName(int row) const { return m_newNames[static_cast<size_t>(row)]; }
 

@@ -19,8 +19,10 @@ void RunRecompute(benchmark::State& state, const std::function<void(KorvaneCrite
     CBenchVectorRows rows(static_cast<int>(state.range(0)));
     CNameEngine engine;
     engine.SetRows(&rows);
-    SwitchPanelsOff(engine.criteria);
-    setCriteria(engine.criteria);
+    KorvaneCriteria criteria;
+    SwitchPanelsOff(criteria);
+    setCriteria(criteria);
+    engine.SetCriteria(criteria);
     for (auto _ : state) {
         engine.ComputeAllNewNames();
         benchmark::DoNotOptimize(rows.NewName(rows.GetItemCount() - 1));

@@ -54,7 +54,9 @@ double BareRecomputeMs(int count, const QString& folder)
     IRecomputeHooks hooks;
     engine.SetHooks(&hooks);
     engine.SetRows(&engineRows);
-    engine.criteria.replaceText = QStringLiteral("a");
+    KorvaneCriteria criteria;
+    criteria.replaceText = QStringLiteral("a");
+    engine.SetCriteria(criteria);
     QElapsedTimer timer;
     timer.start();
     engine.ComputeAllNewNames();

@@ -213,9 +213,12 @@ std::pair<double, double> BareRecomputeMs(const QString& folder)
     IRecomputeHooks hooks;
     engine.SetHooks(&hooks);
     engine.SetRows(&engineRows);
-    engine.criteria.replaceText = QStringLiteral("a");
+    KorvaneCriteria criteria;
+    criteria.replaceText = QStringLiteral("a");
+    engine.SetCriteria(criteria);
     const double first = TimeMs([&] { engine.ComputeAllNewNames(); });
-    engine.criteria.replaceText = QStringLiteral("aa");
+    criteria.replaceText = QStringLiteral("aa");
+    engine.SetCriteria(criteria);
     const double second = TimeMs([&] { engine.ComputeAllNewNames(); });
     return {first, second};
 }

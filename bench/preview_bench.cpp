@@ -166,7 +166,9 @@ double RecomputeThroughModelMs(int count, const std::function<void(KorvaneCriter
     CFileListEngineRows rows(model, &selection);
     CNameEngine engine;
     engine.SetRows(&rows);
-    set(engine.criteria);
+    KorvaneCriteria criteria;
+    set(criteria);
+    engine.SetCriteria(criteria);
     const double ms = BestMs([] {}, [&engine] { engine.ComputeAllNewNames(); });
     lastNewName = model.GetItemNewName(count - 1);
     if (lastNewName == model.GetItemName(count - 1))
@@ -185,7 +187,9 @@ void BenchRecompute(const QString& label, int count, const std::function<void(Ko
     CBenchVectorRows vectorRows(count);
     CNameEngine vectorEngine;
     vectorEngine.SetRows(&vectorRows);
-    set(vectorEngine.criteria);
+    KorvaneCriteria vectorCriteria;
+    set(vectorCriteria);
+    vectorEngine.SetCriteria(vectorCriteria);
     const double baseline = BestMs([] {}, [&vectorEngine] { vectorEngine.ComputeAllNewNames(); });
     if (vectorRows.NewName(count - 1) != lastNewName)
         std::printf("  (model and vector rows disagree: %s / %s)\n", qPrintable(lastNewName),
@@ -331,7 +335,9 @@ void BenchMemory(const QString& root, int count)
     CFileListEngineRows rows(*model, &selection);
     CNameEngine engine;
     engine.SetRows(&rows);
-    SetReplaceCaseNumbering(engine.criteria);
+    KorvaneCriteria criteria;
+    SetReplaceCaseNumbering(criteria);
+    engine.SetCriteria(criteria);
     engine.ComputeAllNewNames();
     malloc_trim(0);
     const double recomputed = double(HeapBytes() - before) / model->rowCount();

@@ -74,14 +74,17 @@ double BareLoopBackwards(const std::vector<QByteArray>& from, const std::vector<
 double TimedRun(const QString& folder, int count, bool log, const QString& logPath, double* undoSeconds = nullptr)
 {
     CNameEngine engine;
-    engine.anyItemChanged = 1;
-    engine.changedItemCount = count;
+    RecomputeOutcome names;
+    names.status = RecomputeStatus::Computed;
+    names.anyItemChanged = true;
+    names.changedItemCount = count;
     FakeRenameRows rows;
     rows.rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         rows.Add(folder, QString::fromLatin1(OldName(i)), QString::fromLatin1(NewName(i)));
     ScriptedRenameUi ui; // no answers: the run is to ask nothing
     CRenameRun run(engine);
+    run.SetComputedNames(names);
     run.SetRows(&rows);
     run.SetUi(&ui);
     RenameRunOptions options;

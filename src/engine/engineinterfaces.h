@@ -54,10 +54,37 @@ struct EngineRowResults
     qint64 newAccessed = 0;
     int timeTakenSource = 0;
     QString newLocation;
+    /// Only the new name is written; the row keeps its other new values (a linked file, which
+    /// takes the new base name of its main file and nothing else).
+    bool nameOnly = false;
 };
 
-/// Row access of the file list, by row index. Getters answer an invalid index with an empty text,
-/// 0 or false; setters ignore it (the list reports it). UI thread only.
+/// The dates of a row that only some criteria read. Each may cost a metadata or time lookup, so a
+/// recompute asks for those its criteria use (EngineRowDate flags) and the others stay 0.
+struct EngineRowDates
+{
+    qint64 dateTaken = 0;     ///< what the "Date Taken" time mode copies
+    qint64 exifOriginal = 0;  ///< EXIF DateTimeOriginal, Unix seconds
+    qint64 exifDigitized = 0; ///< EXIF DateTimeDigitized, Unix seconds
+    qint64 exifDateTime = 0;  ///< EXIF DateTime, Unix seconds
+    double itemDate = 0.0;    ///< the Item Date as an OLE automation date
+    int itemDateInvalid = 0;  ///< 1 when the row has no Item Date
+};
+
+/// Which EngineRowDates a call of IEngineRows::GetItemDates fills.
+namespace EngineRowDate
+{
+constexpr quint32 kDateTaken = 0x1;
+constexpr quint32 kExifOriginal = 0x2;
+constexpr quint32 kExifDigitized = 0x4;
+constexpr quint32 kExifDateTime = 0x8;
+constexpr quint32 kItemDate = 0x10;
+} // namespace EngineRowDate
+
+/// Row access of the file list for the renaming engine, by row index: whole rows in one call each
+/// (a recompute visits up to a million rows), plus the reads of the tags that an Add text may hold.
+/// Reads answer an invalid index with empty values; writes ignore it (the list reports it). UI
+/// thread only.
 class IEngineRows
 {
 public:
@@ -66,43 +93,6 @@ public:
     virtual int GetItemCount() const = 0;
     /// The next selected row after the row "after" (-1: the first), in ascending order; -1 for none.
     virtual int GetNextSelectedItem(int after) const = 0;
-
-    virtual QString GetItemName(int row) const = 0;
-    virtual QString GetItemFolderPath(int row) const = 0;
-    virtual QString GetItemSubFolder(int row) const = 0;
-    virtual QString GetItemPath(int row) const = 0;
-    virtual QString GetItemSizeText(int row) const = 0;
-    virtual bool IsItemFolder(int row) const = 0;
-    virtual quint32 GetItemAttributes(int row) const = 0;
-    virtual qint64 GetItemCreated(int row) const = 0;
-    virtual qint64 GetItemModified(int row) const = 0;
-    virtual qint64 GetItemAccessed(int row) const = 0;
-    virtual qint64 GetItemExifDateOriginal(int row) const = 0;
-    virtual qint64 GetItemExifDateDigitized(int row) const = 0;
-    virtual qint64 GetItemExifDateTime(int row) const = 0;
-    virtual qint64 GetItemTimeTaken(int row) const = 0;
-    virtual qint64 GetItemDateTaken(int row) const = 0;
-    /// The Item Date as an OLE automation date and its missing flag.
-    virtual void GetItemDateValue(int row, double& date, int& invalid) const = 0;
-    virtual bool HasItemChanges(int row) const = 0;
-    /// The metadata fields of the row; all empty for a row without a record.
-    virtual ItemTagFields GetItemTagFields(int row) const = 0;
-    /// The row's record, borrowed for one script run; null for an invalid row.
-    virtual const ListItemData* GetItemRecord(int row) const = 0;
-    /// Whether the current listing reads EXIF values ("readExif" of the listing parameters).
-    virtual bool GetReadExif() const = 0;
-
-    virtual void SetItemNewName(int row, const QString& newName) = 0;
-    virtual void SetItemNewAttributes(int row, quint32 attributes) = 0;
-    virtual void SetItemNewCreated(int row, qint64 time) = 0;
-    virtual void SetItemNewModified(int row, qint64 time) = 0;
-    virtual void SetItemNewAccessed(int row, qint64 time) = 0;
-    virtual void SetItemTimeTakenSource(int row, int source, qint64 time) = 0;
-    virtual void SetItemNewLocation(int row, const QString& location) = 0;
-
-    // Whole-row access for the list-wide recompute. The defaults go through the accessors above; the
-    // file list answers them directly, which spares a million rows a dozen calls each.
-
     /// Every selected row in ascending order.
     virtual std::vector<int> GetSelectedItems() const
     {
@@ -112,35 +102,29 @@ public:
         return rows;
     }
     /// The values a recompute reads of a row (all empty or 0 for an invalid row).
-    virtual void GetItemValues(int row, EngineRowValues& values) const
-    {
-        values.name = GetItemName(row);
-        values.folderPath = GetItemFolderPath(row);
-        values.subFolder = GetItemSubFolder(row);
-        values.isFolder = IsItemFolder(row);
-        values.attributes = GetItemAttributes(row);
-        values.created = GetItemCreated(row);
-        values.modified = GetItemModified(row);
-        values.accessed = GetItemAccessed(row);
-        values.timeTaken = GetItemTimeTaken(row);
-    }
+    virtual void GetItemValues(int row, EngineRowValues& values) const = 0;
+    /// Fills the dates named by `which` (EngineRowDate flags) and leaves the others as they are.
+    virtual void GetItemDates(int row, quint32 which, EngineRowDates& dates) const = 0;
     /// Writes what a recompute computed for a row (the time-taken source with time 0); returns
-    /// HasItemChanges of the row afterwards.
-    virtual bool SetItemResults(int row, const EngineRowResults& results)
-    {
-        SetItemNewName(row, results.newName);
-        SetItemNewAttributes(row, results.newAttributes);
-        SetItemNewCreated(row, results.newCreated);
-        SetItemNewModified(row, results.newModified);
-        SetItemNewAccessed(row, results.newAccessed);
-        SetItemTimeTakenSource(row, results.timeTakenSource, 0);
-        SetItemNewLocation(row, results.newLocation);
-        return HasItemChanges(row);
-    }
+    /// whether the row then differs from its item in anything a rename would change.
+    virtual bool SetItemResults(int row, const EngineRowResults& results) = 0;
     /// Brackets a run of writes: the list may tell its views once, at the end, instead of per row.
     /// Calls nest; every Begin has its End.
     virtual void BeginRowUpdates() {}
     virtual void EndRowUpdates() {}
+
+    // What the tags of an Add text read ("%z", "%a", "<(exif:Make)>", the script's record).
+
+    /// The item's full path (the file the property tags read).
+    virtual QString GetItemPath(int row) const = 0;
+    /// The Size cell's text ("%z").
+    virtual QString GetItemSizeText(int row) const = 0;
+    /// The metadata fields of the row; all empty for a row without a record.
+    virtual ItemTagFields GetItemTagFields(int row) const = 0;
+    /// The row's record, borrowed for one script run; null for an invalid row.
+    virtual const ListItemData* GetItemRecord(int row) const = 0;
+    /// Whether the current listing reads EXIF values ("readExif" of the listing parameters).
+    virtual bool GetReadExif() const = 0;
 };
 
 /// A script compiled for one recompute run by the script host.
@@ -203,8 +187,9 @@ constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 } // namespace MessageBoxFlags
 
-/// The main window's side of a recompute: messages, status bar, columns, timers and cursor. Every
-/// hook does nothing by default, so a test overrides only what it watches. UI thread.
+/// The window's side of a running recompute: its questions and its progress (status text, busy
+/// background, wait cursor). What the run found comes back in its outcome instead. Every hook does
+/// nothing by default, so a test overrides only what it watches. UI thread.
 class IRecomputeHooks
 {
 public:
@@ -216,24 +201,11 @@ public:
         Q_UNUSED(flags);
         return MessageBoxFlags::kIdOk;
     }
-    /// Status-bar pane 2.
+    /// Status-bar pane 2: the progress of a long run.
     virtual void SetStatusText(const QString& text, bool flash)
     {
         Q_UNUSED(text);
         Q_UNUSED(flash);
-    }
-    virtual void UpdateItemCounts() {}
-    virtual void ShowInfoTip(const QString& text, int controlId, int intervalMs)
-    {
-        Q_UNUSED(text);
-        Q_UNUSED(controlId);
-        Q_UNUSED(intervalMs);
-    }
-    /// Shows (or hides) a column of the file list.
-    virtual void ShowColumn(int column, bool show)
-    {
-        Q_UNUSED(column);
-        Q_UNUSED(show);
     }
     /// Switches the status bar to its busy background (kBusyColourLight or kBusyColourDark, unless
     /// it is busy already) or back to its normal colours, clearing the busy mark (false).
@@ -242,15 +214,7 @@ public:
     /// Busy background of the status bar during a long recompute, as COLORREF values (0xBBGGRR).
     static constexpr quint32 kBusyColourLight = 0xD0E5DD;
     static constexpr quint32 kBusyColourDark = 0x244E40;
-    /// Starts a timer of the main window (102: deselect all after Escape stopped a recompute).
-    virtual void StartTimer(int id, int intervalMs)
-    {
-        Q_UNUSED(id);
-        Q_UNUSED(intervalMs);
-    }
     virtual void SetWaitCursor(bool on) { Q_UNUSED(on); }
-    /// Drops every recompute request still queued, so that a burst of changes leads to one run.
-    virtual void RemoveQueuedRecomputes() {}
 };
 
 /// The Escape key as long loops watch it. UI thread.

@@ -3,20 +3,30 @@
 #include "engine/criteria.h"
 #include "engine/engineinterfaces.h"
 #include "engine/newnamecontext.h"
+#include "engine/recomputeoutcome.h"
 #include "engine/renamepairs.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
-#include <functional>
-#include <map>
 #include <utility>
+
+/// The extensions of "Link Files by Extension" ("jpg>xmp,thm"): the main file's extension and the
+/// extensions of the files that follow it, each with its leading dot.
+struct LinkedExtensions
+{
+    QString main;
+    QSet<QString> linked;
+    /// Reads the option text; false when either side is empty (nothing is linked then).
+    bool Parse(const QString& text);
+};
 
 /// The renaming engine: computes the new name (and the new times, attributes and location) of every
 /// selected row of the file list from the criteria, in the user's criteria order. The main dialog
-/// owns one, binds its panels to `criteria` and its options to `options`, and wires the interfaces.
-/// UI thread only.
+/// owns one, hands it the criteria, the options and the rename pairs as values, and wires the
+/// interfaces. A recompute takes a request and answers with an outcome; it calls out only for its
+/// progress, the Escape key and its questions. UI thread only.
 class CNameEngine
 {
 public:
@@ -34,14 +44,22 @@ public:
     void SetHooks(IRecomputeHooks* hooks);
     void SetCancelSource(ICancelSource* cancel) { m_cancel = cancel; }
 
+    /// The criteria the new names are computed from.
+    void SetCriteria(const KorvaneCriteria& criteria) { m_criteria = criteria; }
+    const KorvaneCriteria& Criteria() const { return m_criteria; }
+    /// The program options the computation reads.
+    void SetOptions(const EngineOptions& options) { m_options = options; }
+    const EngineOptions& Options() const { return m_options; }
+    /// The imported rename pairs (empty: none).
+    void SetRenamePairs(CRenamePairs pairs) { m_renamePairs = std::move(pairs); }
+    void ClearRenamePairs() { m_renamePairs.Clear(); }
+    const CRenamePairs& RenamePairs() const { return m_renamePairs; }
+
     /// Recomputes the new names (and new times, attributes and locations) of all selected rows and
-    /// writes them into the rows. The caller refreshes `criteria` from the panels first. Returns at
-    /// once when another list-wide operation is running (RenameBusyGuard), while a listing runs or
+    /// writes them into the rows. Does nothing (Refused) while another list-wide operation runs
+    /// (RenameBusyGuard), while a listing runs or without rows, and leaves the names (AutoRefreshOff)
     /// while Auto Refresh is off. Escape (the cancel source) stops it after the current row.
-    void ComputeAllNewNames();
-    /// The Numbering "Start" value that continues after the last recompute ("Retain Autonumber"):
-    /// `nextNumber` without the offset that letter numbering adds to its start.
-    qint64 NextNumberingStart() const;
+    RecomputeOutcome ComputeAllNewNames(const RecomputeRequest& request = {});
 
     /// The new name of one row from a prepared context (the context's row values must be set).
     /// newLocation receives the location the script returned; debugShown is set to 1 when the debug
@@ -68,34 +86,6 @@ public:
     /// pattern does not compile; empty otherwise.
     QString RegexProblem();
 
-    // Linked files ("Link Files by Extension").
-    bool ParseLinkedExtensions();
-    void ClearLinkedExtensions();
-
-    // The criteria and options the engine reads.
-    KorvaneCriteria criteria;
-    EngineOptions options;
-    /// Imported rename pairs.
-    CRenamePairs renamePairs;
-
-    // Recompute state kept between runs (read by the rename run and the main window).
-    bool listingRunning = false;
-    bool autoRefresh = true;
-    bool criteriaChanged = false;
-    bool autoRefreshWarned = false;
-    bool recomputePending = false;
-    int debugItemIndex = -1;
-    int autoDigitWidth = 0;
-    int anyItemChanged = 0;
-    qint64 changedItemCount = 0;
-    int scriptCancelled = 0;
-    int scriptErrorOccurred = 0;
-    qint64 nextNumber = 0;
-
-    std::multimap<QString, std::pair<int, QString>> linkedFileRecords;
-    QString mainLinkedExtension;
-    QSet<QString> linkedExtensions;
-
 private:
     // The criteria groups; each changes the working name (Extension the working extension).
     void ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied = false);
@@ -118,6 +108,14 @@ private:
                        QString& name, QString& extension, QString& newLocation, QString& trace, bool tracing,
                        int* scriptError, int* scriptCancel);
     int ComputeAutoDigitWidth() const;
+    /// The Numbering "Start" that continues after `nextNumber` under the current criteria.
+    qint64 NumberingStartAfter(qint64 nextNumber) const;
+
+    KorvaneCriteria m_criteria;
+    EngineOptions m_options;
+    CRenamePairs m_renamePairs;
+    /// The digit width of the Name panel's padding, found when a recompute starts.
+    int m_autoDigitWidth = 0;
 
     IEngineRows* m_rows = nullptr;
     IScriptHost* m_script = nullptr;

@@ -42,14 +42,14 @@ QString CNameEngine::ExpandNameTags(const QString& text, int row, const QString&
     const bool needFields = result.contains(u'%');
     const ItemTagFields fields = needFields && m_rows != nullptr ? m_rows->GetItemTagFields(row) : ItemTagFields();
     if (needFields) {
-        const bool exif = options.extractExifData != 0;
+        const bool exif = m_options.extractExifData != 0;
         const std::pair<const char*, const QString*> exifTags[] = {
             {"%a", &fields.exifAperture},    {"%c", &fields.exifUserComment},   {"%e", &fields.exifShutterSpeed},
             {"%f", &fields.exifFocalLength}, {"%xb", &fields.exifExposureBias}, {"%ma", &fields.exifMake},
             {"%mo", &fields.exifModel}};
         for (const auto& [tag, value] : exifTags)
             result.replace(QLatin1String(tag), exif ? *value : QString());
-        const bool id3 = options.extractId3Data != 0;
+        const bool id3 = m_options.extractId3Data != 0;
         const QString track = QStringLiteral("%1").arg(fields.id3Track, 2, 10, QLatin1Char('0'));
         const std::pair<const char*, const QString*> id3Tags[] = {
             {"%r", &fields.id3Artist}, {"%l", &fields.id3Album}, {"%t", &fields.id3Title}, {"%k", &track}};
@@ -63,7 +63,8 @@ QString CNameEngine::ExpandNameTags(const QString& text, int row, const QString&
             ExpandRemovedTag(result, removedText);
         ExpandClipboardTag(result);
         if (!result.isEmpty())
-            result = ExpandTag(result, row, options.extractWindowsProperties != 0, options.extractExifData != 0, true);
+            result =
+                ExpandTag(result, row, m_options.extractWindowsProperties != 0, m_options.extractExifData != 0, true);
     }
     return result;
 }
@@ -184,9 +185,9 @@ QString CNameEngine::ExpandTag(const QString& text, int row, bool readWindowsPro
                 }
                 if (const std::optional<double> oleDate = CTimeUtilities::ParseLocaleDate(dateText))
                     value = CTimeUtilities::BuildAutoDateTextFromSystemTime(
-                        *oleDate, false, AutoDateFormatNumber(criteria.autoDateFormat), criteria.autoDateSegments,
-                        criteria.autoDateCentury != 0, EngineUtil::ToInt(criteria.autoDateOffset),
-                        criteria.autoDateCustom);
+                        *oleDate, false, AutoDateFormatNumber(m_criteria.autoDateFormat), m_criteria.autoDateSegments,
+                        m_criteria.autoDateCentury != 0, EngineUtil::ToInt(m_criteria.autoDateOffset),
+                        m_criteria.autoDateCustom);
             }
             if (replaceInvalidCharacters)
                 ReplaceInvalidCharacters(value);

@@ -44,7 +44,7 @@ void CNameEngine::SetHooks(IRecomputeHooks* hooks)
 const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation,
                                            int& debugShown, int* scriptError, int* scriptCancel)
 {
-    const bool tracing = context.itemIndex == debugItemIndex;
+    const bool tracing = context.itemIndex == context.traceItemIndex;
     QString trace;
     QString* traceOut = tracing ? &trace : nullptr;
 
@@ -54,9 +54,9 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     if (tracing)
         trace += QStringLiteral("Original name: ") + context.itemName + u'\n';
 
-    if (!renamePairs.IsEmpty()) {
+    if (!m_renamePairs.IsEmpty()) {
         QString value;
-        paired = renamePairs.Lookup(context.itemName, context.folderPath, value);
+        paired = m_renamePairs.Lookup(context.itemName, context.folderPath, value);
         if (paired)
             name = value;
         if (tracing)
@@ -65,7 +65,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     }
 
     const bool ignoreExtension =
-        context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
+        context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
     QString extension;
     // The same split as GetExtension and StripExtension, with one search for the dot.
     const qsizetype dot = ignoreExtension ? -1 : (paired ? name : context.itemName).lastIndexOf(u'.');
@@ -94,7 +94,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
         if (static_cast<int>(j) == context.nameSegmentPosition && !segmentApplied &&
             context.IsActive(PanelId::NameSegment)) {
             const SegmentOutcome outcome =
-                CutNameSegment(criteria.segmentFrom, criteria.segmentTo, name, segment, traceOut, extension);
+                CutNameSegment(m_criteria.segmentFrom, m_criteria.segmentTo, name, segment, traceOut, extension);
             if (outcome == SegmentOutcome::NotFound || outcome == SegmentOutcome::OutOfBounds) {
                 skipRest = true;
                 break;
@@ -156,7 +156,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
                     trace += QStringLiteral("The Regular Expression is invalid.\n");
             }
         }
-        if (group == 3 && criteria.characterTranslation != 0) {
+        if (group == 3 && m_criteria.characterTranslation != 0) {
             ApplyCharacterTranslations(name);
             if (tracing)
                 trace +=
@@ -165,7 +165,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     }
 
     if (!skipRest) {
-        if (context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty() &&
+        if (context.IsActive(PanelId::Special) && m_criteria.javascriptRenaming != 0 && !m_criteria.script.isEmpty() &&
             (scriptCancel == nullptr || *scriptCancel == 0)) {
             // The listed name's parts are only handed to the script, so they are split only here.
             const QString listedName = ignoreExtension ? context.itemName : StripExtension(context.itemName);
@@ -211,7 +211,7 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
     info.ext = QString(extension.constData(), extension.size());
     info.origExt = listedExtension;
     info.numberText = context.numberText;
-    info.location = criteria.newLocationPath;
+    info.location = m_criteria.newLocationPath;
     info.subDir = context.subFolder;
     info.autoDate = context.autoDateTime;
     info.isDir = context.isFolder == 16 ? 1 : 0;
@@ -221,8 +221,8 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
         info.item = m_rows->GetItemRecord(context.itemIndex);
         info.exifEnabled = m_rows->GetReadExif() ? 1 : 0;
     }
-    info.loadSugar = options.includeSugarJs;
-    info.loadDate = options.includeDateJs;
+    info.loadSugar = m_options.includeSugarJs;
+    info.loadDate = m_options.includeDateJs;
 
     for (;;) {
         QString error = context.scriptError;
@@ -233,7 +233,7 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
                 QString scriptName;
                 QString scriptExtension;
                 QString scriptLocation;
-                if (m_script->RenameFileByScript(criteria.script, info, scriptName, scriptExtension, scriptLocation,
+                if (m_script->RenameFileByScript(m_criteria.script, info, scriptName, scriptExtension, scriptLocation,
                                                  error, nullptr, context.script.get())) {
                     name = scriptName;
                     extension = scriptExtension;

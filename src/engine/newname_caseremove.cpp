@@ -8,7 +8,7 @@
 
 void CNameEngine::ApplyCase(const NewNameContext& context, QString& name) const
 {
-    switch (criteria.caseMode) {
+    switch (m_criteria.caseMode) {
     case CaseMode::Lower:
         name = ToLowerFull(std::move(name));
         break;
@@ -37,39 +37,40 @@ void CNameEngine::ApplyCase(const NewNameContext& context, QString& name) const
 
 void CNameEngine::ApplyRemove(const NewNameContext& context, QString& name, QString& removedText) const
 {
-    const int first = EngineUtil::ToInt(criteria.removeFirstN);
+    const int first = EngineUtil::ToInt(m_criteria.removeFirstN);
     if (first > 0) {
         removedText += name.left(first);
         name = RemoveFirstChars(name, first);
     }
-    const int last = EngineUtil::ToInt(criteria.removeLastN);
+    const int last = EngineUtil::ToInt(m_criteria.removeLastN);
     if (last > 0) {
         removedText += name.right(last);
         name = RemoveLastChars(name, last);
     }
-    name = RemoveRange(name, EngineUtil::ToInt(criteria.removeFrom), EngineUtil::ToInt(criteria.removeTo), removedText);
-    name = RemoveListedChars(name, criteria.removeChars);
+    name = RemoveRange(name, EngineUtil::ToInt(m_criteria.removeFrom), EngineUtil::ToInt(m_criteria.removeTo),
+                       removedText);
+    name = RemoveListedChars(name, m_criteria.removeChars);
     for (qsizetype i = 0; i < context.removeWordCount && i < context.removeWords.size(); ++i)
         name.remove(context.removeWords[i], Qt::CaseSensitive);
-    if (!criteria.removeCropText.isEmpty())
-        name = CropText(name, criteria.removeCropText, criteria.removeCropMode, removedText);
-    if (criteria.removeDigits != 0)
+    if (!m_criteria.removeCropText.isEmpty())
+        name = CropText(name, m_criteria.removeCropText, m_criteria.removeCropMode, removedText);
+    if (m_criteria.removeDigits != 0)
         name = RemoveDigits(name);
-    if (criteria.removeHigh != 0)
+    if (m_criteria.removeHigh != 0)
         name = RemoveHighChars(name);
-    if (criteria.removeTrim != 0)
+    if (m_criteria.removeTrim != 0)
         name = name.trimmed();
-    if (criteria.removeDoubleSpace != 0) {
+    if (m_criteria.removeDoubleSpace != 0) {
         while (name.contains(QStringLiteral("  ")))
             name.replace(QStringLiteral("  "), QStringLiteral(" "));
     }
-    if (criteria.removeAccents != 0)
+    if (m_criteria.removeAccents != 0)
         name = RemoveAccents(name);
-    if (criteria.removeLetters != 0)
+    if (m_criteria.removeLetters != 0)
         name = RemoveLetters(name);
-    if (criteria.removeSymbols != 0)
+    if (m_criteria.removeSymbols != 0)
         name = RemoveSymbols(name, SYMBOL_CHARACTERS);
-    switch (criteria.removeLeadDots) {
+    switch (m_criteria.removeLeadDots) {
     case LeadingDots::One:
         name = RemoveLeadingText(name, QStringLiteral("."));
         break;

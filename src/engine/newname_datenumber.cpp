@@ -13,51 +13,51 @@
 
 void CNameEngine::ApplyAutoDate(const NewNameContext& context, QString& name) const
 {
-    if (criteria.autoDateMode == AffixMode::None)
+    if (m_criteria.autoDateMode == AffixMode::None)
         return;
     const bool itemDateGiven = std::fabs(context.itemDate) > 0.5 / 86400.0 || context.itemDateInvalid != 0;
     if (context.autoDateTime == 0 && !itemDateGiven)
         return;
-    const int offset = EngineUtil::ToInt(criteria.autoDateOffset);
-    const unsigned format = AutoDateFormatNumber(criteria.autoDateFormat);
+    const int offset = EngineUtil::ToInt(m_criteria.autoDateOffset);
+    const unsigned format = AutoDateFormatNumber(m_criteria.autoDateFormat);
     QString date =
         itemDateGiven
-            ? CTimeUtilities::BuildAutoDateTextFromSystemTime(context.itemDate, context.itemDateInvalid != 0, format,
-                                                              criteria.autoDateSegments, criteria.autoDateCentury != 0,
-                                                              offset, criteria.autoDateCustom)
-            : CTimeUtilities::BuildAutoDateText(context.autoDateTime, format, criteria.autoDateSegments,
-                                                criteria.autoDateCentury != 0, offset, criteria.autoDateCustom);
-    QString separator = criteria.autoDateSeparator;
-    if (criteria.autoDateFormat == AutoDateFormat::Custom) {
+            ? CTimeUtilities::BuildAutoDateTextFromSystemTime(
+                  context.itemDate, context.itemDateInvalid != 0, format, m_criteria.autoDateSegments,
+                  m_criteria.autoDateCentury != 0, offset, m_criteria.autoDateCustom)
+            : CTimeUtilities::BuildAutoDateText(context.autoDateTime, format, m_criteria.autoDateSegments,
+                                                m_criteria.autoDateCentury != 0, offset, m_criteria.autoDateCustom);
+    QString separator = m_criteria.autoDateSeparator;
+    if (m_criteria.autoDateFormat == AutoDateFormat::Custom) {
         if (date.startsWith(u"|U"))
             date = date.mid(2).toUpper();
         else if (date.startsWith(u"|L"))
             date = date.mid(2).toLower();
         separator.clear();
     }
-    if (criteria.autoDateMode == AffixMode::Prefix)
+    if (m_criteria.autoDateMode == AffixMode::Prefix)
         name = date + separator + name;
-    else if (criteria.autoDateMode == AffixMode::Suffix)
+    else if (m_criteria.autoDateMode == AffixMode::Suffix)
         name = name + separator + date;
 }
 
 void CNameEngine::ApplyFolderName(const NewNameContext& context, QString& name) const
 {
-    if (criteria.folderNameMode == AffixMode::None)
+    if (m_criteria.folderNameMode == AffixMode::None)
         return;
-    const QString text =
-        GetFolderNames(context.folderPath, criteria.folderNameSeparator, EngineUtil::ToInt(criteria.folderNameLevels));
-    if (criteria.folderNameMode == AffixMode::Prefix)
-        name = text + criteria.folderNameSeparator + name;
-    else if (criteria.folderNameMode == AffixMode::Suffix)
-        name = name + criteria.folderNameSeparator + text;
+    const QString text = GetFolderNames(context.folderPath, m_criteria.folderNameSeparator,
+                                        EngineUtil::ToInt(m_criteria.folderNameLevels));
+    if (m_criteria.folderNameMode == AffixMode::Prefix)
+        name = text + m_criteria.folderNameSeparator + name;
+    else if (m_criteria.folderNameMode == AffixMode::Suffix)
+        name = name + m_criteria.folderNameSeparator + text;
 }
 
 void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) const
 {
     // Each new name is built in one allocation of its final size: growing the name in place
     // reallocates, which costs more than a fresh allocation when a large list is recomputed.
-    const QString& separatorText = criteria.numberingSeparator;
+    const QString& separatorText = m_criteria.numberingSeparator;
     QString wrapped;
     // A separator with ":" wraps the number: "(:)" gives "(7)".
     const bool wraps = separatorText.contains(u':');
@@ -65,7 +65,7 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
         wrapped = QString(separatorText).replace(u':', context.numberText);
     const QString& number = wraps ? wrapped : context.numberText;
     const QStringView separator = wraps ? QStringView() : QStringView(separatorText);
-    const NumberingMode mode = criteria.numberingMode;
+    const NumberingMode mode = m_criteria.numberingMode;
     const auto build = [&context](std::initializer_list<QStringView> parts) {
         qsizetype size = 0;
         for (const QStringView part : parts)
@@ -85,7 +85,7 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
     else if (mode == NumberingMode::PrefixAndSuffix)
         name = number % separator % name % separator % number;
     if (mode == NumberingMode::Insert) {
-        const qint64 p = EngineUtil::ToInt(criteria.numberingInsert);
+        const qint64 p = EngineUtil::ToInt(m_criteria.numberingInsert);
         if (p != 0) {
             const qint64 index = std::clamp<qint64>(p > 0 ? p : name.size() + p, 0, name.size());
             const QStringView view(name);
@@ -96,7 +96,7 @@ void CNameEngine::ApplyNumbering(const NewNameContext& context, QString& name) c
 
 void CNameEngine::ApplyExtension(QString& extension) const
 {
-    switch (criteria.extensionMode) {
+    switch (m_criteria.extensionMode) {
     case ExtensionMode::Lower:
         extension = ToLowerFull(std::move(extension));
         break;
@@ -107,10 +107,10 @@ void CNameEngine::ApplyExtension(QString& extension) const
         extension = TitleCase(std::move(extension));
         break;
     case ExtensionMode::Fixed:
-        extension = u'.' + criteria.extensionFixed;
+        extension = u'.' + m_criteria.extensionFixed;
         break;
     case ExtensionMode::Special:
-        extension = extension + u'.' + criteria.extensionFixed;
+        extension = extension + u'.' + m_criteria.extensionFixed;
         break;
     case ExtensionMode::Remove:
         extension.clear();

@@ -6,8 +6,8 @@
 
 void CNameEngine::ApplyMoveCopy(QString& name) const
 {
-    const MoveCopySource source = criteria.moveCopySource;
-    const int n = EngineUtil::ToInt(criteria.moveCopyNumber);
+    const MoveCopySource source = m_criteria.moveCopySource;
+    const int n = EngineUtil::ToInt(m_criteria.moveCopyNumber);
     if (source == MoveCopySource::None || n == 0)
         return;
     const int length = static_cast<int>(name.size());
@@ -37,7 +37,7 @@ void CNameEngine::ApplyMoveCopy(QString& name) const
     case MoveCopySource::CopyRange:
     case MoveCopySource::MoveRange: {
         int first = n;
-        int last = EngineUtil::ToInt(criteria.moveCopyRange);
+        int last = EngineUtil::ToInt(m_criteria.moveCopyRange);
         if (NormalizeRange(first, last, length)) {
             part = name.mid(first, last - first + 1);
             if (source == MoveCopySource::MoveRange)
@@ -49,8 +49,8 @@ void CNameEngine::ApplyMoveCopy(QString& name) const
         break;
     }
 
-    const QString& separator = criteria.moveCopySeparator;
-    switch (criteria.moveCopyTarget) {
+    const QString& separator = m_criteria.moveCopySeparator;
+    switch (m_criteria.moveCopyTarget) {
     case MoveCopyTarget::ToStart:
         name = part + separator + name;
         break;
@@ -58,7 +58,7 @@ void CNameEngine::ApplyMoveCopy(QString& name) const
         name = name + separator + part;
         break;
     case MoveCopyTarget::ToPosition: {
-        qint64 p = EngineUtil::ToInt(criteria.moveCopyTargetPos);
+        qint64 p = EngineUtil::ToInt(m_criteria.moveCopyTargetPos);
         if (p < 0)
             p = p + name.size() + part.size() + 1;
         if (p > name.size())
@@ -74,18 +74,18 @@ void CNameEngine::ApplyMoveCopy(QString& name) const
 
 void CNameEngine::ApplyAdd(const NewNameContext& context, QString& name, const QString& removedText)
 {
-    const QString prefix = ExpandNameTags(criteria.addPrefix, context.itemIndex, removedText);
-    const QString insert = ExpandNameTags(criteria.addInsert, context.itemIndex, removedText);
-    const QString suffix = ExpandNameTags(criteria.addSuffix, context.itemIndex, removedText);
+    const QString prefix = ExpandNameTags(m_criteria.addPrefix, context.itemIndex, removedText);
+    const QString insert = ExpandNameTags(m_criteria.addInsert, context.itemIndex, removedText);
+    const QString suffix = ExpandNameTags(m_criteria.addSuffix, context.itemIndex, removedText);
     if (!prefix.isEmpty())
         name = prefix + name;
-    const qint64 p = EngineUtil::ToInt(criteria.addInsertPos);
-    if (!criteria.addInsert.isEmpty() && p != 0) {
+    const qint64 p = EngineUtil::ToInt(m_criteria.addInsertPos);
+    if (!m_criteria.addInsert.isEmpty() && p != 0) {
         const qint64 index = p >= 1 ? p - 1 : p + name.size();
         name.insert(std::clamp<qint64>(index, 0, name.size()), insert);
     }
     if (!suffix.isEmpty())
         name += suffix;
-    if (criteria.addWordSpace != 0)
+    if (m_criteria.addWordSpace != 0)
         name = InsertWordSpaces(name);
 }

@@ -107,9 +107,9 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
         // First in the order, RegEx sees the name as listed (rename pairs aside), so that a pattern
         // can take the extension in too.
         const bool ignoreExtension =
-            context.isFolder != 0 ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
+            context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
         subject = context.itemName;
-        if (criteria.regexIncludeExtension == 0 && !ignoreExtension) {
+        if (m_criteria.regexIncludeExtension == 0 && !ignoreExtension) {
             const qsizetype dot = subject.lastIndexOf(u'.');
             if (dot >= 0)
                 subject = subject.first(dot);
@@ -202,12 +202,12 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
 
 void CNameEngine::ApplyName(QString& name)
 {
-    switch (criteria.nameMode) {
+    switch (m_criteria.nameMode) {
     case NameMode::Remove:
         name.clear();
         break;
     case NameMode::Fixed:
-        name = criteria.nameFixed;
+        name = m_criteria.nameFixed;
         ExpandClipboardTag(name);
         break;
     case NameMode::Reverse:
@@ -218,21 +218,21 @@ void CNameEngine::ApplyName(QString& name)
         int end = -1;
         if (!FindDigitRun(name, start, end))
             break;
-        int width = EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">")));
+        int width = EngineUtil::ToInt(TextBefore(m_criteria.nameFixed, QStringLiteral(">")));
         if (width < 1)
-            width = autoDigitWidth;
+            width = m_autoDigitWidth;
         width = std::min(width, 999);
-        QString fill = TextAfter(criteria.nameFixed, QStringLiteral(">"));
+        QString fill = TextAfter(m_criteria.nameFixed, QStringLiteral(">"));
         if (fill.isEmpty())
             fill = QStringLiteral("0");
         name = name.left(start) + PadLeft(name.mid(start, end - start + 1), width, fill) + name.mid(end + 1);
         break;
     }
     case NameMode::ReformatDate: {
-        QString to = TextAfter(criteria.nameFixed, QStringLiteral(">"));
-        QString from = TextBefore(criteria.nameFixed, QStringLiteral(">"));
+        QString to = TextAfter(m_criteria.nameFixed, QStringLiteral(">"));
+        QString from = TextBefore(m_criteria.nameFixed, QStringLiteral(">"));
         // A text without ">" is the output format; the input format is then detected.
-        if (to.isEmpty() && !criteria.nameFixed.endsWith(u'>'))
+        if (to.isEmpty() && !m_criteria.nameFixed.endsWith(u'>'))
             std::swap(from, to);
         QString converted = name;
         if (CTimeUtilities::ConvertDateInName(converted, from, to))
@@ -246,7 +246,7 @@ void CNameEngine::ApplyName(QString& name)
 
 void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
 {
-    if (name.isEmpty() || criteria.replaceText.isEmpty())
+    if (name.isEmpty() || m_criteria.replaceText.isEmpty())
         return;
     if (!context.replacePatterns.empty()) {
         std::wstring text = name.toStdWString();
@@ -278,7 +278,7 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
     } else {
         const QString& search = context.replaceSearchText;
         const QString& with = context.replaceWithText;
-        const bool matchCase = criteria.replaceMatchCase != 0;
+        const bool matchCase = m_criteria.replaceMatchCase != 0;
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (!search.isEmpty()) {
             switch (context.replaceOccurrence) {
@@ -319,7 +319,7 @@ void CNameEngine::ApplyCharacterTranslations(QString& name) const
     qsizetype position = 0;
     while (position < name.size()) {
         bool found = false;
-        for (const TRANSLATIONPAIR& pair : criteria.translations) {
+        for (const TRANSLATIONPAIR& pair : m_criteria.translations) {
             if (pair.usable == 0 || pair.fromMatched.isEmpty())
                 continue;
             if (QStringView(name).mid(position).startsWith(pair.fromMatched)) {

@@ -112,6 +112,8 @@ struct NewNameContext
 
     int itemIndex = 0;
     int itemCount = 0;
+    /// The row whose computation is traced step by step in a message box (-1: none).
+    int traceItemIndex = -1;
     QString subFolder;
 
     // Script.

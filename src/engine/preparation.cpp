@@ -94,11 +94,11 @@ std::vector<RegexReplacementPiece> SplitRegexReplacement(const QString& replacem
 
 void CNameEngine::PrepareRegEx(NewNameContext& context)
 {
-    context.regexReplacement = criteria.regexReplace;
+    context.regexReplacement = m_criteria.regexReplace;
     ExpandClipboardTag(context.regexReplacement);
-    const bool simple = criteria.regexSimple != 0;
+    const bool simple = m_criteria.regexSimple != 0;
 
-    if (simple || criteria.regexV2 != 0) {
+    if (simple || m_criteria.regexV2 != 0) {
         QStringList parts;
         SplitToArray(context.regexReplacement, parts, kPartSeparator);
         for (QString part : parts) {
@@ -109,9 +109,9 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
             }
             context.regexReplacements.push_back(part.toStdWString());
         }
-        if (criteria.regexMatch.isEmpty())
+        if (m_criteria.regexMatch.isEmpty())
             return;
-        SplitToArray(criteria.regexMatch, parts, kPartSeparator);
+        SplitToArray(m_criteria.regexMatch, parts, kPartSeparator);
         for (QString part : parts) {
             rc::match_flag_type matchFlags = rc::format_all | rc::format_first_only;
             if (simple)
@@ -180,9 +180,9 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
         return;
     }
 
-    if (criteria.regexMatch.isEmpty())
+    if (m_criteria.regexMatch.isEmpty())
         return;
-    const QByteArray pattern = criteria.regexMatch.toUtf8();
+    const QByteArray pattern = m_criteria.regexMatch.toUtf8();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), PCRE2_SIZE(pattern.size()),
@@ -218,23 +218,23 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
 
 void CNameEngine::PrepareReplace(NewNameContext& context)
 {
-    QString text = criteria.replaceText;
+    QString text = m_criteria.replaceText;
     context.replaceOccurrence = ParseOccurrencePrefix(text);
-    if (criteria.replaceFirstOnly != 0)
+    if (m_criteria.replaceFirstOnly != 0)
         context.replaceOccurrence = Occurrence::First;
     // The plain mode's texts take the clipboard once per run rather than once per row: the
     // clipboard cannot change while the recompute holds the UI thread.
     context.replaceSearchText = text;
     ExpandClipboardTag(context.replaceSearchText);
-    context.replaceWithText = criteria.replaceWith;
+    context.replaceWithText = m_criteria.replaceWith;
     ExpandClipboardTag(context.replaceWithText);
-    const bool matchCase = criteria.replaceMatchCase != 0;
+    const bool matchCase = m_criteria.replaceMatchCase != 0;
 
     if (HasRegexPrefix(text)) {
         boost::wregex compiled;
         if (CompileWidePattern(text, matchCase, compiled)) {
             context.replacePatterns.push_back(std::move(compiled));
-            context.replaceTexts.push_back(EcmaReplacementAsFormat(criteria.replaceWith));
+            context.replaceTexts.push_back(EcmaReplacementAsFormat(m_criteria.replaceWith));
         }
         return;
     }
@@ -243,7 +243,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
         if (!text.contains(u'|'))
             return; // plain text: replaced as it stands, per item
         QString search = text;
-        QString with = criteria.replaceWith;
+        QString with = m_criteria.replaceWith;
         ExpandClipboardTag(search);
         ExpandClipboardTag(with);
         QStringList searchParts;
@@ -299,7 +299,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
     QStringList searchParts;
     QStringList withParts;
     SplitToArray(text, searchParts, QStringLiteral("|"));
-    SplitToArray(criteria.replaceWith, withParts, QStringLiteral("|"));
+    SplitToArray(m_criteria.replaceWith, withParts, QStringLiteral("|"));
     for (int i = 0; i < searchParts.size(); ++i) {
         if (searchParts[i].isEmpty())
             continue;
@@ -318,7 +318,7 @@ void CNameEngine::PrepareReplace(NewNameContext& context)
 
 void CNameEngine::PrepareCase(NewNameContext& context) const
 {
-    SplitList(criteria.caseExceptions, QStringLiteral(":"), context.caseExceptions);
+    SplitList(m_criteria.caseExceptions, QStringLiteral(":"), context.caseExceptions);
     for (qsizetype i = 0; i < context.caseExceptions.size();) {
         const QString& entry = context.caseExceptions[i];
         if (entry == u"<rnup>" || entry == u"<rnlo>") {
@@ -328,7 +328,7 @@ void CNameEngine::PrepareCase(NewNameContext& context) const
             ++i;
         }
     }
-    if (criteria.caseMode != CaseMode::TitleEnhanced)
+    if (m_criteria.caseMode != CaseMode::TitleEnhanced)
         return;
 
     context.titleLowerWords = DefaultTitleCaseSmallWords();
@@ -367,7 +367,7 @@ void CNameEngine::PrepareCase(NewNameContext& context) const
 
 QString CNameEngine::RegexProblem()
 {
-    if (!IsPanelActive(criteria, PanelId::RegEx))
+    if (!IsPanelActive(m_criteria, PanelId::RegEx))
         return {};
     NewNameContext context;
     PrepareRegEx(context);
@@ -377,17 +377,18 @@ QString CNameEngine::RegexProblem()
 void CNameEngine::PrepareRun(NewNameContext& context)
 {
     PrepareRegEx(context);
-    if (IsPanelActive(criteria, PanelId::Replace))
+    if (IsPanelActive(m_criteria, PanelId::Replace))
         PrepareReplace(context);
-    SplitList(criteria.removeWords, QStringLiteral(" "), context.removeWords);
+    SplitList(m_criteria.removeWords, QStringLiteral(" "), context.removeWords);
     context.removeWordCount = context.removeWords.size();
     PrepareCase(context);
 
     m_hooks->SetWaitCursor(true);
     if (m_script != nullptr) {
         m_script->BeginRun();
-        if (IsPanelActive(criteria, PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty())
-            context.script = m_script->CompileScript(criteria.script, context.scriptError);
+        if (IsPanelActive(m_criteria, PanelId::Special) && m_criteria.javascriptRenaming != 0 &&
+            !m_criteria.script.isEmpty())
+            context.script = m_script->CompileScript(m_criteria.script, context.scriptError);
     }
 }
 

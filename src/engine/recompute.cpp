@@ -17,15 +17,13 @@
 #include <QCoreApplication>
 
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace
 {
 
-constexpr int kAutoRefreshButton = 1350;
-
 using Engine::Tr;
-
-constexpr int kDeselectTimer = 102;
 
 // The first letter label of a letter numbering with `digits` letters is number 1 + 26 + ... +
 // 26^(digits - 1). From 15 letters on that sum leaves the 64-bit range; it then stays at the largest
@@ -74,50 +72,45 @@ qint64 SaturatingAdd(qint64 a, qint64 b)
 }
 } // namespace
 
-bool CNameEngine::ParseLinkedExtensions()
+bool LinkedExtensions::Parse(const QString& text)
 {
-    ClearLinkedExtensions();
-    const QString main = TextBefore(options.linkedExtensions, QStringLiteral(">")).trimmed();
+    linked.clear();
+    const QString mainText = TextBefore(text, QStringLiteral(">")).trimmed();
     QStringList parts;
-    SplitList(TextAfter(options.linkedExtensions, QStringLiteral(">")), QStringLiteral(","), parts);
+    SplitList(TextAfter(text, QStringLiteral(">")), QStringLiteral(","), parts);
     for (const QString& part : parts) {
         QString extension = part.trimmed();
         if (extension.isEmpty())
             continue;
         if (!extension.startsWith(u'.'))
             extension.prepend(u'.');
-        linkedExtensions.insert(extension);
+        linked.insert(extension);
     }
-    if (main.isEmpty() || linkedExtensions.isEmpty()) {
-        mainLinkedExtension = main;
+    if (mainText.isEmpty() || linked.isEmpty()) {
+        main = mainText;
         return false;
     }
-    mainLinkedExtension = main.startsWith(u'.') ? main : u'.' + main;
+    main = mainText.startsWith(u'.') ? mainText : u'.' + mainText;
     return true;
-}
-
-void CNameEngine::ClearLinkedExtensions()
-{
-    mainLinkedExtension.clear();
-    linkedExtensions.clear();
-    linkedFileRecords.clear();
 }
 
 int CNameEngine::ComputeAutoDigitWidth() const
 {
     int longest = 0;
-    const bool segmentActive = IsPanelActive(criteria, PanelId::NameSegment);
+    const bool segmentActive = IsPanelActive(m_criteria, PanelId::NameSegment);
     int counter = 0;
+    EngineRowValues values;
     for (int row = m_rows->GetNextSelectedItem(-1); row >= 0; row = m_rows->GetNextSelectedItem(row)) {
-        QString name = m_rows->GetItemName(row);
+        m_rows->GetItemValues(row, values);
+        QString name = values.name;
         const bool ignoreExtension =
-            m_rows->IsItemFolder(row) ? options.ignoreFolderExtensions != 0 : options.ignoreFileExtensions != 0;
+            values.isFolder ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
         if (!ignoreExtension)
             name = StripExtension(name);
         if (segmentActive && !name.isEmpty()) {
             NameSegment segment;
             const SegmentOutcome outcome =
-                CutNameSegment(criteria.segmentFrom, criteria.segmentTo, name, segment, nullptr, QString());
+                CutNameSegment(m_criteria.segmentFrom, m_criteria.segmentTo, name, segment, nullptr, QString());
             if (outcome != SegmentOutcome::Applied)
                 name.clear();
         }
@@ -133,53 +126,50 @@ int CNameEngine::ComputeAutoDigitWidth() const
     return longest;
 }
 
-void CNameEngine::ComputeAllNewNames()
+RecomputeOutcome CNameEngine::ComputeAllNewNames(const RecomputeRequest& request)
 {
+    RecomputeOutcome outcome;
     RenameBusyGuard guard;
-    if (!guard.Entered() || listingRunning || m_rows == nullptr)
-        return;
+    if (!guard.Entered() || request.listingRunning || m_rows == nullptr)
+        return outcome;
 
-    m_hooks->RemoveQueuedRecomputes();
-    recomputePending = false;
-    m_hooks->UpdateItemCounts();
-
-    if (!autoRefresh) {
-        if (criteriaChanged && !autoRefreshWarned) {
-            m_hooks->ShowInfoTip(Tr("警告：自动刷新已关闭"), kAutoRefreshButton, 100);
-            autoRefreshWarned = true;
-        }
-        criteriaChanged = false;
-        return;
+    if (!request.autoRefresh) {
+        outcome.status = RecomputeStatus::AutoRefreshOff;
+        if (request.criteriaChanged && !request.autoRefreshWarned)
+            outcome.autoRefreshWarning = Tr("警告：自动刷新已关闭");
+        return outcome;
     }
-    autoRefreshWarned = false;
 
-    if (IsPanelActive(criteria, PanelId::AutoDate) || criteria.changeTimestamps != 0)
+    if (IsPanelActive(m_criteria, PanelId::AutoDate) || m_criteria.changeTimestamps != 0)
         for (const int column : {kColumnCreated, kColumnModified, kColumnAccessed, kColumnTimeTaken, kColumnItemDate})
-            m_hooks->ShowColumn(column, true);
-    if (criteria.changeAttributes != 0)
-        m_hooks->ShowColumn(kColumnAttributes, true);
-    m_hooks->ShowColumn(kColumnSubFolder, criteria.filterSubfolders != 0);
-    if (IsPanelActive(criteria, PanelId::NewLocation))
-        m_hooks->ShowColumn(kColumnLocation, true);
+            outcome.columns.push_back({column, true});
+    if (m_criteria.changeAttributes != 0)
+        outcome.columns.push_back({kColumnAttributes, true});
+    outcome.columns.push_back({kColumnSubFolder, m_criteria.filterSubfolders != 0});
+    if (IsPanelActive(m_criteria, PanelId::NewLocation))
+        outcome.columns.push_back({kColumnLocation, true});
 
-    const int start = EngineUtil::ToInt(criteria.numberingStart);
-    const int increment = EngineUtil::ToInt(criteria.numberingIncrement);
-    const int breakLength = EngineUtil::ToInt(criteria.numberingBreak);
-    const int digits = EngineUtil::ToInt(criteria.numberingPad);
-    autoDigitWidth = 0;
+    const int start = EngineUtil::ToInt(m_criteria.numberingStart);
+    const int increment = EngineUtil::ToInt(m_criteria.numberingIncrement);
+    const int breakLength = EngineUtil::ToInt(m_criteria.numberingBreak);
+    const int digits = EngineUtil::ToInt(m_criteria.numberingPad);
+    m_autoDigitWidth = 0;
+    outcome.status = RecomputeStatus::NothingSelected;
 
-    if (IsPanelActive(criteria, PanelId::Name) && criteria.nameMode == NameMode::PadDigits &&
-        EngineUtil::ToInt(TextBefore(criteria.nameFixed, QStringLiteral(">"))) <= 0) {
+    if (IsPanelActive(m_criteria, PanelId::Name) && m_criteria.nameMode == NameMode::PadDigits &&
+        EngineUtil::ToInt(TextBefore(m_criteria.nameFixed, QStringLiteral(">"))) <= 0) {
         const int width = ComputeAutoDigitWidth();
         if (width > 0)
-            autoDigitWidth = width;
+            m_autoDigitWidth = width;
     }
+    outcome.autoDigitWidth = m_autoDigitWidth;
 
     // The selection is taken once: the rows are visited in this order even when a message box of
     // the run lets the user change the selection meanwhile.
     const std::vector<int> selected = m_rows->GetSelectedItems();
     if (selected.empty())
-        return;
+        return outcome;
+    outcome.status = RecomputeStatus::Computed;
 
     const bool manySelected = selected.size() > 100;
     if (manySelected) {
@@ -187,76 +177,100 @@ void CNameEngine::ComputeAllNewNames()
         m_hooks->SetStatusText(Tr("Computing new name(s)... press ESC to cancel."), false);
     }
 
-    recomputePending = false;
     KeyReleaseWatch escape(m_cancel);
 
     qint64 current = start;
-    if ((criteria.numberingType == NumberingType::CapitalLetters ||
-         criteria.numberingType == NumberingType::SmallLetters) &&
+    if ((m_criteria.numberingType == NumberingType::CapitalLetters ||
+         m_criteria.numberingType == NumberingType::SmallLetters) &&
         digits > 0)
         current = SaturatingAdd(static_cast<qint64>(start) - 1, LetterNumberingBase(digits));
     const qint64 restartValue = current;
 
     NewNameContext context;
+    context.traceItemIndex = request.debugItemIndex;
     PrepareRun(context);
 
-    scriptCancelled = 0;
-    scriptErrorOccurred = 0;
-    anyItemChanged = 0;
-    changedItemCount = 0;
+    int scriptCancelled = 0;
+    int scriptError = 0;
 
     // The views hear of the written rows once, when the run ends (or stops).
     RowUpdateBatch updates(*m_rows);
 
+    // Linked files by folder and base name: their row and their own extension.
+    std::multimap<QString, std::pair<int, QString>> linkedFiles;
+    LinkedExtensions links;
     bool linkedMode = false;
-    if (options.linkFilesByExtension != 0 && ParseLinkedExtensions()) {
+    if (m_options.linkFilesByExtension != 0 && links.Parse(m_options.linkedExtensions)) {
         linkedMode = true;
+        EngineRowValues values;
+        EngineRowResults keep;
+        keep.nameOnly = true;
         for (const int row : selected) {
-            if (m_rows->IsItemFolder(row))
+            m_rows->GetItemValues(row, values);
+            if (values.isFolder)
                 continue;
-            const QString name = m_rows->GetItemName(row);
-            const QString extension = GetExtension(name);
-            if (!linkedExtensions.contains(extension.toLower()))
+            const QString extension = GetExtension(values.name);
+            if (!links.linked.contains(extension.toLower()))
                 continue;
-            linkedFileRecords.emplace(m_rows->GetItemFolderPath(row) + u'>' + StripExtension(name),
-                                      std::make_pair(row, extension));
+            linkedFiles.emplace(values.folderPath + u'>' + StripExtension(values.name), std::make_pair(row, extension));
             // A linked file without its main file keeps its name.
-            m_rows->SetItemNewName(row, name);
+            keep.newName = values.name;
+            m_rows->SetItemResults(row, keep);
         }
     }
 
-    if (IsPanelActive(criteria, PanelId::Special) && criteria.changeCriteriaOrder != 0 &&
-        (!criteria.criteriaOrderText.isEmpty() || criteria.nameSegmentOrder > 0)) {
-        if (!ParseCriteriaOrder(criteria.criteriaOrderText, context.criteriaOrder))
+    if (IsPanelActive(m_criteria, PanelId::Special) && m_criteria.changeCriteriaOrder != 0 &&
+        (!m_criteria.criteriaOrderText.isEmpty() || m_criteria.nameSegmentOrder > 0)) {
+        if (!ParseCriteriaOrder(m_criteria.criteriaOrderText, context.criteriaOrder))
             context.criteriaOrder.clear();
-        context.nameSegmentPosition = criteria.nameSegmentOrder;
+        context.nameSegmentPosition = m_criteria.nameSegmentOrder;
     }
 
     for (const int panel : {PanelId::RegEx, PanelId::Name, PanelId::Replace, PanelId::Case, PanelId::Remove,
                             PanelId::MoveCopy, PanelId::Add, PanelId::AutoDate, PanelId::FolderName, PanelId::Numbering,
                             PanelId::Extension, PanelId::NewLocation, PanelId::Special, PanelId::NameSegment})
-        context.SetActive(panel, IsPanelActive(criteria, panel));
+        context.SetActive(panel, IsPanelActive(m_criteria, panel));
 
     // The Auto Date time is only read by the Auto Date criterion and by the script; converting a time
     // to local time reads the time-zone rules, which is too slow to do for rows that never use it.
     // Likewise the number text is only read by the Numbering criterion and by the script.
     const bool scriptActive =
-        context.IsActive(PanelId::Special) && criteria.javascriptRenaming != 0 && !criteria.script.isEmpty();
+        context.IsActive(PanelId::Special) && m_criteria.javascriptRenaming != 0 && !m_criteria.script.isEmpty();
     const bool numberTextNeeded = context.IsActive(PanelId::Numbering) || scriptActive;
     const bool autoDateNeeded =
-        (context.IsActive(PanelId::AutoDate) && criteria.autoDateMode != AffixMode::None) || scriptActive;
-    const TimestampChangeSettings& times = criteria.timestamps;
+        (context.IsActive(PanelId::AutoDate) && m_criteria.autoDateMode != AffixMode::None) || scriptActive;
+    const TimestampChangeSettings& times = m_criteria.timestamps;
     // The date taken is only read by the time mode that copies it; looking it up can mean reading a
     // file property and a local-time conversion, which no other row value needs.
     const bool dateTakenNeeded = times.created.mode == TimestampMode::DateTaken ||
                                  times.modified.mode == TimestampMode::DateTaken ||
                                  times.accessed.mode == TimestampMode::DateTaken;
-    const bool changeTimes = criteria.changeTimestamps != 0;
-    const quint32 attributeChanges = criteria.changeAttributes != 0 ? criteria.attributeChangeFlags : 0;
+    const bool changeTimes = m_criteria.changeTimestamps != 0;
+    quint32 datesNeeded = dateTakenNeeded ? EngineRowDate::kDateTaken : 0;
+    if (autoDateNeeded) {
+        switch (m_criteria.autoDateType) {
+        case AutoDateType::TakenOriginal:
+            datesNeeded |= EngineRowDate::kExifOriginal;
+            break;
+        case AutoDateType::TakenDigitized:
+            datesNeeded |= EngineRowDate::kExifDigitized;
+            break;
+        case AutoDateType::TakenModified:
+            datesNeeded |= EngineRowDate::kExifDateTime;
+            break;
+        case AutoDateType::ItemDate:
+            datesNeeded |= EngineRowDate::kItemDate;
+            break;
+        default:
+            break;
+        }
+    }
+    const quint32 attributeChanges = m_criteria.changeAttributes != 0 ? m_criteria.attributeChangeFlags : 0;
     QString previousSubFolder;
     QString previousNewName;
     int visited = 0;
     EngineRowValues values;
+    EngineRowDates dates;
     EngineRowResults results;
     for (const int row : selected) {
         if (visited > 500 && visited % 1000 == 0)
@@ -267,16 +281,18 @@ void CNameEngine::ComputeAllNewNames()
 
         m_rows->GetItemValues(row, values);
         const bool isFolder = values.isFolder;
-        if (linkedMode && !isFolder && linkedExtensions.contains(GetExtension(values.name).toLower()))
+        if (datesNeeded != 0)
+            m_rows->GetItemDates(row, datesNeeded, dates);
+        if (linkedMode && !isFolder && links.linked.contains(GetExtension(values.name).toLower()))
             continue;
 
         if (numberTextNeeded)
-            NumberToText(current, criteria.numberingType, digits, criteria.numberingCase, context.numberText);
+            NumberToText(current, m_criteria.numberingType, digits, m_criteria.numberingCase, context.numberText);
 
         const qint64 created = values.created;
         const qint64 modified = values.modified;
         const qint64 accessed = values.accessed;
-        const qint64 dateTaken = dateTakenNeeded ? m_rows->GetItemDateTaken(row) : 0;
+        const qint64 dateTaken = dates.dateTaken;
         const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
             return time.mode == TimestampMode::NoChange
                        ? 0
@@ -292,7 +308,7 @@ void CNameEngine::ComputeAllNewNames()
         context.autoDateTime = 0;
         qint64 dateSeconds = 0;
         if (autoDateNeeded) {
-            switch (criteria.autoDateType) {
+            switch (m_criteria.autoDateType) {
             case AutoDateType::CreatedCurrent:
                 dateSeconds = created;
                 break;
@@ -312,13 +328,13 @@ void CNameEngine::ComputeAllNewNames()
                 dateSeconds = newAccessed;
                 break;
             case AutoDateType::TakenOriginal:
-                dateSeconds = m_rows->GetItemExifDateOriginal(row);
+                dateSeconds = dates.exifOriginal;
                 break;
             case AutoDateType::TakenDigitized:
-                dateSeconds = m_rows->GetItemExifDateDigitized(row);
+                dateSeconds = dates.exifDigitized;
                 break;
             case AutoDateType::TakenModified:
-                dateSeconds = m_rows->GetItemExifDateTime(row);
+                dateSeconds = dates.exifDateTime;
                 break;
             case AutoDateType::TakenLatest:
                 dateSeconds = values.timeTaken;
@@ -327,7 +343,8 @@ void CNameEngine::ComputeAllNewNames()
                 dateSeconds = CTimeUtilities::GetCurrentUnixTime();
                 break;
             case AutoDateType::ItemDate:
-                m_rows->GetItemDateValue(row, context.itemDate, context.itemDateInvalid);
+                context.itemDate = dates.itemDate;
+                context.itemDateInvalid = dates.itemDateInvalid;
                 break;
             default:
                 break;
@@ -347,9 +364,11 @@ void CNameEngine::ComputeAllNewNames()
         QString& newName = results.newName;
         QString newLocation;
         int traceShown = 0;
-        ComputeNewName(newName, context, newLocation, traceShown, &scriptErrorOccurred, &scriptCancelled);
-        if (traceShown != 0)
-            debugItemIndex = -1;
+        ComputeNewName(newName, context, newLocation, traceShown, &scriptError, &scriptCancelled);
+        if (traceShown != 0) {
+            outcome.debugTraceShown = true;
+            context.traceItemIndex = -1;
+        }
 
         qint64 used = current;
         const bool breakRestart =
@@ -357,21 +376,23 @@ void CNameEngine::ComputeAllNewNames()
             QStringView(newName)
                     .left(breakLength)
                     .compare(QStringView(previousNewName).left(breakLength), Qt::CaseInsensitive) != 0;
-        const bool folderRestart = criteria.numberingBreakFolder != 0 &&
+        const bool folderRestart = m_criteria.numberingBreakFolder != 0 &&
                                    context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
         if (breakRestart || folderRestart) {
-            context.numberText = NumberToText(restartValue, criteria.numberingType, digits, criteria.numberingCase);
+            context.numberText = NumberToText(restartValue, m_criteria.numberingType, digits, m_criteria.numberingCase);
             int secondTraceShown = 0;
             newLocation.clear();
-            ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptErrorOccurred, &scriptCancelled);
-            if (secondTraceShown != 0)
-                debugItemIndex = -1;
+            ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptError, &scriptCancelled);
+            if (secondTraceShown != 0) {
+                outcome.debugTraceShown = true;
+                context.traceItemIndex = -1;
+            }
             traceShown |= secondTraceShown;
             used = restartValue;
         }
         // Each copy of a text costs a reference count change per row; only the restart rules in
         // use read these.
-        if (criteria.numberingBreakFolder != 0)
+        if (m_criteria.numberingBreakFolder != 0)
             previousSubFolder = context.subFolder;
         if (breakLength > 0)
             previousNewName = newName;
@@ -381,53 +402,52 @@ void CNameEngine::ComputeAllNewNames()
         results.newModified = changeTimes ? newModified : 0;
         results.newAccessed = changeTimes ? newAccessed : 0;
         results.timeTakenSource = times.dateTakenChangeTo != DateTakenChange::Unchanged &&
-                                          options.extractExifData != 0 && changeTimes && values.timeTaken > 0
+                                          m_options.extractExifData != 0 && changeTimes && values.timeTaken > 0
                                       ? static_cast<int>(times.dateTakenChangeTo)
                                       : 0;
-        results.newLocation = !newLocation.isEmpty() ? newLocation : criteria.newLocationPath;
+        results.newLocation = !newLocation.isEmpty() ? newLocation : m_criteria.newLocationPath;
         if (m_rows->SetItemResults(row, results)) {
-            anyItemChanged = 1;
-            ++changedItemCount;
+            outcome.anyItemChanged = true;
+            ++outcome.changedItemCount;
         }
         current = SaturatingAdd(used, increment);
 
         if (escape.IsDown() && traceShown == 0) {
-            m_hooks->StartTimer(kDeselectTimer, 200);
+            outcome.cancelled = true;
             break;
         }
 
-        if (linkedMode && !isFolder &&
-            GetExtension(context.itemName).compare(mainLinkedExtension, Qt::CaseInsensitive) == 0) {
+        if (linkedMode && !isFolder && GetExtension(context.itemName).compare(links.main, Qt::CaseInsensitive) == 0) {
             const QString base = StripExtension(newName);
-            const auto range =
-                linkedFileRecords.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
-            for (auto it = range.first; it != range.second; ++it)
-                m_rows->SetItemNewName(it->second.first, base + it->second.second);
+            const auto range = linkedFiles.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
+            EngineRowResults linked;
+            linked.nameOnly = true;
+            for (auto it = range.first; it != range.second; ++it) {
+                linked.newName = base + it->second.second;
+                m_rows->SetItemResults(it->second.first, linked);
+            }
         }
     }
     updates.End();
 
-    ClearLinkedExtensions();
     ReleaseRun(context);
-    const bool regexInvalid = context.regexInvalid;
-    const QString regexError = context.regexError;
     if (manySelected)
         m_hooks->SetStatusBusy(false);
-    m_hooks->RemoveQueuedRecomputes();
-    nextNumber = current;
-    m_hooks->UpdateItemCounts();
-    m_hooks->SetStatusText(QString(), false);
-    if (regexInvalid)
-        m_hooks->SetStatusText(regexError.isEmpty() ? Tr("正则表达式 RegEx(1) 无效")
-                                                    : Tr("正则表达式 RegEx(1) 无效：") + regexError,
-                               false);
+    outcome.scriptError = scriptError != 0;
+    outcome.scriptCancelled = scriptCancelled != 0;
+    outcome.nextNumber = current;
+    outcome.nextNumberingStart = NumberingStartAfter(current);
+    if (context.regexInvalid)
+        outcome.statusText = context.regexError.isEmpty() ? Tr("正则表达式 RegEx(1) 无效")
+                                                          : Tr("正则表达式 RegEx(1) 无效：") + context.regexError;
+    return outcome;
 }
 
-qint64 CNameEngine::NextNumberingStart() const
+qint64 CNameEngine::NumberingStartAfter(qint64 nextNumber) const
 {
-    const int digits = EngineUtil::ToInt(criteria.numberingPad);
-    if ((criteria.numberingType == NumberingType::CapitalLetters ||
-         criteria.numberingType == NumberingType::SmallLetters) &&
+    const int digits = EngineUtil::ToInt(m_criteria.numberingPad);
+    if ((m_criteria.numberingType == NumberingType::CapitalLetters ||
+         m_criteria.numberingType == NumberingType::SmallLetters) &&
         digits > 0)
         return SaturatingAdd(nextNumber, 1 - LetterNumberingBase(digits));
     return nextNumber;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct RecomputeOutcome;
+
 // What the rename run needs from the layers above it: the rows of the file list, and the main
 // window for every question, dialog and status text. The main window fills both; tests answer the
 // questions from a script.
@@ -156,8 +158,11 @@ public:
     virtual void PostCommand(int commandId) { Q_UNUSED(commandId); }
     /// Lists the selected folder again.
     virtual void StartFolderScan() {}
-    /// Refreshes the panels from the criteria (after the run changed the Numbering start).
+    /// Refreshes the panels from the engine's criteria (after the run changed the Numbering start).
     virtual void RefreshControls() {}
+    /// The run computed the names again (Auto Refresh off, or the digitized date wanted fresh
+    /// times): the window shows what the recompute found, as after its own.
+    virtual void NamesRecomputed(const RecomputeOutcome& outcome) { Q_UNUSED(outcome); }
 };
 
 /// Menu commands the run posts.

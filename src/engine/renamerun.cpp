@@ -65,11 +65,27 @@ void CRenameRun::CancelWithStatus(const QString& text)
 void CRenameRun::RecomputeWhenAutoRefreshIsOff()
 {
     // Without Auto Refresh the names in the list may be stale: bring them up to date once.
-    if (!m_engine.autoRefresh) {
-        m_engine.autoRefresh = true;
-        m_engine.ComputeAllNewNames();
-        m_engine.autoRefresh = false;
-    }
+    if (!m_autoRefresh)
+        Recompute();
+}
+
+void CRenameRun::Recompute()
+{
+    const RecomputeOutcome outcome = m_engine.ComputeAllNewNames(RecomputeRequest());
+    if (outcome.status == RecomputeStatus::Computed)
+        m_names = outcome;
+    if (m_ui != nullptr)
+        m_ui->NamesRecomputed(outcome);
+}
+
+bool CRenameRun::AnySelectedRowChanges(IRenameRows& rows)
+{
+    RenameRowInfo info;
+    for (int row = rows.GetNextSelectedItem(-1); row >= 0; row = rows.GetNextSelectedItem(row))
+        if (rows.GetRenameRow(row, info) && (info.nameChanged || info.HasTimeChanges() || info.attributesChanged ||
+                                             info.timeTakenSource > 0 || !info.newLocation.isEmpty()))
+            return true;
+    return false;
 }
 
 RenameRunResult CRenameRun::OnRename()
@@ -86,7 +102,7 @@ RenameRunResult CRenameRun::OnPreview()
 
 bool CRenameRun::CheckBeforeRun(bool preview)
 {
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_engine.Criteria();
     if (preview)
         return true;
     if (c.autoDateMode != AffixMode::None) {
@@ -97,7 +113,7 @@ bool CRenameRun::CheckBeforeRun(bool preview)
             warning = Tr("警告：你已经使用了新的修改日期在你的文件名，但没有选择分配新修改日期。继续吗?");
         else if (c.autoDateType == AutoDateType::AccessedNew && c.timestamps.accessed.mode == TimestampMode::NoChange)
             warning = Tr("警告：你已经使用了新的访问日期在你的文件名，但没有选择分配一个新的访问日期。继续吗?");
-        else if (c.autoDateType == AutoDateType::TakenOriginal && m_engine.options.extractExifData == 0)
+        else if (c.autoDateType == AutoDateType::TakenOriginal && m_engine.Options().extractExifData == 0)
             warning = Tr("警告：在文件名你已经使用日期拍摄日期，但没有选择提取 EXIF 数据。 继续吗?");
         if (!warning.isEmpty() &&
             MessageBox(warning, RenameBox::kYesNo | RenameBox::kIconWarning) != RenameBox::kIdYes) {
@@ -134,7 +150,7 @@ RenameRunResult CRenameRun::Run(const RenameRunRequest& request)
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
     m_processed = 0;
-    m_copyNotMove = m_engine.criteria.copyNotMove != 0;
+    m_copyNotMove = m_engine.Criteria().copyNotMove != 0;
     IRenameRows* const rows = request.rows != nullptr ? request.rows : m_rows;
     if (rows != nullptr && m_ui != nullptr)
         RunSteps(*rows, request.preview, request.manual, result);
@@ -146,7 +162,7 @@ RenameRunResult CRenameRun::Run(const RenameRunRequest& request)
 
 void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRunResult& result)
 {
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_engine.Criteria();
 
     if (!CheckBeforeRun(preview))
         return;
@@ -185,7 +201,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         }
         foldersCreated = true;
     }
-    if (m_engine.scriptErrorOccurred != 0 || (!preview && m_engine.scriptCancelled != 0)) {
+    if (m_names.scriptError || (!preview && m_names.scriptCancelled)) {
         MessageBox(Tr("有一个或多个 Javascript 错误。在继续进行重命名之前，请修正错误。"), RenameBox::kIconWarning);
         return;
     }
@@ -198,13 +214,16 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
             return;
         }
     }
-    if (m_engine.anyItemChanged == 0 || !anySelected) {
+    // The in-place edit changed its one row after the last recompute: that row says whether it
+    // has a change.
+    const bool anyChanged = manual ? AnySelectedRowChanges(rows) : m_names.anyItemChanged;
+    if (!anyChanged || !anySelected) {
         MessageBox(Tr("没有选择的项目需要重新命名。"), RenameBox::kIconWarning);
         return;
     }
     if (!preview && !manual) {
         bool previewRequested = false;
-        if (BuildRenameConfirmationText(m_engine.changedItemCount, previewRequested) != 0) {
+        if (BuildRenameConfirmationText(m_names.changedItemCount, previewRequested) != 0) {
             if (previewRequested)
                 m_ui->PostCommand(RenameCommand::kPreview);
             else
@@ -218,13 +237,13 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     m_history.Clear();
     if (rows.GetNextSelectedItem(-1) < 0)
         return;
-    if (!manual && m_engine.changedItemCount > 1000 &&
-        (m_engine.options.extractExifData != 0 || m_engine.options.extractId3Data != 0 ||
-         m_engine.options.extractWindowsProperties != 0) &&
+    if (!manual && m_names.changedItemCount > 1000 &&
+        (m_engine.Options().extractExifData != 0 || m_engine.Options().extractId3Data != 0 ||
+         m_engine.Options().extractWindowsProperties != 0) &&
         MessageBox(
             Tr("警告：使用以下选项重命名 %1 个文件时，重命名操作可能会变慢：\n\n提取 Windows 文件属性或提取 Exif "
                "数据或提取 ID3 数据。")
-                .arg(m_engine.changedItemCount),
+                .arg(m_names.changedItemCount),
             RenameBox::kOkCancel | RenameBox::kIconInformation) != RenameBox::kIdOk)
         return;
 
@@ -233,7 +252,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     elapsed.start();
     if (!manual && c.autoDateType == AutoDateType::TakenDigitized) {
         SetStatus(Tr("刷新列表以更新时间戳信息..."));
-        m_engine.ComputeAllNewNames();
+        Recompute();
     }
     SetStatus(Tr("正在生成要处理的文件列表...按 ESC 取消。"));
     const QString newLocation = AddTrailingSlash(c.newLocationPath);
@@ -257,7 +276,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         duplicates.acrossFolders = m_options.preventDuplicatesAcrossFolders != 0;
         duplicates.reverseOrder = m_options.reverseOrder != 0;
         duplicates.format = m_options.preventDuplicatesFormat;
-        duplicates.linkFiles = m_engine.options.linkFilesByExtension != 0;
+        duplicates.linkFiles = m_engine.Options().linkFilesByExtension != 0;
         int renamed = 0;
         if (!CheckDuplicateNames(list, duplicates, m_engine, m_ui, m_cancel, renamed)) {
             SetStatus(Tr("已取消。"));
@@ -324,7 +343,9 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         m_options.displayConfirmationMessage = m_ui->Ask(question).showAgain;
     }
     if (m_options.retainAutonumber != 0) {
-        m_engine.criteria.numberingStart = QString::number(m_engine.NextNumberingStart());
+        KorvaneCriteria next = m_engine.Criteria();
+        next.numberingStart = QString::number(m_names.nextNumberingStart);
+        m_engine.SetCriteria(next);
         m_ui->RefreshControls();
     }
     if ((end.folderRenamed && c.filterSubfolders != 0) || (foldersCreated && !rows.IsFilledDirectly()))
@@ -402,7 +423,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
                                          std::vector<RenameItemOutcome>& outcomes)
 {
     LoopEnd end;
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_engine.Criteria();
     bool confirmEach = !manual && m_options.confirmEachOperation != 0;
 
     const QString runningText = Tr("正在重命名文件和文件夹...请稍候...按 ESC 取消。");
@@ -425,7 +446,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
     timeSettings.attributeChangeFlags = c.attributeChangeFlags;
     timeSettings.changeTimestamps = c.changeTimestamps;
     timeSettings.timestamps = c.timestamps;
-    timeSettings.extractExif = m_engine.options.extractExifData;
+    timeSettings.extractExif = m_engine.Options().extractExifData;
     settings.now = CTimeUtilities::GetCurrentUnixTime();
     settings.newLocation = newLocation;
     settings.copy = m_copyNotMove;
@@ -533,7 +554,7 @@ int CRenameRun::BuildRenameConfirmationText(qint64 count, bool& previewRequested
     previewRequested = false;
     if (m_options.displayWarningMessage == 0)
         return 0;
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_engine.Criteria();
     QString text = Tr("%1 文件和/或文件夹即将被处理。").arg(count);
     const bool attributes = c.attributeChangeFlags != 0 && c.changeAttributes != 0;
     const bool times = c.changeTimestamps != 0;

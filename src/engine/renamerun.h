@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/fileoperation.h"
+#include "engine/recomputeoutcome.h"
 #include "engine/renameinterfaces.h"
 #include "engine/renameitems.h"
 #include "engine/undohistory.h"
@@ -102,6 +103,13 @@ public:
     /// Writes a picture's date taken (Change Timestamps' "DateTaken Change To"); without one the
     /// run reports per item that it cannot be written.
     void SetDateTakenWriter(DateTakenWriter writer) { m_writeDateTaken = std::move(writer); }
+    /// What the last recompute of the names found (status Computed): the counts, the script flags
+    /// and the next number a run reads. The caller hands it in before a command; the run's own
+    /// recomputes replace it.
+    void SetComputedNames(const RecomputeOutcome& names) { m_names = names; }
+    const RecomputeOutcome& ComputedNames() const { return m_names; }
+    /// Whether Auto Refresh is on: off, Rename and Preview compute the names once first.
+    void SetAutoRefresh(bool on) { m_autoRefresh = on; }
 
     /// The Rename command: brings the new names up to date when Auto Refresh is off, then renames.
     RenameRunResult OnRename();
@@ -143,6 +151,10 @@ private:
     bool CheckBeforeRun(bool preview);
     void UndoHistory();
     void RecomputeWhenAutoRefreshIsOff();
+    /// Computes the names now (Auto Refresh on, no trace) and tells the window what it found.
+    void Recompute();
+    /// Whether some selected row has a change to make: the in-place edit asks the row it changed.
+    bool AnySelectedRowChanges(IRenameRows& rows);
     struct LoopEnd
     {
         bool goOn = true;     // false: the user cancelled in the error box
@@ -160,6 +172,8 @@ private:
     CUndoHistory m_history;
     int m_duplicatesFound = 0;
     qint64 m_processed = 0; // items processed by the current run
+    RecomputeOutcome m_names;
+    bool m_autoRefresh = true;
     IRenameRows* m_rows = nullptr;
     IRenameRunUi* m_ui = nullptr;
     ICancelSource* m_cancel = nullptr;

@@ -169,14 +169,13 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
         return true;
     if (ui != nullptr)
         ui->SetStatusText(Tr("检查链接扩展... 按 ESC 键取消。"), false);
-    if (!engine.ParseLinkedExtensions()) {
-        engine.ClearLinkedExtensions();
+    LinkedExtensions links;
+    if (!links.Parse(engine.Options().linkedExtensions))
         return true;
-    }
     QHash<QString, qsizetype> mains;
     for (qsizetype i = 0; i < count; ++i) {
         const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        if (GetExtension(entry.oldName).toLower() == engine.mainLinkedExtension)
+        if (GetExtension(entry.oldName).toLower() == links.main)
             mains.insert(entry.folder + StripExtension(entry.oldName), i);
         if (watch.IsDown())
             return false;
@@ -184,7 +183,7 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
     for (qsizetype i = 0; i < count; ++i) {
         RENAMEPAIR& entry = list[static_cast<size_t>(i)];
         const QString extension = GetExtension(entry.oldName).toLower();
-        if (engine.linkedExtensions.contains(extension)) {
+        if (links.linked.contains(extension)) {
             const auto main = mains.constFind(entry.folder + StripExtension(entry.oldName));
             if (main != mains.constEnd())
                 entry.newName = StripExtension(list[static_cast<size_t>(*main)].newName) + extension;
@@ -192,6 +191,5 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
         if (watch.IsDown())
             return false;
     }
-    engine.ClearLinkedExtensions();
     return true;
 }

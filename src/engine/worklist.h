@@ -71,6 +71,6 @@ struct DuplicateOptions
 /// differ only in letter case count as one where the target folder ignores case), then gives
 /// files of a linked extension the new base name of the main file beside them. `renamed` counts the
 /// numbered entries. Returns false when Escape stopped it (the list is then partly changed and must
-/// be dropped). The linked-extension state lives in the engine.
+/// be dropped). The linked extensions are those of the engine's options.
 bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, CNameEngine& engine, IRenameRunUi* ui,
                          ICancelSource* cancel, int& renamed);

@@ -26,21 +26,6 @@ int CFileListEngineRows::GetNextSelectedItem(int after) const
     return -1;
 }
 
-QString CFileListEngineRows::GetItemName(int row) const
-{
-    return m_model.GetItemName(row);
-}
-
-QString CFileListEngineRows::GetItemFolderPath(int row) const
-{
-    return m_model.GetItemFolderPath(row);
-}
-
-QString CFileListEngineRows::GetItemSubFolder(int row) const
-{
-    return m_model.GetItemSubFolder(row);
-}
-
 QString CFileListEngineRows::GetItemPath(int row) const
 {
     return m_model.GetItemPath(row);
@@ -51,66 +36,21 @@ QString CFileListEngineRows::GetItemSizeText(int row) const
     return m_model.GetItemSizeText(row);
 }
 
-bool CFileListEngineRows::IsItemFolder(int row) const
+void CFileListEngineRows::GetItemDates(int row, quint32 which, EngineRowDates& dates) const
 {
-    return m_model.IsItemFolder(row);
-}
-
-quint32 CFileListEngineRows::GetItemAttributes(int row) const
-{
-    return m_model.GetItemAttributes(row);
-}
-
-qint64 CFileListEngineRows::GetItemCreated(int row) const
-{
-    return m_model.GetItemCreated(row);
-}
-
-qint64 CFileListEngineRows::GetItemModified(int row) const
-{
-    return m_model.GetItemModified(row);
-}
-
-qint64 CFileListEngineRows::GetItemAccessed(int row) const
-{
-    return m_model.GetItemAccessed(row);
-}
-
-qint64 CFileListEngineRows::GetItemExifDateOriginal(int row) const
-{
-    return m_model.GetItemExifDateOriginal(row);
-}
-
-qint64 CFileListEngineRows::GetItemExifDateDigitized(int row) const
-{
-    return m_model.GetItemExifDateDigitized(row);
-}
-
-qint64 CFileListEngineRows::GetItemExifDateTime(int row) const
-{
-    return m_model.GetItemExifDateTime(row);
-}
-
-qint64 CFileListEngineRows::GetItemTimeTaken(int row) const
-{
-    return m_model.GetItemTimeTaken(row);
-}
-
-qint64 CFileListEngineRows::GetItemDateTaken(int row) const
-{
-    return m_model.GetItemDateTaken(row);
-}
-
-void CFileListEngineRows::GetItemDateValue(int row, double& date, int& invalid) const
-{
-    const CFileListModel::ItemDateValue value = m_model.GetItemDateValue(row);
-    date = value.date;
-    invalid = value.invalid ? 1 : 0;
-}
-
-bool CFileListEngineRows::HasItemChanges(int row) const
-{
-    return m_model.HasItemChanges(row);
+    if ((which & EngineRowDate::kDateTaken) != 0)
+        dates.dateTaken = m_model.GetItemDateTaken(row);
+    if ((which & EngineRowDate::kExifOriginal) != 0)
+        dates.exifOriginal = m_model.GetItemExifDateOriginal(row);
+    if ((which & EngineRowDate::kExifDigitized) != 0)
+        dates.exifDigitized = m_model.GetItemExifDateDigitized(row);
+    if ((which & EngineRowDate::kExifDateTime) != 0)
+        dates.exifDateTime = m_model.GetItemExifDateTime(row);
+    if ((which & EngineRowDate::kItemDate) != 0) {
+        const CFileListModel::ItemDateValue value = m_model.GetItemDateValue(row);
+        dates.itemDate = value.date;
+        dates.itemDateInvalid = value.invalid ? 1 : 0;
+    }
 }
 
 ItemTagFields CFileListEngineRows::GetItemTagFields(int row) const
@@ -142,41 +82,6 @@ const ListItemData* CFileListEngineRows::GetItemRecord(int row) const
 bool CFileListEngineRows::GetReadExif() const
 {
     return m_model.GetFillParams().readExif;
-}
-
-void CFileListEngineRows::SetItemNewName(int row, const QString& newName)
-{
-    m_model.UpdateItem(row, {.newName = newName});
-}
-
-void CFileListEngineRows::SetItemNewAttributes(int row, quint32 attributes)
-{
-    m_model.UpdateItem(row, {.newAttributes = attributes});
-}
-
-void CFileListEngineRows::SetItemNewCreated(int row, qint64 time)
-{
-    m_model.UpdateItem(row, {.newCreated = time});
-}
-
-void CFileListEngineRows::SetItemNewModified(int row, qint64 time)
-{
-    m_model.UpdateItem(row, {.newModified = time});
-}
-
-void CFileListEngineRows::SetItemNewAccessed(int row, qint64 time)
-{
-    m_model.UpdateItem(row, {.newAccessed = time});
-}
-
-void CFileListEngineRows::SetItemTimeTakenSource(int row, int source, qint64 time)
-{
-    m_model.UpdateItem(row, {.timeTakenSource = ItemUpdate::TimeTakenSource{source, time}});
-}
-
-void CFileListEngineRows::SetItemNewLocation(int row, const QString& location)
-{
-    m_model.UpdateItem(row, {.newLocation = location});
 }
 
 std::vector<int> CFileListEngineRows::GetSelectedItems() const
@@ -244,6 +149,10 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
 
 bool CFileListEngineRows::SetItemResults(int row, const EngineRowResults& results)
 {
+    if (results.nameOnly) {
+        m_model.UpdateItem(row, {.newName = results.newName});
+        return m_model.HasItemChanges(row);
+    }
     // One update record for every row of a run: only its values change from row to row.
     ItemUpdate& update = m_resultsUpdate;
     update.newName = results.newName;

@@ -113,7 +113,7 @@ void CKorvaneDlg::SetUpHints()
     for (const int id : {kIdRegexMatch, kIdReplaceText, kIdAddPrefix, kIdFilterMask, kIdRemoveFrom, kIdCaseExceptions})
         if (auto* edit = findChild<QLineEdit*>(QString::number(id)))
             connect(edit, &QLineEdit::textChanged, this, [this] {
-                if (!m_engine.autoRefreshWarned)
+                if (!m_autoRefreshWarned)
                     HideInfoTip();
             });
     // The century hint, after the binding has taken the new format into the criteria.
@@ -190,7 +190,7 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
     }
     // The century hint has a text only while the four-digit year is off; nothing writes its
     // counter, so it comes back in every run.
-    if (buttonId == kIdAutoDateCentury && m_engine.criteria.autoDateCentury != 0)
+    if (buttonId == kIdAutoDateCentury && m_criteria.autoDateCentury != 0)
         return;
     if (ReadCounter(QStringLiteral("kvn.") + QString::number(buttonId)) != 0)
         return;
@@ -276,15 +276,15 @@ void CKorvaneDlg::AddChildHelpTool(QWidget* child)
 
 void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
 {
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_criteria;
     switch (toolId) {
     case kIdRenamePairsIndicator: {
         // The imported rename pairs: where they came from.
-        if (m_engine.renamePairs.IsEmpty()) {
+        if (m_engine.RenamePairs().IsEmpty()) {
             text.clear();
             return;
         }
-        QString path = m_engine.renamePairs.renamePairsPath;
+        QString path = m_engine.RenamePairs().renamePairsPath;
         AbbreviatePath(path, 70);
         text = path + Tr("（点击查看）");
         return;

@@ -213,11 +213,7 @@ void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
     ItemUpdate update;
     update.newName = text;
     m_model->UpdateItem(row, std::move(update));
-    m_engine.anyItemChanged = 1;
-    m_engine.changedItemCount = 1;
     const std::optional<RenameRunResult> result = RunRenameCommand(RenameRunKind::RenameInPlace);
-    m_engine.anyItemChanged = 0;
-    m_engine.changedItemCount = 0;
     if ((!result || result->processed == 0) && row < m_model->rowCount()) {
         // Nothing was renamed (the run said why): the row shows its name unchanged again.
         ItemUpdate reset;
@@ -233,7 +229,7 @@ void CKorvaneDlg::OnDebugNewName()
     const QList<int> rows = SelectedRowList();
     if (rows.isEmpty())
         return;
-    m_engine.debugItemIndex = rows.first();
+    m_debugItemIndex = rows.first();
     m_recompute->Request();
 }
 

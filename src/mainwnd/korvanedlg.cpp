@@ -142,25 +142,7 @@ public:
     {}
     int ShowAppMessageBox(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
     void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
-    void UpdateItemCounts() override { m_dlg.UpdateItemCounts(); }
-    void ShowInfoTip(const QString& text, int controlId, int delayMs) override
-    {
-        m_dlg.ShowInfoTip(text, m_dlg.findChild<QWidget*>(Id(controlId)), delayMs, false);
-    }
-    void ShowColumn(int column, bool show) override { m_dlg.m_list->ShowColumn(column, show); }
     void SetStatusBusy(bool busy) override { m_dlg.m_statusBar->SetBusy(busy); }
-    void StartTimer(int id, int intervalMs) override
-    {
-        if (id != kIdMainDialog)
-            return;
-        // Escape stopped a recompute: the half-computed selection is given up.
-        QTimer::singleShot(intervalMs, &m_dlg, [dlg = &m_dlg] {
-            dlg->m_selectionBurst.invalidate();
-            dlg->m_selectingTextShown = false;
-            dlg->ShowAppMessageBox(Tr("选择已取消。"), MessageBoxFlags::kOk);
-            dlg->SelectNone();
-        });
-    }
     void SetWaitCursor(bool on) override
     {
         if (on)
@@ -168,9 +150,6 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
-    // A computation that is running drops only what was queued before it began; requests made
-    // while it runs give one more computation (the scheduler keeps them).
-    void RemoveQueuedRecomputes() override { m_dlg.m_recompute->DropQueued(); }
 
 private:
     CKorvaneDlg& m_dlg;
@@ -200,7 +179,13 @@ public:
             QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
     }
     void StartFolderScan() override { m_dlg.StartFolderScan(); }
-    void RefreshControls() override { m_dlg.m_binding->ShowValue(); }
+    void RefreshControls() override
+    {
+        // Retain Autonumber moved the Numbering start on.
+        m_dlg.m_criteria.numberingStart = m_dlg.m_engine.Criteria().numberingStart;
+        m_dlg.m_binding->ShowValue();
+    }
+    void NamesRecomputed(const RecomputeOutcome& outcome) override { m_dlg.ApplyRecomputeOutcome(outcome); }
     void ShowProgressPopup(const QString& text) override { m_dlg.ShowRunPopup(text); }
     void CloseProgressPopup() override { m_dlg.CloseRunPopup(); }
 
@@ -305,7 +290,7 @@ private:
 
 CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     : QDialog(parent)
-    , m_binding(std::make_unique<CCriteriaBinding>(m_engine.criteria))
+    , m_binding(std::make_unique<CCriteriaBinding>(m_criteria))
     , m_recompute(std::make_unique<CRecomputeScheduler>([this] { ComputeAllNewNames(); }))
     , m_hooks(std::make_unique<Hooks>(*this))
     , m_scriptHost(std::make_unique<CScriptHost>())
@@ -391,8 +376,8 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         const QItemSelection selection = m_list->selectionModel()->selection();
         const bool one = selection.size() == 1 && selection.first().height() == 1;
         m_viewer->ShowPicture(one ? m_model->GetItemPath(selection.first().top()) : QString());
-        m_engine.criteriaChanged = true;
-        m_engine.autoRefreshWarned = false;
+        m_criteriaChanged = true;
+        m_autoRefreshWarned = false;
     });
     UpdateSpecialStatus();
     UpdateItemCounts();
@@ -409,7 +394,7 @@ CKorvaneDlg::~CKorvaneDlg()
 
 const KorvaneCriteria& CKorvaneDlg::Criteria() const
 {
-    return m_engine.criteria;
+    return m_criteria;
 }
 
 // ---- building ----
@@ -648,7 +633,7 @@ void CKorvaneDlg::ConnectPanels()
         ConnectButton(button, [this, panel = panel] { m_binding->ResetPanel(panel); });
     ConnectButton(kIdFiltersReset, [this] {
         // Filters list the folder again, and only when they had been changed.
-        const bool changed = CCriteriaBinding::AreFiltersChanged(m_engine.criteria);
+        const bool changed = CCriteriaBinding::AreFiltersChanged(m_criteria);
         m_binding->ResetPanel(PanelId::Filters);
         if (changed && m_ready)
             StartFolderScan();
@@ -714,7 +699,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     m_options = ReadMainWindowOptions(ini);
     if (!ini.LastError().isEmpty())
         SetStatusText(ini.LastError(), true);
-    m_engine.autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
+    m_autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
     m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
     SetAddPanelWidened(m_band, m_addWidened);
     ApplyOptionsToList();
@@ -741,7 +726,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
             SetStatusText(loaded.Message(), true);
     }
     if (!folder.isEmpty()) {
-        KorvaneCriteria criteria = m_engine.criteria;
+        KorvaneCriteria criteria = m_criteria;
         criteria.filterSubfolders = 0;
         m_binding->SetValue(criteria);
     }
@@ -761,8 +746,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     UpdatePanelHighlights();
     RestoreLayout();
     ApplyLogoSettings(true);
-    findChild<QPushButton*>(Id(kIdAutoRefreshButton))
-        ->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+    findChild<QPushButton*>(Id(kIdAutoRefreshButton))->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
         if (auto* hint = findChild<QLabel*>(Id(kIdRenamePairsIndicator))) {
@@ -818,7 +802,7 @@ void CKorvaneDlg::ApplyOptionsToList()
         m_list->ShowColumn(kColumnCustom, true);
     }
 
-    EngineOptions& engine = m_engine.options;
+    EngineOptions engine;
     engine.ignoreFolderExtensions = m_options.ignoreFolderExtensions;
     engine.ignoreFileExtensions = m_options.ignoreFileExtensions;
     engine.extractExifData = m_options.extractExifData;
@@ -828,6 +812,7 @@ void CKorvaneDlg::ApplyOptionsToList()
     engine.includeDateJs = m_options.includeDateJs;
     engine.linkFilesByExtension = m_options.linkFilesByExtension;
     engine.linkedExtensions = m_options.linkedExtensions;
+    m_engine.SetOptions(engine);
 }
 
 // ---- settings and exit ----
@@ -857,7 +842,7 @@ void CKorvaneDlg::SaveLayout()
     WriteProfileInt("Main Window", "Splitter Hidden", m_splitter->isHidden() ? 1 : 0);
     if (!m_splitter->isHidden() && m_splitter->Position() > 0)
         WriteProfileInt("Main Window", "Splitter Left", m_splitter->Position());
-    WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
+    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
     if (!folder.isEmpty())
@@ -993,7 +978,7 @@ void CKorvaneDlg::UpdateItemCounts()
             selected += range.height();
     m_statusBar->SetPaneText(0, Tr("%1 个对象 (%2 个选择)").arg(count).arg(selected));
     if (auto* rename = findChild<QPushButton*>(Id(kIdRenameButton)))
-        rename->setEnabled(selected > 0 && m_engine.anyItemChanged != 0);
+        rename->setEnabled(selected > 0 && m_session.ComputedNames().anyItemChanged);
     if (QAction* command = m_commands.value(kCmdRename))
         command->setEnabled(selected > 0);
 }
@@ -1010,7 +995,7 @@ void CKorvaneDlg::UpdateStatusIndicators()
 
 void CKorvaneDlg::UpdateSpecialStatus()
 {
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_criteria;
     const bool timestampsSet = c.timestamps.created.mode != TimestampMode::NoChange ||
                                c.timestamps.modified.mode != TimestampMode::NoChange ||
                                c.timestamps.accessed.mode != TimestampMode::NoChange ||
@@ -1040,7 +1025,7 @@ void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
     // Each reorderable panel's caption shows its place in the order: the Special panel's order when
     // its box is ticked and the order is valid, else the program's.
     std::vector<quint32> order = g_CriteriaOrder;
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_criteria;
     std::vector<quint32> own;
     if (c.changeCriteriaOrder != 0 && ParseCriteriaOrder(c.criteriaOrderText, own))
         order = own;
@@ -1084,8 +1069,8 @@ void CKorvaneDlg::UpdatePanelHighlights()
         box->SetHighlightStyle(m_options.highlightActiveCriteria != 0, g_DarkMode);
         const int id = box->objectName().toInt();
         const bool on = m_options.highlightActiveCriteria != 0 &&
-                        (IsPanelActive(m_engine.criteria, id) ||
-                         (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_engine.criteria)));
+                        (IsPanelActive(m_criteria, id) ||
+                         (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_criteria)));
         box->SetHighlight(on, active);
     }
     // What is active, or how it shows, may have changed: the other views follow.
@@ -1101,15 +1086,15 @@ void CKorvaneDlg::OnCriteriaChanged(int groupId)
         CheckAutoDateSource();
     if (QWidget* box = findChild<QWidget*>(Id(groupId)))
         box->update();
-    m_engine.criteriaChanged = true;
-    m_engine.autoRefreshWarned = false;
+    m_criteriaChanged = true;
+    m_autoRefreshWarned = false;
     m_recompute->Request();
 }
 
 void CKorvaneDlg::CheckAutoDateSource()
 {
     // A date the listing does not read is asked for once, when the type is chosen.
-    const AutoDateType type = m_engine.criteria.autoDateType;
+    const AutoDateType type = m_criteria.autoDateType;
     if (type == m_lastAutoDateType)
         return;
     m_lastAutoDateType = type;
@@ -1140,10 +1125,10 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
                                              {kIdCharacterTranslation, kCmdCharacterTranslations},
                                              {kIdJavascriptRenaming, kCmdJavascriptRenaming},
                                              {kIdChangeCriteriaOrder, kCmdChangeCriteriaOrder}};
-    if (!IsSpecialFeatureSet(m_engine.criteria, boxId)) {
+    if (!IsSpecialFeatureSet(m_criteria, boxId)) {
         if (checked || boxId == kIdChangeAttributes || boxId == kIdChangeTimestamps)
             LaunchSpecial(commands.value(boxId));
-        StoreSpecial(boxId, m_engine.criteria, QString());
+        StoreSpecial(boxId, m_criteria, QString());
         return;
     }
     UpdateSpecialStatus();
@@ -1213,7 +1198,7 @@ bool CKorvaneDlg::IsSpecialFeatureSet(const KorvaneCriteria& c, int boxId)
 
 void CKorvaneDlg::LaunchSpecial(int command)
 {
-    KorvaneCriteria criteria = m_engine.criteria;
+    KorvaneCriteria criteria = m_criteria;
     switch (command) {
     case kCmdChangeAttributes: {
         CChangeAttributes dialog(this);
@@ -1321,7 +1306,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         break;
     case kIdRenamePairsIndicator:
         // The pairs indicator: the imported pairs, or before any are, the help it points to.
-        if (m_engine.renamePairs.IsEmpty())
+        if (m_engine.RenamePairs().IsEmpty())
             OnHelpRenamingOptions();
         else
             ViewRenamePairs();
@@ -1381,24 +1366,24 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
         if (QWidget* box = findChild<QWidget*>(Id(panel)))
             box->update();
     if (m_ready) {
-        m_engine.criteriaChanged = true;
+        m_criteriaChanged = true;
         m_recompute->Request();
     }
 }
 
 void CKorvaneDlg::OnResetAllCriteria()
 {
-    const bool filtersChanged = CCriteriaBinding::AreFiltersChanged(m_engine.criteria);
+    const bool filtersChanged = CCriteriaBinding::AreFiltersChanged(m_criteria);
     for (const int panel : KorvaneCriteria::kPanelIds)
         m_binding->ResetPanel(panel);
     UpdateSpecialStatus();
     if (filtersChanged && m_ready)
         StartFolderScan();
-    if (!m_engine.autoRefresh) {
+    if (!m_autoRefresh) {
         // Reset computes at once even with Auto Refresh off, and leaves it off.
-        m_engine.autoRefresh = true;
+        m_autoRefresh = true;
         m_recompute->RunNow();
-        m_engine.autoRefresh = false;
+        m_autoRefresh = false;
     }
 }
 
@@ -1406,7 +1391,10 @@ void CKorvaneDlg::OnResetAllCriteria()
 
 void CKorvaneDlg::ComputeAllNewNames()
 {
-    m_session.ComputeNames();
+    if (!m_session.IsListing())
+        UpdateItemCounts();
+    if (const std::optional<RecomputeOutcome> outcome = m_session.ComputeNames())
+        ApplyRecomputeOutcome(*outcome);
     // What the run would refuse shows before Rename: two rows that end at one path (unless the run
     // numbers duplicates itself) and names longer than the file system takes.
     const NewNameConflicts conflicts = FindNewNameConflicts(*m_model, m_options.preventDuplicates == 0);
@@ -1423,6 +1411,45 @@ void CKorvaneDlg::ComputeAllNewNames()
     }
     UpdateItemCounts();
     emit NamesComputed();
+}
+
+void CKorvaneDlg::ApplyRecomputeOutcome(const RecomputeOutcome& outcome)
+{
+    if (outcome.status == RecomputeStatus::Refused)
+        return;
+    // The requests queued before the computation are answered by it. A computation run by the
+    // scheduler keeps the requests made while it ran: they give one more.
+    m_recompute->DropQueued();
+    if (outcome.status == RecomputeStatus::AutoRefreshOff) {
+        if (!outcome.autoRefreshWarning.isEmpty()) {
+            ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
+            m_autoRefreshWarned = true;
+        }
+        m_criteriaChanged = false;
+        UpdateItemCounts();
+        return;
+    }
+    m_autoRefreshWarned = false;
+    for (const ColumnVisibility& column : outcome.columns)
+        m_list->ShowColumn(column.column, column.show);
+    if (outcome.debugTraceShown)
+        m_debugItemIndex = -1;
+    if (outcome.status != RecomputeStatus::Computed) {
+        UpdateItemCounts();
+        return;
+    }
+    m_session.SetComputedNames(outcome);
+    if (outcome.cancelled) {
+        // Escape stopped the computation: the half-computed selection is given up.
+        QTimer::singleShot(200, this, [this] {
+            m_selectionBurst.invalidate();
+            m_selectingTextShown = false;
+            ShowAppMessageBox(Tr("选择已取消。"), MessageBoxFlags::kOk);
+            SelectNone();
+        });
+    }
+    UpdateItemCounts();
+    SetStatusText(outcome.statusText, false);
 }
 
 void CKorvaneDlg::ResetRowChanges(int row)
@@ -1474,7 +1501,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     OnListingStarts(path);
     m_pathBox->setText(path);
 
-    const KorvaneCriteria& c = m_engine.criteria;
+    const KorvaneCriteria& c = m_criteria;
     FillParams params;
     params.mask = c.filterMask;
     params.caseSensitive = c.filterMatchCase != 0;
@@ -1794,14 +1821,14 @@ void CKorvaneDlg::OnExpandAddButton()
 
 void CKorvaneDlg::OnAutoRefreshButton()
 {
-    m_engine.autoRefresh = !m_engine.autoRefresh;
-    if (m_engine.autoRefresh) {
+    m_autoRefresh = !m_autoRefresh;
+    if (m_autoRefresh) {
         HideInfoTip();
         m_recompute->Request();
     }
-    m_engine.criteriaChanged = true;
-    m_engine.autoRefreshWarned = false;
-    WriteProfileInt("Settings", "AutoRefresh", m_engine.autoRefresh ? 1 : 0);
+    m_criteriaChanged = true;
+    m_autoRefreshWarned = false;
+    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
-        button->setText(m_engine.autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        button->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 }

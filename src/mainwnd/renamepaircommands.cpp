@@ -127,7 +127,7 @@ void CKorvaneDlg::UpdatePairsIndicator()
     auto* label = findChild<QLabel*>(QStringLiteral("1332"));
     if (label == nullptr)
         return;
-    const bool held = !m_engine.renamePairs.IsEmpty();
+    const bool held = !m_session.RenamePairs().IsEmpty();
     if (held)
         label->setText(Tr("<b>重命名双导入</b>"));
     label->setVisible(held);

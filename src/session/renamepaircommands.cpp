@@ -41,10 +41,12 @@ void CRenamePairCommands::Import(QString& rememberedPath)
         return;
     rememberedPath = chosen;
     m_view.SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(chosen).fileName(), false);
-    CRenamePairs& pairs = m_session.RenamePairs();
+    // A file that cannot be read leaves no pairs either.
+    CRenamePairs pairs;
     const Result<int> read = pairs.ReadRenamePairsFile(chosen);
     // The pairs viewer's "File:" line and the indicator's tip name the file the pairs came from.
     pairs.renamePairsPath = chosen;
+    m_session.SetRenamePairs(std::move(pairs));
     m_view.PairsChanged();
     if (!read) {
         m_view.ShowMessage(read.Message(), MessageBoxFlags::kIconError);
@@ -95,7 +97,7 @@ void CRenamePairCommands::SelectImportedItems()
 
 void CRenamePairCommands::Clear()
 {
-    m_session.RenamePairs().Clear();
+    m_session.ClearRenamePairs();
     m_view.PairsChanged();
     m_view.ShowMessage(Tr("导入双的数据已被删除。"), MessageBoxFlags::kIconInformation);
     m_view.RecomputeNow();

@@ -4,6 +4,7 @@
 #include "engine/renamerun.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -24,18 +25,10 @@ void CRenameSession::SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList*
     m_favourites = std::make_unique<CFavouriteCommands>(view, nullptr, quickAccess);
 }
 
-void CRenameSession::SyncEngine()
-{
-    // The engine keeps its own check for callers that drive it without a session (the rename run's
-    // recompute, tests): it is fed from here only.
-    m_engine.listingRunning = IsListing();
-}
-
 void CRenameSession::SetBusy(SessionBusy busy)
 {
     const bool changed = busy != m_busy;
     m_busy = busy;
-    SyncEngine();
     if (!changed)
         return;
     emit BusyChanged(busy);
@@ -49,7 +42,6 @@ void CRenameSession::ListingStarted()
 {
     if (m_busy == SessionBusy::Recomputing || m_busy == SessionBusy::Renaming) {
         m_after = SessionBusy::Listing;
-        SyncEngine();
         return;
     }
     SetBusy(SessionBusy::Listing);
@@ -59,7 +51,6 @@ void CRenameSession::ListingEnded()
 {
     if (m_after == SessionBusy::Listing) {
         m_after = SessionBusy::Idle;
-        SyncEngine();
         return;
     }
     if (m_busy == SessionBusy::Listing)
@@ -85,7 +76,7 @@ void CRenameSession::End(SessionBusy busy)
     SetBusy(next);
 }
 
-bool CRenameSession::ComputeNames()
+std::optional<RecomputeOutcome> CRenameSession::ComputeNames()
 {
     const BusyScope scope(*this, SessionBusy::Recomputing);
     if (!scope.Entered()) {
@@ -93,11 +84,16 @@ bool CRenameSession::ComputeNames()
         // that the names follow the criteria and selection of the moment.
         if (m_busy != SessionBusy::Listing)
             m_recomputeRefused = true;
-        return false;
+        return std::nullopt;
     }
-    m_engine.ComputeAllNewNames();
+    m_engine.SetCriteria(m_criteria);
+    RecomputeRequest request = m_request;
+    request.listingRunning = IsListing();
+    RecomputeOutcome outcome = m_engine.ComputeAllNewNames(request);
+    if (outcome.status == RecomputeStatus::Computed)
+        m_computedNames = outcome;
     emit NamesComputed();
-    return true;
+    return outcome;
 }
 
 std::optional<RenameRunResult> CRenameSession::RunRenameCommand(RenameRunKind command, const RenameRunOptions& options)
@@ -106,6 +102,14 @@ std::optional<RenameRunResult> CRenameSession::RunRenameCommand(RenameRunKind co
     if (!scope.Entered())
         return std::nullopt;
     m_run->SetOptions(options);
+    m_engine.SetCriteria(m_criteria);
+    m_run->SetComputedNames(m_computedNames);
+    m_run->SetAutoRefresh(m_request.autoRefresh);
+    // Retain Autonumber and the run's own recomputes leave their values with the run and the engine.
+    const auto takeBack = qScopeGuard([this] {
+        m_computedNames = m_run->ComputedNames();
+        m_criteria.numberingStart = m_engine.Criteria().numberingStart;
+    });
     switch (command) {
     case RenameRunKind::Rename:
         return m_run->OnRename();

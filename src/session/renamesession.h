@@ -56,9 +56,22 @@ public:
     const CNameEngine& Engine() const { return m_engine; }
     CRenameRun& Run() { return *m_run; }
     const CRenameRun& Run() const { return *m_run; }
-    const KorvaneCriteria& Criteria() const { return m_engine.criteria; }
-    CRenamePairs& RenamePairs() { return m_engine.renamePairs; }
-    const CRenamePairs& RenamePairs() const { return m_engine.renamePairs; }
+    /// The criteria the panels edit (the binding writes them); the engine takes a copy when it
+    /// computes and when a run starts.
+    KorvaneCriteria& EditedCriteria() { return m_criteria; }
+    const KorvaneCriteria& Criteria() const { return m_criteria; }
+    const CRenamePairs& RenamePairs() const { return m_engine.RenamePairs(); }
+    void SetRenamePairs(CRenamePairs pairs) { m_engine.SetRenamePairs(std::move(pairs)); }
+    void ClearRenamePairs() { m_engine.ClearRenamePairs(); }
+
+    /// What the next recompute asks on the window's behalf: Auto Refresh, whether the criteria
+    /// changed and the warning was given, the traced row. The session adds the listing state.
+    RecomputeRequest& NextRequest() { return m_request; }
+    const RecomputeRequest& NextRequest() const { return m_request; }
+    /// What the last recompute that computed names found (the Rename button and the run read it).
+    const RecomputeOutcome& ComputedNames() const { return m_computedNames; }
+    /// A recompute outside ComputeNames (the rename run's own) found `names`.
+    void SetComputedNames(const RecomputeOutcome& names) { m_computedNames = names; }
 
     /// Builds the favourites commands over `view` (borrowed; it must outlive the session's use of
     /// them) and the quick-access list of the Open button (borrowed; may be null).
@@ -111,10 +124,11 @@ public:
     };
 
     // ---- commands ----
-    /// Computes the new names of the selected rows (the engine decides about Auto Refresh). Refused
-    /// while busy: then false, and RecomputeWanted follows once the session is idle again (a
-    /// listing's end asks for its own recompute).
-    bool ComputeNames();
+    /// Computes the new names of the selected rows from the criteria and NextRequest (the engine
+    /// decides about Auto Refresh) and keeps what a computation found. Refused while busy: then no
+    /// outcome, and RecomputeWanted follows once the session is idle again (a listing's end asks for
+    /// its own recompute).
+    std::optional<RecomputeOutcome> ComputeNames();
     /// Runs one rename command with `options` handed to the run; the answers of the run's questions
     /// are in Run().Options() afterwards. Refused (no result) while busy; Undo and the undo script
     /// answer with an empty result.
@@ -135,9 +149,11 @@ signals:
 
 private:
     void SetBusy(SessionBusy busy);
-    void SyncEngine();
 
     CNameEngine m_engine;
+    KorvaneCriteria m_criteria;
+    RecomputeRequest m_request;
+    RecomputeOutcome m_computedNames;
     std::unique_ptr<CRenameRun> m_run;
     std::unique_ptr<CFavouriteCommands> m_favourites;
     SessionBusy m_busy = SessionBusy::Idle;

@@ -62,19 +62,23 @@ protected:
         options.displayWarningMessage = 1;
         options.displayConfirmationMessage = 1;
         run.SetOptions(options);
-        engine.anyItemChanged = 1;
+        names.status = RecomputeStatus::Computed;
+        names.anyItemChanged = true;
+        run.SetComputedNames(names);
     }
     FakeRenameRow& AddFile(const QString& name, const QString& newName)
     {
         WriteFile(name, name.toUtf8());
         FakeRenameRow& row = rows.Add(m_dir.path(), name, newName);
-        engine.changedItemCount = static_cast<int>(rows.rows.size());
+        names.changedItemCount = static_cast<int>(rows.rows.size());
+        run.SetComputedNames(names);
         return row;
     }
     QStringList Entries() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
 
     CNameEngine engine;
     CRenameRun run{engine};
+    RecomputeOutcome names;
     FakeRenameRows rows;
     RecordingRunDialogs ui;
     FakeEscape escape;

@@ -18,7 +18,7 @@ void RunCases(const std::vector<Case>& cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EngineFixture f;
-        c.set(f.engine.criteria, f.engine.options);
+        c.set(f.criteria, f.options);
         EXPECT_EQ(f.RunOne(c.name), c.expected);
     }
 }
@@ -192,9 +192,9 @@ TEST(CriteriaTest, Name)
 TEST(CriteriaTest, NameFixedTextTakesTheClipboard)
 {
     EngineFixture f;
-    f.engine.criteria.nameEnabled = 1;
-    f.engine.criteria.nameMode = NameMode::Fixed;
-    f.engine.criteria.nameFixed = QStringLiteral("<clip>-x");
+    f.criteria.nameEnabled = 1;
+    f.criteria.nameMode = NameMode::Fixed;
+    f.criteria.nameFixed = QStringLiteral("<clip>-x");
     f.clipboard.text = QStringLiteral("Holiday");
     EXPECT_EQ(f.RunOne(QStringLiteral("a.jpg")), QStringLiteral("Holiday-x.jpg"));
     f.clipboard.text.clear();
@@ -250,9 +250,9 @@ TEST(CriteriaTest, Replace)
 TEST(CriteriaTest, ReplaceExpandsTheClipboardInItsTextsAndInTheResult)
 {
     EngineFixture f;
-    f.engine.criteria.replaceEnabled = 1;
-    f.engine.criteria.replaceText = QStringLiteral("x");
-    f.engine.criteria.replaceWith = QStringLiteral("<clip>");
+    f.criteria.replaceEnabled = 1;
+    f.criteria.replaceText = QStringLiteral("x");
+    f.criteria.replaceWith = QStringLiteral("<clip>");
     f.clipboard.text = QStringLiteral("Y");
     EXPECT_EQ(f.RunOne(QStringLiteral("axb.txt")), QStringLiteral("aYb.txt"));
     // The clipboard holds the tag itself: one tag stays instead of an endless expansion.
@@ -281,9 +281,9 @@ TEST(CriteriaTest, CharacterTranslationsTakeTheFirstPairThatMatches)
     for (const TranslationCase& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EngineFixture f;
-        f.engine.criteria.characterTranslation = 1;
+        f.criteria.characterTranslation = 1;
         for (const auto& [from, to] : c.pairs)
-            f.engine.criteria.translations.append(TRANSLATIONPAIR{from, to, from, to, 1});
+            f.criteria.translations.append(TRANSLATIONPAIR{from, to, from, to, 1});
         EXPECT_EQ(f.RunOne(c.name + QStringLiteral(".txt")), c.expected + QStringLiteral(".txt"));
     }
     // The texts as entered are character lists; a pair with an invalid list is not used.
@@ -297,8 +297,8 @@ TEST(CriteriaTest, CharacterTranslationsTakeTheFirstPairThatMatches)
 
     // A pair that is not usable never matches.
     EngineFixture f;
-    f.engine.criteria.characterTranslation = 1;
-    f.engine.criteria.translations.append(TRANSLATIONPAIR{"a", "b", "a", "b", 0});
+    f.criteria.characterTranslation = 1;
+    f.criteria.translations.append(TRANSLATIONPAIR{"a", "b", "a", "b", 0});
     EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
 }
 
@@ -503,7 +503,7 @@ TEST(CriteriaTest, AutoDate)
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.label);
         EngineFixture f;
-        KorvaneCriteria& k = f.engine.criteria;
+        KorvaneCriteria& k = f.criteria;
         k.autoDateEnabled = 1;
         k.autoDateMode = c.mode;
         k.autoDateFormat = c.format;
@@ -514,7 +514,7 @@ TEST(CriteriaTest, AutoDate)
         k.autoDateOffset = QString::fromLatin1(c.offset);
         f.rows = FakeRows({QStringLiteral("a.txt")});
         f.rows.rows[0].created = c.created;
-        f.engine.ComputeAllNewNames();
+        f.Recompute();
         EXPECT_EQ(f.rows.rows[0].newName, c.expected);
     }
     qunsetenv("TZ");
@@ -599,22 +599,22 @@ TEST(CriteriaTest, Extension)
 TEST(CriteriaTest, ExtensionsOfFoldersAndIgnoredExtensions)
 {
     EngineFixture f;
-    f.engine.criteria.extensionEnabled = 1;
-    f.engine.criteria.extensionMode = ExtensionMode::Fixed;
-    f.engine.criteria.extensionFixed = QStringLiteral("d");
-    f.engine.criteria.caseEnabled = 1;
-    f.engine.criteria.caseMode = CaseMode::Upper;
+    f.criteria.extensionEnabled = 1;
+    f.criteria.extensionMode = ExtensionMode::Fixed;
+    f.criteria.extensionFixed = QStringLiteral("d");
+    f.criteria.caseEnabled = 1;
+    f.criteria.caseMode = CaseMode::Upper;
     f.rows = FakeRows({QStringLiteral("release.2"), QStringLiteral("photo.jpg")});
     f.rows.rows[0].isFolder = true;
-    f.engine.options.ignoreFolderExtensions = 1;
-    f.engine.ComputeAllNewNames();
+    f.options.ignoreFolderExtensions = 1;
+    f.Recompute();
     // The folder's ".2" is part of its name; the fixed extension is added to it.
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("RELEASE.2.d"), QStringLiteral("PHOTO.d")}));
 
-    f.engine.options.ignoreFolderExtensions = 0;
-    f.engine.options.ignoreFileExtensions = 1;
-    f.engine.criteria.extensionEnabled = 0;
-    f.engine.ComputeAllNewNames();
+    f.options.ignoreFolderExtensions = 0;
+    f.options.ignoreFileExtensions = 1;
+    f.criteria.extensionEnabled = 0;
+    f.Recompute();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("RELEASE.2"), QStringLiteral("PHOTO.JPG")}));
 }
 

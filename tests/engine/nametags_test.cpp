@@ -21,8 +21,9 @@ struct TagFixture : EngineFixture
             {QStringLiteral("hash:md5"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e")}};
         metadata.properties[QStringLiteral("/home/user/photos/p.jpg")] = {
             {QStringLiteral("System.Title"), QStringLiteral("Beach")}};
-        engine.options.extractExifData = 1;
-        engine.options.extractWindowsProperties = 1;
+        options.extractExifData = 1;
+        options.extractWindowsProperties = 1;
+        Apply();
     }
 };
 } // namespace
@@ -51,7 +52,8 @@ TEST(NameTagsTest, PropertyTags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TagFixture f;
-        f.engine.criteria.autoDateFormat = AutoDateFormat::YearMonthDay;
+        f.criteria.autoDateFormat = AutoDateFormat::YearMonthDay;
+        f.Apply();
         EXPECT_EQ(f.engine.ExpandTag(QString::fromLatin1(c.text), 0, true, true, true), QString::fromUtf8(c.expected));
     }
     // The Custom column keeps the value as it is, and the EXIF map is read once per call.
@@ -74,21 +76,23 @@ TEST(NameTagsTest, MetadataFieldsRemovedTextAndClipboardInAddTexts)
     row.tags.id3Track = 7;
     row.sizeText = QStringLiteral("12 KB");
     f.clipboard.text = QStringLiteral("CLIP");
-    f.engine.options.extractId3Data = 1;
+    f.options.extractId3Data = 1;
+    f.Apply();
     EXPECT_EQ(f.engine.ExpandNameTags(QStringLiteral("%ma %a %r %k %z <clip> <removed>"), 0, QStringLiteral("ab")),
               QStringLiteral("Nikon f/2.8 Band 07 12 KB CLIP ab"));
-    f.engine.options.extractExifData = 0;
-    f.engine.options.extractId3Data = 0;
+    f.options.extractExifData = 0;
+    f.options.extractId3Data = 0;
+    f.Apply();
     EXPECT_EQ(f.engine.ExpandNameTags(QStringLiteral("[%ma%a%r%k]"), 0, QString()), QStringLiteral("[]"));
 
     // "<removed>" in Add receives what Remove took out of this name.
     EngineFixture add;
-    add.engine.criteria.removeEnabled = 1;
-    add.engine.criteria.removeFirstN = QStringLiteral("2");
-    add.engine.criteria.addEnabled = 1;
-    add.engine.criteria.addSuffix = QStringLiteral("-<removed>");
+    add.criteria.removeEnabled = 1;
+    add.criteria.removeFirstN = QStringLiteral("2");
+    add.criteria.addEnabled = 1;
+    add.criteria.addSuffix = QStringLiteral("-<removed>");
     EXPECT_EQ(add.RunOne(QStringLiteral("abcdef.txt")), QStringLiteral("cdef-ab.txt"));
-    add.engine.criteria.removeEnabled = 0;
+    add.criteria.removeEnabled = 0;
     EXPECT_EQ(add.RunOne(QStringLiteral("abcdef.txt")), QStringLiteral("abcdef-.txt"));
 }
 

@@ -7,13 +7,13 @@
 TEST(NewNameTest, RenamePairsReplaceTheWholeNameBeforeTheSplit)
 {
     EngineFixture f;
-    f.engine.renamePairs.ReadRenamePairsBytes(QByteArray("A.txt|b.doc\n"));
-    f.engine.criteria.extensionEnabled = 1;
-    f.engine.criteria.extensionMode = ExtensionMode::Upper;
+    f.engine.SetRenamePairs(PairsFrom("A.txt|b.doc\n"));
+    f.criteria.extensionEnabled = 1;
+    f.criteria.extensionMode = ExtensionMode::Upper;
     EXPECT_EQ(f.Run({QStringLiteral("a.txt"), QStringLiteral("c.txt")}),
               (QStringList{QStringLiteral("b.DOC"), QStringLiteral("c.TXT")}));
 
-    f.engine.renamePairs.ReadRenamePairsBytes(QByteArray("/home/user/photos/c.txt|full.txt\n"));
+    f.engine.SetRenamePairs(PairsFrom("/home/user/photos/c.txt|full.txt\n"));
     EXPECT_EQ(f.Run({QStringLiteral("C.txt")}), (QStringList{QStringLiteral("full.TXT")}));
 }
 
@@ -36,11 +36,11 @@ TEST(NewNameTest, NameSegment)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.name);
         EngineFixture f;
-        f.engine.criteria.nameSegmentEnabled = 1;
-        f.engine.criteria.segmentFrom = QString::fromLatin1(c.from);
-        f.engine.criteria.segmentTo = QString::fromLatin1(c.to);
-        f.engine.criteria.caseEnabled = 1;
-        f.engine.criteria.caseMode = CaseMode::Upper;
+        f.criteria.nameSegmentEnabled = 1;
+        f.criteria.segmentFrom = QString::fromLatin1(c.from);
+        f.criteria.segmentTo = QString::fromLatin1(c.to);
+        f.criteria.caseEnabled = 1;
+        f.criteria.caseMode = CaseMode::Upper;
         EXPECT_EQ(f.RunOne(QString::fromLatin1(c.name) + QStringLiteral(".txt")),
                   QString::fromLatin1(c.expected) + QStringLiteral(".txt"));
     }
@@ -51,7 +51,7 @@ TEST(NewNameTest, RegExFirstInTheOrderWorksOnTheSegment)
     // RegEx first in the order takes its subject from the listed name, but a segment cut out before
     // it narrows the name: RegEx then sees the segment, like every criterion after the cut.
     EngineFixture f;
-    KorvaneCriteria& c = f.engine.criteria;
+    KorvaneCriteria& c = f.criteria;
     c.regexEnabled = 1;
     c.regexMatch = QStringLiteral("(.)");
     c.regexReplace = QStringLiteral("<$1>");
@@ -70,7 +70,7 @@ TEST(NewNameTest, RegExFirstInTheOrderWorksOnTheSegment)
 TEST(NewNameTest, SegmentAfterSomeCriteriaAndExtensionOutsideIt)
 {
     EngineFixture f;
-    KorvaneCriteria& c = f.engine.criteria;
+    KorvaneCriteria& c = f.criteria;
     c.nameSegmentEnabled = 1;
     c.segmentFrom = QStringLiteral("1");
     c.segmentTo = QStringLiteral("2");
@@ -89,7 +89,7 @@ TEST(NewNameTest, SegmentAfterSomeCriteriaAndExtensionOutsideIt)
 TEST(NewNameTest, UserOrderDecidesWhichCriterionSeesWhat)
 {
     EngineFixture f;
-    KorvaneCriteria& c = f.engine.criteria;
+    KorvaneCriteria& c = f.criteria;
     c.addEnabled = 1;
     c.addPrefix = QStringLiteral("ab");
     c.removeEnabled = 1;
@@ -106,7 +106,7 @@ TEST(NewNameTest, UserOrderDecidesWhichCriterionSeesWhat)
 TEST(NewNameTest, CharacterTranslationsRunInTheSlotOfReplace)
 {
     EngineFixture f;
-    KorvaneCriteria& c = f.engine.criteria;
+    KorvaneCriteria& c = f.criteria;
     c.characterTranslation = 1;
     c.translations.append(TRANSLATIONPAIR{"a", "b", "a", "b", 1});
     c.regexEnabled = 1;
@@ -122,13 +122,13 @@ TEST(NewNameTest, CharacterTranslationsRunInTheSlotOfReplace)
 TEST(NewNameTest, DebugTraceOfOneRow)
 {
     EngineFixture f;
-    KorvaneCriteria& c = f.engine.criteria;
+    KorvaneCriteria& c = f.criteria;
     c.replaceEnabled = 1;
     c.replaceText = QStringLiteral("a");
     c.replaceWith = QStringLiteral("b");
     c.characterTranslation = 1;
-    f.engine.renamePairs.ReadRenamePairsBytes(QByteArray("zzz|y\n"));
-    f.engine.debugItemIndex = 1;
+    f.engine.SetRenamePairs(PairsFrom("zzz|y\n"));
+    f.request.debugItemIndex = 1;
     f.Run({QStringLiteral("one.txt"), QStringLiteral("abc.txt")});
     ASSERT_EQ(f.hooks.messages.size(), 1);
     const QString expected = QStringLiteral("Original name: abc.txt\n"
@@ -148,7 +148,7 @@ TEST(NewNameTest, DebugTraceOfOneRow)
                                             "Finished Group 11. Name=bbc, Extension=.txt\n"
                                             "\n最终名称: bbc.txt");
     EXPECT_EQ(f.hooks.messages[0], expected);
-    EXPECT_EQ(f.engine.debugItemIndex, -1);
+    EXPECT_TRUE(f.outcome.debugTraceShown);
 }
 
 TEST(NewNameTest, DebugTraceLinesOfRegExPairsAndSegment)
@@ -156,13 +156,13 @@ TEST(NewNameTest, DebugTraceLinesOfRegExPairsAndSegment)
     struct Case
     {
         const char* label;
-        std::function<void(CNameEngine&)> set;
+        std::function<void(EngineFixture&)> set;
         QStringList lines;
         QStringList absent;
     };
     const Case cases[] = {
         {"no pcre match",
-         [](CNameEngine& e) {
+         [](EngineFixture& e) {
              e.criteria.regexEnabled = 1;
              e.criteria.regexV2 = 0;
              e.criteria.regexMatch = QStringLiteral("zzz");
@@ -170,18 +170,18 @@ TEST(NewNameTest, DebugTraceLinesOfRegExPairsAndSegment)
          {QStringLiteral("No match found for Regular Expression\n")},
          {QStringLiteral("Imported")}},
         {"invalid pattern",
-         [](CNameEngine& e) {
+         [](EngineFixture& e) {
              e.criteria.regexEnabled = 1;
              e.criteria.regexMatch = QStringLiteral("(");
          },
          {QStringLiteral("The Regular Expression is invalid.\n")},
          {}},
         {"pair found",
-         [](CNameEngine& e) { e.renamePairs.ReadRenamePairsBytes(QByteArray("abc.txt|new.txt\n")); },
+         [](EngineFixture& e) { e.engine.SetRenamePairs(PairsFrom("abc.txt|new.txt\n")); },
          {QStringLiteral("Imported New Name=new.txt\n")},
          {}},
         {"segment",
-         [](CNameEngine& e) {
+         [](EngineFixture& e) {
              e.criteria.nameSegmentEnabled = 1;
              e.criteria.segmentFrom = QStringLiteral("-2");
              e.criteria.segmentTo = QStringLiteral("0");
@@ -189,14 +189,14 @@ TEST(NewNameTest, DebugTraceLinesOfRegExPairsAndSegment)
          {QStringLiteral("Segmentation [-2:0]=[1:2] : Name=bc, Extension=.txt\n")},
          {}},
         {"segment not found",
-         [](CNameEngine& e) {
+         [](EngineFixture& e) {
              e.criteria.nameSegmentEnabled = 1;
              e.criteria.segmentFrom = QStringLiteral("x");
          },
          {QStringLiteral("Segment Not Found in name: Name=abc, Extension=.txt\n")},
          {QStringLiteral("Finished Group")}},
         {"segment out of bounds",
-         [](CNameEngine& e) {
+         [](EngineFixture& e) {
              e.criteria.nameSegmentEnabled = 1;
              e.criteria.segmentTo = QStringLiteral("3");
          },
@@ -206,8 +206,8 @@ TEST(NewNameTest, DebugTraceLinesOfRegExPairsAndSegment)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EngineFixture f;
-        c.set(f.engine);
-        f.engine.debugItemIndex = 0;
+        c.set(f);
+        f.request.debugItemIndex = 0;
         f.Run({QStringLiteral("abc.txt")});
         ASSERT_EQ(f.hooks.messages.size(), 1);
         for (const QString& line : c.lines)
@@ -225,8 +225,8 @@ struct ScriptFixture : EngineFixture
     ScriptFixture()
     {
         engine.SetScriptHost(&script);
-        engine.criteria.javascriptRenaming = 1;
-        engine.criteria.script = QStringLiteral("name = name.toUpperCase();");
+        criteria.javascriptRenaming = 1;
+        criteria.script = QStringLiteral("name = name.toUpperCase();");
     }
 };
 } // namespace
@@ -240,9 +240,9 @@ TEST(NewNameTest, ScriptChangesNameExtensionAndLocation)
         location = QStringLiteral("/target");
         return true;
     };
-    f.engine.criteria.caseEnabled = 1;
-    f.engine.criteria.caseMode = CaseMode::Lower;
-    f.engine.criteria.newLocationPath = QStringLiteral("/panel");
+    f.criteria.caseEnabled = 1;
+    f.criteria.caseMode = CaseMode::Lower;
+    f.criteria.newLocationPath = QStringLiteral("/panel");
     f.Run({QStringLiteral("Abc.TXT"), QStringLiteral("x.y")});
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("ABC1.js"), QStringLiteral("X2.js")}));
     EXPECT_EQ(f.rows.rows[0].newLocation, QStringLiteral("/target"));
@@ -256,7 +256,7 @@ TEST(NewNameTest, ScriptChangesNameExtensionAndLocation)
     EXPECT_EQ(info.folder, QStringLiteral("/home/user/photos"));
     EXPECT_EQ(f.script.beginRuns, 1);
     EXPECT_EQ(f.script.endRuns, 1);
-    EXPECT_EQ(f.engine.scriptErrorOccurred, 0);
+    EXPECT_FALSE(f.outcome.scriptError);
 }
 
 TEST(NewNameTest, ScriptErrorsAskAndCancelStopsTheScriptForTheRun)
@@ -279,7 +279,7 @@ TEST(NewNameTest, ScriptErrorsAskAndCancelStopsTheScriptForTheRun)
     ASSERT_EQ(f.hooks.messages.size(), 1);
     EXPECT_EQ(f.hooks.messages[0],
               QStringLiteral("Javascript 错误\r\n\r\n文件: a\r\n\r\nTypeError at line 1\r\n\r\n你想重试吗?"));
-    EXPECT_EQ(f.engine.scriptErrorOccurred, 1);
+    EXPECT_TRUE(f.outcome.scriptError);
 
     // Cancel keeps the name and skips the script for the rest of the run, not for the next run.
     failures = 100;
@@ -288,11 +288,11 @@ TEST(NewNameTest, ScriptErrorsAskAndCancelStopsTheScriptForTheRun)
     f.Run({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     EXPECT_EQ(f.hooks.messages.size(), 1);
-    EXPECT_EQ(f.engine.scriptCancelled, 1);
+    EXPECT_TRUE(f.outcome.scriptCancelled);
     failures = 0;
     f.Run({QStringLiteral("c.txt")});
     EXPECT_EQ(f.rows.NewNames(), QStringList{QStringLiteral("c!.txt")});
-    EXPECT_EQ(f.engine.scriptCancelled, 0);
+    EXPECT_FALSE(f.outcome.scriptCancelled);
 }
 
 TEST(NewNameTest, ScriptThatDoesNotCompileIsReportedPerRowWithoutRetrying)
@@ -301,11 +301,11 @@ TEST(NewNameTest, ScriptThatDoesNotCompileIsReportedPerRowWithoutRetrying)
     f.script.compileError = QStringLiteral("SyntaxError: missing ;");
     f.script.run = [](const ScriptFileInfo&, QString&, QString&, QString&, QString&) { return true; };
     f.hooks.answers = {MessageBoxFlags::kIdYes, MessageBoxFlags::kIdNo};
-    f.engine.debugItemIndex = 1;
+    f.request.debugItemIndex = 1;
     f.Run({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
     EXPECT_EQ(f.script.runs, 0);
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
-    EXPECT_EQ(f.engine.scriptErrorOccurred, 1);
+    EXPECT_TRUE(f.outcome.scriptError);
     // Two questions, then the trace of row 1 with the error line.
     ASSERT_EQ(f.hooks.messages.size(), 3);
     EXPECT_TRUE(f.hooks.messages[2].contains(QStringLiteral("JavaScript 错误: SyntaxError: missing ;\n")));

@@ -7,7 +7,11 @@ namespace
 struct Prepared : EngineFixture
 {
     NewNameContext context;
-    void Prepare() { engine.PrepareRun(context); }
+    void Prepare()
+    {
+        Apply();
+        engine.PrepareRun(context);
+    }
     ~Prepared() { engine.ReleaseRun(context); }
 };
 } // namespace
@@ -36,8 +40,8 @@ TEST(PreparationTest, RegexV2FlagSuffixAndBadParts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.match);
         Prepared p;
-        p.engine.criteria.regexMatch = QString::fromLatin1(c.match);
-        p.engine.criteria.regexReplace = QString::fromLatin1(c.replace);
+        p.criteria.regexMatch = QString::fromLatin1(c.match);
+        p.criteria.regexReplace = QString::fromLatin1(c.replace);
         p.Prepare();
         EXPECT_EQ(p.context.regexPatterns.size(), c.patterns);
         EXPECT_EQ(p.context.regexReplacements.size(), c.replacements);
@@ -52,9 +56,9 @@ TEST(PreparationTest, RegexV2FlagSuffixAndBadParts)
 TEST(PreparationTest, SimpleRegexTurnsPlaceholdersIntoGroups)
 {
     Prepared p;
-    p.engine.criteria.regexSimple = 1;
-    p.engine.criteria.regexMatch = QStringLiteral("%1-%2");
-    p.engine.criteria.regexReplace = QStringLiteral("%2-%1");
+    p.criteria.regexSimple = 1;
+    p.criteria.regexMatch = QStringLiteral("%1-%2");
+    p.criteria.regexReplace = QStringLiteral("%2-%1");
     p.Prepare();
     ASSERT_EQ(p.context.regexPatterns.size(), 1u);
     EXPECT_EQ(p.context.regexPatterns[0].first.str(), L"(?<1>.+?)\\-(?<2>.+)");
@@ -65,15 +69,15 @@ TEST(PreparationTest, SimpleRegexTurnsPlaceholdersIntoGroups)
 TEST(PreparationTest, PlainRegexCompilesWithPcreAndReportsBadPatterns)
 {
     Prepared good;
-    good.engine.criteria.regexV2 = 0;
-    good.engine.criteria.regexMatch = QStringLiteral("(.*)-(.*)");
+    good.criteria.regexV2 = 0;
+    good.criteria.regexMatch = QStringLiteral("(.*)-(.*)");
     good.Prepare();
     EXPECT_TRUE(good.context.regexPcre);
     EXPECT_FALSE(good.context.regexInvalid);
 
     Prepared bad;
-    bad.engine.criteria.regexV2 = 0;
-    bad.engine.criteria.regexMatch = QStringLiteral("(a");
+    bad.criteria.regexV2 = 0;
+    bad.criteria.regexMatch = QStringLiteral("(a");
     bad.Prepare();
     EXPECT_FALSE(bad.context.regexPcre);
     EXPECT_TRUE(bad.context.regexInvalid);
@@ -100,9 +104,9 @@ TEST(PreparationTest, ReplaceListModeBuildsOneAlternationWithConditionals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Prepared p;
-        p.engine.criteria.replaceEnabled = 1;
-        p.engine.criteria.replaceText = QString::fromLatin1(c.text);
-        p.engine.criteria.replaceWith = QString::fromLatin1(c.with);
+        p.criteria.replaceEnabled = 1;
+        p.criteria.replaceText = QString::fromLatin1(c.text);
+        p.criteria.replaceWith = QString::fromLatin1(c.with);
         p.Prepare();
         ASSERT_TRUE(p.context.replaceAlternation.has_value());
         EXPECT_EQ(p.context.replaceAlternation->str(), c.pattern);
@@ -113,31 +117,31 @@ TEST(PreparationTest, ReplaceListModeBuildsOneAlternationWithConditionals)
 TEST(PreparationTest, ReplaceRegexAndWildcardModesCompileWidePatterns)
 {
     Prepared regex;
-    regex.engine.criteria.replaceEnabled = 1;
-    regex.engine.criteria.replaceText = QStringLiteral("\\regex\\(\\d+)");
-    regex.engine.criteria.replaceWith = QStringLiteral("<$1>");
+    regex.criteria.replaceEnabled = 1;
+    regex.criteria.replaceText = QStringLiteral("\\regex\\(\\d+)");
+    regex.criteria.replaceWith = QStringLiteral("<$1>");
     regex.Prepare();
     ASSERT_EQ(regex.context.replacePatterns.size(), 1u);
     EXPECT_EQ(regex.context.replaceTexts, (std::vector<std::wstring>{L"<$1>"}));
 
     Prepared wildcard;
-    wildcard.engine.criteria.replaceEnabled = 1;
-    wildcard.engine.criteria.replaceText = QStringLiteral("*.txt|*.log");
-    wildcard.engine.criteria.replaceWith = QStringLiteral("*.bak");
+    wildcard.criteria.replaceEnabled = 1;
+    wildcard.criteria.replaceText = QStringLiteral("*.txt|*.log");
+    wildcard.criteria.replaceWith = QStringLiteral("*.bak");
     wildcard.Prepare();
     EXPECT_EQ(wildcard.context.replacePatterns.size(), 2u);
     EXPECT_EQ(wildcard.context.replaceTexts, (std::vector<std::wstring>{L"$1.bak", L"$1.bak"}));
 
     // A pattern that does not compile drops what was prepared before it.
     Prepared bad;
-    bad.engine.criteria.replaceEnabled = 1;
-    bad.engine.criteria.replaceText = QStringLiteral("\\regex\\(");
+    bad.criteria.replaceEnabled = 1;
+    bad.criteria.replaceText = QStringLiteral("\\regex\\(");
     bad.Prepare();
     EXPECT_TRUE(bad.context.replacePatterns.empty());
 
     // Nothing is prepared for an inactive Replace panel.
     Prepared off;
-    off.engine.criteria.replaceText = QStringLiteral("a|b");
+    off.criteria.replaceText = QStringLiteral("a|b");
     off.Prepare();
     EXPECT_FALSE(off.context.replaceAlternation.has_value());
 }
@@ -145,8 +149,8 @@ TEST(PreparationTest, ReplaceRegexAndWildcardModesCompileWidePatterns)
 TEST(PreparationTest, CaseExceptionTags)
 {
     Prepared enhanced;
-    enhanced.engine.criteria.caseMode = CaseMode::TitleEnhanced;
-    enhanced.engine.criteria.caseExceptions = QStringLiteral("<rnup>:USA:$USB:$$x");
+    enhanced.criteria.caseMode = CaseMode::TitleEnhanced;
+    enhanced.criteria.caseExceptions = QStringLiteral("<rnup>:USA:$USB:$$x");
     enhanced.Prepare();
     EXPECT_EQ(enhanced.context.romanCase, RomanCase::Upper);
     EXPECT_EQ(enhanced.context.caseExceptions, (QStringList{QStringLiteral("USA"), QStringLiteral("$x")}));
@@ -154,16 +158,16 @@ TEST(PreparationTest, CaseExceptionTags)
     EXPECT_EQ(enhanced.context.titleLowerWords.size(), 21);
 
     Prepared other;
-    other.engine.criteria.caseMode = CaseMode::Lower;
-    other.engine.criteria.caseExceptions = QStringLiteral("<rnup>:USA:$USB:$$x:<rnlo>");
+    other.criteria.caseMode = CaseMode::Lower;
+    other.criteria.caseExceptions = QStringLiteral("<rnup>:USA:$USB:$$x:<rnlo>");
     other.Prepare();
     EXPECT_EQ(other.context.romanCase, RomanCase::Lower);
     EXPECT_EQ(other.context.caseExceptions,
               (QStringList{QStringLiteral("USA"), QStringLiteral("$USB"), QStringLiteral("$$x")}));
 
     Prepared cleared;
-    cleared.engine.criteria.caseMode = CaseMode::TitleEnhanced;
-    cleared.engine.criteria.caseExceptions = QStringLiteral("<clear>:<ic>:$of");
+    cleared.criteria.caseMode = CaseMode::TitleEnhanced;
+    cleared.criteria.caseExceptions = QStringLiteral("<clear>:<ic>:$of");
     cleared.Prepare();
     EXPECT_EQ(cleared.context.titleLowerWords, QSet<QString>{QStringLiteral("of")});
     EXPECT_TRUE(cleared.context.titleClearDefaults);

@@ -1,5 +1,6 @@
 // The list-wide recompute: numbering across rows, restarts, the automatic digit width, linked files,
 // Escape, Auto Refresh, the status bar and the per-row values besides the name.
+#include "engine/filelistcolumns.h"
 #include "engine/renameguard.h"
 
 #include "support/enginefakes.h"
@@ -12,7 +13,7 @@ struct NumberingFixture : EngineFixture
 {
     NumberingFixture(const char* start, const char* increment)
     {
-        KorvaneCriteria& c = engine.criteria;
+        KorvaneCriteria& c = criteria;
         c.numberingEnabled = 1;
         c.numberingMode = NumberingMode::Suffix;
         c.numberingStart = QString::fromLatin1(start);
@@ -27,44 +28,45 @@ TEST(RecomputeTest, NumberingCountsSelectedRowsOnly)
     f.rows = FakeRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     f.rows.rows[1].selected = false;
     f.rows.rows[1].newName = QStringLiteral("untouched");
-    f.engine.ComputeAllNewNames();
+    f.Recompute();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("a1"), QStringLiteral("untouched"), QStringLiteral("c3"),
                                               QStringLiteral("d5")}));
-    EXPECT_EQ(f.engine.nextNumber, 7);
-    EXPECT_EQ(f.engine.anyItemChanged, 1);
-    EXPECT_EQ(f.engine.changedItemCount, 3);
+    EXPECT_EQ(f.outcome.status, RecomputeStatus::Computed);
+    EXPECT_EQ(f.outcome.nextNumber, 7);
+    EXPECT_TRUE(f.outcome.anyItemChanged);
+    EXPECT_EQ(f.outcome.changedItemCount, 3);
 }
 
 TEST(RecomputeTest, NumberingRestarts)
 {
     // Break 3 compares the first three characters of consecutive new names.
     NumberingFixture breaks("1", "1");
-    breaks.engine.criteria.numberingBreak = QStringLiteral("3");
-    breaks.engine.criteria.numberingMode = NumberingMode::Prefix;
-    breaks.engine.criteria.nameEnabled = 1;
-    breaks.engine.criteria.nameMode = NameMode::Fixed;
-    breaks.engine.criteria.nameFixed = QStringLiteral("x");
+    breaks.criteria.numberingBreak = QStringLiteral("3");
+    breaks.criteria.numberingMode = NumberingMode::Prefix;
+    breaks.criteria.nameEnabled = 1;
+    breaks.criteria.nameMode = NameMode::Fixed;
+    breaks.criteria.nameFixed = QStringLiteral("x");
     // The number is part of what the break compares: in front of the name it makes every row differ
     // from the one before, so every row restarts.
-    breaks.engine.criteria.numberingSeparator = QStringLiteral("ab");
+    breaks.criteria.numberingSeparator = QStringLiteral("ab");
     EXPECT_EQ(breaks.Run({QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r")}),
               (QStringList{QStringLiteral("1abx"), QStringLiteral("1abx"), QStringLiteral("1abx")}));
 
     NumberingFixture names("1", "1");
-    names.engine.criteria.numberingBreak = QStringLiteral("3");
-    names.engine.criteria.numberingMode = NumberingMode::Suffix;
+    names.criteria.numberingBreak = QStringLiteral("3");
+    names.criteria.numberingMode = NumberingMode::Suffix;
     EXPECT_EQ(names.Run({QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("abd")}),
               (QStringList{QStringLiteral("abc1"), QStringLiteral("abc2"), QStringLiteral("abd1")}));
-    EXPECT_EQ(names.engine.nextNumber, 2);
+    EXPECT_EQ(names.outcome.nextNumber, 2);
 
     NumberingFixture folders("1", "1");
-    folders.engine.criteria.numberingBreakFolder = 1;
+    folders.criteria.numberingBreakFolder = 1;
     folders.rows = FakeRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     folders.rows.rows[0].subFolder = QStringLiteral("x");
     folders.rows.rows[1].subFolder = QStringLiteral("X");
     folders.rows.rows[2].subFolder = QStringLiteral("y");
     folders.rows.rows[3].subFolder = QStringLiteral("y");
-    folders.engine.ComputeAllNewNames();
+    folders.Recompute();
     EXPECT_EQ(folders.rows.NewNames(),
               (QStringList{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c1"), QStringLiteral("d2")}));
 }
@@ -88,48 +90,48 @@ TEST(RecomputeTest, NumberingTypesAndLetterWidths)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         NumberingFixture f(c.start, "1");
-        f.engine.criteria.numberingType = c.type;
-        f.engine.criteria.numberingPad = QString::fromLatin1(c.digits);
+        f.criteria.numberingType = c.type;
+        f.criteria.numberingPad = QString::fromLatin1(c.digits);
         EXPECT_EQ(f.Run({QStringLiteral("a"), QStringLiteral("b")}), c.expected);
     }
     // Letters with 20 digits: the first label's number no longer fits in 64 bits; it saturates instead
     // of wrapping to a negative number.
     NumberingFixture wide("1", "1");
-    wide.engine.criteria.numberingType = NumberingType::CapitalLetters;
-    wide.engine.criteria.numberingPad = QStringLiteral("20");
+    wide.criteria.numberingType = NumberingType::CapitalLetters;
+    wide.criteria.numberingPad = QStringLiteral("20");
     const QString name = wide.RunOne(QStringLiteral("a"));
     EXPECT_FALSE(name.contains(u'-'));
-    EXPECT_GT(wide.engine.nextNumber, 0);
+    EXPECT_GT(wide.outcome.nextNumber, 0);
 }
 
 TEST(RecomputeTest, AutomaticDigitWidthFromTheSelectedNames)
 {
     EngineFixture f;
-    f.engine.criteria.nameEnabled = 1;
-    f.engine.criteria.nameMode = NameMode::PadDigits;
-    f.engine.criteria.nameFixed = QString();
+    f.criteria.nameEnabled = 1;
+    f.criteria.nameMode = NameMode::PadDigits;
+    f.criteria.nameFixed = QString();
     EXPECT_EQ(f.Run({QStringLiteral("a7.txt"), QStringLiteral("b123.jpg"), QStringLiteral("c45")}),
               (QStringList{QStringLiteral("a007.txt"), QStringLiteral("b123.jpg"), QStringLiteral("c045")}));
-    EXPECT_EQ(f.engine.autoDigitWidth, 3);
+    EXPECT_EQ(f.outcome.autoDigitWidth, 3);
 
     // The extension's digits do not count; a given width switches the scan off.
     EXPECT_EQ(f.Run({QStringLiteral("a7.mp3"), QStringLiteral("b12.mp4")}),
               (QStringList{QStringLiteral("a07.mp3"), QStringLiteral("b12.mp4")}));
-    f.engine.criteria.nameFixed = QStringLiteral("4");
+    f.criteria.nameFixed = QStringLiteral("4");
     f.Run({QStringLiteral("a7"), QStringLiteral("b123")});
-    EXPECT_EQ(f.engine.autoDigitWidth, 0);
+    EXPECT_EQ(f.outcome.autoDigitWidth, 0);
 
     // Only the first 251 selected rows are looked at.
-    f.engine.criteria.nameFixed.clear();
+    f.criteria.nameFixed.clear();
     QStringList names;
     for (int i = 0; i < 251; ++i)
         names.append(QStringLiteral("n1"));
     names.append(QStringLiteral("n12345"));
     f.Run(names);
-    EXPECT_EQ(f.engine.autoDigitWidth, 1);
+    EXPECT_EQ(f.outcome.autoDigitWidth, 1);
     names.insert(0, QStringLiteral("n12345"));
     f.Run(names);
-    EXPECT_EQ(f.engine.autoDigitWidth, 5);
+    EXPECT_EQ(f.outcome.autoDigitWidth, 5);
 }
 
 TEST(RecomputeTest, AutomaticDigitWidthFromTheFileNewDefaults)
@@ -141,37 +143,35 @@ TEST(RecomputeTest, AutomaticDigitWidthFromTheFileNewDefaults)
     FakeHooks hooks;
     engine.SetRows(&rows);
     engine.SetHooks(&hooks);
-    engine.criteria.nameMode = NameMode::PadDigits;
-    engine.ComputeAllNewNames();
+    EditCriteria(engine, [](KorvaneCriteria& c) { c.nameMode = NameMode::PadDigits; });
+    EXPECT_EQ(engine.ComputeAllNewNames().autoDigitWidth, 3);
     EXPECT_EQ(rows.NewNames(), (QStringList{QStringLiteral("a007.txt"), QStringLiteral("b123.txt")}));
-    EXPECT_EQ(engine.autoDigitWidth, 3);
 
     // A segment that does select something still narrows the scan to it.
-    engine.criteria.segmentFrom = QStringLiteral("1");
-    engine.criteria.segmentTo = QStringLiteral("2");
-    engine.ComputeAllNewNames();
-    EXPECT_EQ(engine.autoDigitWidth, 1);
+    EditCriteria(engine, [](KorvaneCriteria& c) {
+        c.segmentFrom = QStringLiteral("1");
+        c.segmentTo = QStringLiteral("2");
+    });
+    EXPECT_EQ(engine.ComputeAllNewNames().autoDigitWidth, 1);
 }
 
 TEST(RecomputeTest, LinkedFilesFollowTheirMainFile)
 {
     EngineFixture f;
-    f.engine.options.linkFilesByExtension = 1;
-    f.engine.options.linkedExtensions = QStringLiteral("jpg > xmp, .thm");
-    f.engine.criteria.addEnabled = 1;
-    f.engine.criteria.addPrefix = QStringLiteral("new_");
+    f.options.linkFilesByExtension = 1;
+    f.options.linkedExtensions = QStringLiteral("jpg > xmp, .thm");
+    f.criteria.addEnabled = 1;
+    f.criteria.addPrefix = QStringLiteral("new_");
     f.rows = FakeRows({QStringLiteral("photo.JPG"), QStringLiteral("photo.xmp"), QStringLiteral("photo.thm"),
                        QStringLiteral("alone.xmp"), QStringLiteral("other.png")});
-    f.engine.ComputeAllNewNames();
+    f.Recompute();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("new_photo.JPG"), QStringLiteral("new_photo.xmp"),
                                               QStringLiteral("new_photo.thm"), QStringLiteral("alone.xmp"),
                                               QStringLiteral("new_other.png")}));
-    EXPECT_TRUE(f.engine.linkedFileRecords.empty());
-    EXPECT_TRUE(f.engine.mainLinkedExtension.isEmpty());
 
     // Without linked extensions the option does nothing.
-    f.engine.options.linkedExtensions = QStringLiteral("jpg");
-    f.engine.ComputeAllNewNames();
+    f.options.linkedExtensions = QStringLiteral("jpg");
+    f.Recompute();
     EXPECT_EQ(f.rows.rows[1].newName, QStringLiteral("new_photo.xmp"));
     EXPECT_EQ(f.rows.rows[3].newName, QStringLiteral("new_alone.xmp"));
 }
@@ -185,9 +185,9 @@ TEST(RecomputeTest, EscapeStopsTheRunAndAsksForTheDeselection)
     f.Run({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     EXPECT_EQ(f.rows.NewNames(),
               (QStringList{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3"), QString()}));
-    ASSERT_EQ(f.hooks.timers.size(), 1u);
-    EXPECT_EQ(f.hooks.timers[0], std::make_pair(102, 200));
-    EXPECT_EQ(f.engine.nextNumber, 4);
+    EXPECT_TRUE(f.outcome.cancelled);
+    EXPECT_EQ(f.outcome.nextNumber, 4);
+    EXPECT_EQ(f.outcome.changedItemCount, 3) << "the rows it did";
     // The watch waits for the release when it starts and when it ends.
     EXPECT_EQ(cancel.waits, 2);
 }
@@ -195,40 +195,89 @@ TEST(RecomputeTest, EscapeStopsTheRunAndAsksForTheDeselection)
 TEST(RecomputeTest, AutoRefreshOffWarnsOnceAndComputesNothing)
 {
     EngineFixture f;
-    f.engine.autoRefresh = false;
     f.rows = FakeRows({QStringLiteral("a")});
-    f.engine.criteriaChanged = true;
-    f.engine.ComputeAllNewNames();
-    f.engine.criteriaChanged = true;
-    f.engine.ComputeAllNewNames();
-    EXPECT_EQ(f.hooks.infoTips, QStringList{QStringLiteral("警告：自动刷新已关闭")});
+    f.request.autoRefresh = false;
+    f.request.criteriaChanged = true;
+    f.Recompute();
+    EXPECT_EQ(f.outcome.status, RecomputeStatus::AutoRefreshOff);
+    EXPECT_EQ(f.outcome.autoRefreshWarning, QStringLiteral("警告：自动刷新已关闭"));
+    EXPECT_TRUE(f.outcome.columns.empty());
     EXPECT_TRUE(f.rows.rows[0].newName.isEmpty());
+    // Given once: the caller counts it as given until Auto Refresh computes again.
+    f.request.autoRefreshWarned = true;
+    f.Recompute();
+    EXPECT_TRUE(f.outcome.autoRefreshWarning.isEmpty());
+    // Nothing changed since: no warning either.
+    f.request.criteriaChanged = false;
+    f.request.autoRefreshWarned = false;
+    f.Recompute();
+    EXPECT_TRUE(f.outcome.autoRefreshWarning.isEmpty());
 
-    f.engine.autoRefresh = true;
-    f.engine.ComputeAllNewNames();
+    f.request.autoRefresh = true;
+    f.Recompute();
+    EXPECT_EQ(f.outcome.status, RecomputeStatus::Computed);
     EXPECT_EQ(f.rows.rows[0].newName, QStringLiteral("a"));
-    f.engine.autoRefresh = false;
-    f.engine.criteriaChanged = true;
-    f.engine.ComputeAllNewNames();
-    EXPECT_EQ(f.hooks.infoTips.size(), 2);
 }
 
 TEST(RecomputeTest, SkipsWhileListingOrWhileAnotherListOperationRuns)
 {
     EngineFixture f;
     f.rows = FakeRows({QStringLiteral("a")});
-    f.engine.listingRunning = true;
-    f.engine.ComputeAllNewNames();
+    f.request.listingRunning = true;
+    EXPECT_EQ(f.Recompute().status, RecomputeStatus::Refused);
     EXPECT_EQ(f.rows.rows[0].newNameWrites, 0);
-    f.engine.listingRunning = false;
+    f.request.listingRunning = false;
     {
         RenameBusyGuard other;
         ASSERT_TRUE(other.Entered());
-        f.engine.ComputeAllNewNames();
+        EXPECT_EQ(f.Recompute().status, RecomputeStatus::Refused);
         EXPECT_EQ(f.rows.rows[0].newNameWrites, 0);
     }
-    f.engine.ComputeAllNewNames();
+    EXPECT_EQ(f.Recompute().status, RecomputeStatus::Computed);
     EXPECT_EQ(f.rows.rows[0].newNameWrites, 1);
+
+    // No row selected: the columns the criteria need, no name and no counts.
+    f.rows.rows[0].selected = false;
+    f.criteria.changeAttributes = 1;
+    EXPECT_EQ(f.Recompute().status, RecomputeStatus::NothingSelected);
+    EXPECT_FALSE(f.outcome.columns.empty());
+    EXPECT_EQ(f.outcome.changedItemCount, 0);
+    EXPECT_EQ(f.rows.rows[0].newNameWrites, 1);
+}
+
+TEST(RecomputeTest, TheOutcomeNamesTheColumnsTheCriteriaNeed)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(KorvaneCriteria&)> set;
+        std::vector<ColumnVisibility> columns;
+    };
+    const Case cases[] = {
+        {"nothing", [](KorvaneCriteria&) {}, {{kColumnSubFolder, false}}},
+        {"sub-folders listed", [](KorvaneCriteria& c) { c.filterSubfolders = 1; }, {{kColumnSubFolder, true}}},
+        {"attributes",
+         [](KorvaneCriteria& c) { c.changeAttributes = 1; },
+         {{kColumnAttributes, true}, {kColumnSubFolder, false}}},
+        {"times",
+         [](KorvaneCriteria& c) { c.changeTimestamps = 1; },
+         {{kColumnCreated, true},
+          {kColumnModified, true},
+          {kColumnAccessed, true},
+          {kColumnTimeTaken, true},
+          {kColumnItemDate, true},
+          {kColumnSubFolder, false}}},
+        {"new location",
+         [](KorvaneCriteria& c) { c.newLocationPath = QStringLiteral("/target"); },
+         {{kColumnSubFolder, false}, {kColumnLocation, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EngineFixture f;
+        c.set(f.criteria);
+        f.Run({QStringLiteral("a")});
+        EXPECT_EQ(f.outcome.columns, c.columns);
+    }
 }
 
 TEST(RecomputeTest, StatusBarForLongRuns)
@@ -243,26 +292,27 @@ TEST(RecomputeTest, StatusBarForLongRuns)
     EXPECT_EQ(f.hooks.statusTexts,
               (QStringList{QStringLiteral("Computing new name(s)... press ESC to cancel."),
                            QStringLiteral("Computing new name(s)... 1000 ... press ESC to cancel."),
-                           QStringLiteral("Computing new name(s)... 2000 ... press ESC to cancel."), QString()}));
+                           QStringLiteral("Computing new name(s)... 2000 ... press ESC to cancel.")}));
+    EXPECT_EQ(f.outcome.statusText, QString()) << "the progress goes when the run is over";
 
     EngineFixture few;
     few.Run({QStringLiteral("a")});
     EXPECT_EQ(few.hooks.busyOn, 0);
-    EXPECT_EQ(few.hooks.statusTexts, QStringList{QString()});
+    EXPECT_TRUE(few.hooks.statusTexts.isEmpty());
+    EXPECT_EQ(few.outcome.statusText, QString());
 
     EngineFixture invalid;
-    invalid.engine.criteria.regexMatch = QStringLiteral("(");
+    invalid.criteria.regexMatch = QStringLiteral("(");
     invalid.Run({QStringLiteral("a")});
     // What is wrong and where, in the library's words.
-    EXPECT_EQ(invalid.hooks.statusTexts,
-              (QStringList{QString(), QStringLiteral("正则表达式 RegEx(1) 无效：Unmatched marking parenthesis ( or "
-                                                     "\\(（在第 2 个字符处）")}));
+    EXPECT_EQ(invalid.outcome.statusText, QStringLiteral("正则表达式 RegEx(1) 无效：Unmatched marking parenthesis ( or "
+                                                         "\\(（在第 2 个字符处）"));
 }
 
 TEST(RecomputeTest, TimesAttributesAndLocationOfTheRows)
 {
     EngineFixture f;
-    KorvaneCriteria& c = f.engine.criteria;
+    KorvaneCriteria& c = f.criteria;
     c.changeTimestamps = 1;
     c.timestamps.created.mode = TimestampMode::CopyOther;
     c.timestamps.modified.mode = TimestampMode::NowWithOffset;
@@ -274,13 +324,13 @@ TEST(RecomputeTest, TimesAttributesAndLocationOfTheRows)
     c.changeAttributes = 1;
     c.attributeChangeFlags = 0x1 | 0x20; // set read-only, clear archive
     c.newLocationPath = QStringLiteral("/target");
-    f.engine.options.extractExifData = 1;
+    f.options.extractExifData = 1;
     f.rows = FakeRows({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     f.rows.rows[0].created = 100;
     f.rows.rows[0].modified = 5000;
     f.rows.rows[0].attributes = 0x20;
     f.rows.rows[0].timeTaken = 42;
-    f.engine.ComputeAllNewNames();
+    f.Recompute();
     const FakeRow& row = f.rows.rows[0];
     EXPECT_EQ(row.newCreated, 5000);
     EXPECT_EQ(row.newModified, 4940);
@@ -293,7 +343,7 @@ TEST(RecomputeTest, TimesAttributesAndLocationOfTheRows)
     // The boxes off: no time or attribute change reaches the rows.
     c.changeTimestamps = 0;
     c.changeAttributes = 0;
-    f.engine.ComputeAllNewNames();
+    f.Recompute();
     EXPECT_EQ(f.rows.rows[0].newCreated, 0);
     EXPECT_EQ(f.rows.rows[0].newAttributes, 0x20u);
     EXPECT_EQ(f.rows.rows[0].timeTakenSource, 0);
@@ -304,7 +354,7 @@ TEST(RecomputeTest, AutoDateTakesTheChosenTimeOfEachRow)
     qputenv("TZ", "UTC");
     tzset();
     EngineFixture f;
-    KorvaneCriteria& c = f.engine.criteria;
+    KorvaneCriteria& c = f.criteria;
     c.autoDateEnabled = 1;
     c.autoDateMode = AffixMode::Prefix;
     c.autoDateFormat = AutoDateFormat::YearMonthDay;
@@ -314,12 +364,12 @@ TEST(RecomputeTest, AutoDateTakesTheChosenTimeOfEachRow)
     f.rows = FakeRows({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     f.rows.rows[0].exifOriginal = 1614852672; // 2021-03-04
     f.rows.rows[0].created = 0;
-    f.engine.ComputeAllNewNames();
+    f.Recompute();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("20210304 a.jpg"), QStringLiteral("b.jpg")}));
 
     c.autoDateType = AutoDateType::ItemDate;
     f.rows.rows[1].itemDate = 44259.5; // 2021-03-04 12:00
-    f.engine.ComputeAllNewNames();
+    f.Recompute();
     EXPECT_EQ(f.rows.NewNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("20210304 b.jpg")}));
     qunsetenv("TZ");
     tzset();
@@ -330,16 +380,16 @@ TEST(RecomputeTest, OnlyActivePanelsChangeTheName)
     // A panel whose box is cleared keeps its settings but changes nothing; one whose box is ticked
     // and whose contents have an effect applies, on every row.
     EngineFixture f;
-    f.engine.criteria.caseEnabled = 0;
-    f.engine.criteria.caseMode = CaseMode::Upper;
-    f.engine.criteria.extensionEnabled = 1;
-    f.engine.criteria.extensionMode = ExtensionMode::Remove;
-    ASSERT_FALSE(IsPanelActive(f.engine.criteria, PanelId::Case));
-    ASSERT_TRUE(IsPanelActive(f.engine.criteria, PanelId::Extension));
+    f.criteria.caseEnabled = 0;
+    f.criteria.caseMode = CaseMode::Upper;
+    f.criteria.extensionEnabled = 1;
+    f.criteria.extensionMode = ExtensionMode::Remove;
+    ASSERT_FALSE(IsPanelActive(f.criteria, PanelId::Case));
+    ASSERT_TRUE(IsPanelActive(f.criteria, PanelId::Extension));
     EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("a"));
     EXPECT_EQ(f.Run(QStringList(3, QStringLiteral("b.txt"))), QStringList(3, QStringLiteral("b")));
 
-    f.engine.criteria.caseEnabled = 1;
+    f.criteria.caseEnabled = 1;
     EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("A"));
 }
 
@@ -349,7 +399,7 @@ TEST(RecomputeTest, ExtremeNumbersInTheEditBoxesNeverCrash)
         for (const int segment : {0, 1}) {
             SCOPED_TRACE(number);
             EngineFixture f;
-            KorvaneCriteria& c = f.engine.criteria;
+            KorvaneCriteria& c = f.criteria;
             const QString text = QString::fromLatin1(number);
             c.nameEnabled = c.removeEnabled = c.moveCopyEnabled = c.addEnabled = c.autoDateEnabled = 1;
             c.folderNameEnabled = c.numberingEnabled = 1;
@@ -371,7 +421,7 @@ TEST(RecomputeTest, ExtremeNumbersInTheEditBoxesNeverCrash)
             c.segmentFrom = c.segmentTo = text;
             f.rows = FakeRows({QStringLiteral("a1.txt"), QStringLiteral("b22.txt")});
             f.rows.rows[0].created = 1614852672;
-            f.engine.ComputeAllNewNames();
+            f.Recompute();
             EXPECT_EQ(f.rows.rows[1].newNameWrites, 1);
         }
 }
@@ -397,14 +447,14 @@ TEST(RecomputeTest, TheRetainedStartContinuesTheNumberingAlsoWithLetters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next.toStdString());
         NumberingFixture f("1", "1");
-        f.engine.criteria.numberingType = c.type;
-        f.engine.criteria.numberingPad = QString::fromLatin1(c.pad);
+        f.criteria.numberingType = c.type;
+        f.criteria.numberingPad = QString::fromLatin1(c.pad);
         QStringList names;
         for (qsizetype i = 0; i < c.first.size(); ++i)
             names.append(QStringLiteral("p"));
         EXPECT_EQ(f.Run(names), c.first);
-        EXPECT_EQ(f.engine.NextNumberingStart(), c.start);
-        f.engine.criteria.numberingStart = QString::number(f.engine.NextNumberingStart());
+        EXPECT_EQ(f.outcome.nextNumberingStart, c.start);
+        f.criteria.numberingStart = QString::number(f.outcome.nextNumberingStart);
         EXPECT_EQ(f.Run({QStringLiteral("p")}), QStringList({c.next}));
     }
 }

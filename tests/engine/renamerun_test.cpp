@@ -46,9 +46,21 @@ protected:
         run.SetCancelSource(&escape);
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
-        engine.anyItemChanged = 1;
-        engine.changedItemCount = 1;
+        RecomputeOutcome names;
+        names.status = RecomputeStatus::Computed;
+        names.anyItemChanged = true;
+        names.changedItemCount = 1;
+        run.SetComputedNames(names);
         folder = m_dir.path();
+    }
+
+    /// Changes the criteria the run reads from the engine.
+    template <typename Change>
+    void EditCriteria(Change change)
+    {
+        KorvaneCriteria criteria = engine.Criteria();
+        change(criteria);
+        engine.SetCriteria(criteria);
     }
 
     QStringList Entries(const QString& relative = {}) const
@@ -92,11 +104,13 @@ TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
     AddFile("a.txt", "a1.txt");
     AddFile("b.txt", "b1.txt");
     AddFile("c.txt", "c.txt").info.nameChanged = false; // unchanged rows are not in the work list
-    engine.changedItemCount = 2;
+    RecomputeOutcome names = run.ComputedNames();
+    names.changedItemCount = 2;
+    names.nextNumberingStart = 7;
+    run.SetComputedNames(names);
     options.displayWarningMessage = 1;
     options.displayConfirmationMessage = 1;
     options.retainAutonumber = 1;
-    engine.nextNumber = 7;
     ui.Then(Warned(RenameBox::kIdOk, 0, 0)).Then(Warned(RenameBox::kIdOk, 0, 0));
 
     const RenameRunResult result = Rename();
@@ -117,7 +131,7 @@ TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
     EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.summary.renamed, 2);
     EXPECT_EQ(run.History().Count(), 2);
-    EXPECT_EQ(engine.criteria.numberingStart, QStringLiteral("7"));
+    EXPECT_EQ(engine.Criteria().numberingStart, QStringLiteral("7"));
 
     ui.asked.clear();
     Undo();
@@ -273,7 +287,7 @@ TEST_F(RenameRunTest, AFolderAndItsContentsAreRenamedInOneRunAndUndone)
     rows.Add(folder, QStringLiteral("Photos"), QStringLiteral("Trips"), true);
     AddFile("Photos/a.jpg", "a1.jpg");
     AddFile("Photos 2020/b.jpg", "b1.jpg");
-    engine.criteria.filterSubfolders = 1;
+    EditCriteria([](KorvaneCriteria& c) { c.filterSubfolders = 1; });
     ui.Then(RenameBox::kIdOk); // the hint to list the folders again
     Rename();
     EXPECT_EQ(ui.AskedTexts(),
@@ -295,8 +309,10 @@ TEST_F(RenameRunTest, ACopyToANewLocationIsUndoneByTrashingTheCopy)
     rows.Add(folder, QStringLiteral("dir"), QStringLiteral("dir"), true).info.newLocation = PathOf("out");
     MakeDir("dir");
     AddFile("dir/inside.txt", "inside2.txt");
-    engine.criteria.newLocationPath = PathOf("out");
-    engine.criteria.copyNotMove = 1;
+    EditCriteria([this](KorvaneCriteria& c) {
+        c.newLocationPath = PathOf("out");
+        c.copyNotMove = 1;
+    });
     Rename();
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(Entries(), QStringList({"a.txt", "dir", "out"}));
@@ -349,13 +365,14 @@ TEST_F(RenameRunTest, TimesAndReadOnlyAreWrittenReadBackAndUndoneWhatCannotBeSet
     FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     row.info.modified = 1300000000;
     row.info.accessed = 1300000000;
-    KorvaneCriteria& c = engine.criteria;
-    c.changeTimestamps = 1;
-    c.timestamps.created.mode = TimestampMode::Now;
-    c.timestamps.modified.mode = TimestampMode::Fixed;
-    c.timestamps.modified.fixedTime = 1500000000;
-    c.changeAttributes = 1;
-    c.attributeChangeFlags = kRequestSetReadOnly | kRequestSetHidden;
+    EditCriteria([](KorvaneCriteria& c) {
+        c.changeTimestamps = 1;
+        c.timestamps.created.mode = TimestampMode::Now;
+        c.timestamps.modified.mode = TimestampMode::Fixed;
+        c.timestamps.modified.fixedTime = 1500000000;
+        c.changeAttributes = 1;
+        c.attributeChangeFlags = kRequestSetReadOnly | kRequestSetHidden;
+    });
 
     Rename();
 
@@ -379,9 +396,11 @@ TEST_F(RenameRunTest, AnItemThatOnlyChangesTimesIsProcessedWithoutARename)
     const QString path = WriteFile("a.txt", "x");
     FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("a.txt"));
     row.info.modifiedChanged = true;
-    engine.criteria.changeTimestamps = 1;
-    engine.criteria.timestamps.modified.mode = TimestampMode::Fixed;
-    engine.criteria.timestamps.modified.fixedTime = 1600000000;
+    EditCriteria([](KorvaneCriteria& c) {
+        c.changeTimestamps = 1;
+        c.timestamps.modified.mode = TimestampMode::Fixed;
+        c.timestamps.modified.fixedTime = 1600000000;
+    });
     Rename();
     EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), 1600000000);
     EXPECT_TRUE(
@@ -432,6 +451,30 @@ TEST_F(RenameRunTest, TheWarningsPreviewButtonHandsOverAndCancelEndsWithTheStatu
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("重命名操作已取消"));
     EXPECT_EQ(options.confirmEachOperation, 0);
     EXPECT_EQ(Entries(), QStringList({"a.txt"}));
+}
+
+// The in-place edit changes its one row after the last recompute: whether there is something to
+// rename comes from that row, not from the counts of the recompute.
+TEST_F(RenameRunTest, AManualRenameGoesByItsRowNotByTheLastRecompute)
+{
+    RecomputeOutcome nothing;
+    nothing.status = RecomputeStatus::Computed;
+    run.SetComputedNames(nothing);
+    FakeRenameRow& typed = AddFile("a.txt", "b.txt");
+    EXPECT_EQ(run.DoRename(false, true).processed, 1);
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(Entries(), QStringList({"b.txt"}));
+
+    // The typed row unchanged: nothing to rename, whatever the recompute counted.
+    typed.info.newName = typed.info.name;
+    typed.info.nameChanged = false;
+    RecomputeOutcome many = nothing;
+    many.anyItemChanged = true;
+    many.changedItemCount = 5;
+    run.SetComputedNames(many);
+    ui.Then(RenameBox::kIdOk);
+    EXPECT_EQ(run.DoRename(false, true).processed, 0);
+    EXPECT_EQ(ui.AskedTexts(), QStringList({QStringLiteral("没有选择的项目需要重新命名。")}));
 }
 
 TEST_F(RenameRunTest, AManualRenameAsksOnlyTheOptionWarnings)
@@ -584,10 +627,18 @@ TEST_F(RenameRunTest, TheUndoScriptRunByShRestoresTheNamesAndNeverOverwrites)
 
 TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
 {
+    // What a question reads of the engine's side: its criteria and options, and what the last
+    // recompute found.
+    struct EngineSide
+    {
+        KorvaneCriteria criteria;
+        EngineOptions options;
+        RecomputeOutcome names;
+    };
     struct Case
     {
         const char* name;
-        std::function<void(CNameEngine&, RenameRunOptions&, FakeRenameRow&)> setUp;
+        std::function<void(EngineSide&, RenameRunOptions&, FakeRenameRow&)> setUp;
         QString question;
         unsigned flags;
         QString status; // empty: the run ends without a status text of its own
@@ -596,25 +647,25 @@ TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
     const unsigned yesNo = RenameBox::kYesNo | RenameBox::kIconWarning;
     const Case cases[] = {
         {"auto date: new creation time",
-         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+         [](EngineSide& e, RenameRunOptions&, FakeRenameRow&) {
              e.criteria.autoDateMode = AffixMode::Prefix;
              e.criteria.autoDateType = AutoDateType::CreatedNew;
          },
          QStringLiteral("警告：你已经使用了新的创建日期在你的文件名，但没有选择分配新创建日期。继续吗?"), yesNo,
          canceled},
         {"auto date: date taken without EXIF",
-         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
+         [](EngineSide& e, RenameRunOptions&, FakeRenameRow&) {
              e.criteria.autoDateMode = AffixMode::Suffix;
              e.criteria.autoDateType = AutoDateType::TakenOriginal;
          },
          QStringLiteral("警告：在文件名你已经使用日期拍摄日期，但没有选择提取 EXIF 数据。 继续吗?"), yesNo, canceled},
-        {"skip existing", [](CNameEngine&, RenameRunOptions& o, FakeRenameRow&) { o.skipIfExists = 1; },
+        {"skip existing", [](EngineSide&, RenameRunOptions& o, FakeRenameRow&) { o.skipIfExists = 1; },
          QStringLiteral(
              "选项‘如果文件名已经存在则跳过文件重命名’指示Korvane在同一文件夹中已经存在同名文件时跳过文件重命名。"
              "\n\n您想继续吗？"),
          yesNo, canceled},
         {"folder creation",
-         [](CNameEngine&, RenameRunOptions& o, FakeRenameRow& row) {
+         [](EngineSide&, RenameRunOptions& o, FakeRenameRow& row) {
              o.allowFolderCreation = 1;
              row.info.newNameHasBackslash = true;
          },
@@ -623,18 +674,18 @@ TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
              "来创建新文件夹”。\n\n您想继续吗？"),
          yesNo, canceled},
         {"script error",
-         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) { e.scriptErrorOccurred = 1; },
+         [](EngineSide& e, RenameRunOptions&, FakeRenameRow&) { e.names.scriptError = true; },
          QStringLiteral("有一个或多个 Javascript 错误。在继续进行重命名之前，请修正错误。"),
          RenameBox::kIconWarning,
          {}},
         {"nothing changed",
-         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) { e.anyItemChanged = 0; },
+         [](EngineSide& e, RenameRunOptions&, FakeRenameRow&) { e.names.anyItemChanged = false; },
          QStringLiteral("没有选择的项目需要重新命名。"),
          RenameBox::kIconWarning,
          {}},
         {"slow run",
-         [](CNameEngine& e, RenameRunOptions&, FakeRenameRow&) {
-             e.changedItemCount = 1001;
+         [](EngineSide& e, RenameRunOptions&, FakeRenameRow&) {
+             e.names.changedItemCount = 1001;
              e.options.extractId3Data = 1;
          },
          QStringLiteral(
@@ -646,8 +697,6 @@ TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CNameEngine fresh;
-        fresh.anyItemChanged = 1;
-        fresh.changedItemCount = 1;
         CRenameRun questioned(fresh);
         questioned.SetRows(&rows);
         questioned.SetUi(&ui);
@@ -657,8 +706,15 @@ TEST_F(RenameRunTest, EachQuestionBeforeTheRunCancelsItWithItsStatus)
         ui.asked.clear();
         ui.statusTexts.clear();
         FakeRenameRow& row = AddFile("a.txt", "b.txt");
-        c.setUp(fresh, questionedOptions, row);
+        EngineSide side;
+        side.names.status = RecomputeStatus::Computed;
+        side.names.anyItemChanged = true;
+        side.names.changedItemCount = 1;
+        c.setUp(side, questionedOptions, row);
+        fresh.SetCriteria(side.criteria);
+        fresh.SetOptions(side.options);
         questioned.SetOptions(questionedOptions);
+        questioned.SetComputedNames(side.names);
         ui.Then(RenameBox::kIdNo);
         questioned.DoRename(false, false);
         ASSERT_EQ(ui.asked.size(), 1u);
@@ -761,12 +817,15 @@ TEST_F(RenameRunTest, ThePicturesDateTakenIsWrittenBeforeTheTimesOrReportedWhenI
         FakeRenameRow& row = rows.Add(folder, QStringLiteral("p.jpg"), QStringLiteral("p.jpg"));
         row.info.timeTakenSource = 2;
         row.info.dateTaken = 1400000000;
-        KorvaneCriteria& criteria = engine.criteria;
-        criteria.changeTimestamps = 1;
-        criteria.timestamps.modified.mode = TimestampMode::Fixed;
-        criteria.timestamps.modified.fixedTime = 1500000000;
-        criteria.timestamps.dateTakenChangeTo = DateTakenChange::NewModified;
-        engine.options.extractExifData = 1;
+        EditCriteria([](KorvaneCriteria& criteria) {
+            criteria.changeTimestamps = 1;
+            criteria.timestamps.modified.mode = TimestampMode::Fixed;
+            criteria.timestamps.modified.fixedTime = 1500000000;
+            criteria.timestamps.dateTakenChangeTo = DateTakenChange::NewModified;
+        });
+        EngineOptions engineOptions = engine.Options();
+        engineOptions.extractExifData = 1;
+        engine.SetOptions(engineOptions);
         std::vector<std::pair<QString, qint64>> written;
         if (c.writer) {
             run.SetDateTakenWriter([&](const QString& file, qint64 seconds, QString& reason) {
@@ -1041,11 +1100,13 @@ TEST_F(RenameRunTest, ATimeOffsetAcrossDaylightSavingWritesWhatThePreviewShowed)
         FakeRenameRow& row = rows.Add(folder, QStringLiteral("a.txt"), QStringLiteral("a.txt"));
         row.info.modifiedChanged = true;
         row.info.modified = start;
-        TimestampChangeSettings::Time& modified = engine.criteria.timestamps.modified;
-        engine.criteria.changeTimestamps = 1;
+        KorvaneCriteria criteria = engine.Criteria();
+        TimestampChangeSettings::Time& modified = criteria.timestamps.modified;
+        criteria.changeTimestamps = 1;
         modified.mode = TimestampMode::NowWithOffset;
         modified.offset = 7200;
         modified.negative = negative;
+        engine.SetCriteria(criteria);
         const qint64 shown = ComputeNewTimestamp(start, modified.mode, 0, 0, modified.offset, modified.negative, 0);
         EXPECT_EQ(shown, negative != 0 ? before : before + 7200);
 

@@ -137,7 +137,9 @@ TEST(WorkListTest, NumbersEveryMemberOfADuplicateGroup)
 TEST(WorkListTest, LinkedFilesTakeTheNewBaseNameOfTheirMainFile)
 {
     CNameEngine engine;
-    engine.options.linkedExtensions = QStringLiteral("jpg>xmp, .THM");
+    EngineOptions engineOptions;
+    engineOptions.linkedExtensions = QStringLiteral("jpg>xmp, .THM");
+    engine.SetOptions(engineOptions);
     DuplicateOptions options;
     options.linkFiles = true;
     RenameWorkList list = {Entry("/p/", "Trip 1.jpg", "IMG_1.jpg"), Entry("/p/", "IMG_1.xmp", "IMG_1.xmp"),
@@ -145,9 +147,9 @@ TEST(WorkListTest, LinkedFilesTakeTheNewBaseNameOfTheirMainFile)
     int renamed = -1;
     ASSERT_TRUE(CheckDuplicateNames(list, options, engine, nullptr, nullptr, renamed));
     EXPECT_EQ(NewNames(list), QStringList({"Trip 1.jpg", "Trip 1.xmp", "IMG_1.thm", "IMG_2.xmp"}));
-    EXPECT_TRUE(engine.linkedExtensions.isEmpty());
 
-    engine.options.linkedExtensions = QStringLiteral("jpg xmp");
+    engineOptions.linkedExtensions = QStringLiteral("jpg xmp");
+    engine.SetOptions(engineOptions);
     list = {Entry("/p/", "Trip 1.jpg", "IMG_1.jpg"), Entry("/p/", "IMG_1.xmp", "IMG_1.xmp")};
     ASSERT_TRUE(CheckDuplicateNames(list, options, engine, nullptr, nullptr, renamed));
     EXPECT_EQ(NewNames(list), QStringList({"Trip 1.jpg", "IMG_1.xmp"}));

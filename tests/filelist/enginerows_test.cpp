@@ -40,10 +40,26 @@ TEST(FileListEngineRowsTest, SelectedRowsAndValuesReachTheEngine)
     EXPECT_EQ(engineRows.GetItemRecord(2), model.ItemData(2));
     EXPECT_EQ(engineRows.GetItemRecord(9), nullptr);
 
-    engineRows.SetItemNewName(1, QStringLiteral("B.mp3"));
+    EngineRowValues values;
+    engineRows.GetItemValues(2, values);
+    EXPECT_EQ(values.name, QStringLiteral("c.mp3"));
+    EXPECT_EQ(values.folderPath, QStringLiteral("/music"));
+    EXPECT_FALSE(values.isFolder);
+    engineRows.GetItemValues(9, values);
+    EXPECT_EQ(values.name, QString()) << "an invalid row reads as empty";
+
+    EngineRowResults results;
+    results.newName = QStringLiteral("B.mp3");
+    results.newLocation = QStringLiteral("/archive");
+    EXPECT_TRUE(engineRows.SetItemResults(1, results));
     EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("B.mp3"));
-    EXPECT_TRUE(engineRows.HasItemChanges(1));
-    engineRows.SetItemNewLocation(1, QStringLiteral("/archive"));
+    EXPECT_EQ(model.GetItemNewLocation(1), QStringLiteral("/archive/"));
+    // A name-only write (a linked file) keeps the row's other new values.
+    EngineRowResults nameOnly;
+    nameOnly.newName = QStringLiteral("b.mp3");
+    nameOnly.nameOnly = true;
+    EXPECT_TRUE(engineRows.SetItemResults(1, nameOnly)) << "the kept location is still a change";
+    EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("b.mp3"));
     EXPECT_EQ(model.GetItemNewLocation(1), QStringLiteral("/archive/"));
 }
 
@@ -101,22 +117,25 @@ TEST(FileListEngineRowsTest, ARecomputeTellsTheViewsOnceWithTheSpanOfItsRows)
     CFileListEngineRows engineRows(model, &selection);
     CNameEngine engine;
     engine.SetRows(&engineRows);
-    engine.criteria.caseMode = CaseMode::Upper;
+    KorvaneCriteria criteria;
+    criteria.caseMode = CaseMode::Upper;
+    engine.SetCriteria(criteria);
 
     std::vector<std::pair<QModelIndex, QModelIndex>> changes;
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
                      [&changes](const QModelIndex& from, const QModelIndex& to) { changes.emplace_back(from, to); });
-    engine.ComputeAllNewNames();
+    RecomputeOutcome outcome = engine.ComputeAllNewNames();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].first, model.index(1, 0));
     EXPECT_EQ(changes[0].second, model.index(4, model.columnCount() - 1));
     EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("IMG_0.jpg")) << "not selected, not visited";
     EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("IMG_1.jpg")) << "the extension keeps its case";
-    EXPECT_EQ(engine.changedItemCount, 0);
-    engine.criteria.caseMode = CaseMode::Lower;
-    engine.ComputeAllNewNames();
+    EXPECT_EQ(outcome.changedItemCount, 0);
+    criteria.caseMode = CaseMode::Lower;
+    engine.SetCriteria(criteria);
+    outcome = engine.ComputeAllNewNames();
     EXPECT_EQ(model.GetItemNewName(4), QStringLiteral("img_4.jpg"));
-    EXPECT_EQ(engine.changedItemCount, 4);
+    EXPECT_EQ(outcome.changedItemCount, 4);
 
     // Outside a run every update is told at once, for its own row.
     changes.clear();

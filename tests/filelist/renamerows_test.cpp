@@ -43,13 +43,16 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
     CNameEngine engine;
     CFileListEngineRows engineRows(model, &selection);
     engine.SetRows(&engineRows);
-    engine.criteria.addPrefix = QStringLiteral("x_");
-    engine.ComputeAllNewNames();
-    ASSERT_EQ(engine.changedItemCount, 3);
+    KorvaneCriteria criteria;
+    criteria.addPrefix = QStringLiteral("x_");
+    engine.SetCriteria(criteria);
+    const RecomputeOutcome names = engine.ComputeAllNewNames();
+    ASSERT_EQ(names.changedItemCount, 3);
 
     CFileListRenameRows renameRows(model, &selection);
     ScriptedRenameUi ui;
     CRenameRun run(engine);
+    run.SetComputedNames(names);
     run.SetRows(&renameRows);
     run.SetUi(&ui);
     RenameRunOptions options;

@@ -13,8 +13,8 @@ struct ScriptedEngine : EngineFixture
     explicit ScriptedEngine(const char* script)
     {
         engine.SetScriptHost(&host);
-        engine.criteria.javascriptRenaming = 1;
-        engine.criteria.script = QString::fromUtf8(script);
+        criteria.javascriptRenaming = 1;
+        criteria.script = QString::fromUtf8(script);
     }
 };
 
@@ -27,7 +27,7 @@ TEST_F(ScriptTest, RecomputeRunsTheScriptForEverySelectedRow)
               (QStringList{QStringLiteral("A_1.txt"), QStringLiteral("B_2.txt"), QStringLiteral("名前_3.txt")}));
     EXPECT_TRUE(f.hooks.messages.isEmpty()) << f.hooks.messages.join(u'|').toStdString();
     // The next recompute starts with a fresh global object and compiles again.
-    f.engine.criteria.script = QStringLiteral("newName = typeof counterSeen; var counterSeen = 1; true");
+    f.criteria.script = QStringLiteral("newName = typeof counterSeen; var counterSeen = 1; true");
     EXPECT_EQ(f.Run({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}),
               (QStringList{QStringLiteral("undefined.jpg"), QStringLiteral("number.jpg")}));
 }

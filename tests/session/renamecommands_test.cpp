@@ -37,8 +37,11 @@ protected:
         session.Run().SetRows(&rows);
         session.Run().SetUi(&ui);
         session.Run().SetCancelSource(&escape);
-        session.Engine().anyItemChanged = 1;
-        session.Engine().changedItemCount = 1;
+        RecomputeOutcome names;
+        names.status = RecomputeStatus::Computed;
+        names.anyItemChanged = true;
+        names.changedItemCount = 1;
+        session.SetComputedNames(names);
         WriteFile(QStringLiteral("a.txt"), "a");
         rows.Add(m_dir.path(), QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     }

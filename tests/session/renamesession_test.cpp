@@ -118,7 +118,6 @@ TEST(RenameSessionTest, BusyStateFollowsListingsRecomputesAndRuns)
             EXPECT_EQ(changed.last().at(0).value<SessionBusy>(), session.Busy());
         }
         EXPECT_EQ(session.IsListing(), c.listingAtEnd);
-        EXPECT_EQ(session.Engine().listingRunning, c.listingAtEnd);
     }
 }
 
@@ -129,7 +128,7 @@ TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
     FakeHooks hooks;
     session.Engine().SetRows(&rows);
     session.Engine().SetHooks(&hooks);
-    session.Engine().criteria.addPrefix = QStringLiteral("x");
+    session.EditedCriteria().addPrefix = QStringLiteral("x");
     QSignalSpy computed(&session, &CRenameSession::NamesComputed);
     QSignalSpy wanted(&session, &CRenameSession::RecomputeWanted);
 
@@ -176,8 +175,11 @@ protected:
         session.Run().SetCancelSource(&escape);
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
-        session.Engine().anyItemChanged = 1;
-        session.Engine().changedItemCount = 1;
+        RecomputeOutcome names;
+        names.status = RecomputeStatus::Computed;
+        names.anyItemChanged = true;
+        names.changedItemCount = 1;
+        session.SetComputedNames(names);
     }
 
     CRenameSession session;
@@ -201,7 +203,7 @@ TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
     } seen;
     rows.onRenamed = [&](int) {
         seen.busy = session.Busy();
-        seen.recompute = session.ComputeNames();
+        seen.recompute = session.ComputeNames().has_value();
         seen.otherRun = session.RunRenameCommand(RenameRunKind::Preview, options).has_value();
         const CRenameSession::BusyScope scope(session, SessionBusy::Recomputing);
         seen.recomputeScope = scope.Entered();

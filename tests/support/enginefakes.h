@@ -75,46 +75,60 @@ public:
                 return i;
         return -1;
     }
-    QString GetItemName(int row) const override { return At(row).name; }
-    QString GetItemFolderPath(int row) const override { return At(row).folder; }
-    QString GetItemSubFolder(int row) const override { return At(row).subFolder; }
-    QString GetItemPath(int row) const override { return At(row).folder + u'/' + At(row).name; }
-    QString GetItemSizeText(int row) const override { return At(row).sizeText; }
-    bool IsItemFolder(int row) const override { return At(row).isFolder; }
-    quint32 GetItemAttributes(int row) const override { return At(row).attributes; }
-    qint64 GetItemCreated(int row) const override { return At(row).created; }
-    qint64 GetItemModified(int row) const override { return At(row).modified; }
-    qint64 GetItemAccessed(int row) const override { return At(row).accessed; }
-    qint64 GetItemExifDateOriginal(int row) const override { return At(row).exifOriginal; }
-    qint64 GetItemExifDateDigitized(int) const override { return 0; }
-    qint64 GetItemExifDateTime(int) const override { return 0; }
-    qint64 GetItemTimeTaken(int row) const override { return At(row).timeTaken; }
-    qint64 GetItemDateTaken(int row) const override { return At(row).timeTaken; }
-    void GetItemDateValue(int row, double& date, int& invalid) const override
+    void GetItemValues(int row, EngineRowValues& values) const override
     {
-        date = At(row).itemDate;
-        invalid = At(row).itemDateInvalid;
+        const FakeRow& r = At(row);
+        values.name = r.name;
+        values.folderPath = r.folder;
+        values.subFolder = r.subFolder;
+        values.isFolder = r.isFolder;
+        values.attributes = r.attributes;
+        values.created = r.created;
+        values.modified = r.modified;
+        values.accessed = r.accessed;
+        values.timeTaken = r.timeTaken;
     }
-    bool HasItemChanges(int row) const override
+    void GetItemDates(int row, quint32 which, EngineRowDates& dates) const override
+    {
+        const FakeRow& r = At(row);
+        if ((which & EngineRowDate::kDateTaken) != 0)
+            dates.dateTaken = r.timeTaken;
+        if ((which & EngineRowDate::kExifOriginal) != 0)
+            dates.exifOriginal = r.exifOriginal;
+        if ((which & EngineRowDate::kExifDigitized) != 0)
+            dates.exifDigitized = 0;
+        if ((which & EngineRowDate::kExifDateTime) != 0)
+            dates.exifDateTime = 0;
+        if ((which & EngineRowDate::kItemDate) != 0) {
+            dates.itemDate = r.itemDate;
+            dates.itemDateInvalid = r.itemDateInvalid;
+        }
+    }
+    bool SetItemResults(int row, const EngineRowResults& results) override
+    {
+        FakeRow& r = At(row);
+        r.newName = results.newName;
+        ++r.newNameWrites;
+        if (!results.nameOnly) {
+            r.newAttributes = results.newAttributes;
+            r.newCreated = results.newCreated;
+            r.newModified = results.newModified;
+            r.newAccessed = results.newAccessed;
+            r.timeTakenSource = results.timeTakenSource;
+            r.newLocation = results.newLocation;
+        }
+        return HasItemChanges(row);
+    }
+    bool HasItemChanges(int row) const
     {
         const FakeRow& r = At(row);
         return !r.newName.isEmpty() && r.newName != r.name;
     }
+    QString GetItemPath(int row) const override { return At(row).folder + u'/' + At(row).name; }
+    QString GetItemSizeText(int row) const override { return At(row).sizeText; }
     ItemTagFields GetItemTagFields(int row) const override { return At(row).tags; }
     const ListItemData* GetItemRecord(int) const override { return nullptr; }
     bool GetReadExif() const override { return false; }
-
-    void SetItemNewName(int row, const QString& newName) override
-    {
-        At(row).newName = newName;
-        ++At(row).newNameWrites;
-    }
-    void SetItemNewAttributes(int row, quint32 attributes) override { At(row).newAttributes = attributes; }
-    void SetItemNewCreated(int row, qint64 time) override { At(row).newCreated = time; }
-    void SetItemNewModified(int row, qint64 time) override { At(row).newModified = time; }
-    void SetItemNewAccessed(int row, qint64 time) override { At(row).newAccessed = time; }
-    void SetItemTimeTakenSource(int row, int source, qint64) override { At(row).timeTakenSource = source; }
-    void SetItemNewLocation(int row, const QString& location) override { At(row).newLocation = location; }
 
 private:
     const FakeRow& At(int row) const { return rows.at(static_cast<size_t>(row)); }
@@ -127,9 +141,7 @@ class FakeHooks : public IRecomputeHooks
 public:
     QStringList messages;
     QStringList statusTexts;
-    QStringList infoTips;
     std::vector<int> answers;
-    std::vector<std::pair<int, int>> timers;
     int busyOn = 0;
     int busyOff = 0;
     bool waitCursor = false;
@@ -144,9 +156,7 @@ public:
         return answer;
     }
     void SetStatusText(const QString& text, bool) override { statusTexts.append(text); }
-    void ShowInfoTip(const QString& text, int, int) override { infoTips.append(text); }
     void SetStatusBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
-    void StartTimer(int id, int ms) override { timers.emplace_back(id, ms); }
     void SetWaitCursor(bool on) override { waitCursor = on; }
 };
 
@@ -239,27 +249,65 @@ public:
     }
 };
 
-/// An engine wired to fakes, with every panel switched off so that a test turns on what it tests.
+/// Rename pairs read from the bytes of a pairs file.
+inline CRenamePairs PairsFrom(const QByteArray& bytes)
+{
+    CRenamePairs pairs;
+    pairs.ReadRenamePairsBytes(bytes);
+    return pairs;
+}
+
+/// Hands an engine its criteria changed by `change` (a copy of the engine's own, changed, set back).
+template <typename Change>
+void EditCriteria(CNameEngine& engine, Change change)
+{
+    KorvaneCriteria criteria = engine.Criteria();
+    change(criteria);
+    engine.SetCriteria(criteria);
+}
+
+/// An engine wired to fakes. A test writes the criteria and options it wants into the fixture's
+/// values (every panel starts switched off); Run and Recompute hand them to the engine first.
 struct EngineFixture
 {
     CNameEngine engine;
     FakeRows rows;
     FakeHooks hooks;
     FakeClipboard clipboard;
+    KorvaneCriteria criteria;
+    EngineOptions options;
+    /// The request of the next Run or Recompute.
+    RecomputeRequest request;
+    /// What the last Run or Recompute found.
+    RecomputeOutcome outcome;
 
     EngineFixture()
     {
         engine.SetRows(&rows);
         engine.SetHooks(&hooks);
         engine.SetClipboard(&clipboard);
-        SwitchPanelsOff(engine.criteria);
+        SwitchPanelsOff(criteria);
+        Apply();
     }
 
+    /// Hands the engine the fixture's criteria and options (for a test that calls it directly).
+    void Apply()
+    {
+        engine.SetCriteria(criteria);
+        engine.SetOptions(options);
+    }
+    /// Recomputes the rows as they are, with the fixture's criteria, options and request.
+    const RecomputeOutcome& Recompute()
+    {
+        Apply();
+        outcome = engine.ComputeAllNewNames(request);
+        return outcome;
+    }
     /// Runs a recompute over the given names and returns the new names.
     QStringList Run(const QStringList& names)
     {
         rows = FakeRows(names);
-        engine.ComputeAllNewNames();
+        Recompute();
         return rows.NewNames();
     }
     QString RunOne(const QString& name) { return Run({name}).value(0); }
