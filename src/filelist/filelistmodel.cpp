@@ -272,6 +272,8 @@ void CFileListModel::OnRowsListed(const ListItemBatch& batch)
     const size_t first = m_rows.size();
     const bool runsHold =
         CanSortInRuns(m_sort) && SameSort(m_sort, m_runsSort) && (m_sortedRuns.empty() ? first == 0 : true);
+    if (batch.arena && (m_arenas.empty() || m_arenas.back() != batch.arena))
+        m_arenas.push_back(batch.arena);
     AppendRows(*batch.rows);
     if (!runsHold) {
         m_sortedRuns.clear();
@@ -1049,6 +1051,7 @@ void CFileListModel::DeleteAllItems()
     InvalidateSortedRuns();
     beginResetModel();
     ReleaseRows(m_rows);
+    m_arenas.clear();
     endResetModel();
 }
 

@@ -298,6 +298,8 @@ private:
     void SortTail();
     static bool CanSortInRuns(const SortState& sort);
 
+    /// The arenas that records of the rows lie in; declared before the rows, so that they outlive them.
+    std::vector<std::shared_ptr<CRowArena>> m_arenas;
     std::vector<std::unique_ptr<ListItemData>> m_rows;
     FillParams m_fillParams;
     SortState m_sort;

@@ -1,5 +1,7 @@
 #include "filelist/folderenumerator.h"
 
+#include "filelist/rowarena.h"
+
 #include "toolkit/duplicatetags.h"
 #include "toolkit/textpositions.h"
 #include "toolkit/timeutilities.h"
@@ -7,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -289,9 +292,18 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
     if (isFolder ? !listFolders : !m_params.listFiles)
         return answer;
 
-    auto row = std::make_unique<ListItemData>();
+    // An item the condition drops gives its arena memory back once its record is gone: the guard
+    // is made before the record, so it ends after it.
+    CRowArena* const arena = m_arena;
+    const CRowArena::Mark mark = arena != nullptr ? arena->Position() : CRowArena::Mark{};
+    bool handedOn = false;
+    const auto rewind = qScopeGuard([&] {
+        if (arena != nullptr && !handedOn)
+            arena->Rewind(mark);
+    });
+    auto row = ListItemData::Create(arena);
     ListItemData& item = *row;
-    item.SetNames(name);
+    item.SetNames(name, arena);
     item.SetSharedTexts(SharedTextsFor(folder, TypeNameOf(name, isFolder)));
     item.size = isFolder ? 0 : static_cast<quint64>(st.stx_size);
     item.created = (st.stx_mask & STATX_BTIME) ? SecondsOrZero(st.stx_btime) : 0;
@@ -330,6 +342,7 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
     }
 
     ++m_params.rowIndex;
+    handedOn = true;
     m_sink.RowListed(std::move(row));
     return answer;
 }

@@ -3,6 +3,7 @@
 #include "app/textfunctions.h"
 
 #include "filelist/myersdiff.h"
+#include "filelist/rowarena.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,15 @@ static_assert(sizeof(void*) != 8 || sizeof(ListItemData) <= 72, "the row record 
 
 // ---- CListItemNames ---------------------------------------------------------------------------------
 
+void CListItemNames::Release(Header* block)
+{
+    if (block != nullptr && !block->inArena)
+        std::free(block);
+}
+
 CListItemNames::~CListItemNames()
 {
-    std::free(m_block);
+    Release(m_block);
 }
 
 CListItemNames::CListItemNames(const CListItemNames& other)
@@ -45,7 +52,7 @@ CListItemNames::CListItemNames(CListItemNames&& other) noexcept
 CListItemNames& CListItemNames::operator=(CListItemNames&& other) noexcept
 {
     if (this != &other) {
-        std::free(m_block);
+        Release(m_block);
         m_block = std::exchange(other.m_block, nullptr);
     }
     return *this;
@@ -90,7 +97,7 @@ void CListItemNames::Assign(QStringView name, QStringView newName)
 {
     const bool own = !(newName.utf16() == name.utf16() && newName.size() == name.size()) && newName != name;
     if (name.isEmpty() && !own) {
-        std::free(m_block);
+        Release(m_block);
         m_block = nullptr;
         return;
     }
@@ -111,13 +118,27 @@ void CListItemNames::Assign(QStringView name, QStringView newName)
         std::memcpy(units, name.utf16(), 2 * nameLength);
     if (newLength)
         std::memcpy(units + nameLength, newName.utf16(), 2 * newLength);
-    std::free(m_block);
+    Release(m_block);
     m_block = block;
 }
 
-void CListItemNames::SetNames(QStringView name)
+void CListItemNames::SetNames(QStringView name, CRowArena* arena)
 {
-    Assign(name, name);
+    if (arena == nullptr || name.isEmpty()) {
+        Assign(name, name);
+        return;
+    }
+    Q_ASSERT(name.size() < qsizetype(kNoNewName));
+    // Whole header units: the next block starts aligned, and the rounding is room for a new name.
+    const size_t nameLength = size_t(name.size());
+    const size_t bytes = (sizeof(Header) + 2 * nameLength + alignof(Header) - 1) & ~(alignof(Header) - 1);
+    auto* block = new (arena->Allocate(bytes, alignof(Header))) Header;
+    block->nameLength = quint32(nameLength);
+    block->newNameRoom = quint32((bytes - sizeof(Header)) / 2 - nameLength);
+    block->inArena = 1;
+    std::memcpy(reinterpret_cast<char16_t*>(block + 1), name.utf16(), 2 * nameLength);
+    Release(m_block);
+    m_block = block;
 }
 
 void CListItemNames::SetName(QStringView name)
@@ -134,7 +155,7 @@ void CListItemNames::SetNewName(QStringView newName)
         // Equal again: the room of the new name is given back (the allocator shrinks the block in
         // place). A block with no more room than its allocator's rounding stays as it is.
         m_block->newNameLength = kNoNewName;
-        if (m_block->newNameRoom > 8) {
+        if (m_block->newNameRoom > 8 && !m_block->inArena) {
             const size_t nameLength = m_block->nameLength;
             if (void* smaller = std::realloc(m_block, sizeof(Header) + 2 * nameLength)) {
                 m_block = static_cast<Header*>(smaller);
@@ -143,12 +164,13 @@ void CListItemNames::SetNewName(QStringView newName)
         }
         return;
     }
-    // Assign makes a fresh block, so `newName` may be a view into this one.
-    if (!m_block || Holds(newName)) {
+    const size_t length = size_t(newName.size());
+    // Assign makes a fresh block, so `newName` may be a view into this one. A block in an arena
+    // cannot grow: a longer new name moves both texts to the heap.
+    if (!m_block || Holds(newName) || (m_block->inArena && length > m_block->newNameRoom)) {
         Assign(Name(), newName);
         return;
     }
-    const size_t length = size_t(newName.size());
     if (length > m_block->newNameRoom)
         m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), m_block->nameLength);
     if (length > m_block->newNameRoom) {
@@ -177,9 +199,26 @@ bool ListItemExtra::IsEmpty() const
 
 ListItemData::~ListItemData() = default;
 
-void ListItemData::SetNames(QStringView name)
+std::unique_ptr<ListItemData> ListItemData::Create(CRowArena* arena)
 {
-    m_names.SetNames(name);
+    if (arena == nullptr)
+        return std::make_unique<ListItemData>();
+    auto* item = new (arena->Allocate(sizeof(ListItemData), alignof(ListItemData))) ListItemData;
+    item->m_place.inArena = true;
+    return std::unique_ptr<ListItemData>(item);
+}
+
+void ListItemData::operator delete(ListItemData* item, std::destroying_delete_t)
+{
+    const bool inArena = item->m_place.inArena;
+    item->~ListItemData();
+    if (!inArena)
+        ::operator delete(item);
+}
+
+void ListItemData::SetNames(QStringView name, CRowArena* arena)
+{
+    m_names.SetNames(name, arena);
 }
 
 QString ListItemData::Path() const

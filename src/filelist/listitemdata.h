@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
+class CRowArena;
 class MyersDiff;
 
 /// Values read from a picture's EXIF/TIFF block or an MP3's ID3v1 tag, and the "item date" property.
@@ -83,8 +85,9 @@ public:
     void SetName(QStringView name);
     /// Changes the new name; a text equal to the name drops the one of its own.
     void SetNewName(QStringView newName);
-    /// The name and a new name equal to it.
-    void SetNames(QStringView name);
+    /// The name and a new name equal to it; with `arena`, the block is made there (a block in an
+    /// arena is never freed on its own: a longer new name later moves both texts to the heap).
+    void SetNames(QStringView name, CRowArena* arena = nullptr);
     /// Where both texts lie, to fetch ahead without reading them (null without a block).
     const void* Address() const { return m_block; }
 
@@ -95,8 +98,11 @@ private:
     {
         quint32 nameLength = 0;
         quint32 newNameLength = kNoNewName;
-        quint32 newNameRoom = 0; ///< code units of room after the name
+        quint32 newNameRoom : 31 = 0; ///< code units of room after the name
+        quint32 inArena : 1 = 0;      ///< the block lies in a CRowArena: never freed or resized
     };
+    /// Frees a block unless it lies in an arena.
+    static void Release(Header* block);
     const char16_t* Units() const { return reinterpret_cast<const char16_t*>(m_block + 1); }
     char16_t* Units() { return reinterpret_cast<char16_t*>(m_block + 1); }
     void Assign(QStringView name, QStringView newName);
@@ -166,6 +172,12 @@ struct ListItemData
     bool attributesChanged : 1 = false;
     bool timeTakenHint : 1 = false; ///< the Time Taken cell shows ExifHintText()
 
+    /// A record on the heap, or with `arena` one made there (the arena must outlive it). Either is
+    /// destroyed by delete (a unique_ptr), which gives back heap memory only.
+    static std::unique_ptr<ListItemData> Create(CRowArena* arena = nullptr);
+    /// Destroys a record and frees it unless it lies in an arena.
+    static void operator delete(ListItemData* item, std::destroying_delete_t);
+
     // ---- name and new name ----
     QString Name() const { return m_names.Name().toString(); }
     QStringView NameView() const { return m_names.Name(); }
@@ -178,8 +190,8 @@ struct ListItemData
     /// Changes the name; the new name keeps its text.
     void SetName(QStringView name) { m_names.SetName(name); }
     void SetNewName(QStringView newName) { m_names.SetNewName(newName); }
-    /// The name and a new name equal to it.
-    void SetNames(QStringView name);
+    /// The name and a new name equal to it, in `arena` when one is given (see CListItemNames::SetNames).
+    void SetNames(QStringView name, CRowArena* arena = nullptr);
     /// The item's path: the folder, "/" and the name.
     QString Path() const;
     /// Where the name and new name lie, to fetch ahead without reading them.
@@ -242,6 +254,16 @@ private:
     void SetExtraTime(qint64 ListItemExtra::*field, qint64 time);
     ListItemSharedTexts& OwnSharedTexts();
 
+    /// Whether the record lies in an arena. Belongs to the memory, not to the values: a record moved
+    /// from another keeps its own.
+    struct ArenaPlace
+    {
+        bool inArena = false;
+        ArenaPlace() = default;
+        ArenaPlace(const ArenaPlace&) noexcept {}
+        ArenaPlace& operator=(const ArenaPlace&) noexcept { return *this; }
+    };
+    ArenaPlace m_place;
     CListItemNames m_names;
     QExplicitlySharedDataPointer<ListItemSharedTexts> m_shared;
     std::unique_ptr<ListItemExtra> m_extra;
