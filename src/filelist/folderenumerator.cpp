@@ -61,6 +61,25 @@ qint64 SecondsOrZero(const struct statx_timestamp& t)
     return t.tv_sec > 0 ? static_cast<qint64>(t.tv_sec) : 0;
 }
 
+/// Reads a name as the file system gives it into `name`: names of ASCII alone (nearly all) are
+/// widened into the text's own buffer, which a folder's items reuse one after another, so that a
+/// million items cost no allocation each; any other name is decoded as QFile does.
+void DecodeNameInto(const char* raw, QString& name)
+{
+    const size_t length = std::strlen(raw);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(raw[i]) < 0x80;
+    if (!ascii) {
+        name = QFile::decodeName(raw);
+        return;
+    }
+    name.resize(static_cast<qsizetype>(length));
+    char16_t* units = reinterpret_cast<char16_t*>(name.data());
+    for (size_t i = 0; i < length; ++i)
+        units[i] = static_cast<unsigned char>(raw[i]);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -238,6 +257,7 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
     const int limit = m_params.subFolderDepth > 0 ? m_params.subFolderDepth : 0;
     const bool listFoldersHere = !(limit > 0 && depth >= limit) && m_params.listFolders;
 
+    QString name;
     while (!m_cancel.load(std::memory_order_relaxed)) {
         const dirent* entry = readdir(dir);
         if (!entry)
@@ -247,7 +267,7 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
             continue;
         if (raw[0] == '.' && !m_params.includeHidden)
             continue;
-        const QString name = QFile::decodeName(raw);
+        DecodeNameInto(raw, name);
         const ItemAnswer answer = AddListItem(folder, raw, name, listFoldersHere);
         if (answer.stop)
             break;
