@@ -86,7 +86,7 @@ public:
     /// Changes the new name; a text equal to the name drops the one of its own.
     void SetNewName(QStringView newName);
     /// The name and a new name equal to it; with `arena`, the block is made there (a block in an
-    /// arena is never freed on its own: a longer new name later moves both texts to the heap).
+    /// arena is never freed on its own; a new name longer than the room it has goes to the heap).
     void SetNames(QStringView name, CRowArena* arena = nullptr);
     /// Where both texts lie, to fetch ahead without reading them (null without a block).
     const void* Address() const { return m_block; }
@@ -101,10 +101,22 @@ private:
         quint32 newNameRoom : 31 = 0; ///< code units of room after the name
         quint32 inArena : 1 = 0;      ///< the block lies in a CRowArena: never freed or resized
     };
-    /// Frees a block unless it lies in an arena.
+    // A block in an arena has a pointer after its header: a new name longer than its room lies
+    // on the heap there, alone, so that the name stays where the listing put it.
+    static size_t HeaderBytes(const Header* block)
+    {
+        return block->inArena ? sizeof(Header) + sizeof(char16_t*) : sizeof(Header);
+    }
+    /// The heap text of the new name of a block in an arena (null: none, or a block on the heap).
+    static char16_t* Outside(const Header* block);
+    static void SetOutside(Header* block, char16_t* outside);
+    /// Frees a block on the heap, or the heap text of one in an arena.
     static void Release(Header* block);
-    const char16_t* Units() const { return reinterpret_cast<const char16_t*>(m_block + 1); }
-    char16_t* Units() { return reinterpret_cast<char16_t*>(m_block + 1); }
+    const char16_t* Units() const
+    {
+        return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(m_block) + HeaderBytes(m_block));
+    }
+    char16_t* Units() { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(m_block) + HeaderBytes(m_block)); }
     void Assign(QStringView name, QStringView newName);
     bool Holds(QStringView text) const;
 

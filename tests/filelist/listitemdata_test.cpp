@@ -141,8 +141,8 @@ TEST(ListItemDataTest, RecordsInAnArenaKeepTheirTextsApartThroughEveryChange)
             break;
         case 1:
         case 2:
-            // Mostly within the room an arena block has (none, or one unit), sometimes longer.
-            newName = text(name.size() + int(random() % 3) - 1);
+            // Within the room an arena block has (none, or one unit) or longer, then on the heap.
+            newName = text(std::max<int>(0, int(name.size()) + int(random() % 12) - 2));
             item.SetNewName(newName);
             break;
         case 3:
@@ -150,8 +150,16 @@ TEST(ListItemDataTest, RecordsInAnArenaKeepTheirTextsApartThroughEveryChange)
             item.SetNewName(name);
             break;
         case 4:
-            name = text(int(random() % 9));
-            item.SetName(name);
+            if (random() % 2) {
+                name = text(int(random() % 9));
+                item.SetName(name);
+            } else {
+                // A view into the record's own texts, wherever the new name lies.
+                const QString from = random() % 2 ? name : newName;
+                const qsizetype cut = from.isEmpty() ? 0 : qsizetype(random() % quint32(from.size()));
+                newName = from.mid(cut);
+                item.SetNewName((from == name ? item.NameView() : item.NewNameView()).mid(cut));
+            }
             break;
         default: {
             // Moved into a record on the heap and back into a fresh one in the arena.
