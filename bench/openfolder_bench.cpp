@@ -343,26 +343,34 @@ int main(int argc, char* argv[])
         cmdWindow.push_back(WindowWithNewNamesMs(commandLine, settings));
     }
 
-    const double base = Median(floor);
-    std::printf("%d files (%d rows in the window), median of %d runs, ms          figure   baseline  ratio  goal\n",
+    std::printf("%d files (%d rows in the window), median of %d runs, ms          figure   baseline  ratio  "
+                "ratio per run (min median)  goal\n",
                 files, rows, repeat);
-    const auto line = [](const char* what, double figure, double baseline, const char* goal) {
-        std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", what, figure, baseline, figure / baseline, goal);
+    // On a busy machine the medians of figure and baseline may come from different moments: the
+    // ratio of each run to the baseline of that run is given too.
+    const auto line = [](const char* what, const std::vector<double>& figures, const std::vector<double>& baselines,
+                         const char* goal) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < figures.size() && i < baselines.size(); ++i)
+            ratios.push_back(figures[i] / baselines[i]);
+        const double figure = Median(figures);
+        const double baseline = Median(baselines);
+        std::printf("  %-58s %9.1f %9.1f %6.2f  %6.2f %6.2f  %s\n", what, figure, baseline, figure / baseline,
+                    ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()), Median(ratios), goal);
     };
     if (recomputeOnly) {
-        line("recompute after the listing, 1st keystroke / engine", Median(first), Median(bareFirst), "<= 1.2");
-        line("recompute after the listing, 2nd keystroke / engine", Median(second), Median(bareSecond), "<= 1.2");
+        line("recompute after the listing, 1st keystroke / engine", first, bareFirst, "<= 1.2");
+        line("recompute after the listing, 2nd keystroke / engine", second, bareSecond, "<= 1.2");
         std::printf("  %-58s %9.1f\n", "heap per row after the recompute, B", Median(bytes));
         return 0;
     }
-    line("listing sorted, model alone / readdir+statx", Median(model), base, "");
-    line("listing sorted, view attached, index held / readdir+statx", Median(view), base, "<= 1.3");
-    line("open in the window until every row shows / readdir+statx", Median(window), base, "<= 1.3");
-    line("recompute after the listing, 1st keystroke / engine", Median(first), Median(bareFirst), "<= 1.2");
-    line("recompute after the listing, 2nd keystroke / engine", Median(second), Median(bareSecond), "<= 1.2");
-    line("1,000 files beside a big sibling / the same alone", Median(beside), Median(aloneMs), "<= 1.2");
-    line("100,000 files on the command line, new names shown / bare table", Median(cmdWindow), Median(cmdBare),
-         "<= 1.5");
+    line("listing sorted, model alone / readdir+statx", model, floor, "");
+    line("listing sorted, view attached, index held / readdir+statx", view, floor, "<= 1.3");
+    line("open in the window until every row shows / readdir+statx", window, floor, "<= 1.3");
+    line("recompute after the listing, 1st keystroke / engine", first, bareFirst, "<= 1.2");
+    line("recompute after the listing, 2nd keystroke / engine", second, bareSecond, "<= 1.2");
+    line("1,000 files beside a big sibling / the same alone", beside, aloneMs, "<= 1.2");
+    line("100,000 files on the command line, new names shown / bare table", cmdWindow, cmdBare, "<= 1.5");
     const double plain = PlainRecordBytesPerRow(big);
     std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", "heap per row after the recompute, B / plain record", Median(bytes),
                 plain, Median(bytes) / plain, "<= 200 B");

@@ -272,6 +272,8 @@ void CFileListModel::OnRowsListed(const ListItemBatch& batch)
     const size_t first = m_rows.size();
     const bool runsHold =
         CanSortInRuns(m_sort) && SameSort(m_sort, m_runsSort) && (m_sortedRuns.empty() ? first == 0 : true);
+    if (batch.arena && (m_arenas.empty() || m_arenas.back() != batch.arena))
+        m_arenas.push_back(batch.arena);
     AppendRows(*batch.rows);
     if (!runsHold) {
         m_sortedRuns.clear();
@@ -343,6 +345,9 @@ void CFileListModel::AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     // insert, not reserve + push_back: a reserve of exactly size + batch for every batch would defeat
     // the vector's doubling and copy the whole list once per batch.
+    // Freshly listed rows change nothing, but rows made elsewhere may come with new names.
+    for (const auto& row : rows)
+        TallyRow(*row, 1);
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
     rows.clear();
@@ -757,6 +762,8 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         reset.newLocation = QString();
         UpdateItem(row, std::move(reset));
     }
+    // The tallies follow the row through whatever this update changes (the reset above kept its own).
+    TallyRow(*item, -1);
     if (update.name) {
         item->SetName(*update.name);
         item->SetDiffCache(nullptr);
@@ -830,9 +837,21 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         touch(kColumnStatus, kColumnStatus);
     }
     item->TrimExtra();
+    TallyRow(*item, 1);
     if (lastColumn >= 0)
         RowChanged(row, firstColumn, lastColumn);
     return true;
+}
+
+void CFileListModel::TallyRow(const ListItemData& item, int sign)
+{
+    m_tooLongRows += sign * int(item.newNameTooLong);
+    m_movingRows += sign * int(RowMoves(item));
+}
+
+bool CFileListModel::RowMoves(const ListItemData& item)
+{
+    return item.nameChanged || !item.NewLocation().isEmpty();
 }
 
 QString CFileListModel::GetItemName(int row) const
@@ -989,6 +1008,7 @@ bool CFileListModel::InsertItemCopy(int source, int target)
     if (!item || target < 0 || target > rowCount())
         return false;
     std::unique_ptr<ListItemData> copy = CopyListItem(*item);
+    TallyRow(*copy, 1);
     beginInsertRows({}, target, target);
     m_rows.insert(m_rows.begin() + target, std::move(copy));
     endInsertRows();
@@ -1039,6 +1059,7 @@ bool CFileListModel::DeleteItem(int row)
     if (!ValidRow(row))
         return false;
     beginRemoveRows({}, row, row);
+    TallyRow(*m_rows[static_cast<size_t>(row)], -1);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     return true;
@@ -1049,6 +1070,9 @@ void CFileListModel::DeleteAllItems()
     InvalidateSortedRuns();
     beginResetModel();
     ReleaseRows(m_rows);
+    m_arenas.clear();
+    m_tooLongRows = 0;
+    m_movingRows = 0;
     endResetModel();
 }
 

@@ -258,6 +258,13 @@ public:
     /// every other row; the New Name cells whose mark changed are repainted. Any later new name of a
     /// row clears its mark.
     void SetDuplicateNewNames(const std::vector<int>& rows);
+    /// How many rows have a new name longer than a file name may be (newNameTooLong), and how many
+    /// are renamed or moved (a new name of their own or a copy/move target): kept as rows change,
+    /// so that a look at the whole list can be skipped when nothing would move.
+    int TooLongNewNameCount() const { return m_tooLongRows; }
+    int MovingRowCount() const { return m_movingRows; }
+    /// Whether a row is renamed or moved: a new name of its own or a copy/move target.
+    static bool RowMoves(const ListItemData& item);
 
 signals:
     /// A folder was entered or another few hundred rows were listed (CurrentFolder() says where).
@@ -285,6 +292,8 @@ private:
     void ApplyNewName(ListItemData& item, const QString& text) const;
     static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
+    /// Adds (`sign` 1) or takes away (-1) a row's part of the counts of long and moving rows.
+    void TallyRow(const ListItemData& item, int sign);
     /// Moves the rows from `first` on: row first + k takes the record that was at row order[k] (every
     /// row of the span named once). Persistent indexes follow their records.
     void ReorderRows(size_t first, const std::vector<quint32>& order);
@@ -298,6 +307,8 @@ private:
     void SortTail();
     static bool CanSortInRuns(const SortState& sort);
 
+    /// The arenas that records of the rows lie in; declared before the rows, so that they outlive them.
+    std::vector<std::shared_ptr<CRowArena>> m_arenas;
     std::vector<std::unique_ptr<ListItemData>> m_rows;
     FillParams m_fillParams;
     SortState m_sort;
@@ -320,6 +331,8 @@ private:
     bool m_stopping = false;
     bool m_filledDirectly = false;
     QString m_currentFolder;
+    int m_tooLongRows = 0;   ///< see TooLongNewNameCount
+    int m_movingRows = 0;    ///< see MovingRowCount
     int m_updateDepth = 0;   ///< open BeginItemUpdates calls
     int m_updatedFirst = -1; ///< span of the rows updated while they are open (-1: none)
     int m_updatedLast = -1;

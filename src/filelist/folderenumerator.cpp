@@ -1,5 +1,7 @@
 #include "filelist/folderenumerator.h"
 
+#include "filelist/rowarena.h"
+
 #include "toolkit/duplicatetags.h"
 #include "toolkit/textpositions.h"
 #include "toolkit/timeutilities.h"
@@ -7,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -56,6 +59,25 @@ qint64 SecondsOrZero(const struct statx_timestamp& t)
 {
     // Times before 1970 are stored as "no time".
     return t.tv_sec > 0 ? static_cast<qint64>(t.tv_sec) : 0;
+}
+
+/// Reads a name as the file system gives it into `name`: names of ASCII alone (nearly all) are
+/// widened into the text's own buffer, which a folder's items reuse one after another, so that a
+/// million items cost no allocation each; any other name is decoded as QFile does.
+void DecodeNameInto(const char* raw, QString& name)
+{
+    const size_t length = std::strlen(raw);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(raw[i]) < 0x80;
+    if (!ascii) {
+        name = QFile::decodeName(raw);
+        return;
+    }
+    name.resize(static_cast<qsizetype>(length));
+    char16_t* units = reinterpret_cast<char16_t*>(name.data());
+    for (size_t i = 0; i < length; ++i)
+        units[i] = static_cast<unsigned char>(raw[i]);
 }
 
 } // namespace
@@ -235,6 +257,7 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
     const int limit = m_params.subFolderDepth > 0 ? m_params.subFolderDepth : 0;
     const bool listFoldersHere = !(limit > 0 && depth >= limit) && m_params.listFolders;
 
+    QString name;
     while (!m_cancel.load(std::memory_order_relaxed)) {
         const dirent* entry = readdir(dir);
         if (!entry)
@@ -244,7 +267,7 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
             continue;
         if (raw[0] == '.' && !m_params.includeHidden)
             continue;
-        const QString name = QFile::decodeName(raw);
+        DecodeNameInto(raw, name);
         const ItemAnswer answer = AddListItem(folder, raw, name, listFoldersHere);
         if (answer.stop)
             break;
@@ -289,9 +312,18 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
     if (isFolder ? !listFolders : !m_params.listFiles)
         return answer;
 
-    auto row = std::make_unique<ListItemData>();
+    // An item the condition drops gives its arena memory back once its record is gone: the guard
+    // is made before the record, so it ends after it.
+    CRowArena* const arena = m_arena;
+    const CRowArena::Mark mark = arena != nullptr ? arena->Position() : CRowArena::Mark{};
+    bool handedOn = false;
+    const auto rewind = qScopeGuard([&] {
+        if (arena != nullptr && !handedOn)
+            arena->Rewind(mark);
+    });
+    auto row = ListItemData::Create(arena);
     ListItemData& item = *row;
-    item.SetNames(name);
+    item.SetNames(name, arena);
     item.SetSharedTexts(SharedTextsFor(folder, TypeNameOf(name, isFolder)));
     item.size = isFolder ? 0 : static_cast<quint64>(st.stx_size);
     item.created = (st.stx_mask & STATX_BTIME) ? SecondsOrZero(st.stx_btime) : 0;
@@ -330,6 +362,7 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
     }
 
     ++m_params.rowIndex;
+    handedOn = true;
     m_sink.RowListed(std::move(row));
     return answer;
 }

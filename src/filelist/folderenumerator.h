@@ -78,6 +78,10 @@ public:
                       std::shared_ptr<const CListingConditionFactory> conditions);
     ~CFolderEnumerator();
 
+    /// Makes the records (and their name blocks) in `arena` from now on; null: on the heap. The arena
+    /// must outlive every record made there.
+    void SetArena(CRowArena* arena) { m_arena = arena; }
+
     /// The mask preparation, for reporting a bad regular expression before the walk.
     const CListingMasks& Masks() const { return m_masks; }
 
@@ -124,6 +128,7 @@ private:
     FillParams m_params;
     const std::atomic<bool>& m_cancel;
     Sink& m_sink;
+    CRowArena* m_arena = nullptr;
     std::shared_ptr<const CListingMetadataSource> m_metadata;
     std::shared_ptr<const CListingConditionFactory> m_conditionFactory;
     std::unique_ptr<CListingCondition> m_condition;

@@ -11,9 +11,10 @@ namespace
 class CBatchingSink final : public CFolderEnumerator::Sink
 {
 public:
-    CBatchingSink(CFolderListWorker& worker, quint64 requestId)
+    CBatchingSink(CFolderListWorker& worker, quint64 requestId, std::shared_ptr<CRowArena> arena)
         : m_worker(worker)
         , m_requestId(requestId)
+        , m_arena(std::move(arena))
     {
         m_timer.start();
         NewBatch();
@@ -50,7 +51,7 @@ public:
         m_timer.restart();
         if (m_batch->empty())
             return;
-        emit m_worker.RowsListed(m_requestId, ListItemBatch{m_batch});
+        emit m_worker.RowsListed(m_requestId, ListItemBatch{m_arena, m_batch});
         NewBatch();
     }
 
@@ -68,6 +69,7 @@ private:
 
     CFolderListWorker& m_worker;
     const quint64 m_requestId;
+    const std::shared_ptr<CRowArena> m_arena;
     std::shared_ptr<std::vector<std::unique_ptr<ListItemData>>> m_batch;
     QElapsedTimer m_timer;
     QString m_folder;
@@ -80,9 +82,12 @@ void CFolderListWorker::Run(const ListingRequest& request)
 {
     static const std::atomic<bool> neverCancelled{false};
     const std::atomic<bool>& cancel = request.cancel ? *request.cancel : neverCancelled;
-    CBatchingSink sink(*this, request.requestId);
+    // The listing's records lie together in memory of their own, in the order they are listed.
+    const auto arena = std::make_shared<CRowArena>();
+    CBatchingSink sink(*this, request.requestId, arena);
     {
         CFolderEnumerator enumerator(request.params, cancel, sink, request.metadata, request.conditions);
+        enumerator.SetArena(arena.get());
         if (!enumerator.Masks().Error().isEmpty())
             emit MaskFailed(request.requestId, enumerator.Masks().Error());
         if (!enumerator.Run())

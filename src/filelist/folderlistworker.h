@@ -2,6 +2,7 @@
 
 #include "filelist/listingservices.h"
 #include "filelist/listitemdata.h"
+#include "filelist/rowarena.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -12,9 +13,11 @@
 #include <vector>
 
 /// Rows listed by the worker, handed to the UI thread in one queued signal. The receiver takes the
-/// records out of the vector; a batch nobody takes frees them.
+/// records out of the vector, and keeps the arena they lie in for as long as it keeps them; a batch
+/// nobody takes frees them (the arena is declared first, so that it outlives them).
 struct ListItemBatch
 {
+    std::shared_ptr<CRowArena> arena;
     std::shared_ptr<std::vector<std::unique_ptr<ListItemData>>> rows;
 };
 Q_DECLARE_METATYPE(ListItemBatch)

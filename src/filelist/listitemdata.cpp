@@ -3,6 +3,7 @@
 #include "app/textfunctions.h"
 
 #include "filelist/myersdiff.h"
+#include "filelist/rowarena.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,34 @@ static_assert(sizeof(void*) != 8 || sizeof(ListItemData) <= 72, "the row record 
 
 // ---- CListItemNames ---------------------------------------------------------------------------------
 
+char16_t* CListItemNames::Outside(const Header* block)
+{
+    if (!block->inArena)
+        return nullptr;
+    // Arena blocks are only four-byte aligned: the pointer is read and written as bytes.
+    char16_t* outside = nullptr;
+    std::memcpy(&outside, reinterpret_cast<const char*>(block) + sizeof(Header), sizeof(outside));
+    return outside;
+}
+
+void CListItemNames::SetOutside(Header* block, char16_t* outside)
+{
+    std::memcpy(reinterpret_cast<char*>(block) + sizeof(Header), &outside, sizeof(outside));
+}
+
+void CListItemNames::Release(Header* block)
+{
+    if (block == nullptr)
+        return;
+    if (block->inArena)
+        std::free(Outside(block));
+    else
+        std::free(block);
+}
+
 CListItemNames::~CListItemNames()
 {
-    std::free(m_block);
+    Release(m_block);
 }
 
 CListItemNames::CListItemNames(const CListItemNames& other)
@@ -45,7 +71,7 @@ CListItemNames::CListItemNames(CListItemNames&& other) noexcept
 CListItemNames& CListItemNames::operator=(CListItemNames&& other) noexcept
 {
     if (this != &other) {
-        std::free(m_block);
+        Release(m_block);
         m_block = std::exchange(other.m_block, nullptr);
     }
     return *this;
@@ -62,6 +88,8 @@ QStringView CListItemNames::NewName() const
 {
     if (!HasOwnNewName())
         return Name();
+    if (const char16_t* outside = Outside(m_block))
+        return QStringView(outside, m_block->newNameLength);
     return QStringView(Units() + m_block->nameLength, m_block->newNameLength);
 }
 
@@ -69,10 +97,14 @@ bool CListItemNames::Holds(QStringView text) const
 {
     if (!m_block || text.isEmpty())
         return false;
-    const auto* begin = reinterpret_cast<const char*>(m_block);
-    const auto* at = reinterpret_cast<const char*>(text.utf16());
-    return std::less_equal<const char*>()(begin, at) &&
-           std::less<const char*>()(at, begin + sizeof(Header) + 2 * (m_block->nameLength + m_block->newNameRoom));
+    const auto within = [](const void* start, size_t bytes, const void* at) {
+        const auto* begin = static_cast<const char*>(start);
+        return std::less_equal<const char*>()(begin, static_cast<const char*>(at)) &&
+               std::less<const char*>()(static_cast<const char*>(at), begin + bytes);
+    };
+    char16_t* const outside = Outside(m_block);
+    return within(m_block, HeaderBytes(m_block) + 2 * (m_block->nameLength + m_block->newNameRoom), text.utf16()) ||
+           (outside != nullptr && within(outside, malloc_usable_size(outside), text.utf16()));
 }
 
 namespace
@@ -90,7 +122,7 @@ void CListItemNames::Assign(QStringView name, QStringView newName)
 {
     const bool own = !(newName.utf16() == name.utf16() && newName.size() == name.size()) && newName != name;
     if (name.isEmpty() && !own) {
-        std::free(m_block);
+        Release(m_block);
         m_block = nullptr;
         return;
     }
@@ -106,18 +138,35 @@ void CListItemNames::Assign(QStringView name, QStringView newName)
     block->newNameLength = own ? quint32(newLength) : kNoNewName;
     // What was asked for; the allocator's rounding is looked up once a longer new name needs it.
     block->newNameRoom = quint32(newLength);
+    block->inArena = 0;
     auto* units = reinterpret_cast<char16_t*>(block + 1);
     if (nameLength)
         std::memcpy(units, name.utf16(), 2 * nameLength);
     if (newLength)
         std::memcpy(units + nameLength, newName.utf16(), 2 * newLength);
-    std::free(m_block);
+    Release(m_block);
     m_block = block;
 }
 
-void CListItemNames::SetNames(QStringView name)
+void CListItemNames::SetNames(QStringView name, CRowArena* arena)
 {
-    Assign(name, name);
+    if (arena == nullptr || name.isEmpty()) {
+        Assign(name, name);
+        return;
+    }
+    Q_ASSERT(name.size() < qsizetype(kNoNewName));
+    // Whole header units: the next block starts aligned, and the rounding is room for a new name.
+    const size_t nameLength = size_t(name.size());
+    const size_t header = sizeof(Header) + sizeof(char16_t*);
+    const size_t bytes = (header + 2 * nameLength + alignof(Header) - 1) & ~(alignof(Header) - 1);
+    auto* block = new (arena->Allocate(bytes, alignof(Header))) Header;
+    block->nameLength = quint32(nameLength);
+    block->newNameRoom = quint32((bytes - header) / 2 - nameLength);
+    block->inArena = 1;
+    SetOutside(block, nullptr);
+    std::memcpy(reinterpret_cast<char*>(block) + header, name.utf16(), 2 * nameLength);
+    Release(m_block);
+    m_block = block;
 }
 
 void CListItemNames::SetName(QStringView name)
@@ -134,7 +183,10 @@ void CListItemNames::SetNewName(QStringView newName)
         // Equal again: the room of the new name is given back (the allocator shrinks the block in
         // place). A block with no more room than its allocator's rounding stays as it is.
         m_block->newNameLength = kNoNewName;
-        if (m_block->newNameRoom > 8) {
+        if (m_block->inArena) {
+            std::free(Outside(m_block));
+            SetOutside(m_block, nullptr);
+        } else if (m_block->newNameRoom > 8) {
             const size_t nameLength = m_block->nameLength;
             if (void* smaller = std::realloc(m_block, sizeof(Header) + 2 * nameLength)) {
                 m_block = static_cast<Header*>(smaller);
@@ -149,6 +201,26 @@ void CListItemNames::SetNewName(QStringView newName)
         return;
     }
     const size_t length = size_t(newName.size());
+    if (m_block->inArena) {
+        // The block cannot grow: a new name longer than its room lies on the heap, alone.
+        char16_t* outside = Outside(m_block);
+        if (length <= m_block->newNameRoom) {
+            std::free(outside);
+            SetOutside(m_block, nullptr);
+            if (length)
+                std::memcpy(Units() + m_block->nameLength, newName.utf16(), 2 * length);
+        } else {
+            if (outside == nullptr || malloc_usable_size(outside) < 2 * length) {
+                outside = static_cast<char16_t*>(std::realloc(outside, 2 * length));
+                if (!outside)
+                    throw std::bad_alloc();
+                SetOutside(m_block, outside);
+            }
+            std::memcpy(outside, newName.utf16(), 2 * length);
+        }
+        m_block->newNameLength = quint32(length);
+        return;
+    }
     if (length > m_block->newNameRoom)
         m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), m_block->nameLength);
     if (length > m_block->newNameRoom) {
@@ -177,9 +249,26 @@ bool ListItemExtra::IsEmpty() const
 
 ListItemData::~ListItemData() = default;
 
-void ListItemData::SetNames(QStringView name)
+std::unique_ptr<ListItemData> ListItemData::Create(CRowArena* arena)
 {
-    m_names.SetNames(name);
+    if (arena == nullptr)
+        return std::make_unique<ListItemData>();
+    auto* item = new (arena->Allocate(sizeof(ListItemData), alignof(ListItemData))) ListItemData;
+    item->m_place.inArena = true;
+    return std::unique_ptr<ListItemData>(item);
+}
+
+void ListItemData::operator delete(ListItemData* item, std::destroying_delete_t)
+{
+    const bool inArena = item->m_place.inArena;
+    item->~ListItemData();
+    if (!inArena)
+        ::operator delete(item);
+}
+
+void ListItemData::SetNames(QStringView name, CRowArena* arena)
+{
+    m_names.SetNames(name, arena);
 }
 
 QString ListItemData::Path() const

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
+class CRowArena;
 class MyersDiff;
 
 /// Values read from a picture's EXIF/TIFF block or an MP3's ID3v1 tag, and the "item date" property.
@@ -83,8 +85,9 @@ public:
     void SetName(QStringView name);
     /// Changes the new name; a text equal to the name drops the one of its own.
     void SetNewName(QStringView newName);
-    /// The name and a new name equal to it.
-    void SetNames(QStringView name);
+    /// The name and a new name equal to it; with `arena`, the block is made there (a block in an
+    /// arena is never freed on its own; a new name longer than the room it has goes to the heap).
+    void SetNames(QStringView name, CRowArena* arena = nullptr);
     /// Where both texts lie, to fetch ahead without reading them (null without a block).
     const void* Address() const { return m_block; }
 
@@ -95,10 +98,25 @@ private:
     {
         quint32 nameLength = 0;
         quint32 newNameLength = kNoNewName;
-        quint32 newNameRoom = 0; ///< code units of room after the name
+        quint32 newNameRoom : 31 = 0; ///< code units of room after the name
+        quint32 inArena : 1 = 0;      ///< the block lies in a CRowArena: never freed or resized
     };
-    const char16_t* Units() const { return reinterpret_cast<const char16_t*>(m_block + 1); }
-    char16_t* Units() { return reinterpret_cast<char16_t*>(m_block + 1); }
+    // A block in an arena has a pointer after its header: a new name longer than its room lies
+    // on the heap there, alone, so that the name stays where the listing put it.
+    static size_t HeaderBytes(const Header* block)
+    {
+        return block->inArena ? sizeof(Header) + sizeof(char16_t*) : sizeof(Header);
+    }
+    /// The heap text of the new name of a block in an arena (null: none, or a block on the heap).
+    static char16_t* Outside(const Header* block);
+    static void SetOutside(Header* block, char16_t* outside);
+    /// Frees a block on the heap, or the heap text of one in an arena.
+    static void Release(Header* block);
+    const char16_t* Units() const
+    {
+        return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(m_block) + HeaderBytes(m_block));
+    }
+    char16_t* Units() { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(m_block) + HeaderBytes(m_block)); }
     void Assign(QStringView name, QStringView newName);
     bool Holds(QStringView text) const;
 
@@ -166,6 +184,12 @@ struct ListItemData
     bool attributesChanged : 1 = false;
     bool timeTakenHint : 1 = false; ///< the Time Taken cell shows ExifHintText()
 
+    /// A record on the heap, or with `arena` one made there (the arena must outlive it). Either is
+    /// destroyed by delete (a unique_ptr), which gives back heap memory only.
+    static std::unique_ptr<ListItemData> Create(CRowArena* arena = nullptr);
+    /// Destroys a record and frees it unless it lies in an arena.
+    static void operator delete(ListItemData* item, std::destroying_delete_t);
+
     // ---- name and new name ----
     QString Name() const { return m_names.Name().toString(); }
     QStringView NameView() const { return m_names.Name(); }
@@ -178,8 +202,8 @@ struct ListItemData
     /// Changes the name; the new name keeps its text.
     void SetName(QStringView name) { m_names.SetName(name); }
     void SetNewName(QStringView newName) { m_names.SetNewName(newName); }
-    /// The name and a new name equal to it.
-    void SetNames(QStringView name);
+    /// The name and a new name equal to it, in `arena` when one is given (see CListItemNames::SetNames).
+    void SetNames(QStringView name, CRowArena* arena = nullptr);
     /// The item's path: the folder, "/" and the name.
     QString Path() const;
     /// Where the name and new name lie, to fetch ahead without reading them.
@@ -242,6 +266,16 @@ private:
     void SetExtraTime(qint64 ListItemExtra::*field, qint64 time);
     ListItemSharedTexts& OwnSharedTexts();
 
+    /// Whether the record lies in an arena. Belongs to the memory, not to the values: a record moved
+    /// from another keeps its own.
+    struct ArenaPlace
+    {
+        bool inArena = false;
+        ArenaPlace() = default;
+        ArenaPlace(const ArenaPlace&) noexcept {}
+        ArenaPlace& operator=(const ArenaPlace&) noexcept { return *this; }
+    };
+    ArenaPlace m_place;
     CListItemNames m_names;
     QExplicitlySharedDataPointer<ListItemSharedTexts> m_shared;
     std::unique_ptr<ListItemExtra> m_extra;

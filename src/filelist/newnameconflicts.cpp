@@ -73,7 +73,7 @@ QStringView WithoutTrailingSlash(QStringView folder)
 
 bool Moves(const ListItemData& item)
 {
-    return item.nameChanged || !item.NewLocation().isEmpty();
+    return CFileListModel::RowMoves(item);
 }
 
 /// Numbers folders by their text and remembers whether each ignores letter case.
@@ -141,16 +141,19 @@ NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDupl
 {
     NewNameConflicts result;
     const int count = model.rowCount();
-    bool anyMoves = false;
+    // The model keeps both counts as rows change: after a recompute that renames nothing, nothing
+    // here reads a row.
+#if !defined(QT_NO_DEBUG)
+    int tooLong = 0;
+    int moving = 0;
     for (int row = 0; row < count; ++row) {
-        const ListItemData* item = model.ItemDataInOrder(row, false);
-        if (item == nullptr)
-            continue;
-        if (item->newNameTooLong)
-            ++result.tooLong;
-        anyMoves = anyMoves || Moves(*item);
+        tooLong += int(model.ItemData(row)->newNameTooLong);
+        moving += int(Moves(*model.ItemData(row)));
     }
-    if (!findDuplicates || !anyMoves)
+    Q_ASSERT(tooLong == model.TooLongNewNameCount() && moving == model.MovingRowCount());
+#endif
+    result.tooLong = model.TooLongNewNameCount();
+    if (!findDuplicates || model.MovingRowCount() == 0)
         return result;
 
     FolderNumbers folders(ignoresCase);

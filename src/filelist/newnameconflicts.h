@@ -19,7 +19,8 @@ struct NewNameConflicts
 /// Finds the rows of `model` that end at the same path, in one pass with a hash over every row's
 /// path after the run (its target folder and new name where it changes, else where it is). Letter
 /// case counts where `ignoresCase` says the folder's file system tells it apart. With
-/// `findDuplicates` false (the run numbers duplicates itself) only the long names are counted.
-/// UI thread.
+/// `findDuplicates` false (the run numbers duplicates itself) only the long names are counted. The
+/// long names and whether any row moves come from the model's counts: when no row moves, no row is
+/// read. UI thread.
 NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDuplicates,
                                       const CaseRule& ignoresCase = FileSystemCaseRule());

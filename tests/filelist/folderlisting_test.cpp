@@ -708,6 +708,28 @@ TEST_F(FolderListingTest, SortedListingMixesAsciiAndOtherNamesInNaturalOrder)
         ASSERT_EQ(model.GetItemName(row), listed[static_cast<size_t>(row)]) << "row " << row;
 }
 
+TEST_F(FolderListingTest, NamesReadBackExactlyWhateverTheirLengthAndScript)
+{
+    // The worker reads one name after another into the same text: a long name followed by a short
+    // one, or a plain name by one of other characters, must leave nothing of the one before.
+    const QStringList names = {QStringLiteral("a"),   QString(200, u'x') + QStringLiteral(".txt"),
+                               QStringLiteral("b"),   QStringLiteral("照片 2024.jpg"),
+                               QStringLiteral("c.d"), QStringLiteral("résumé.txt"),
+                               QStringLiteral("e"),   QStringLiteral("with  two spaces.TXT")};
+    std::vector<std::string> expected;
+    for (const QString& name : names) {
+        WriteFile(QStringLiteral("d/") + name);
+        expected.push_back(name.toStdString());
+    }
+    std::sort(expected.begin(), expected.end());
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true});
+    ASSERT_TRUE(ListAndWait(model, PathOf(QStringLiteral("d"))));
+    EXPECT_EQ(SortedNames(model), expected);
+    model.FillListNow(PathOf(QStringLiteral("d")), true);
+    EXPECT_EQ(SortedNames(model), expected);
+}
+
 TEST_F(FolderListingTest, TheControllerPassesOnTheLatestListingOnly)
 {
     MakeDir(QStringLiteral("a"));

@@ -1,5 +1,6 @@
 #include "filelist/listitemdata.h"
 #include "filelist/myersdiff.h"
+#include "filelist/rowarena.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,97 @@ TEST(ListItemDataTest, NameAndNewNameReadBackAsSetThroughEveryChangeOfTheBlock)
     item.SetNames(QStringLiteral("other.txt"));
     EXPECT_EQ(copy->Name(), name) << "the copy has a block of its own";
     EXPECT_EQ(copy->NewName(), newName);
+}
+
+// Records and name blocks made in an arena share its chunks: a block that wrote past its room, or a
+// change that freed or resized arena memory, shows as another record's wrong text (or, under the
+// sanitizers, as a bad free). Several records change in turn, new names shorter and longer than
+// the room the arena gave, and go back to the heap through a move.
+TEST(ListItemDataTest, RecordsInAnArenaKeepTheirTextsApartThroughEveryChange)
+{
+    std::mt19937 random(11);
+    const auto text = [&random](int length) {
+        QString t;
+        for (int i = 0; i < length; ++i)
+            t += QChar(u'a' + char16_t(random() % 3));
+        return t;
+    };
+    CRowArena arena;
+    constexpr int kRecords = 40;
+    std::vector<std::unique_ptr<ListItemData>> records;
+    std::vector<std::pair<QString, QString>> expected;
+    for (int i = 0; i < kRecords; ++i) {
+        const QString name = text(int(random() % 9));
+        records.push_back(ListItemData::Create(&arena));
+        records.back()->SetNames(name, &arena);
+        records.back()->size = quint64(i);
+        expected.emplace_back(name, name);
+    }
+    for (int step = 0; step < 4000; ++step) {
+        const size_t at = random() % kRecords;
+        ListItemData& item = *records[at];
+        auto& [name, newName] = expected[at];
+        switch (random() % 6) {
+        case 0:
+            name = text(int(random() % 9));
+            newName = name;
+            item.SetNames(name, &arena);
+            break;
+        case 1:
+        case 2:
+            // Within the room an arena block has (none, or one unit) or longer, then on the heap.
+            newName = text(std::max<int>(0, int(name.size()) + int(random() % 12) - 2));
+            item.SetNewName(newName);
+            break;
+        case 3:
+            newName = name;
+            item.SetNewName(name);
+            break;
+        case 4:
+            if (random() % 2) {
+                name = text(int(random() % 9));
+                item.SetName(name);
+            } else {
+                // A view into the record's own texts, wherever the new name lies.
+                const QString from = random() % 2 ? name : newName;
+                const qsizetype cut = from.isEmpty() ? 0 : qsizetype(random() % quint32(from.size()));
+                newName = from.mid(cut);
+                item.SetNewName((from == name ? item.NameView() : item.NewNameView()).mid(cut));
+            }
+            break;
+        default: {
+            // Moved into a record on the heap and back into a fresh one in the arena.
+            ListItemData moved(std::move(item));
+            records[at] = ListItemData::Create(random() % 2 ? &arena : nullptr);
+            *records[at] = std::move(moved);
+            break;
+        }
+        }
+        SCOPED_TRACE(step);
+        for (int i = 0; i < kRecords; ++i) {
+            ASSERT_EQ(records[size_t(i)]->Name(), expected[size_t(i)].first) << "record " << i;
+            ASSERT_EQ(records[size_t(i)]->NewName(), expected[size_t(i)].second) << "record " << i;
+            ASSERT_EQ(records[size_t(i)]->size, quint64(i));
+        }
+    }
+}
+
+TEST(ListItemDataTest, AnArenaHandsBackWhatADroppedItemTook)
+{
+    CRowArena arena;
+    (void)arena.Allocate(24, 8);
+    const CRowArena::Mark mark = arena.Position();
+    void* first = arena.Allocate(72, 8);
+    (void)arena.Allocate(30, 4);
+    arena.Rewind(mark);
+    EXPECT_EQ(arena.Allocate(72, 8), first) << "the next item takes the dropped one's place";
+
+    // An item that did not fit the chunk any more began a new one: the new chunk is reused whole.
+    const CRowArena::Mark beforeBig = arena.Position();
+    void* big = arena.Allocate(1 << 20, 16);
+    EXPECT_EQ(reinterpret_cast<quintptr>(big) % 16, 0u);
+    arena.Rewind(beforeBig);
+    EXPECT_EQ(arena.Allocate(100, 16), big);
 }
 
 TEST(ListItemDataTest, RareValuesLeaveNoBlockBehindOnceCleared)

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <random>
+
 namespace
 {
 
@@ -167,3 +169,75 @@ TEST(NewNameConflictsTest, ANameOver255BytesInUtf8IsTooLong)
 }
 
 } // namespace
+
+// The model keeps the counts of long and moving rows as rows change, so that the look at the whole
+// list is skipped when nothing moves: a count that drifts would hide conflicts or report ones that
+// are gone. Random changes of every kind, each followed by a count of the rows themselves.
+TEST(NewNameConflictsTest, TheModelsCountsFollowEveryChangeOfTheRows)
+{
+    CFileListModel model;
+    Fill(model, {{"/a", "x.txt"}, {"/a", "y.txt"}, {"/a", "z.txt"}});
+    std::mt19937 random(3);
+    const QString tooLong(130, u'é'); // 260 bytes in UTF-8
+    int mostTooLong = 0;
+    int mostMoving = 0;
+    for (int step = 0; step < 600; ++step) {
+        const int count = model.rowCount();
+        const int row = count > 0 ? int(random() % quint32(count)) : 0;
+        switch (random() % 8) {
+        case 0:
+            model.UpdateItem(row, {.newName = random() % 2 ? tooLong : QStringLiteral("n%1.txt").arg(step)});
+            break;
+        case 1:
+            model.UpdateItem(row, {.newName = QString()});
+            break;
+        case 2:
+            model.UpdateItem(row, {.newLocation = random() % 2 ? QStringLiteral("/b/") : QString()});
+            break;
+        case 3:
+            model.UpdateItem(row, {.resetChanges = true});
+            break;
+        case 4:
+            model.InsertItemCopy(row, count > 0 ? int(random() % quint32(count + 1)) : 0);
+            break;
+        case 5:
+            if (count > 1)
+                model.DeleteItem(row);
+            break;
+        case 6: {
+            // Rows made elsewhere come with values of their own.
+            std::vector<std::unique_ptr<ListItemData>> records;
+            auto record = std::make_unique<ListItemData>();
+            record->SetNames(QStringLiteral("added.txt"));
+            record->SetNewName(tooLong);
+            record->nameChanged = true;
+            record->newNameTooLong = true;
+            records.push_back(std::move(record));
+            model.AddRows(records);
+            break;
+        }
+        default:
+            if (random() % 8 == 0) {
+                model.DeleteAllItems();
+                Fill(model, {{"/a", "x.txt"}});
+            } else {
+                model.UpdateItem(row, {.name = QStringLiteral("r%1.txt").arg(step)});
+            }
+            break;
+        }
+        int tooLongRows = 0;
+        int movingRows = 0;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            tooLongRows += int(model.ItemData(i)->newNameTooLong);
+            movingRows += int(CFileListModel::RowMoves(*model.ItemData(i)));
+        }
+        SCOPED_TRACE(step);
+        ASSERT_EQ(model.TooLongNewNameCount(), tooLongRows);
+        ASSERT_EQ(model.MovingRowCount(), movingRows);
+        ASSERT_EQ(FindNewNameConflicts(model, true).tooLong, tooLongRows);
+        mostTooLong = std::max(mostTooLong, tooLongRows);
+        mostMoving = std::max(mostMoving, movingRows);
+    }
+    EXPECT_GT(mostTooLong, 2) << "the steps reached long names";
+    EXPECT_GT(mostMoving, 2);
+}
