@@ -356,6 +356,10 @@ private:
     void AddListCommands(QMenu* help);
     void ApplyDrawOptions();
     bool ListDragEvent(QEvent* event);
+    /// Whether items dropped on the list may join it now: not while a rename run or a list-wide
+    /// operation works on the rows (the user is told, once per drop). A listing is no reason:
+    /// the drop waits for its end.
+    bool AcceptListDrop();
     void WatchVolumes();
     QByteArray ReadMountTable() const;
     /// The version line 1333 and the logo 1267 in the bottom row.

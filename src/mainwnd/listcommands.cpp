@@ -281,6 +281,18 @@ void CKorvaneDlg::MoveListRow(int from, int to)
     m_recompute->Request();
 }
 
+bool CKorvaneDlg::AcceptListDrop()
+{
+    const SessionBusy busy = m_session.Busy();
+    if (busy != SessionBusy::Recomputing && busy != SessionBusy::Renaming)
+        return true;
+    // Told after the drop has returned: a message box inside it would hold the file manager's drag
+    // until the box is closed.
+    QMetaObject::invokeMethod(
+        this, [this] { ShowAppMessageBox(CRenameSession::BusyText(), MessageBoxFlags::kOk); }, Qt::QueuedConnection);
+    return false;
+}
+
 bool CKorvaneDlg::ListDragEvent(QEvent* event)
 {
     // One row is dragged to another place in the list: the press picks it, a move beyond the drag
@@ -291,7 +303,7 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_dragRow = -1;
-        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_session.IsListing()) {
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_session.IsBusy()) {
             m_dragStart = mouse->position().toPoint();
             m_dragRow = m_list->indexAt(m_dragStart).row();
         }
@@ -343,7 +355,8 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
         const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
         const int from = m_dragRow;
         m_dragRow = -1;
-        if (viewport->rect().contains(point)) {
+        // A run or a list-wide operation that began during the drag holds the rows.
+        if (viewport->rect().contains(point) && !RefuseWhileListing()) {
             int to = m_list->indexAt(point).row();
             if (to < 0)
                 to = m_model->rowCount();
