@@ -302,12 +302,9 @@ private:
 public:
     CShellTreeCtrl* Tree() const { return m_tree; }
     CxSplitterWnd* Splitter() const { return m_splitter; }
-    /// The text one format of the list's copy menu gives for the selected rows, in row order, lines
-    /// separated by CR LF: 1 full path without the name's extension, 2 full path, 3 name without
-    /// extension, 4 name, 5 new name without extension, 6 new name, 7 and 8 name and new name
-    /// (without and with extensions) separated by a tab, 9 every column after a header line.
-    /// "" with no row selected.
-    QString ListClipboardText(int format) const;
+    /// The text one format of the list's copy menu gives for the selected rows
+    /// (CListClipboardCommands::CopyText).
+    QString ListClipboardText(int format);
     /// Puts ListClipboardText(format) on the clipboard; with no row selected the clipboard keeps
     /// what it holds and the result is false.
     bool CopyListToClipboard(int format);

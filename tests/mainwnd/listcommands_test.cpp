@@ -149,6 +149,18 @@ TEST_F(ListCommandsTest, WithNothingSelectedTheClipboardKeepsWhatItHolds)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
+TEST_F(ListCommandsTest, SelectFromClipboardSelectsTheRowsItsLinesBegin)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("readme\r\n"));
+    dlg->Command(32845)->trigger();
+    EXPECT_EQ(SelectedNames(), QStringList{QStringLiteral("README")});
+    EXPECT_EQ(dlg->List()->currentIndex().row(), RowOf(QStringLiteral("README")));
+    // A name no row begins: the old selection goes all the same.
+    QGuiApplication::clipboard()->setText(QStringLiteral("zzz"));
+    dlg->Command(32845)->trigger();
+    EXPECT_EQ(SelectedNames(), QStringList());
+}
+
 TEST_F(ListCommandsTest, TheContextMenuPutsTheCopyMenuBeforeTheDesktopsEntries)
 {
     const QStringList paths{versioned + QStringLiteral("/README")};
