@@ -37,6 +37,7 @@ class CPictureViewer;
 class CRecomputeScheduler;
 class CShellTreeCtrl;
 class CSYRecentFileList;
+class CRecentEntryCommands;
 class IDesktopLauncher;
 class CScriptHost;
 class CTreeListPane;
@@ -405,9 +406,11 @@ public:
     void BuildQuickAccessMenu();
     /// Rebuilds the path bar's drop-down menu of recent folders.
     void BuildRecentFoldersMenu();
-    /// A quick-access command: 33050 + n loads entry n; 33099 opens the list editor.
+    /// A quick-access command: 33050 + n loads the n-th entry the menu shows; 33099 opens the list
+    /// editor.
     void OnQuickAccess(int commandId);
-    /// A recent-folder command: 33100 + n goes to entry n; 33149 ("No recent folders") does nothing.
+    /// A recent-folder command: 33100 + n goes to the n-th folder the menu shows; 33149 ("No recent
+    /// folders") does nothing.
     void OnRecentFolder(int commandId);
     QMenu* QuickAccessMenu() const { return m_quickAccessMenu; }
     QMenu* RecentFoldersMenu() const { return m_recentFoldersMenu; }
@@ -432,14 +435,16 @@ private:
     void UpdateQuickAccessChecks();
     void AddRecentFilesMenu(QMenu* fileMenu);
     void BuildRecentFilesMenu();
-    void OnQuickAccessEditor();
+    class RecentEntriesView;
+    /// The recent-entry commands over the window's view, made on first use (once the lists are
+    /// read); a child object of the window.
+    CRecentEntryCommands& RecentEntries();
 
     QString m_handOverFolder;
     QMenu* m_quickAccessMenu = nullptr;
     QMenu* m_recentFoldersMenu = nullptr;
     QMenu* m_recentFilesMenu = nullptr;
-    CSYRecentFileList* m_recentFiles = nullptr;
-    std::function<bool(const QString&)> m_openRecentFile;
+    RecentEntriesView* m_recentEntries = nullptr;
     QStringList* m_exitTrace = nullptr;
 
     // ---- keyboard, Escape and option commands ----
