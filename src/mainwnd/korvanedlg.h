@@ -37,6 +37,7 @@ class CPictureViewer;
 class CRecomputeScheduler;
 class CShellTreeCtrl;
 class CSYRecentFileList;
+class CHelpCommands;
 class CRecentEntryCommands;
 class IDesktopLauncher;
 class CScriptHost;
@@ -681,6 +682,11 @@ public:
     void AddTagHelpLinks(CZoom& dialog, int editId);
 
 private:
+    class HelpView;
+    /// The help and preferences commands over the window's view, made on first use; a child
+    /// object of the window.
+    CHelpCommands& Help();
+    HelpView* m_help = nullptr;
     /// Creates the balloon, the hint triggers and the commands of this area (constructor).
     void SetUpHints();
     void OnFocusChangedForHints(QWidget* old, QWidget* now);
