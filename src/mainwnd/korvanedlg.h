@@ -312,7 +312,8 @@ public:
     bool CopyListToClipboard(int format);
     /// The menu of right-clicked rows: the copy menu and the item commands first, then the
     /// desktop's entries for `paths` (the selected items that exist); only the copy menu when none
-    /// exists. Nothing while a listing runs or with no row selected.
+    /// exists. Nothing while the session is busy (a listing, a run, a list-wide operation) or with
+    /// no row selected.
     void OnListContextMenu(const QStringList& paths, const QPoint& globalPos);
     /// Moves row `from` before row `to` (the row count: to the end) and recomputes the new names.
     void MoveListRow(int from, int to);

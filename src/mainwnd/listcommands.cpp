@@ -194,7 +194,9 @@ void CKorvaneDlg::OnSelectFromClipboard()
 
 void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& globalPos)
 {
-    if (m_session.IsListing() || !m_list->selectionModel()->hasSelection())
+    // Not while a run or a list-wide operation holds the rows either: the desktop's trash entry
+    // takes the trashed items' rows out of the list.
+    if (m_session.IsBusy() || !m_list->selectionModel()->hasSelection())
         return;
     if (paths.isEmpty()) {
         // Every selected item is gone from the disk: only their names can still be copied.

@@ -194,6 +194,31 @@ TEST_F(ListCommandsTest, TheContextMenuPutsTheCopyMenuBeforeTheDesktopsEntries)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+TEST_F(ListCommandsTest, NoContextMenuWhileARunOrAListWideEditHoldsTheRows)
+{
+    // Its trash entry would take rows out of the list under the run.
+    SelectRows({RowOf(QStringLiteral("README"))});
+    // A menu shown would hold the call until closed: this closes it and tells.
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            ++shown;
+            menu->close();
+        }
+    });
+    closer.start(50);
+    for (const SessionBusy held : {SessionBusy::Recomputing, SessionBusy::Renaming}) {
+        SCOPED_TRACE(int(held));
+        const CRenameSession::BusyScope busy(dlg->Session(), held);
+        ASSERT_TRUE(busy.Entered());
+        dlg->OnListContextMenu({versioned + QStringLiteral("/README")}, QPoint(10, 10));
+        dlg->OnListContextMenu({}, QPoint(10, 10));
+        EXPECT_EQ(shown, 0);
+    }
+    EXPECT_EQ(Names().size(), 2);
+}
+
 namespace
 {
 
