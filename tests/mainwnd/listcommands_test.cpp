@@ -357,18 +357,18 @@ TEST_F(ListDropTest, ADropWhileARunOrAListWideEditHoldsTheRowsIsRefusedWhole)
         EXPECT_EQ(Names(), QStringList{QStringLiteral("a.txt")}) << "a refused drop comes back for nobody";
     }
 
-    // A listing is no reason: the drop waits for its end and then joins the list.
+    // A listing is no reason: the drop ends it (what it listed so far stays) and joins the list.
     messages.clear();
     dlg->StartFolderScan(folder);
     ASSERT_TRUE(dlg->Session().IsListing());
     EXPECT_EQ(dlg->List()->DropPaths({one}, false), 1);
     WaitForListing();
-    EXPECT_EQ(SortedNames(), QStringList({QStringLiteral("a.txt"), QStringLiteral("one.txt")}));
+    EXPECT_TRUE(SortedNames().contains(QStringLiteral("one.txt")));
 
     // Idle again: the drop is taken.
     EXPECT_TRUE(Drop(data, Qt::NoModifier));
-    EXPECT_EQ(SortedNames(),
-              QStringList({QStringLiteral("a.txt"), QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    EXPECT_TRUE(SortedNames().contains(QStringLiteral("two.txt")));
+    EXPECT_EQ(SortedNames().count(QStringLiteral("one.txt")), 1) << "an item listed already is not listed twice";
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
