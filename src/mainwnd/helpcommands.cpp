@@ -11,6 +11,7 @@
 #include "engine/renameinterfaces.h"
 #include "mainwnd/commandids.h"
 #include "mainwnd/controlids.h"
+#include "session/helpcommands.h"
 #include "theme/darkmode.h"
 #include "theme/thememanager.h"
 
@@ -26,34 +27,81 @@ QString Tr(const char* text)
 
 } // namespace
 
+/// The window as the help and preferences commands see it.
+class CKorvaneDlg::HelpView final : public QObject, public IHelpView
+{
+public:
+    explicit HelpView(CKorvaneDlg& dlg)
+        : QObject(&dlg)
+        , m_dlg(dlg)
+        , m_commands(*this)
+    {}
+    CHelpCommands& Commands() { return m_commands; }
+
+    Result<> OpenHelpPage(const QString& topic) override { return ::OpenHelpPage(topic); }
+    int ShowMessage(const QString& text, unsigned flags) override
+    {
+        const CModalDialogGuard guard;
+        return m_dlg.ShowAppMessageBox(text, flags);
+    }
+    quint32 ReadPreference(const QString& name) const override { return ::ReadPreference(name); }
+    bool RunPreferencesDialog() override
+    {
+        CGridDialogQuestions dialog(&m_dlg);
+        return m_dlg.RunDialog(dialog) == QDialog::Accepted;
+    }
+    ThemeState Theme() const override
+    {
+        ThemeState theme;
+        theme.highContrast = g_HighContrast;
+        theme.installed = CThemeManager::Instance().IsInstalled();
+        theme.darkOn = IsDarkModeOn();
+        return theme;
+    }
+    bool DesktopPrefersDark() const override { return IsWindowsAppsDark(); }
+    void SwitchTheme(bool followDesktop, bool dark) override
+    {
+        CThemeManager& theme = CThemeManager::Instance();
+        theme.FollowDesktop(followDesktop);
+        theme.SetDarkMode(dark);
+    }
+    void ApplyLogoSettings() override { m_dlg.ApplyLogoSettings(true); }
+
+private:
+    CKorvaneDlg& m_dlg;
+    CHelpCommands m_commands;
+};
+
+CHelpCommands& CKorvaneDlg::Help()
+{
+    if (m_help == nullptr)
+        m_help = new HelpView(*this);
+    return m_help->Commands();
+}
+
 bool CKorvaneDlg::OpenHelp(const QString& topic)
 {
-    const Result<> opened = OpenHelpPage(topic);
-    if (!opened) {
-        const CModalDialogGuard guard;
-        ShowAppMessageBox(opened.Message(), RenameBox::kIconWarning);
-    }
-    return opened.Ok();
+    return Help().OpenHelp(topic);
 }
 
 void CKorvaneDlg::OnHelpContents()
 {
-    OpenHelp(QString::fromLatin1(kHelpContentsTopic));
+    Help().Contents();
 }
 
 void CKorvaneDlg::OnHelpRenamingOptions()
 {
-    OpenHelp(QStringLiteral("::/allrenamingoptions.htm"));
+    Help().RenamingOptions();
 }
 
 void CKorvaneDlg::OnHelpWindowsProperties()
 {
-    OpenHelp(QStringLiteral("::/windowsfileproperties.htm"));
+    Help().WindowsProperties();
 }
 
 void CKorvaneDlg::OnHelpExifProperties()
 {
-    OpenHelp(QStringLiteral("::/exifeproperties.htm"));
+    Help().ExifProperties();
 }
 
 void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
@@ -76,30 +124,5 @@ void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
 
 void CKorvaneDlg::OnPreferences()
 {
-    const quint32 darkBefore = ReadPreference(QStringLiteral("kvn.darkmode"));
-    const quint32 themesBefore = ReadPreference(QStringLiteral("kvn.themes"));
-    CGridDialogQuestions dialog(this);
-    if (RunDialog(dialog) != QDialog::Accepted)
-        return;
-    const quint32 dark = ReadPreference(QStringLiteral("kvn.darkmode"));
-    const quint32 themes = ReadPreference(QStringLiteral("kvn.themes"));
-    // Dark mode switches while the program runs; the control style of the light theme is chosen
-    // at start and needs a new start.
-    bool restart = themes != themesBefore;
-    if (dark != darkBefore) {
-        const bool wantDark = dark == 1 ? true : dark == 2 ? false : IsWindowsAppsDark();
-        CThemeManager& theme = CThemeManager::Instance();
-        if (g_HighContrast || !theme.IsInstalled()) {
-            restart = restart || wantDark != IsDarkModeOn();
-        } else {
-            theme.FollowDesktop(dark == 0);
-            theme.SetDarkMode(wantDark);
-        }
-    }
-    if (restart) {
-        const CModalDialogGuard guard;
-        ShowAppMessageBox(Tr("请重新启动 Korvane 以应用新主题。"), MessageBoxFlags::kOk);
-    }
-    // The logo preferences may have changed.
-    ApplyLogoSettings(true);
+    Help().Preferences();
 }

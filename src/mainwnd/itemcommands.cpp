@@ -155,6 +155,7 @@ void CKorvaneDlg::ConnectItemCommands()
     drops.callback = [this](QString& path, int& kind, bool ctrlHeld, int index, bool last) {
         OnListDrop(path, kind, ctrlHeld, index, last);
     };
+    drops.accept = [this] { return AcceptListDrop(); };
     m_list->SetDropMode(drops);
 }
 

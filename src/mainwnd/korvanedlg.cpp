@@ -1655,26 +1655,6 @@ void CKorvaneDlg::OnInvertSelection()
     m_list->selectionModel()->select(all, QItemSelectionModel::Toggle);
 }
 
-void CKorvaneDlg::OnSelectFromClipboard()
-{
-    if (m_session.IsListing())
-        return;
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
-        return;
-    // One name per line; every row whose name starts with one of them is selected, in any case.
-    const QStringList names = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
-    m_list->clearSelection();
-    QItemSelection selection;
-    for (const int row : m_model->FindItemsByName(names, true, true))
-        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-    m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-    if (!selection.isEmpty()) {
-        m_list->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
-        m_list->scrollTo(selection.first().topLeft());
-    }
-}
-
 void CKorvaneDlg::OnListDblClk(int row)
 {
     if (m_session.IsListing() || row < 0)

@@ -37,6 +37,8 @@ class CPictureViewer;
 class CRecomputeScheduler;
 class CShellTreeCtrl;
 class CSYRecentFileList;
+class CHelpCommands;
+class CRecentEntryCommands;
 class IDesktopLauncher;
 class CScriptHost;
 class CTreeListPane;
@@ -310,18 +312,16 @@ private:
 public:
     CShellTreeCtrl* Tree() const { return m_tree; }
     CxSplitterWnd* Splitter() const { return m_splitter; }
-    /// The text one format of the list's copy menu gives for the selected rows, in row order, lines
-    /// separated by CR LF: 1 full path without the name's extension, 2 full path, 3 name without
-    /// extension, 4 name, 5 new name without extension, 6 new name, 7 and 8 name and new name
-    /// (without and with extensions) separated by a tab, 9 every column after a header line.
-    /// "" with no row selected.
-    QString ListClipboardText(int format) const;
+    /// The text one format of the list's copy menu gives for the selected rows
+    /// (CListClipboardCommands::CopyText).
+    QString ListClipboardText(int format);
     /// Puts ListClipboardText(format) on the clipboard; with no row selected the clipboard keeps
     /// what it holds and the result is false.
     bool CopyListToClipboard(int format);
     /// The menu of right-clicked rows: the copy menu and the item commands first, then the
     /// desktop's entries for `paths` (the selected items that exist); only the copy menu when none
-    /// exists. Nothing while a listing runs or with no row selected.
+    /// exists. Nothing while the session is busy (a listing, a run, a list-wide operation) or with
+    /// no row selected.
     void OnListContextMenu(const QStringList& paths, const QPoint& globalPos);
     /// Moves row `from` before row `to` (the row count: to the end) and recomputes the new names.
     void MoveListRow(int from, int to);
@@ -364,6 +364,10 @@ private:
     void AddListCommands(QMenu* help);
     void ApplyDrawOptions();
     bool ListDragEvent(QEvent* event);
+    /// Whether items dropped on the list may join it now: not while a rename run or a list-wide
+    /// operation works on the rows (the user is told, once per drop). A listing is no reason:
+    /// the drop waits for its end.
+    bool AcceptListDrop();
     void WatchVolumes();
     QByteArray ReadMountTable() const;
     /// The version line 1333 and the logo 1267 in the bottom row.
@@ -412,9 +416,11 @@ public:
     void BuildQuickAccessMenu();
     /// Rebuilds the path bar's drop-down menu of recent folders.
     void BuildRecentFoldersMenu();
-    /// A quick-access command: 33050 + n loads entry n; 33099 opens the list editor.
+    /// A quick-access command: 33050 + n loads the n-th entry the menu shows; 33099 opens the list
+    /// editor.
     void OnQuickAccess(int commandId);
-    /// A recent-folder command: 33100 + n goes to entry n; 33149 ("No recent folders") does nothing.
+    /// A recent-folder command: 33100 + n goes to the n-th folder the menu shows; 33149 ("No recent
+    /// folders") does nothing.
     void OnRecentFolder(int commandId);
     QMenu* QuickAccessMenu() const { return m_quickAccessMenu; }
     QMenu* RecentFoldersMenu() const { return m_recentFoldersMenu; }
@@ -439,14 +445,16 @@ private:
     void UpdateQuickAccessChecks();
     void AddRecentFilesMenu(QMenu* fileMenu);
     void BuildRecentFilesMenu();
-    void OnQuickAccessEditor();
+    class RecentEntriesView;
+    /// The recent-entry commands over the window's view, made on first use (once the lists are
+    /// read); a child object of the window.
+    CRecentEntryCommands& RecentEntries();
 
     QString m_handOverFolder;
     QMenu* m_quickAccessMenu = nullptr;
     QMenu* m_recentFoldersMenu = nullptr;
     QMenu* m_recentFilesMenu = nullptr;
-    CSYRecentFileList* m_recentFiles = nullptr;
-    std::function<bool(const QString&)> m_openRecentFile;
+    RecentEntriesView* m_recentEntries = nullptr;
     QStringList* m_exitTrace = nullptr;
 
     // ---- keyboard, Escape and option commands ----
@@ -683,6 +691,11 @@ public:
     void AddTagHelpLinks(CZoom& dialog, int editId);
 
 private:
+    class HelpView;
+    /// The help and preferences commands over the window's view, made on first use; a child
+    /// object of the window.
+    CHelpCommands& Help();
+    HelpView* m_help = nullptr;
     /// Creates the balloon, the hint triggers and the commands of this area (constructor).
     void SetUpHints();
     void OnFocusChangedForHints(QWidget* old, QWidget* now);

@@ -1,4 +1,4 @@
-// The file list's context menu, its clipboard copies, the dragging of one row to another place, the
+// The file list's context menu, its clipboard commands, the dragging of one row to another place, the
 // window's view for the list-wide commands, and the tip and help-index entries of the Help menu.
 
 #include "mainwnd/korvanedlg.h"
@@ -7,18 +7,19 @@
 #include "controls/programmessagebox.h"
 #include "dialogs/modalguard.h"
 #include "dialogs/tipdlg.h"
-#include "engine/filelistcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shellcontextmenu.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/commandids.h"
 #include "mainwnd/recomputescheduler.h"
+#include "session/listclipboardcommands.h"
 #include "session/listcommands.h"
 #include "toolkit/pathfunctions.h"
-#include "toolkit/timeutilities.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -79,16 +80,18 @@ void CKorvaneDlg::AddListCommands(QMenu* help)
     }
 }
 
-/// The window's rows as the list-wide commands see them.
-class CKorvaneDlg::ListView final : public QObject, public IListRowsView
+/// The window's rows as the list-wide and the clipboard commands see them.
+class CKorvaneDlg::ListView final : public QObject, public IListRowsView, public IListClipboardView
 {
 public:
     explicit ListView(CKorvaneDlg& dlg)
         : QObject(&dlg)
         , m_dlg(dlg)
         , m_commands(dlg.m_session, *this)
+        , m_clipboard(dlg.m_session, *dlg.m_model, *this)
     {}
     CListCommands& Commands() { return m_commands; }
+    CListClipboardCommands& Clipboard() { return m_clipboard; }
 
     int RowCount() const override { return m_dlg.m_model->rowCount(); }
     bool IsRowSelected(int row) const override { return m_dlg.m_list->selectionModel()->isRowSelected(row, {}); }
@@ -112,9 +115,28 @@ public:
     int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
     void RowCountChanged() override { m_dlg.UpdateItemCounts(); }
 
+    QList<int> SelectedRows() const override { return m_dlg.SelectedRowsInOrder(); }
+    QString ClipboardText() const override { return QGuiApplication::clipboard()->text(); }
+    bool SetClipboardText(const QString& text) override { return PutClipboardText(text, &m_dlg); }
+    void SelectOnly(const QList<int>& rows) override
+    {
+        QItemSelectionModel* selection = m_dlg.m_list->selectionModel();
+        m_dlg.m_list->clearSelection();
+        QItemSelection chosen;
+        for (const int row : rows)
+            chosen.select(m_dlg.m_model->index(row, 0), m_dlg.m_model->index(row, m_dlg.m_model->columnCount() - 1));
+        selection->select(chosen, QItemSelectionModel::Select);
+        if (!rows.isEmpty()) {
+            const QModelIndex first = m_dlg.m_model->index(rows.first(), 0);
+            selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            m_dlg.m_list->scrollTo(first);
+        }
+    }
+
 private:
     CKorvaneDlg& m_dlg;
     CListCommands m_commands;
+    CListClipboardCommands m_clipboard;
 };
 
 CKorvaneDlg::ListView& CKorvaneDlg::ListRows()
@@ -155,90 +177,26 @@ QList<int> CKorvaneDlg::SelectedRowsInOrder() const
     return rows;
 }
 
-QString CKorvaneDlg::ListClipboardText(int format) const
+QString CKorvaneDlg::ListClipboardText(int format)
 {
-    const QList<int> rows = SelectedRowsInOrder();
-    if (rows.isEmpty())
-        return {};
-    const bool custom = !m_model->GetCustomColumnContent().isEmpty();
-    QString text;
-    if (format == 9) {
-        text = QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
-                              "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name");
-        if (custom)
-            text += QStringLiteral("\tCustom");
-    }
-    const auto cell = [this](int row, int column) { return m_model->index(row, column).data().toString(); };
-    for (const int row : rows) {
-        const QString name = m_model->GetItemName(row);
-        const QString newName = m_model->GetItemNewName(row);
-        const QString path = m_model->GetItemPath(row);
-        QString line;
-        switch (format) {
-        case 1:
-            // Only the name loses its extension: a dot in a folder of the path stays ("/data/v1.2/README").
-            line = path.left(path.size() - name.size()) + StripExtension(name);
-            break;
-        case 2:
-            line = path;
-            break;
-        case 3:
-            line = StripExtension(name);
-            break;
-        case 4:
-            line = name;
-            break;
-        case 5:
-            line = StripExtension(newName);
-            break;
-        case 6:
-            line = newName;
-            break;
-        case 7:
-            line = StripExtension(name) + u'\t' + StripExtension(newName);
-            break;
-        case 8:
-            line = name + u'\t' + newName;
-            break;
-        case 9: {
-            const ListItemData* item = m_model->ItemData(row);
-            QStringList fields{name,
-                               item ? item->FolderName() : QString(),
-                               path,
-                               item ? item->TypeName() : QString(),
-                               m_model->GetItemSizeText(row),
-                               CTimeUtilities::FormatFileTime(item ? item->created : 0),
-                               CTimeUtilities::FormatFileTime(item ? item->modified : 0),
-                               CTimeUtilities::FormatFileTime(item ? item->accessed : 0)};
-            for (const int column : {kColumnNewLength, kColumnTimeTaken, kColumnItemDate, kColumnAttributes,
-                                     kColumnTrack, kColumnStatus, kColumnNewName})
-                fields << cell(row, column);
-            if (custom)
-                fields << cell(row, kColumnCustom);
-            line = fields.join(u'\t');
-            break;
-        }
-        default:
-            break;
-        }
-        if (!text.isEmpty())
-            text += QStringLiteral("\r\n");
-        text += line;
-    }
-    return text;
+    return ListRows().Clipboard().CopyText(format);
 }
 
 bool CKorvaneDlg::CopyListToClipboard(int format)
 {
-    const QString text = ListClipboardText(format);
-    if (text.isEmpty() && SelectedRowsInOrder().isEmpty())
-        return false;
-    return PutClipboardText(text, this);
+    return ListRows().Clipboard().Copy(format);
+}
+
+void CKorvaneDlg::OnSelectFromClipboard()
+{
+    ListRows().Clipboard().SelectFromClipboard();
 }
 
 void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& globalPos)
 {
-    if (m_session.IsListing() || !m_list->selectionModel()->hasSelection())
+    // Not while a run or a list-wide operation holds the rows either: the desktop's trash entry
+    // takes the trashed items' rows out of the list.
+    if (m_session.IsBusy() || !m_list->selectionModel()->hasSelection())
         return;
     if (paths.isEmpty()) {
         // Every selected item is gone from the disk: only their names can still be copied.
@@ -281,6 +239,18 @@ void CKorvaneDlg::MoveListRow(int from, int to)
     m_recompute->Request();
 }
 
+bool CKorvaneDlg::AcceptListDrop()
+{
+    const SessionBusy busy = m_session.Busy();
+    if (busy != SessionBusy::Recomputing && busy != SessionBusy::Renaming)
+        return true;
+    // Told after the drop has returned: a message box inside it would hold the file manager's drag
+    // until the box is closed.
+    QMetaObject::invokeMethod(
+        this, [this] { ShowAppMessageBox(CRenameSession::BusyText(), MessageBoxFlags::kOk); }, Qt::QueuedConnection);
+    return false;
+}
+
 bool CKorvaneDlg::ListDragEvent(QEvent* event)
 {
     // One row is dragged to another place in the list: the press picks it, a move beyond the drag
@@ -291,7 +261,7 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_dragRow = -1;
-        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_session.IsListing()) {
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && !m_session.IsBusy()) {
             m_dragStart = mouse->position().toPoint();
             m_dragRow = m_list->indexAt(m_dragStart).row();
         }
@@ -343,7 +313,8 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
         const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
         const int from = m_dragRow;
         m_dragRow = -1;
-        if (viewport->rect().contains(point)) {
+        // A run or a list-wide operation that began during the drag holds the rows.
+        if (viewport->rect().contains(point) && !RefuseWhileListing()) {
             int to = m_list->indexAt(point).row();
             if (to < 0)
                 to = m_model->rowCount();

@@ -4,9 +4,12 @@
 
 #include "app/syrecentfilelist.h"
 #include "dialogs/dialoglist.h"
+#include "engine/favouritecommands.h"
 #include "mainwnd/commandids.h"
+#include "session/recententrycommands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -14,13 +17,66 @@
 namespace
 {
 
-constexpr int kRecentFolderFirstId = kCmdRecentFolderFirst;
-constexpr int kNoRecentFoldersId = kCmdNoRecentFolders;
-constexpr int kNoRecentFilesId = kCmdNoRecentFiles;
-/// Ids of one block of entries run from its first id to first id + 48.
-constexpr int kMaxEntryIndex = 48;
+static_assert(CRecentEntryCommands::kQuickAccessFirstId == kCmdQuickAccessFirst &&
+              CRecentEntryCommands::kQuickAccessEditorId == kCmdEditQuickAccess &&
+              CFavouriteCommands::kQuickAccessFirstId == kCmdQuickAccessFirst &&
+              CFavouriteCommands::kQuickAccessEditorId == kCmdEditQuickAccess);
+static_assert(CRecentEntryCommands::kRecentFolderFirstId == kCmdRecentFolderFirst &&
+              CRecentEntryCommands::kNoRecentFoldersId == kCmdNoRecentFolders &&
+              CRecentEntryCommands::kRecentFileFirstId == kCmdNoRecentFiles);
 
 } // namespace
+
+/// The window as the recent-entry commands see it.
+class CKorvaneDlg::RecentEntriesView final : public QObject, public IRecentEntriesView
+{
+public:
+    explicit RecentEntriesView(CKorvaneDlg& dlg)
+        : QObject(&dlg)
+        , m_dlg(dlg)
+        , m_commands(dlg.m_session, *dlg.m_shortcuts, *dlg.m_recentFolders, *this)
+    {}
+    CRecentEntryCommands& Commands() { return m_commands; }
+
+    void GoToFolder(const QString& folder) override
+    {
+        m_dlg.m_pathBox->setText(folder);
+        m_dlg.OnPathEntered();
+    }
+    bool EditQuickAccessList(QStringList& entries, int maximum) override
+    {
+        CDialogList dialog(&m_dlg);
+        dialog.title = tr("Quick Access");
+        dialog.label = tr(".kvn files:");
+        dialog.resetText = tr("Remove All");
+        dialog.description = tr("Manage .kvn files for quick access. Add, delete, move up or down in the list.");
+        dialog.helpTopic = QStringLiteral("::/quickaccess.htm");
+        dialog.maximumRows = maximum;
+        dialog.rows = entries;
+        dialog.editingAllowed = true;
+        dialog.browseButton = true;
+        if (m_dlg.RunDialog(dialog) != QDialog::Accepted)
+            return false;
+        entries = dialog.rows;
+        return true;
+    }
+    void QuickAccessChanged() override { m_dlg.BuildQuickAccessMenu(); }
+
+private:
+    static QString tr(const char* text) { return QCoreApplication::translate("CKorvaneDlg", text); }
+
+    CKorvaneDlg& m_dlg;
+    CRecentEntryCommands m_commands;
+};
+
+CRecentEntryCommands& CKorvaneDlg::RecentEntries()
+{
+    // Made on first use, once the lists have been read: the menu bar is built before them.
+    Q_ASSERT(m_shortcuts && m_recentFolders);
+    if (m_recentEntries == nullptr)
+        m_recentEntries = new RecentEntriesView(*this);
+    return m_recentEntries->Commands();
+}
 
 void CKorvaneDlg::BuildQuickAccessMenu()
 {
@@ -47,14 +103,11 @@ void CKorvaneDlg::UpdateQuickAccessChecks()
 {
     if (m_quickAccessMenu == nullptr)
         return;
-    // An entry's place in the menu is its place in the list: empty entries stand only at the end.
-    const QString current = m_favourites->CurrentPath();
-    const QList<QAction*> actions = m_quickAccessMenu->actions();
-    for (int index = 0; index < actions.size(); ++index) {
-        const QString entry = index < m_shortcuts->GetSize() ? m_shortcuts->GetEntry(index) : QString();
-        if (actions.at(index)->isCheckable())
-            actions.at(index)->setChecked(!entry.isEmpty() && entry == current);
-    }
+    // By the item's id, which names its entry: the place of an item in the menu need not be the
+    // place of its entry in the list.
+    for (QAction* action : m_quickAccessMenu->actions())
+        if (action->isCheckable())
+            action->setChecked(RecentEntries().IsCurrentQuickAccess(action->objectName().toInt()));
 }
 
 void CKorvaneDlg::ShowQuickAccessMenu()
@@ -67,39 +120,8 @@ void CKorvaneDlg::ShowQuickAccessMenu()
 
 void CKorvaneDlg::OnQuickAccess(int commandId)
 {
-    if (commandId == CFavouriteCommands::kQuickAccessEditorId) {
-        OnQuickAccessEditor();
-        return;
-    }
     // An entry whose file is gone is reported as not found; the criteria stay as they are.
-    m_favourites->OnQuickAccess(commandId);
-}
-
-void CKorvaneDlg::OnQuickAccessEditor()
-{
-    // Every entry, the last one included (the list's own GetEntries() leaves the last one out).
-    QStringList entries;
-    for (int index = 0; index < m_shortcuts->GetSize(); ++index)
-        if (!m_shortcuts->GetEntry(index).isEmpty())
-            entries << m_shortcuts->GetEntry(index);
-    CDialogList dialog(this);
-    dialog.title = tr("Quick Access");
-    dialog.label = tr(".kvn files:");
-    dialog.resetText = tr("Remove All");
-    dialog.description = tr("Manage .kvn files for quick access. Add, delete, move up or down in the list.");
-    dialog.helpTopic = QStringLiteral("::/quickaccess.htm");
-    dialog.maximumRows = m_shortcuts->GetSize();
-    dialog.rows = entries;
-    dialog.editingAllowed = true;
-    dialog.browseButton = true;
-    if (RunDialog(dialog) != QDialog::Accepted)
-        return;
-    for (int index = 0; index < m_shortcuts->GetSize(); ++index)
-        m_shortcuts->Remove(0);
-    // Added from the last to the first: each goes to the top, so the list ends in the editor's order.
-    for (qsizetype index = dialog.rows.size() - 1; index >= 0; --index)
-        m_shortcuts->Add(dialog.rows.at(index));
-    BuildQuickAccessMenu();
+    RecentEntries().OnQuickAccess(commandId);
 }
 
 void CKorvaneDlg::BuildRecentFoldersMenu()
@@ -113,19 +135,15 @@ void CKorvaneDlg::BuildRecentFoldersMenu()
             button->setMenu(m_recentFoldersMenu);
     }
     m_recentFoldersMenu->clear();
-    int position = 0;
-    for (int index = 0; index < m_recentFolders->GetSize(); ++index) {
-        const QString folder = m_recentFolders->GetEntry(index);
-        if (folder.isEmpty())
-            continue;
-        QAction* action = m_recentFoldersMenu->addAction(folder);
-        const int id = kRecentFolderFirstId + position++;
+    for (const RecentMenuEntry& item : RecentEntries().RecentFolderMenu()) {
+        QAction* action = m_recentFoldersMenu->addAction(item.text);
+        const int id = item.id;
         action->setObjectName(QString::number(id));
         connect(action, &QAction::triggered, this, [this, id] { OnRecentFolder(id); });
     }
-    if (position == 0) {
+    if (m_recentFoldersMenu->isEmpty()) {
         QAction* none = m_recentFoldersMenu->addAction(tr("No recent folders"));
-        none->setObjectName(QString::number(kNoRecentFoldersId));
+        none->setObjectName(QString::number(CRecentEntryCommands::kNoRecentFoldersId));
     }
 }
 
@@ -139,21 +157,12 @@ void CKorvaneDlg::ShowRecentFoldersMenu()
 
 void CKorvaneDlg::OnRecentFolder(int commandId)
 {
-    const int index = commandId - kRecentFolderFirstId;
-    if (commandId == kNoRecentFoldersId || index < 0 || index > kMaxEntryIndex || index >= m_recentFolders->GetSize())
-        return;
-    const QString folder = m_recentFolders->GetEntry(index);
-    if (folder.isEmpty())
-        return;
-    m_pathBox->setText(folder);
-    OnPathEntered();
+    RecentEntries().OnRecentFolder(commandId);
 }
 
 void CKorvaneDlg::SetRecentFiles(CSYRecentFileList* list, std::function<bool(const QString&)> open)
 {
-    m_recentFiles = list;
-    m_openRecentFile = std::move(open);
-    m_favourites->SetRecentFiles(list);
+    RecentEntries().SetRecentFiles(list, std::move(open));
 }
 
 void CKorvaneDlg::AddRecentFilesMenu(QMenu* fileMenu)
@@ -167,24 +176,18 @@ void CKorvaneDlg::AddRecentFilesMenu(QMenu* fileMenu)
 void CKorvaneDlg::BuildRecentFilesMenu()
 {
     m_recentFilesMenu->clear();
-    for (int index = 0; m_recentFiles != nullptr && index < m_recentFiles->GetSize(); ++index) {
-        const QString path = m_recentFiles->GetEntry(index);
-        if (path.isEmpty())
-            continue;
-        QAction* action = m_recentFilesMenu->addAction(
-            QStringLiteral("&%1 %2").arg(index + 1).arg(m_recentFiles->GetDisplayName(index)));
-        action->setObjectName(QString::number(kNoRecentFilesId + index));
-        connect(action, &QAction::triggered, this, [this, path] {
-            // The application opens it: a file that is gone is reported and leaves the list.
-            if (m_openRecentFile)
-                m_openRecentFile(path);
-            else
-                OnLoadFavourite(path);
-        });
+    // The menu bar is built before the lists are read: until then the list shows as empty.
+    const QList<RecentMenuEntry> items =
+        m_shortcuts && m_recentFolders ? RecentEntries().RecentFileMenu() : QList<RecentMenuEntry>();
+    for (const RecentMenuEntry& item : items) {
+        QAction* action = m_recentFilesMenu->addAction(item.text);
+        action->setObjectName(QString::number(item.id));
+        const QString path = item.path;
+        connect(action, &QAction::triggered, this, [this, path] { RecentEntries().OpenRecentFile(path); });
     }
     if (m_recentFilesMenu->isEmpty()) {
         QAction* none = m_recentFilesMenu->addAction(tr("空的"));
-        none->setObjectName(QString::number(kNoRecentFilesId));
+        none->setObjectName(QString::number(CRecentEntryCommands::kRecentFileFirstId));
         none->setEnabled(false);
     }
 }

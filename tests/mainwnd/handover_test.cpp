@@ -344,6 +344,44 @@ TEST_F(HandOverExitTest, TheRecentFoldersMenuGoesToItsFolders)
     EXPECT_EQ(dlg->RecentFoldersMenu()->actions().at(0)->text(), third);
 }
 
+TEST_F(HandOverExitTest, StoredListsWithEmptyEntriesOpenWhatTheirMenusShow)
+{
+    const QString other = MakeDir(QStringLiteral("other"));
+    WriteFile(QStringLiteral("other/o.txt"));
+    KorvaneCriteria stored;
+    stored.addPrefix = QStringLiteral("B");
+    const QString b = PathOf(QStringLiteral("b.kvn"));
+    ASSERT_TRUE(CFavouritesFile::Save(b, stored, QString()).Ok());
+    CreateWindow(); // the profile the lists are stored in
+    dlg.reset();
+    {
+        // As a settings file edited by hand, or left by an older version, holds them.
+        CSYRegKey key;
+        key.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Recent Folders")));
+        ASSERT_EQ(key.WriteString(QStringLiteral("Folder1"), folder), kRegSuccess);
+        ASSERT_EQ(key.WriteString(QStringLiteral("Folder3"), other), kRegSuccess);
+        CSYRegKey shortcuts;
+        shortcuts.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Shortcuts")));
+        ASSERT_EQ(shortcuts.WriteString(QStringLiteral("File2"), PathOf(QStringLiteral("a.kvn"))), kRegSuccess);
+        ASSERT_EQ(shortcuts.WriteString(QStringLiteral("File4"), b), kRegSuccess);
+    }
+    StartOn({folder});
+    ASSERT_EQ(ActionTexts(dlg->RecentFoldersMenu()),
+              (QStringList{folder + QStringLiteral("#33100"), other + QStringLiteral("#33101")}));
+    dlg->RecentFoldersMenu()->actions().at(1)->trigger();
+    WaitForListing();
+    EXPECT_EQ(PathBox(), other);
+
+    QMenu* menu = dlg->QuickAccessMenu();
+    ASSERT_GE(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().at(1)->text(), QStringLiteral("b.kvn"));
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(dlg->Criteria().addPrefix, QStringLiteral("B"));
+    emit menu->aboutToShow();
+    EXPECT_FALSE(menu->actions().at(0)->isChecked());
+    EXPECT_TRUE(menu->actions().at(1)->isChecked()) << "the entry loaded is the one checked";
+}
+
 TEST_F(HandOverExitTest, TheRecentFilesMenuOpensThroughTheApplication)
 {
     KorvaneCriteria stored;

@@ -1,6 +1,7 @@
 #include "mainwindowtest.h"
 
 #include "filelist/ui/shellcontextmenu.h"
+#include "session/renamesession.h"
 #include "toolkit/timeutilities.h"
 
 #include <QAction>
@@ -10,8 +11,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 
 namespace
 {
@@ -146,6 +149,18 @@ TEST_F(ListCommandsTest, WithNothingSelectedTheClipboardKeepsWhatItHolds)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
+TEST_F(ListCommandsTest, SelectFromClipboardSelectsTheRowsItsLinesBegin)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("readme\r\n"));
+    dlg->Command(32845)->trigger();
+    EXPECT_EQ(SelectedNames(), QStringList{QStringLiteral("README")});
+    EXPECT_EQ(dlg->List()->currentIndex().row(), RowOf(QStringLiteral("README")));
+    // A name no row begins: the old selection goes all the same.
+    QGuiApplication::clipboard()->setText(QStringLiteral("zzz"));
+    dlg->Command(32845)->trigger();
+    EXPECT_EQ(SelectedNames(), QStringList());
+}
+
 TEST_F(ListCommandsTest, TheContextMenuPutsTheCopyMenuBeforeTheDesktopsEntries)
 {
     const QStringList paths{versioned + QStringLiteral("/README")};
@@ -177,6 +192,31 @@ TEST_F(ListCommandsTest, TheContextMenuPutsTheCopyMenuBeforeTheDesktopsEntries)
     dlg->SelectNone();
     dlg->OnListContextMenu(paths, QPoint(10, 10));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ListCommandsTest, NoContextMenuWhileARunOrAListWideEditHoldsTheRows)
+{
+    // Its trash entry would take rows out of the list under the run.
+    SelectRows({RowOf(QStringLiteral("README"))});
+    // A menu shown would hold the call until closed: this closes it and tells.
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            ++shown;
+            menu->close();
+        }
+    });
+    closer.start(50);
+    for (const SessionBusy held : {SessionBusy::Recomputing, SessionBusy::Renaming}) {
+        SCOPED_TRACE(int(held));
+        const CRenameSession::BusyScope busy(dlg->Session(), held);
+        ASSERT_TRUE(busy.Entered());
+        dlg->OnListContextMenu({versioned + QStringLiteral("/README")}, QPoint(10, 10));
+        dlg->OnListContextMenu({}, QPoint(10, 10));
+        EXPECT_EQ(shown, 0);
+    }
+    EXPECT_EQ(Names().size(), 2);
 }
 
 namespace
@@ -269,4 +309,89 @@ TEST_F(MainWindowTest, DroppedItemsJoinTheListAndAreCounted)
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (1 个选择)"));
     EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
     EXPECT_EQ(dlg->Model().rowCount(), 2) << "an item already listed is not added twice";
+}
+
+namespace
+{
+
+/// Drops `data` on the window's list as a file manager does; whether the list took the drop.
+class ListDropTest : public MainWindowTest
+{
+protected:
+    bool Drop(const QMimeData& data, Qt::KeyboardModifiers modifiers) const
+    {
+        QWidget* viewport = dlg->List()->viewport();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+};
+
+} // namespace
+
+TEST_F(ListDropTest, ADropWhileARunOrAListWideEditHoldsTheRowsIsRefusedWhole)
+{
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    const QString other = MakeDir(QStringLiteral("other"));
+    const QString one = WriteFile(QStringLiteral("other/one.txt"), "1");
+    const QString two = WriteFile(QStringLiteral("other/two.txt"), "2");
+    StartOn(folder);
+    ASSERT_EQ(Names(), QStringList{QStringLiteral("a.txt")});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
+    for (const SessionBusy held : {SessionBusy::Recomputing, SessionBusy::Renaming}) {
+        SCOPED_TRACE(int(held));
+        messages.clear();
+        {
+            const CRenameSession::BusyScope busy(dlg->Session(), held);
+            ASSERT_TRUE(busy.Entered());
+            EXPECT_EQ(dlg->List()->DropPaths({one, two}, false), -1);
+            // Ctrl would empty the list first: nothing of it happens either.
+            EXPECT_FALSE(Drop(data, Qt::ControlModifier)) << "the file manager is told the drop was not taken";
+            EXPECT_EQ(Names(), QStringList{QStringLiteral("a.txt")});
+            // Told once per drop, not once per item.
+            EXPECT_SOON_EQ(messages, QStringList(2, CRenameSession::BusyText()));
+        }
+        EXPECT_EQ(Names(), QStringList{QStringLiteral("a.txt")}) << "a refused drop comes back for nobody";
+    }
+
+    // A listing is no reason: the drop ends it (what it listed so far stays) and joins the list.
+    messages.clear();
+    dlg->StartFolderScan(folder);
+    ASSERT_TRUE(dlg->Session().IsListing());
+    EXPECT_EQ(dlg->List()->DropPaths({one}, false), 1);
+    WaitForListing();
+    EXPECT_TRUE(SortedNames().contains(QStringLiteral("one.txt")));
+
+    // Idle again: the drop is taken.
+    EXPECT_TRUE(Drop(data, Qt::NoModifier));
+    EXPECT_TRUE(SortedNames().contains(QStringLiteral("two.txt")));
+    EXPECT_EQ(SortedNames().count(QStringLiteral("one.txt")), 1) << "an item listed already is not listed twice";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(RowDragTest, ARowIsNotMovedWhileARunOrAListWideEditHoldsTheRows)
+{
+    {
+        const CRenameSession::BusyScope busy(dlg->Session(), SessionBusy::Recomputing);
+        ASSERT_TRUE(busy.Entered());
+        Drag(4, Centre(1));
+        EXPECT_EQ(Names(), QStringList({"r0", "r1", "r2", "r3", "r4", "r5"})) << "no drag starts";
+        Mouse(QEvent::MouseButtonPress, Centre(4), Qt::LeftButton);
+    }
+    // A drag under way when the rows are taken moves nothing on its release.
+    SelectRows({4}); // the list's own mouse handling may have selected more meanwhile
+    Mouse(QEvent::MouseButtonPress, Centre(4), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, Centre(4) + QPoint(0, 12), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, Centre(1), Qt::LeftButton);
+    {
+        const CRenameSession::BusyScope busy(dlg->Session(), SessionBusy::Renaming);
+        ASSERT_TRUE(busy.Entered());
+        Mouse(QEvent::MouseButtonRelease, Centre(1), Qt::NoButton);
+    }
+    EXPECT_EQ(Names(), QStringList({"r0", "r1", "r2", "r3", "r4", "r5"}));
+    EXPECT_EQ(messages, QStringList{CRenameSession::BusyText()});
 }

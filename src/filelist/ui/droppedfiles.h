@@ -29,6 +29,9 @@ struct DropMode
     /// With kExtension, the one extension accepted, with its dot (".txt"); compared ignoring case.
     QString extension{};
     DropCallback callback{};
+    /// Asked once per drop before any of its paths is handled; false refuses the whole drop (the
+    /// owner tells the user why). None: every drop is taken.
+    std::function<bool()> accept{};
 };
 
 /// The local paths of a drop from a file manager (text/uri-list; other URLs are passed over).

@@ -542,6 +542,8 @@ bool CShellListCtrl::SetDropMode(const DropMode& mode)
 
 int CShellListCtrl::DropPaths(const QStringList& paths, bool ctrlHeld)
 {
+    if (m_dropMode.accept && !m_dropMode.accept())
+        return -1;
     const bool busy = paths.size() > 25;
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -607,6 +609,9 @@ void CShellListCtrl::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    DropPaths(paths, event->modifiers() & Qt::ControlModifier);
+    // A refused drop is not taken, so that the source does not treat its items as moved here.
+    if (DropPaths(paths, event->modifiers() & Qt::ControlModifier) < 0)
+        event->ignore();
+    else
+        event->acceptProposedAction();
 }

@@ -77,7 +77,8 @@ public:
     /// False (and nothing changes) for callback mode without a callback.
     bool SetDropMode(const DropMode& mode);
     const DropMode& GetDropMode() const { return m_dropMode; }
-    /// Handles the paths of one drop as the drop mode says; returns how many were accepted.
+    /// Handles the paths of one drop as the drop mode says; returns how many were accepted, -1 when
+    /// the mode's accept refused the drop whole.
     int DropPaths(const QStringList& paths, bool ctrlHeld);
     /// Outside callback mode: lists `path` as a row unless it is one already (duplicates allowed by
     /// the mode); -1 when nothing was added, else the row.
