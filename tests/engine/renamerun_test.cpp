@@ -41,16 +41,10 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        run.SetRows(&rows);
-        run.SetUi(&ui);
-        run.SetCancelSource(&escape);
+        WireRun(run, rows, ui, escape);
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
-        RecomputeOutcome names;
-        names.status = RecomputeStatus::Computed;
-        names.anyItemChanged = true;
-        names.changedItemCount = 1;
-        run.SetComputedNames(names);
+        run.SetComputedNames(NamesToRename());
         folder = m_dir.path();
     }
 

@@ -34,14 +34,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        session.Run().SetRows(&rows);
-        session.Run().SetUi(&ui);
-        session.Run().SetCancelSource(&escape);
-        RecomputeOutcome names;
-        names.status = RecomputeStatus::Computed;
-        names.anyItemChanged = true;
-        names.changedItemCount = 1;
-        session.SetComputedNames(names);
+        WireRun(session.Run(), rows, ui, escape);
+        session.SetComputedNames(NamesToRename());
         WriteFile(QStringLiteral("a.txt"), "a");
         rows.Add(m_dir.path(), QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     }

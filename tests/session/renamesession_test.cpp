@@ -170,16 +170,10 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        session.Run().SetRows(&rows);
-        session.Run().SetUi(&ui);
-        session.Run().SetCancelSource(&escape);
+        WireRun(session.Run(), rows, ui, escape);
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
-        RecomputeOutcome names;
-        names.status = RecomputeStatus::Computed;
-        names.anyItemChanged = true;
-        names.changedItemCount = 1;
-        session.SetComputedNames(names);
+        session.SetComputedNames(NamesToRename());
     }
 
     CRenameSession session;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/engineinterfaces.h"
+#include "engine/recomputeoutcome.h"
 #include "engine/renameinterfaces.h"
+#include "engine/renamerun.h"
 
 #include <gtest/gtest.h>
 
@@ -184,3 +186,21 @@ public:
     bool IsDown() override { return down; }
     void WaitForRelease() override {}
 };
+
+/// What a recompute that found `changed` rows to rename leaves for the run to read.
+inline RecomputeOutcome NamesToRename(qint64 changed = 1)
+{
+    RecomputeOutcome names;
+    names.status = RecomputeStatus::Computed;
+    names.anyItemChanged = changed > 0;
+    names.changedItemCount = changed;
+    return names;
+}
+
+/// Wires a rename run to the fakes a test drives it with.
+inline void WireRun(CRenameRun& run, FakeRenameRows& rows, ScriptedRenameUi& ui, FakeEscape& escape)
+{
+    run.SetRows(&rows);
+    run.SetUi(&ui);
+    run.SetCancelSource(&escape);
+}
