@@ -13,7 +13,8 @@
 #include <utility>
 
 /// The extensions of "Link Files by Extension" ("jpg>xmp,thm"): the main file's extension and the
-/// extensions of the files that follow it, each with its leading dot.
+/// extensions of the files that follow it, each in lower case with its leading dot. Match a file's
+/// extension against them in lower case.
 struct LinkedExtensions
 {
     QString main;

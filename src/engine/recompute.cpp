@@ -75,11 +75,13 @@ qint64 SaturatingAdd(qint64 a, qint64 b)
 bool LinkedExtensions::Parse(const QString& text)
 {
     linked.clear();
-    const QString mainText = TextBefore(text, QStringLiteral(">")).trimmed();
+    // Extensions match without regard to letter case: both sides are compared in lower case, so the
+    // option text is lowered once here and each file's extension where it is looked up.
+    const QString mainText = TextBefore(text, QStringLiteral(">")).trimmed().toLower();
     QStringList parts;
     SplitList(TextAfter(text, QStringLiteral(">")), QStringLiteral(","), parts);
     for (const QString& part : parts) {
-        QString extension = part.trimmed();
+        QString extension = part.trimmed().toLower();
         if (extension.isEmpty())
             continue;
         if (!extension.startsWith(u'.'))
@@ -417,7 +419,7 @@ RecomputeOutcome CNameEngine::ComputeAllNewNames(const RecomputeRequest& request
             break;
         }
 
-        if (linkedMode && !isFolder && GetExtension(context.itemName).compare(links.main, Qt::CaseInsensitive) == 0) {
+        if (linkedMode && !isFolder && GetExtension(context.itemName).toLower() == links.main) {
             const QString base = StripExtension(newName);
             const auto range = linkedFiles.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
             EngineRowResults linked;

@@ -182,9 +182,10 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
     }
     for (qsizetype i = 0; i < count; ++i) {
         RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        const QString extension = GetExtension(entry.oldName).toLower();
-        if (links.linked.contains(extension)) {
+        const QString extension = GetExtension(entry.oldName);
+        if (links.linked.contains(extension.toLower())) {
             const auto main = mains.constFind(entry.folder + StripExtension(entry.oldName));
+            // The linked file keeps its own extension as it stands, as the new names in the list show it.
             if (main != mains.constEnd())
                 entry.newName = StripExtension(list[static_cast<size_t>(*main)].newName) + extension;
         }

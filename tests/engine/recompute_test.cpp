@@ -176,6 +176,29 @@ TEST(RecomputeTest, LinkedFilesFollowTheirMainFile)
     EXPECT_EQ(f.rows.rows[3].newName, QStringLiteral("new_alone.xmp"));
 }
 
+// The option text and the files' extensions match whatever their letter case. A linked file takes
+// its main file's new base name (and so no number of its own) and keeps its own extension; one
+// without its main file keeps its name.
+TEST(RecomputeTest, LinkedExtensionsMatchWithoutLetterCase)
+{
+    const QStringList files = {QStringLiteral("a.jpg"), QStringLiteral("a.XMP"), QStringLiteral("a.thm"),
+                               QStringLiteral("b.JPG"), QStringLiteral("b.xmp"), QStringLiteral("b.Thm"),
+                               QStringLiteral("c.xmp")};
+    const QStringList linked = {QStringLiteral("a1.jpg"), QStringLiteral("a1.XMP"), QStringLiteral("a1.thm"),
+                                QStringLiteral("b2.JPG"), QStringLiteral("b2.xmp"), QStringLiteral("b2.Thm"),
+                                QStringLiteral("c.xmp")};
+    const char* const texts[] = {"jpg>xmp,thm", "jpg>xmp,THM", "JPG>xmp,thm", ".Jpg > .XMP, Thm", "JPG>XMP,THM"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        NumberingFixture f("1", "1");
+        f.options.linkFilesByExtension = 1;
+        f.options.linkedExtensions = QString::fromLatin1(text);
+        f.rows = FakeRows(files);
+        f.Recompute();
+        EXPECT_EQ(f.rows.NewNames(), linked);
+    }
+}
+
 TEST(RecomputeTest, EscapeStopsTheRunAndAsksForTheDeselection)
 {
     NumberingFixture f("1", "1");

@@ -1047,6 +1047,34 @@ TEST_F(RenameRunTest, LeftoversOfAnInterruptedRunAreReported)
     EXPECT_EQ(Entries(), QStringList({".korvane-9a8b.part", ".korvane-move-1f2e-c.txt", ".korvane-notes", "b.txt"}));
 }
 
+// With Prevent Duplicates numbering from one, a main file and the files linked to it by extension
+// end with one base name on disk, whatever the letter case of the option text.
+TEST_F(RenameRunTest, ANumberedMainFileTakesItsLinkedFilesAlong)
+{
+    for (const char* text : {"jpg>xmp", "JPG>XMP", "Jpg>.Xmp"}) {
+        SCOPED_TRACE(text);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        rows.rows.clear();
+        AddFile("IMG_1.JPG", "Trip.JPG");
+        AddFile("IMG_1.xmp", "Trip.xmp");
+        AddFile("IMG_2.JPG", "Trip.JPG");
+        EngineOptions engineOptions = engine.Options();
+        engineOptions.linkFilesByExtension = 1;
+        engineOptions.linkedExtensions = QString::fromLatin1(text);
+        engine.SetOptions(engineOptions);
+        options.preventDuplicates = 1;
+        options.preventDuplicatesStartFromOne = 1;
+
+        Rename();
+
+        EXPECT_EQ(run.LastSummary().errors, 0);
+        EXPECT_EQ(Entries(), QStringList({"Trip_1.JPG", "Trip_1.xmp", "Trip_2.JPG"}));
+        EXPECT_EQ(ReadFile("Trip_1.xmp"), QByteArray("IMG_1.xmp"));
+        EXPECT_EQ(rows.At(1).info.name, QStringLiteral("Trip_1.xmp"));
+    }
+}
+
 // A numbered retry stops where the numbered name would no longer fit in 255 bytes, and says that
 // the name exists and no numbered name fits instead of "File name too long".
 TEST_F(RenameRunTest, ANumberedRetryThatNoLongerFitsSaysSo)

@@ -146,7 +146,8 @@ TEST(WorkListTest, LinkedFilesTakeTheNewBaseNameOfTheirMainFile)
                            Entry("/p/", "IMG_1.thm", "IMG_1.thm"), Entry("/p/", "IMG_2.xmp", "IMG_2.xmp")};
     int renamed = -1;
     ASSERT_TRUE(CheckDuplicateNames(list, options, engine, nullptr, nullptr, renamed));
-    EXPECT_EQ(NewNames(list), QStringList({"Trip 1.jpg", "Trip 1.xmp", "IMG_1.thm", "IMG_2.xmp"}));
+    // ".THM" links as ".thm" does: extensions match without letter case.
+    EXPECT_EQ(NewNames(list), QStringList({"Trip 1.jpg", "Trip 1.xmp", "Trip 1.thm", "IMG_2.xmp"}));
 
     engineOptions.linkedExtensions = QStringLiteral("jpg xmp");
     engine.SetOptions(engineOptions);
@@ -157,4 +158,61 @@ TEST(WorkListTest, LinkedFilesTakeTheNewBaseNameOfTheirMainFile)
     FakeEscape escape;
     escape.down = true;
     EXPECT_FALSE(CheckDuplicateNames(list, options, engine, nullptr, &escape, renamed));
+}
+
+// Whatever the letter case of the option text and of the files, a linked file ends with the base
+// name its main file has after the duplicate numbering, and keeps its own extension.
+TEST(WorkListTest, LinkedFilesFollowTheirNumberedMainFileWhateverTheLetterCase)
+{
+    struct Case
+    {
+        const char* option;
+        RenameWorkList list;
+        QStringList expected;
+    };
+    const QStringList pair = {"Trip_1.JPG", "Trip_1.xmp", "Trip_2.JPG"};
+    const Case cases[] = {
+        {"jpg>xmp",
+         {Entry("/p/", "Trip.JPG", "IMG_1.JPG"), Entry("/p/", "Trip.xmp", "IMG_1.xmp"),
+          Entry("/p/", "Trip.JPG", "IMG_2.JPG")},
+         pair},
+        {"JPG>xmp",
+         {Entry("/p/", "Trip.JPG", "IMG_1.JPG"), Entry("/p/", "Trip.xmp", "IMG_1.xmp"),
+          Entry("/p/", "Trip.JPG", "IMG_2.JPG")},
+         pair},
+        {".JPG>.XMP",
+         {Entry("/p/", "Trip.JPG", "IMG_1.JPG"), Entry("/p/", "Trip.xmp", "IMG_1.xmp"),
+          Entry("/p/", "Trip.JPG", "IMG_2.JPG")},
+         pair},
+        // Both pairs numbered, the linked files listed in the other order.
+        {"Jpg>Xmp",
+         {Entry("/p/", "Trip.jpg", "IMG_1.jpg"), Entry("/p/", "Trip.jpg", "IMG_2.jpg"),
+          Entry("/p/", "Trip.xmp", "IMG_2.xmp"), Entry("/p/", "Trip.xmp", "IMG_1.xmp")},
+         {"Trip_1.jpg", "Trip_2.jpg", "Trip_2.xmp", "Trip_1.xmp"}},
+        // The linked file's extension stays as it stands.
+        {"jpg>xmp",
+         {Entry("/p/", "Trip.jpg", "IMG_1.jpg"), Entry("/p/", "Trip.XMP", "IMG_1.XMP"),
+          Entry("/p/", "Trip.jpg", "IMG_2.jpg")},
+         {"Trip_1.jpg", "Trip_1.XMP", "Trip_2.jpg"}},
+        // Another extension neither links nor follows.
+        {"JPG>XMP",
+         {Entry("/p/", "Trip.JPG", "IMG_1.JPG"), Entry("/p/", "Trip.png", "IMG_1.png"),
+          Entry("/p/", "Trip.JPG", "IMG_2.JPG")},
+         {"Trip_1.JPG", "Trip.png", "Trip_2.JPG"}},
+    };
+    DuplicateOptions options;
+    options.linkFiles = true;
+    options.ignoresCase = [](const QString&) { return false; };
+    CNameEngine engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        EngineOptions engineOptions;
+        engineOptions.linkFilesByExtension = 1;
+        engineOptions.linkedExtensions = QString::fromLatin1(c.option);
+        engine.SetOptions(engineOptions);
+        RenameWorkList list = c.list;
+        int renamed = -1;
+        ASSERT_TRUE(CheckDuplicateNames(list, options, engine, nullptr, nullptr, renamed));
+        EXPECT_EQ(NewNames(list), c.expected);
+    }
 }
