@@ -30,6 +30,33 @@ TEST_F(SYRegKeyTest, ASecondCreateIsRefusedAndKeepsTheFirstKey)
     EXPECT_EQ(value, 1);
 }
 
+// A wrapper holds one key: a second Create is refused with a message naming the open key (never
+// a silent switch), and Close() then Create() moves it to the other section, where the next values
+// land.
+TEST_F(SYRegKeyTest, CloseThenCreateSwitchesTheSection)
+{
+    CSYRegKey key;
+    ASSERT_EQ(key.Create(RegRoot::CurrentUser, Sub("First")), kRegSuccess);
+    ASSERT_EQ(key.Create(RegRoot::CurrentUser, Sub("Second")), kRegAccessDenied);
+    EXPECT_TRUE(key.ErrorMessage().contains(Sub("First"))) << key.ErrorMessage().toStdString();
+    EXPECT_EQ(key.GetPath(), Sub("First"));
+
+    key.Close();
+    ASSERT_EQ(key.Create(RegRoot::CurrentUser, Sub("Second")), kRegSuccess);
+    EXPECT_EQ(key.GetPath(), Sub("Second"));
+    EXPECT_EQ(key.WriteDword(QStringLiteral("v"), 2), kRegSuccess);
+    key.Close();
+
+    CSYRegKey first;
+    CSYRegKey second;
+    ASSERT_EQ(first.Create(RegRoot::CurrentUser, Sub("First")), kRegSuccess);
+    ASSERT_EQ(second.Create(RegRoot::CurrentUser, Sub("Second")), kRegSuccess);
+    int value = 0;
+    EXPECT_EQ(first.ReadDword(QStringLiteral("v"), value), kRegFileNotFound);
+    EXPECT_EQ(second.ReadDword(QStringLiteral("v"), value), kRegSuccess);
+    EXPECT_EQ(value, 2);
+}
+
 TEST_F(SYRegKeyTest, ValuesReadBackWithTheLimitsOfTheirBuffers)
 {
     CSYRegKey key;
