@@ -153,7 +153,7 @@ void CKorvaneDlg::OnPasteTreePathToNewLocation()
 
 void CKorvaneDlg::SetNewLocationFolder(const QString& folder)
 {
-    KorvaneCriteria criteria = m_criteria;
+    KorvaneCriteria criteria = m_session.Criteria();
     criteria.newLocationPath = folder;
     m_binding->SetValue(criteria);
     OnCriteriaChanged(PanelId::NewLocation);

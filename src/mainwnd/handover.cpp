@@ -120,7 +120,7 @@ void CKorvaneDlg::OnHandOver(const QStringList& arguments)
     m_ready = false;
     m_tree->SelectPath(folder);
     m_pathBox->setText(folder);
-    KorvaneCriteria criteria = m_criteria;
+    KorvaneCriteria criteria = m_session.Criteria();
     if (criteria.filterSubfolders != 0 || criteria.filterFiles == 0) {
         criteria.filterSubfolders = 0;
         criteria.filterFiles = 1;

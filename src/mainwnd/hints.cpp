@@ -113,7 +113,7 @@ void CKorvaneDlg::SetUpHints()
     for (const int id : {kIdRegexMatch, kIdReplaceText, kIdAddPrefix, kIdFilterMask, kIdRemoveFrom, kIdCaseExceptions})
         if (auto* edit = findChild<QLineEdit*>(QString::number(id)))
             connect(edit, &QLineEdit::textChanged, this, [this] {
-                if (!m_autoRefreshWarned)
+                if (!m_session.NextRequest().autoRefreshWarned)
                     HideInfoTip();
             });
     // The century hint, after the binding has taken the new format into the criteria.
@@ -190,7 +190,7 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
     }
     // The century hint has a text only while the four-digit year is off; nothing writes its
     // counter, so it comes back in every run.
-    if (buttonId == kIdAutoDateCentury && m_criteria.autoDateCentury != 0)
+    if (buttonId == kIdAutoDateCentury && m_session.Criteria().autoDateCentury != 0)
         return;
     if (ReadCounter(QStringLiteral("kvn.") + QString::number(buttonId)) != 0)
         return;
@@ -276,15 +276,15 @@ void CKorvaneDlg::AddChildHelpTool(QWidget* child)
 
 void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
 {
-    const KorvaneCriteria& c = m_criteria;
+    const KorvaneCriteria& c = m_session.Criteria();
     switch (toolId) {
     case kIdRenamePairsIndicator: {
         // The imported rename pairs: where they came from.
-        if (m_engine.RenamePairs().IsEmpty()) {
+        if (m_session.Engine().RenamePairs().IsEmpty()) {
             text.clear();
             return;
         }
-        QString path = m_engine.RenamePairs().renamePairsPath;
+        QString path = m_session.Engine().RenamePairs().renamePairsPath;
         AbbreviatePath(path, 70);
         text = path + Tr("（点击查看）");
         return;

@@ -129,7 +129,7 @@ void WriteProfileString(const char* section, const char* name, const QString& va
 
 void CKorvaneDlg::SetEscapeSource(ICancelSource* source)
 {
-    m_engine.SetCancelSource(source ? source : m_escapeWatch);
+    m_session.Engine().SetCancelSource(source ? source : m_escapeWatch);
     m_renameRun->SetCancelSource(source ? source : m_escapeWatch);
 }
 
@@ -182,7 +182,7 @@ public:
     void RefreshControls() override
     {
         // Retain Autonumber moved the Numbering start on.
-        m_dlg.m_criteria.numberingStart = m_dlg.m_engine.Criteria().numberingStart;
+        m_dlg.m_session.EditedCriteria().numberingStart = m_dlg.m_session.Engine().Criteria().numberingStart;
         m_dlg.m_binding->ShowValue();
     }
     void NamesRecomputed(const RecomputeOutcome& outcome) override { m_dlg.ApplyRecomputeOutcome(outcome); }
@@ -290,7 +290,7 @@ private:
 
 CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     : QDialog(parent)
-    , m_binding(std::make_unique<CCriteriaBinding>(m_criteria))
+    , m_binding(std::make_unique<CCriteriaBinding>(m_session.EditedCriteria()))
     , m_recompute(std::make_unique<CRecomputeScheduler>([this] { ComputeAllNewNames(); }))
     , m_hooks(std::make_unique<Hooks>(*this))
     , m_scriptHost(std::make_unique<CScriptHost>())
@@ -309,11 +309,11 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     InstallKeyboard();
     m_rows = std::make_unique<CFileListEngineRows>(*m_model, m_list->selectionModel());
 
-    m_engine.SetRows(m_rows.get());
-    m_engine.SetHooks(m_hooks.get());
-    m_engine.SetScriptHost(m_scriptHost.get());
-    m_engine.SetCancelSource(m_escapeWatch);
-    m_engine.SetMetadata(m_metadata.get());
+    m_session.Engine().SetRows(m_rows.get());
+    m_session.Engine().SetHooks(m_hooks.get());
+    m_session.Engine().SetScriptHost(m_scriptHost.get());
+    m_session.Engine().SetCancelSource(m_escapeWatch);
+    m_session.Engine().SetMetadata(m_metadata.get());
 
     m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
@@ -376,8 +376,8 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         const QItemSelection selection = m_list->selectionModel()->selection();
         const bool one = selection.size() == 1 && selection.first().height() == 1;
         m_viewer->ShowPicture(one ? m_model->GetItemPath(selection.first().top()) : QString());
-        m_criteriaChanged = true;
-        m_autoRefreshWarned = false;
+        m_session.NextRequest().criteriaChanged = true;
+        m_session.NextRequest().autoRefreshWarned = false;
     });
     UpdateSpecialStatus();
     UpdateItemCounts();
@@ -394,7 +394,7 @@ CKorvaneDlg::~CKorvaneDlg()
 
 const KorvaneCriteria& CKorvaneDlg::Criteria() const
 {
-    return m_criteria;
+    return m_session.Criteria();
 }
 
 // ---- building ----
@@ -633,7 +633,7 @@ void CKorvaneDlg::ConnectPanels()
         ConnectButton(button, [this, panel = panel] { m_binding->ResetPanel(panel); });
     ConnectButton(kIdFiltersReset, [this] {
         // Filters list the folder again, and only when they had been changed.
-        const bool changed = CCriteriaBinding::AreFiltersChanged(m_criteria);
+        const bool changed = CCriteriaBinding::AreFiltersChanged(m_session.Criteria());
         m_binding->ResetPanel(PanelId::Filters);
         if (changed && m_ready)
             StartFolderScan();
@@ -699,7 +699,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     m_options = ReadMainWindowOptions(ini);
     if (!ini.LastError().isEmpty())
         SetStatusText(ini.LastError(), true);
-    m_autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
+    m_session.NextRequest().autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
     m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
     SetAddPanelWidened(m_band, m_addWidened);
     ApplyOptionsToList();
@@ -726,7 +726,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
             SetStatusText(loaded.Message(), true);
     }
     if (!folder.isEmpty()) {
-        KorvaneCriteria criteria = m_criteria;
+        KorvaneCriteria criteria = m_session.Criteria();
         criteria.filterSubfolders = 0;
         m_binding->SetValue(criteria);
     }
@@ -746,7 +746,8 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     UpdatePanelHighlights();
     RestoreLayout();
     ApplyLogoSettings(true);
-    findChild<QPushButton*>(Id(kIdAutoRefreshButton))->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+    findChild<QPushButton*>(Id(kIdAutoRefreshButton))
+        ->setText(m_session.NextRequest().autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
         if (auto* hint = findChild<QLabel*>(Id(kIdRenamePairsIndicator))) {
@@ -812,7 +813,7 @@ void CKorvaneDlg::ApplyOptionsToList()
     engine.includeDateJs = m_options.includeDateJs;
     engine.linkFilesByExtension = m_options.linkFilesByExtension;
     engine.linkedExtensions = m_options.linkedExtensions;
-    m_engine.SetOptions(engine);
+    m_session.Engine().SetOptions(engine);
 }
 
 // ---- settings and exit ----
@@ -842,7 +843,7 @@ void CKorvaneDlg::SaveLayout()
     WriteProfileInt("Main Window", "Splitter Hidden", m_splitter->isHidden() ? 1 : 0);
     if (!m_splitter->isHidden() && m_splitter->Position() > 0)
         WriteProfileInt("Main Window", "Splitter Left", m_splitter->Position());
-    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
+    WriteProfileInt("Settings", "AutoRefresh", m_session.NextRequest().autoRefresh ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
     if (!folder.isEmpty())
@@ -995,7 +996,7 @@ void CKorvaneDlg::UpdateStatusIndicators()
 
 void CKorvaneDlg::UpdateSpecialStatus()
 {
-    const KorvaneCriteria& c = m_criteria;
+    const KorvaneCriteria& c = m_session.Criteria();
     const bool timestampsSet = c.timestamps.created.mode != TimestampMode::NoChange ||
                                c.timestamps.modified.mode != TimestampMode::NoChange ||
                                c.timestamps.accessed.mode != TimestampMode::NoChange ||
@@ -1025,7 +1026,7 @@ void CKorvaneDlg::RenumberCriteriaTitles(QWidget* window)
     // Each reorderable panel's caption shows its place in the order: the Special panel's order when
     // its box is ticked and the order is valid, else the program's.
     std::vector<quint32> order = g_CriteriaOrder;
-    const KorvaneCriteria& c = m_criteria;
+    const KorvaneCriteria& c = m_session.Criteria();
     std::vector<quint32> own;
     if (c.changeCriteriaOrder != 0 && ParseCriteriaOrder(c.criteriaOrderText, own))
         order = own;
@@ -1069,8 +1070,8 @@ void CKorvaneDlg::UpdatePanelHighlights()
         box->SetHighlightStyle(m_options.highlightActiveCriteria != 0, g_DarkMode);
         const int id = box->objectName().toInt();
         const bool on = m_options.highlightActiveCriteria != 0 &&
-                        (IsPanelActive(m_criteria, id) ||
-                         (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_criteria)));
+                        (IsPanelActive(m_session.Criteria(), id) ||
+                         (id == PanelId::Filters && CCriteriaBinding::AreFiltersChanged(m_session.Criteria())));
         box->SetHighlight(on, active);
     }
     // What is active, or how it shows, may have changed: the other views follow.
@@ -1086,15 +1087,15 @@ void CKorvaneDlg::OnCriteriaChanged(int groupId)
         CheckAutoDateSource();
     if (QWidget* box = findChild<QWidget*>(Id(groupId)))
         box->update();
-    m_criteriaChanged = true;
-    m_autoRefreshWarned = false;
+    m_session.NextRequest().criteriaChanged = true;
+    m_session.NextRequest().autoRefreshWarned = false;
     m_recompute->Request();
 }
 
 void CKorvaneDlg::CheckAutoDateSource()
 {
     // A date the listing does not read is asked for once, when the type is chosen.
-    const AutoDateType type = m_criteria.autoDateType;
+    const AutoDateType type = m_session.Criteria().autoDateType;
     if (type == m_lastAutoDateType)
         return;
     m_lastAutoDateType = type;
@@ -1125,10 +1126,10 @@ void CKorvaneDlg::OnSpecialBoxClicked(int boxId, bool checked)
                                              {kIdCharacterTranslation, kCmdCharacterTranslations},
                                              {kIdJavascriptRenaming, kCmdJavascriptRenaming},
                                              {kIdChangeCriteriaOrder, kCmdChangeCriteriaOrder}};
-    if (!IsSpecialFeatureSet(m_criteria, boxId)) {
+    if (!IsSpecialFeatureSet(m_session.Criteria(), boxId)) {
         if (checked || boxId == kIdChangeAttributes || boxId == kIdChangeTimestamps)
             LaunchSpecial(commands.value(boxId));
-        StoreSpecial(boxId, m_criteria, QString());
+        StoreSpecial(boxId, m_session.Criteria(), QString());
         return;
     }
     UpdateSpecialStatus();
@@ -1198,7 +1199,7 @@ bool CKorvaneDlg::IsSpecialFeatureSet(const KorvaneCriteria& c, int boxId)
 
 void CKorvaneDlg::LaunchSpecial(int command)
 {
-    KorvaneCriteria criteria = m_criteria;
+    KorvaneCriteria criteria = m_session.Criteria();
     switch (command) {
     case kCmdChangeAttributes: {
         CChangeAttributes dialog(this);
@@ -1306,7 +1307,7 @@ void CKorvaneDlg::LaunchSpecial(int command)
         break;
     case kIdRenamePairsIndicator:
         // The pairs indicator: the imported pairs, or before any are, the help it points to.
-        if (m_engine.RenamePairs().IsEmpty())
+        if (m_session.Engine().RenamePairs().IsEmpty())
             OnHelpRenamingOptions();
         else
             ViewRenamePairs();
@@ -1366,24 +1367,24 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
         if (QWidget* box = findChild<QWidget*>(Id(panel)))
             box->update();
     if (m_ready) {
-        m_criteriaChanged = true;
+        m_session.NextRequest().criteriaChanged = true;
         m_recompute->Request();
     }
 }
 
 void CKorvaneDlg::OnResetAllCriteria()
 {
-    const bool filtersChanged = CCriteriaBinding::AreFiltersChanged(m_criteria);
+    const bool filtersChanged = CCriteriaBinding::AreFiltersChanged(m_session.Criteria());
     for (const int panel : KorvaneCriteria::kPanelIds)
         m_binding->ResetPanel(panel);
     UpdateSpecialStatus();
     if (filtersChanged && m_ready)
         StartFolderScan();
-    if (!m_autoRefresh) {
+    if (!m_session.NextRequest().autoRefresh) {
         // Reset computes at once even with Auto Refresh off, and leaves it off.
-        m_autoRefresh = true;
+        m_session.NextRequest().autoRefresh = true;
         m_recompute->RunNow();
-        m_autoRefresh = false;
+        m_session.NextRequest().autoRefresh = false;
     }
 }
 
@@ -1423,17 +1424,17 @@ void CKorvaneDlg::ApplyRecomputeOutcome(const RecomputeOutcome& outcome)
     if (outcome.status == RecomputeStatus::AutoRefreshOff) {
         if (!outcome.autoRefreshWarning.isEmpty()) {
             ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
-            m_autoRefreshWarned = true;
+            m_session.NextRequest().autoRefreshWarned = true;
         }
-        m_criteriaChanged = false;
+        m_session.NextRequest().criteriaChanged = false;
         UpdateItemCounts();
         return;
     }
-    m_autoRefreshWarned = false;
+    m_session.NextRequest().autoRefreshWarned = false;
     for (const ColumnVisibility& column : outcome.columns)
         m_list->ShowColumn(column.column, column.show);
     if (outcome.debugTraceShown)
-        m_debugItemIndex = -1;
+        m_session.NextRequest().debugItemIndex = -1;
     if (outcome.status != RecomputeStatus::Computed) {
         UpdateItemCounts();
         return;
@@ -1501,7 +1502,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     OnListingStarts(path);
     m_pathBox->setText(path);
 
-    const KorvaneCriteria& c = m_criteria;
+    const KorvaneCriteria& c = m_session.Criteria();
     FillParams params;
     params.mask = c.filterMask;
     params.caseSensitive = c.filterMatchCase != 0;
@@ -1801,14 +1802,14 @@ void CKorvaneDlg::OnExpandAddButton()
 
 void CKorvaneDlg::OnAutoRefreshButton()
 {
-    m_autoRefresh = !m_autoRefresh;
-    if (m_autoRefresh) {
+    m_session.NextRequest().autoRefresh = !m_session.NextRequest().autoRefresh;
+    if (m_session.NextRequest().autoRefresh) {
         HideInfoTip();
         m_recompute->Request();
     }
-    m_criteriaChanged = true;
-    m_autoRefreshWarned = false;
-    WriteProfileInt("Settings", "AutoRefresh", m_autoRefresh ? 1 : 0);
+    m_session.NextRequest().criteriaChanged = true;
+    m_session.NextRequest().autoRefreshWarned = false;
+    WriteProfileInt("Settings", "AutoRefresh", m_session.NextRequest().autoRefresh ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
-        button->setText(m_autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        button->setText(m_session.NextRequest().autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 }

@@ -108,7 +108,7 @@ public:
     /// The renaming state under the window, shared with the detached criteria window.
     CRenameSession& Session() { return m_session; }
     bool IsReady() const { return m_ready; }
-    bool IsAutoRefresh() const { return m_autoRefresh; }
+    bool IsAutoRefresh() const { return m_session.NextRequest().autoRefresh; }
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
     QString StatusText(int pane) const;
     /// The list's size state: 0 normal, 1 expanded, 2 maximised.
@@ -240,13 +240,6 @@ private:
 
     MainWindowOptions m_options;
     CRenameSession m_session;
-    // The session's state under the names the window's code has always used.
-    CNameEngine& m_engine = m_session.Engine();
-    KorvaneCriteria& m_criteria = m_session.EditedCriteria();
-    bool& m_autoRefresh = m_session.NextRequest().autoRefresh;
-    bool& m_criteriaChanged = m_session.NextRequest().criteriaChanged;
-    bool& m_autoRefreshWarned = m_session.NextRequest().autoRefreshWarned;
-    int& m_debugItemIndex = m_session.NextRequest().debugItemIndex;
     std::unique_ptr<CCriteriaBinding> m_binding;
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;

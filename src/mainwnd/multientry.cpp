@@ -50,7 +50,7 @@ bool CKorvaneDlg::RunMultiEntryEditor(int buttonId, const QString& caption, cons
 
 void CKorvaneDlg::OnRegExMatchesButton()
 {
-    KorvaneCriteria criteria = m_criteria;
+    KorvaneCriteria criteria = m_session.Criteria();
     QString match = criteria.regexMatch;
     QString replace = criteria.regexReplace;
     int count = 0;
@@ -72,7 +72,7 @@ void CKorvaneDlg::OnRegExMatchesButton()
 
 void CKorvaneDlg::OnReplacementsButton()
 {
-    KorvaneCriteria criteria = m_criteria;
+    KorvaneCriteria criteria = m_session.Criteria();
     QString text = criteria.replaceText;
     QString with = criteria.replaceWith;
     if (!RunMultiEntryEditor(kIdReplaceTextEditor, Tr("Replace (3)"), Tr("Replace"), Tr("With"), text, &with,
@@ -88,7 +88,7 @@ void CKorvaneDlg::OnReplacementsButton()
 
 void CKorvaneDlg::OnCaseExceptionsButton()
 {
-    KorvaneCriteria criteria = m_criteria;
+    KorvaneCriteria criteria = m_session.Criteria();
     QString exceptions = criteria.caseExceptions;
     if (!RunMultiEntryEditor(kIdCaseExceptionsEditor, Tr("Case (4)"), Tr("Exceptions"), QString(), exceptions, nullptr,
                              QStringLiteral(":"), true, QString(), nullptr))
@@ -103,16 +103,16 @@ void CKorvaneDlg::OnCaseExceptionsButton()
 void CKorvaneDlg::OnMasksButton()
 {
     auto* edit = findChild<QLineEdit*>(QString::number(kIdFilterMask));
-    QString masks = m_criteria.filterMask;
+    QString masks = m_session.Criteria().filterMask;
     if (RunMultiEntryEditor(kIdFilterMaskEditor, Tr("Filters (12)"), Tr("Masks"), QString(), masks, nullptr,
                             QStringLiteral(" "), true, QStringLiteral("\""), nullptr) &&
-        masks != m_criteria.filterMask) {
+        masks != m_session.Criteria().filterMask) {
         if (edit != nullptr) {
             // As if typed: the mask counts as edited, and the folder is listed again when the
             // edit is left.
             edit->setText(masks);
         } else {
-            KorvaneCriteria criteria = m_criteria;
+            KorvaneCriteria criteria = m_session.Criteria();
             criteria.filterMask = masks;
             m_binding->SetValue(criteria);
             OnFiltersChanged();

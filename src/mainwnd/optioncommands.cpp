@@ -391,7 +391,7 @@ void CKorvaneDlg::UpdateOptionCommands()
         action->setChecked(!m_model->GetCustomColumnContent().isEmpty());
     for (const int command : {kCmdViewRenamePairs, kCmdSelectImportedItems, kCmdClearRenamePairs})
         if (QAction* action = Command(command))
-            action->setEnabled(!m_engine.RenamePairs().IsEmpty());
+            action->setEnabled(!m_session.Engine().RenamePairs().IsEmpty());
     if (QAction* action = Command(kCmdShowPictureViewer)) {
         action->setCheckable(true);
         action->setChecked(m_options.displayPictureViewer != 0);
