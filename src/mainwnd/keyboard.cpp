@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -150,14 +151,12 @@ bool BelongsTo(const QObject* watched, const QWidget* window)
     return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == window;
 }
 
-/// Milliseconds of a monotonic clock kept by the kernel at its tick: IsDown runs once per row of a
-/// loop over up to a million rows, and this clock is read without the processor's time counter. Its
-/// resolution (a few milliseconds) is plenty for letting the events through every 25 ms.
-qint64 CoarseNowMs()
+/// Nanoseconds of the monotonic clock.
+qint64 NowNs()
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 } // namespace
@@ -170,7 +169,7 @@ CEscapeWatch::CEscapeWatch(QObject* parent)
     connect(m_deliverTimer, &QTimer::timeout, this, &CEscapeWatch::DeliverHeld);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
-    m_pumpDueMs = CoarseNowMs() + kPumpIntervalMs;
+    RestartClockStride(NowNs());
 }
 
 CEscapeWatch::~CEscapeWatch()
@@ -181,9 +180,34 @@ CEscapeWatch::~CEscapeWatch()
 
 bool CEscapeWatch::IsDown()
 {
-    if (!m_pressed && !m_down && CoarseNowMs() >= m_pumpDueMs)
+    if (m_pressed || m_down)
+        return true;
+    // A loop over a million quick rows asks once per row: the clock is read only every few calls,
+    // as many as take about kClockReadIntervalNs by the last reads, so the events still go
+    // through about every kPumpIntervalMs. A slow item brings the stride back to one call.
+    if (--m_callsUntilClock > 0)
+        return false;
+    const qint64 now = NowNs();
+    const qint64 spent = now - m_clockReadNs;
+    const qint64 stride =
+        spent > 0 ? kClockReadIntervalNs * m_clockStride / spent : static_cast<qint64>(kMaxClockStride);
+    m_clockStride = static_cast<int>(std::clamp<qint64>(stride, 1, kMaxClockStride));
+    m_callsUntilClock = m_clockStride;
+    m_clockReadNs = now;
+    if (now >= m_pumpDueNs) {
         Pump(0);
+        // The time the events took is no item's.
+        m_clockReadNs = NowNs();
+    }
     return m_pressed || m_down;
+}
+
+void CEscapeWatch::RestartClockStride(qint64 nowNs)
+{
+    m_clockStride = 1;
+    m_callsUntilClock = 1;
+    m_clockReadNs = nowNs;
+    m_pumpDueNs = nowNs + kPumpIntervalMs * qint64(1000000);
 }
 
 void CEscapeWatch::WaitForRelease()
@@ -195,8 +219,9 @@ void CEscapeWatch::WaitForRelease()
     m_down = false;
     m_pressed = false;
     // A loop lets events through only once it has run for a while: a short one ends before a
-    // command queued ahead of it can run in its middle (and be refused because it runs).
-    m_pumpDueMs = CoarseNowMs() + kPumpIntervalMs;
+    // command queued ahead of it can run in its middle (and be refused because it runs). Its
+    // items may take longer than the last loop's: the clock is read at every call at first.
+    RestartClockStride(NowNs());
     // Handed on from the event loop, not from here: the loop's caller may still hold its locks.
     // Called at a loop's start, the timer fires inside the loop and leaves the input for its end.
     if (!m_held.empty() && !m_active)
@@ -219,7 +244,7 @@ void CEscapeWatch::Pump(int waitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     m_active = false;
-    m_pumpDueMs = CoarseNowMs() + kPumpIntervalMs;
+    m_pumpDueNs = NowNs() + kPumpIntervalMs * qint64(1000000);
 }
 
 void CEscapeWatch::Hold(QObject* watched, const QEvent* event)

@@ -67,6 +67,10 @@ public:
     int HeldInputCount() const { return static_cast<int>(m_held.size()); }
 
     static constexpr int kPumpIntervalMs = 25;
+    /// IsDown reads the clock about this often (ns) while a loop's items are quick, and at every
+    /// call once an item takes longer.
+    static constexpr qint64 kClockReadIntervalNs = 200'000;
+    static constexpr int kMaxClockStride = 64;
     static constexpr int kReleaseWaitMs = 3000;
 
 protected:
@@ -88,7 +92,13 @@ private:
     /// Hands the kept input on, oldest first, while no loop runs and no modal dialog stands in the way.
     void DeliverHeld();
 
-    qint64 m_pumpDueMs = 0;          // when IsDown next lets the events through (CoarseNowMs)
+    /// Restarts the count of calls between two clock reads, as for a new loop.
+    void RestartClockStride(qint64 nowNs);
+
+    qint64 m_pumpDueNs = 0;          // when IsDown next lets the events through (NowNs)
+    int m_clockStride = 1;           // IsDown calls between two clock reads
+    int m_callsUntilClock = 1;       // IsDown calls until the next clock read
+    qint64 m_clockReadNs = 0;        // when the clock was last read (NowNs)
     bool m_active = false;           // inside Pump: user input is held back
     QPointer<QWidget> m_modalAtPump; // the modal window when Pump began
     bool m_down = false;             // Escape is down, as the events tell

@@ -62,7 +62,21 @@ void CKvnStatusBar::SetPaneText(int pane, const QString& text, bool alert)
         }
     }
     m_texts[pane] = text;
-    ShowPane(pane);
+    // Cutting a text to the pane measures it glyph by glyph: done once per turn of the event loop
+    // (or at a paint that comes sooner, see eventFilter), not once per write.
+    m_written[pane] = true;
+    if (!m_showQueued) {
+        m_showQueued = true;
+        QMetaObject::invokeMethod(this, &CKvnStatusBar::ShowWrittenPanes, Qt::QueuedConnection);
+    }
+}
+
+void CKvnStatusBar::ShowWrittenPanes()
+{
+    m_showQueued = false;
+    for (int pane = 0; pane < kPaneCount; ++pane)
+        if (m_written[pane])
+            ShowPane(pane);
 }
 
 QString CKvnStatusBar::PaneText(int pane) const
@@ -72,6 +86,7 @@ QString CKvnStatusBar::PaneText(int pane) const
 
 void CKvnStatusBar::ShowPane(int pane)
 {
+    m_written[pane] = false;
     QLabel* label = m_panes[pane];
     QString line = m_texts[pane];
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -85,9 +100,11 @@ void CKvnStatusBar::ShowPane(int pane)
 
 bool CKvnStatusBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
+    // A paint before the queued call (a grab, a repaint) shows the text last written all the same.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Paint)
         for (int pane = 0; pane < kPaneCount; ++pane)
-            if (watched == m_panes[pane])
+            if (watched == m_panes[pane] && (type == QEvent::Resize || m_written[pane]))
                 ShowPane(pane);
     return QStatusBar::eventFilter(watched, event);
 }

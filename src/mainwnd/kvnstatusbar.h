@@ -16,7 +16,9 @@ public:
 
     /// Writes a pane; with `alert` the text shows in the alert colour until the pane is written again.
     /// A pane shows one line: line breaks become spaces and a text too long for the pane ends in "…"
-    /// (its tool tip holds the whole text), so the bar never grows.
+    /// (its tool tip holds the whole text), so the bar never grows. The pane's label takes the text
+    /// when the events next go through, or when it paints, whichever comes first: a long run may
+    /// write its progress a thousand times between two paints.
     void SetPaneText(int pane, const QString& text, bool alert = false);
     QString PaneText(int pane) const;
     /// Switches between the busy background (a long listing or recompute) and the normal one.
@@ -28,8 +30,12 @@ protected:
 
 private:
     void ShowPane(int pane);
+    /// Shows the panes written since they were last shown.
+    void ShowWrittenPanes();
 
     QLabel* m_panes[kPaneCount] = {};
     QString m_texts[kPaneCount];
+    bool m_written[kPaneCount] = {}; // written since its label last took its text
+    bool m_showQueued = false;       // ShowWrittenPanes is queued
     bool m_busy = false;
 };

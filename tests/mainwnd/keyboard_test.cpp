@@ -80,6 +80,54 @@ TEST(EscapeWatchTest, AnEscapeDuringALoopStopsItAndReachesNoWindow)
     EXPECT_EQ(RunLoop(escape, 50, [](int) {}), 50);
 }
 
+TEST(EscapeWatchTest, AnEscapeStopsALoopOfQuickItemsAndOneWhoseItemsTurnSlow)
+{
+    // The watch reads the clock only every few questions while the items are quick; the events must
+    // still go through when the items are all quick, and soon when they turn slow.
+    struct Case
+    {
+        const char* what;
+        int items;
+        int slowFrom; // the items from here on take a millisecond each
+        int within;   // the slow items the loop may run after the press
+    };
+    const Case cases[] = {
+        {"quick items only", 200'000'000, 200'000'000, 0},
+        {"quick items, then slow ones", 2'000'000, 1'000'000, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyCounter edit;
+        edit.show();
+        CEscapeWatch escape;
+        KeyReleaseWatch watch(&escape);
+        const int pressAt = c.slowFrom < c.items ? c.slowFrom : 3;
+        int stoppedAt = c.items;
+        volatile int work = 0;
+        for (int item = 0; item < c.items; ++item) {
+            if (item == pressAt) {
+                PostKey(&edit, QEvent::KeyPress, Qt::Key_Escape);
+                PostKey(&edit, QEvent::KeyRelease, Qt::Key_Escape);
+            }
+            if (item >= c.slowFrom)
+                QThread::msleep(1); // unavoidable-wait: a slow item's work
+            else
+                work = work + 1;
+            if (watch.IsDown()) {
+                stoppedAt = item;
+                break;
+            }
+        }
+        EXPECT_LT(stoppedAt, c.items) << "the press was not seen";
+        if (c.slowFrom < c.items) {
+            EXPECT_GE(stoppedAt, c.slowFrom);
+            EXPECT_LT(stoppedAt - c.slowFrom, c.within) << "the slow items starved the events";
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit.presses, 0);
+    }
+}
+
 TEST(EscapeWatchTest, AnEscapeHeldWhenALoopStartsDoesNotStopIt)
 {
     KeyCounter edit;

@@ -290,6 +290,59 @@ TEST_F(ReadabilityTest, AnySummaryKeepsTheStatusBarOneLineHigh)
     EXPECT_EQ(pane->toolTip(), summary);
 }
 
+TEST_F(ReadabilityTest, TheStatusBarShowsTheLastTextWrittenWhetherEventsOrAPaintComeFirst)
+{
+    StartOn(folder);
+    dlg->resize(1024, 700);
+    QCoreApplication::processEvents();
+    auto* bar = dlg->findChild<QWidget*>(QString::number(0xE801));
+    auto* pane = bar->findChild<QLabel*>(QStringLiteral("pane2"));
+    QString longText = QStringLiteral("很长的文字");
+    while (pane->fontMetrics().horizontalAdvance(longText) < 3 * pane->width())
+        longText += QStringLiteral(" 很长的文字 a-long-name.txt");
+    const QString shortText = QStringLiteral("Computing new name(s)... 2000 ... press ESC to cancel.");
+    struct Case
+    {
+        const char* what;
+        QStringList writes; // in one turn of the event loop; the last one must show
+        bool paintFirst;    // the pane paints (a grab) before the events go through
+    };
+    const Case cases[] = {
+        {"a short text after a long one", {longText, shortText}, false},
+        {"a long text after a short one", {shortText, longText}, false},
+        {"a thousand progress texts", {}, false},
+        {"a short text after a long one, painted at once", {longText, shortText}, true},
+        {"a long text after a short one, painted at once", {shortText, longText}, true},
+        {"a line break, painted at once", {QStringLiteral("一\n二")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList writes = c.writes;
+        if (writes.isEmpty())
+            for (int i = 1; i <= 1000; ++i)
+                writes << QStringLiteral("Computing new name(s)... %1 ... press ESC to cancel.").arg(i * 1000);
+        for (const QString& text : writes) {
+            dlg->SetStatusText(text, false);
+            EXPECT_EQ(dlg->StatusText(2), text) << "the pane's text is the one written at once";
+        }
+        if (c.paintFirst)
+            bar->grab();
+        else
+            QCoreApplication::processEvents();
+        const QString last = writes.last();
+        const QString line = QString(last).replace(u'\n', u' ');
+        if (pane->fontMetrics().horizontalAdvance(line) <= pane->contentsRect().width() - 2) {
+            EXPECT_EQ(pane->text(), line);
+            EXPECT_EQ(pane->toolTip(), last == line ? QString() : last);
+        } else {
+            EXPECT_TRUE(pane->text().endsWith(QStringLiteral("…"))) << pane->text().toStdString();
+            EXPECT_TRUE(line.startsWith(pane->text().chopped(1))) << pane->text().toStdString();
+            EXPECT_EQ(pane->toolTip(), last);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(ReadabilityTest, ThePreviewsColumnsShowTheirTextsWhole)
 {
     ListChangedNames();
