@@ -206,12 +206,12 @@ void CRenameItems::RetryNumbered(RENAMEPAIR& entry, const QString& from, QString
     }
 }
 
-void CRenameItems::Succeeded(qsizetype i, const QString& from, const QString& newPath, const RenameOperation& what,
-                             quint32 attributes, bool numbered)
+void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString& from, const QString& newPath,
+                             const RenameOperation& what, quint32 attributes, bool numbered)
 {
-    // The item of entry `i` reached `newPath` from `from` (its old path, or where it waited).
+    // The item of entry `i`, at `oldPath` when the run began, reached `newPath` from `from` (its
+    // old path, or where it waited). The caller's `oldPath` spares building the path once more.
     RENAMEPAIR& entry = At(i);
-    const QString oldPath = entry.OldPath();
     const bool folder = entry.isFolder != 0;
     const bool moved = !what.copied && !what.folderCreated;
     if (m_guarded) {
@@ -302,7 +302,7 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
                                m_settings.allowFolderCreation, m_settings.copy, false, &what);
         RetryNumbered(entry, waited.temporary, newPath, result, what, numbered, noNumberFits);
         if (result.Ok()) {
-            Succeeded(i, waited.temporary, newPath, what, waited.attributes, numbered);
+            Succeeded(i, oldPath, waited.temporary, newPath, what, waited.attributes, numbered);
             return;
         }
     }
@@ -399,7 +399,7 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
     bool noNumberFits = false;
     RetryNumbered(entry, oldPath, newPath, result, what, numbered, noNumberFits);
     if (result.Ok()) {
-        Succeeded(index, oldPath, newPath, what, attributes, numbered);
+        Succeeded(index, oldPath, oldPath, newPath, what, attributes, numbered);
     } else {
         Fail(index, oldPath, newPath, result, noNumberFits, QString());
         FinishWaiting(index, false);

@@ -150,8 +150,8 @@ private:
               bool noNumberFits, const QString& leftAt);
     void RetryNumbered(RENAMEPAIR& entry, const QString& from, QString& newPath, Platform::FsResult& result,
                        RenameOperation& what, bool& numbered, bool& noNumberFits);
-    void Succeeded(qsizetype i, const QString& from, const QString& newPath, const RenameOperation& what,
-                   quint32 attributes, bool numbered);
+    void Succeeded(qsizetype i, const QString& oldPath, const QString& from, const QString& newPath,
+                   const RenameOperation& what, quint32 attributes, bool numbered);
     void Finish(qsizetype i, bool goBack);
     void FinishWaiting(qsizetype holder, bool goBack);
     void ReportNotes(int row, const QString& path, const QStringList& notes, bool updateRow);

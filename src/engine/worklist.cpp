@@ -39,6 +39,18 @@ void SplitName(const QString& name, QString& base, QString& extension)
 
 } // namespace
 
+QString RENAMEPAIR::JoinedPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (name.isEmpty())
+        return folder;
+    QString path(folder.size() + name.size(), Qt::Uninitialized);
+    QChar* out = std::copy_n(folder.constData(), folder.size(), path.data());
+    std::copy_n(name.constData(), name.size(), out);
+    return path;
+}
+
 bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel, const QString& newLocation,
                      RenameWorkList& list, bool& hasTargetFolder)
 {

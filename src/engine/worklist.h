@@ -23,8 +23,12 @@ struct RENAMEPAIR
     qint64 dateTaken = 0; ///< seconds since 1970, 0 = none
     quint8 isFolder = 0;
 
-    QString OldPath() const { return folder + oldName; }
-    QString NewPath() const { return targetFolder + newName; }
+    QString OldPath() const { return JoinedPath(folder, oldName); }
+    QString NewPath() const { return JoinedPath(targetFolder, newName); }
+
+    /// `folder` + `name` in one allocation of the exact size (the run builds both paths of every
+    /// item, and QString's + grows a copy of the folder instead).
+    static QString JoinedPath(const QString& folder, const QString& name);
 };
 
 using RenameWorkList = std::vector<RENAMEPAIR>;

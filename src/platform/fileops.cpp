@@ -37,7 +37,9 @@ bool g_refuseLinks = false;
 
 QByteArray Native(const QString& path)
 {
-    return QFile::encodeName(path);
+    // Qt takes local 8-bit names for UTF-8 on Linux, so this is QFile::encodeName, but toUtf8
+    // takes the fast path for ASCII that the general encoder lacks (two calls per renamed item).
+    return path.toUtf8();
 }
 
 // Closes a descriptor when it goes out of scope.
