@@ -42,6 +42,39 @@ QByteArray Native(const QString& path)
     return path.toUtf8();
 }
 
+// A path as the system takes it, on the stack when it is short and plain ASCII (most paths a run
+// renames), so that the usual one-call rename allocates nothing; otherwise what Native() gives.
+class NativeText
+{
+public:
+    explicit NativeText(const QString& path)
+    {
+        const qsizetype size = path.size();
+        if (size < static_cast<qsizetype>(sizeof(m_buffer))) {
+            const QChar* in = path.constData();
+            qsizetype i = 0;
+            for (; i < size && in[i].unicode() < 0x80; ++i)
+                m_buffer[i] = static_cast<char>(in[i].unicode());
+            if (i == size) {
+                m_buffer[size] = '\0';
+                m_text = m_buffer;
+                return;
+            }
+        }
+        m_other = Native(path);
+        m_text = m_other.constData();
+    }
+    NativeText(const NativeText&) = delete;
+    NativeText& operator=(const NativeText&) = delete;
+
+    const char* Text() const { return m_text; }
+
+private:
+    char m_buffer[512];
+    QByteArray m_other;
+    const char* m_text = nullptr;
+};
+
 // Closes a descriptor when it goes out of scope.
 class Fd
 {
@@ -340,18 +373,20 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
         *method = used;
     if (replaced != nullptr)
         *replaced = false;
-    const QByteArray from = Native(fromPath);
-    const QByteArray to = Native(toPath);
     // The usual case is one call, also with `replace`: only a target that exists needs more.
     int first = EINVAL;
     if (!g_refuseNoReplace) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        const NativeText fromText(fromPath);
+        const NativeText toText(toPath);
+        if (::renameat2(AT_FDCWD, fromText.Text(), AT_FDCWD, toText.Text(), RENAME_NOREPLACE) == 0) {
             if (method != nullptr)
                 *method = MoveMethod::Rename;
             return FsResult::Success();
         }
         first = errno;
     }
+    const QByteArray from = Native(fromPath);
+    const QByteArray to = Native(toPath);
     struct stat info = {};
     if (::lstat(from.constData(), &info) != 0)
         return FsResult::Failure(errno);

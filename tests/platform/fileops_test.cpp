@@ -92,6 +92,44 @@ TEST_F(FileOpsTest, NeverReplacesAnExistingTargetUnlessAFileReplaceIsAsked)
     }
 }
 
+// The path texts reach the system as UTF-8 whether they are plain ASCII or not, short or longer
+// than any fixed buffer, and a rename to a name that is taken still leaves both items alone.
+TEST_F(FileOpsTest, RenamesByPathsOfEveryKindOfText)
+{
+    const QString deep = QString(200, u'd') + u'/' + QString(200, u'e') + u'/' + QString(150, u'f') + u'/';
+    struct Case
+    {
+        const char* what;
+        QString from;
+        QString to;
+    };
+    const Case cases[] = {
+        {"ascii", QStringLiteral("IMG_0001.jpg"), QStringLiteral("Trip 0001.jpg")},
+        {"chinese", QStringLiteral("照片 一.jpg"), QStringLiteral("旅行 一.jpg")},
+        {"ascii to accented", QStringLiteral("cafe.txt"), QStringLiteral("café.txt")},
+        {"long ascii path", deep + QStringLiteral("a.txt"), deep + QStringLiteral("b.txt")},
+        {"long path with a non-ASCII name", deep + QStringLiteral("c.txt"), deep + QStringLiteral("ç.txt")},
+    };
+    ASSERT_TRUE(QDir().mkpath(PathOf(deep)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.from, "item");
+        const FsResult moved = MoveItem(PathOf(c.from), PathOf(c.to), false);
+        EXPECT_TRUE(moved.Ok()) << moved.Text().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(PathOf(c.from)));
+        EXPECT_TRUE(QFileInfo::exists(PathOf(c.to)));
+        // Back onto a name that is taken: refused, nothing touched.
+        WriteFile(c.from, "other");
+        EXPECT_FALSE(MoveItem(PathOf(c.to), PathOf(c.from), false).Ok());
+        QFile from(PathOf(c.from));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+        EXPECT_EQ(from.readAll(), QByteArray("other"));
+        QFile to(PathOf(c.to));
+        ASSERT_TRUE(to.open(QIODevice::ReadOnly));
+        EXPECT_EQ(to.readAll(), QByteArray("item"));
+    }
+}
+
 TEST_F(FileOpsTest, AFileNeverReplacesItselfThroughASecondHardLink)
 {
     const QString a = WriteFile("a.txt", "same");
