@@ -129,7 +129,16 @@ bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCas
     const qsizetype count = static_cast<qsizetype>(list.size());
     for (qsizetype i = 0; i < count; ++i) {
         const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
+        const Names* before = names;
         select(entry.folder, true);
+        if (names != before) {
+            // Room for the whole stretch of entries in this folder at once, instead of growing
+            // the table step by step over a big folder.
+            qsizetype end = i + 1;
+            while (end < count && list[static_cast<size_t>(end)].folder == entry.folder)
+                ++end;
+            names->reserve(names->size() + (end - i));
+        }
         names->insert(fold ? entry.oldName.toCaseFolded() : entry.oldName, i);
     }
     names = nullptr;
