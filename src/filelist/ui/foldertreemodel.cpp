@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -497,6 +498,42 @@ void CFolderTreeModel::OnListed(const QString& path, quint64 generation, const F
     }
     emit dataChanged(parentIndex, parentIndex);
     emit FolderLoaded(parentIndex, listing.ok);
+    // The folder being read elsewhere is looked into once that read is done: a second pass over a
+    // folder of a million files at the same time contends with the first for the directory.
+    if (!m_heldFolder.isEmpty()) {
+        const qsizetype held = unchecked.indexOf(m_heldFolder);
+        if (held >= 0) {
+            unchecked[held].clear();
+            m_heldCheckParent = path;
+            m_heldCheckGeneration = node->generation;
+        }
+    }
+    CheckSubFolders(path, node->generation, unchecked);
+}
+
+void CFolderTreeModel::HoldSubFolderCheck(const QString& path)
+{
+    const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    if (clean == m_heldFolder)
+        return;
+    const QString released = std::exchange(m_heldFolder, clean);
+    const QString parentPath = std::exchange(m_heldCheckParent, QString());
+    const quint64 generation = std::exchange(m_heldCheckGeneration, 0);
+    if (parentPath.isEmpty())
+        return;
+    Node* node = FindLoading(parentPath, 0);
+    if (!node || node->state != State::Loaded || node->generation != generation)
+        return;
+    QStringList unchecked;
+    for (const std::unique_ptr<Node>& child : node->children)
+        unchecked << (child->path == released && child->state == State::NotLoaded && child->hasChildrenHint
+                          ? child->path
+                          : QString());
+    CheckSubFolders(parentPath, generation, unchecked);
+}
+
+void CFolderTreeModel::CheckSubFolders(const QString& path, quint64 generation, const QStringList& unchecked)
+{
     if (std::all_of(unchecked.cbegin(), unchecked.cend(), [](const QString& p) { return p.isEmpty(); }))
         return;
     // Looking inside every child may take long (a child of a million files, a slow disk): the
