@@ -17,7 +17,9 @@
 // otherwise. The folders are made once in the temporary folder and removed at the end; HOME and the
 // XDG folders point into a temporary folder, so the window's settings stay there.
 //
-//   openfolder_bench [--files=N] [--repeat=R] [--only=recompute (the keystrokes and their baseline alone)]
+//   openfolder_bench [--files=N] [--repeat=R]
+//                    [--only=recompute (the keystrokes and their baseline alone)
+//                     | --only=open (the sorted listing through the model, the view and the window alone)]
 
 #include "benchsupport.h"
 
@@ -292,6 +294,7 @@ int main(int argc, char* argv[])
     int files = 1000000;
     int repeat = 3;
     bool recomputeOnly = false;
+    bool openOnly = false;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument.startsWith(QStringLiteral("--files=")))
@@ -300,6 +303,8 @@ int main(int argc, char* argv[])
             repeat = std::max(1, argument.mid(9).toInt());
         else if (argument == QStringLiteral("--only=recompute"))
             recomputeOnly = true;
+        else if (argument == QStringLiteral("--only=open"))
+            openOnly = true;
     }
     QTemporaryDir root;
     const QString big = root.filePath(QStringLiteral("beside/big"));
@@ -325,6 +330,12 @@ int main(int argc, char* argv[])
             floor.push_back(ReaddirStatxMs(big));
             model.push_back(ModelListingMs(big, false));
             view.push_back(ModelListingMs(big, true));
+        }
+        if (openOnly) {
+            const WindowFigures opened = WindowOpen(big, settings, false);
+            rows = opened.rows;
+            window.push_back(opened.openMs);
+            continue;
         }
         const WindowFigures figures = WindowOpen(big, settings, true);
         rows = figures.rows;
@@ -367,6 +378,8 @@ int main(int argc, char* argv[])
     line("listing sorted, model alone / readdir+statx", model, floor, "");
     line("listing sorted, view attached, index held / readdir+statx", view, floor, "<= 1.3");
     line("open in the window until every row shows / readdir+statx", window, floor, "<= 1.3");
+    if (openOnly)
+        return 0;
     line("recompute after the listing, 1st keystroke / engine", first, bareFirst, "<= 1.2");
     line("recompute after the listing, 2nd keystroke / engine", second, bareSecond, "<= 1.2");
     line("1,000 files beside a big sibling / the same alone", beside, aloneMs, "<= 1.2");

@@ -24,6 +24,7 @@
 #include "filelist/filemetadatasource.h"
 #include "filelist/newnameconflicts.h"
 #include "filelist/renamerows.h"
+#include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/commandids.h"
@@ -1528,8 +1529,12 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     m_listingError.clear();
     m_listingClock.start();
     m_statusBar->SetBusy(false);
-    if (!m_model->StartFillList(path))
+    // The tree looks inside the folder for sub-folders once the list has read it, not meanwhile.
+    m_tree->FolderModel()->HoldSubFolderCheck(path);
+    if (!m_model->StartFillList(path)) {
         m_session.ListingEnded();
+        m_tree->FolderModel()->HoldSubFolderCheck({});
+    }
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1544,6 +1549,7 @@ void CKorvaneDlg::OnScanProgress()
 
 void CKorvaneDlg::OnScanFinished()
 {
+    m_tree->FolderModel()->HoldSubFolderCheck({});
     if (!m_pendingScanFolder.isEmpty()) {
         // The listing was stopped for a folder asked for since: list that one, once whoever waits
         // for this end has gone on. The window counts as listing until then, so nobody takes the

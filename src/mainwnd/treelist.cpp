@@ -266,6 +266,9 @@ void CKorvaneDlg::OnRefreshTree()
 QString CKorvaneDlg::SelectTreeFolder(const QString& path)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Selecting lists the folder: the tree's look inside it for sub-folders waits for that listing,
+    // from the start (the tree reads the folder above, and looks into its children, first).
+    m_tree->FolderModel()->HoldSubFolderCheck(clean);
     QString selected = m_tree->SelectPath(clean);
     if (!selected.isEmpty() && selected != clean && clean.startsWith(selected)) {
         // The tree read the folder above before the folder was there: it reads it again.
@@ -274,6 +277,8 @@ QString CKorvaneDlg::SelectTreeFolder(const QString& path)
         m_tree->FolderModel()->DropChildren(current);
         selected = m_tree->SelectPath(clean);
     }
+    if (!m_session.IsListing())
+        m_tree->FolderModel()->HoldSubFolderCheck({});
     return selected;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,6 +43,7 @@ struct CFolderTreeModel::Relay
 {
     std::mutex mutex;
     CFolderTreeModel* target = nullptr;
+    QString held; ///< the model's held folder, for looks already under way
 
     template <typename Call>
     void Post(Call call)
@@ -124,6 +126,9 @@ FolderListing ListFolderNames(const QString& path, const QStringList& ancestors,
     }
     return listing;
 }
+
+/// A child's look for sub-folders that waits for the hold on it to end (see HoldSubFolderCheck).
+constexpr qint8 kHeldLook = -2;
 
 bool HasSubFolders(const QString& path)
 {
@@ -497,6 +502,46 @@ void CFolderTreeModel::OnListed(const QString& path, quint64 generation, const F
     }
     emit dataChanged(parentIndex, parentIndex);
     emit FolderLoaded(parentIndex, listing.ok);
+    // The folder being read elsewhere is looked into once that read is done: a second pass over a
+    // folder of a million files at the same time contends with the first for the directory.
+    if (!m_heldFolder.isEmpty()) {
+        const qsizetype held = unchecked.indexOf(m_heldFolder);
+        if (held >= 0) {
+            unchecked[held].clear();
+            m_heldCheckParent = path;
+            m_heldCheckGeneration = node->generation;
+        }
+    }
+    CheckSubFolders(path, node->generation, unchecked);
+}
+
+void CFolderTreeModel::HoldSubFolderCheck(const QString& path)
+{
+    const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    if (clean == m_heldFolder)
+        return;
+    const QString released = std::exchange(m_heldFolder, clean);
+    {
+        const std::lock_guard<std::mutex> lock(m_relay->mutex);
+        m_relay->held = clean;
+    }
+    const QString parentPath = std::exchange(m_heldCheckParent, QString());
+    const quint64 generation = std::exchange(m_heldCheckGeneration, 0);
+    if (parentPath.isEmpty())
+        return;
+    Node* node = FindLoading(parentPath, 0);
+    if (!node || node->state != State::Loaded || node->generation != generation)
+        return;
+    QStringList unchecked;
+    for (const std::unique_ptr<Node>& child : node->children)
+        unchecked << (child->path == released && child->state == State::NotLoaded && child->hasChildrenHint
+                          ? child->path
+                          : QString());
+    CheckSubFolders(parentPath, generation, unchecked);
+}
+
+void CFolderTreeModel::CheckSubFolders(const QString& path, quint64 generation, const QStringList& unchecked)
+{
     if (std::all_of(unchecked.cbegin(), unchecked.cend(), [](const QString& p) { return p.isEmpty(); }))
         return;
     // Looking inside every child may take long (a child of a million files, a slow disk): the
@@ -506,8 +551,14 @@ void CFolderTreeModel::OnListed(const QString& path, quint64 generation, const F
         QElapsedTimer clock;
         clock.start();
         for (qsizetype i = 0; i < unchecked.size() && clock.elapsed() <= 1000; ++i) {
-            if (!unchecked[i].isEmpty())
-                found[static_cast<size_t>(i)] = check(unchecked[i]) ? 1 : 0;
+            if (unchecked[i].isEmpty())
+                continue;
+            bool held = false;
+            {
+                const std::lock_guard<std::mutex> lock(relay->mutex);
+                held = relay->held == unchecked[i];
+            }
+            found[static_cast<size_t>(i)] = held ? kHeldLook : check(unchecked[i]) ? 1 : 0;
         }
         relay->Post([path, generation, found = std::move(found)](CFolderTreeModel& model) {
             model.OnSubFoldersChecked(path, generation, found);
@@ -530,6 +581,18 @@ void CFolderTreeModel::OnSubFoldersChecked(const QString& path, quint64 generati
             changed.push_back(static_cast<int>(i));
         }
     }
+    // A look the hold put off runs when the hold ends, or now when it has ended meanwhile.
+    QStringList again;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const QString& childPath = node->children[i]->path;
+        const bool held = found[i] == kHeldLook;
+        if (held && childPath == m_heldFolder) {
+            m_heldCheckParent = path;
+            m_heldCheckGeneration = generation;
+        }
+        again << (held && childPath != m_heldFolder ? childPath : QString());
+    }
+    CheckSubFolders(path, generation, again);
     const QModelIndex parentIndex = IndexOf(node);
     // A view takes a child's new button from a change of that one row.
     for (const int row : changed) {

@@ -89,6 +89,10 @@ public:
     void InsertStandardRoots();
     /// Removes every folder.
     void Clear();
+    /// While `path` is read elsewhere (the file list lists it), the look inside it for sub-folders
+    /// waits: it keeps its expand button meanwhile. An empty path ends the hold, and a look that
+    /// waited runs then. One folder at a time; a new path ends the hold of the one before.
+    void HoldSubFolderCheck(const QString& path);
 
     QString PathOf(const QModelIndex& index) const;
     bool IsPlaceholder(const QModelIndex& index) const;
@@ -133,6 +137,8 @@ private:
     void OnListed(const QString& path, quint64 generation, const FolderListing& listing);
     void OnTimeout(const QString& path, quint64 generation);
     void OnSubFoldersChecked(const QString& path, quint64 generation, const std::vector<qint8>& found);
+    /// Looks inside the non-empty paths of `unchecked` (the children of `path`, in order) off the UI thread.
+    void CheckSubFolders(const QString& path, quint64 generation, const QStringList& unchecked);
     void OnVolumes(const QStringList& paths, const QStringList& labels);
     Node* FindLoading(const QString& path, quint64 generation) const;
     void RemovePlaceholder(Node* node);
@@ -143,7 +149,10 @@ private:
     int m_timeoutMs = kDefaultTimeoutMs;
     QString m_waitText = QStringLiteral("Loading...");
     quint64 m_nextGeneration = 1;
-    QSet<QString> m_stuck; ///< folders whose listing timed out and has not answered yet
+    QSet<QString> m_stuck;     ///< folders whose listing timed out and has not answered yet
+    QString m_heldFolder;      ///< the folder whose look for sub-folders waits (HoldSubFolderCheck)
+    QString m_heldCheckParent; ///< the parent whose listing left that look for later
+    quint64 m_heldCheckGeneration = 0;
     std::shared_ptr<Relay> m_relay;
     /// The folder icons of the style they were taken from.
     mutable QPointer<QStyle> m_iconStyle;

@@ -3,6 +3,7 @@
 
 #include "controls/grabpicture.h"
 #include "support/tempdirtest.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -202,6 +204,51 @@ TEST_F(ShellTreeCtrlTest, AFolderOpensWithoutWaitingForItsSiblingsToBeLookedInto
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_model->hasChildren(big); }));
     EXPECT_TRUE(m_model->hasChildren(m_model->FindChild(a, QStringLiteral("b"))));
     EXPECT_FALSE(m_model->hasChildren(m_model->FindChild(a, QStringLiteral("empty"))));
+}
+
+TEST_F(ShellTreeCtrlTest, AFolderReadElsewhereIsLookedIntoOnlyWhenItsHoldEnds)
+{
+    // The file list reads a/empty while the tree opens a: the tree looks into a's other children
+    // at once, into a/empty only when the list is done with it (the hold ends, or moves on to
+    // another folder), and a/empty keeps its button until then.
+    const QString held = PathOf(QStringLiteral("a/empty"));
+    for (const QString& next : {QString(), PathOf(QStringLiteral("a/b/c"))}) {
+        SCOPED_TRACE(next.isEmpty() ? "hold ended" : "hold moved on");
+        struct Looks
+        {
+            std::mutex mutex;
+            QStringList paths;
+        };
+        auto looks = std::make_shared<Looks>();
+        auto* model = new CFolderTreeModel;
+        model->SetSubFolderCheck([looks](const QString& path) {
+            {
+                const std::lock_guard<std::mutex> lock(looks->mutex);
+                looks->paths << path;
+            }
+            return HasSubFolders(path);
+        });
+        const auto looked = [looks](const QString& path) {
+            const std::lock_guard<std::mutex> lock(looks->mutex);
+            return looks->paths.count(path);
+        };
+        CShellTreeCtrl tree(nullptr, model);
+        model->setParent(&tree);
+        model->AddRoot(m_dir.path());
+        model->HoldSubFolderCheck(held);
+
+        EXPECT_EQ(tree.SelectPath(held), held);
+        const QModelIndex a = model->parent(tree.currentIndex());
+        // The answer for a's other children has come back: .hidden holds no folder.
+        ASSERT_SOON(!model->hasChildren(model->FindChild(a, QStringLiteral(".hidden"))));
+        EXPECT_EQ(looked(held), 0);
+        EXPECT_TRUE(model->hasChildren(model->FindChild(a, QStringLiteral("empty")))) << "a button until it is known";
+
+        model->HoldSubFolderCheck(next);
+        ASSERT_SOON(!model->hasChildren(model->FindChild(a, QStringLiteral("empty"))));
+        EXPECT_EQ(looked(held), 1);
+        EXPECT_TRUE(model->hasChildren(model->FindChild(a, QStringLiteral("b"))));
+    }
 }
 
 TEST(FolderTreeModelTest, AListingThatHangsIsGivenUpAndNotStartedAgainMeanwhile)
