@@ -4,6 +4,7 @@
 
 #include "engine/engineinterfaces.h"
 #include "session/renamesession.h"
+#include "support/heldbusy.h"
 
 #include <gtest/gtest.h>
 
@@ -176,19 +177,13 @@ TEST_F(ItemHandlerTest, RefusedWhileTheSessionIsBusy)
     for (const SessionBusy busy : {SessionBusy::Listing, SessionBusy::Recomputing, SessionBusy::Renaming}) {
         SCOPED_TRACE(static_cast<int>(busy));
         view.messages.clear();
-        if (busy == SessionBusy::Listing)
-            session.ListingStarted();
-        else
-            ASSERT_TRUE(session.TryBegin(busy));
+        const HeldBusy held(session, busy);
+        ASSERT_TRUE(held.Entered());
         view.selected = {0, 1};
         EXPECT_EQ(commands.RemoveSelected(false), 0);
         EXPECT_EQ(commands.MoveItem(0, 1), 0);
         EXPECT_EQ(view.messages, QStringList({CRenameSession::BusyText(), CRenameSession::BusyText()}));
         EXPECT_EQ(view.Paths(), QStringList({"/f/a", "/f/b", "/f/c", "/f/d"}));
-        if (busy == SessionBusy::Listing)
-            session.ListingEnded();
-        else
-            session.End(busy);
     }
     EXPECT_EQ(commands.MoveItem(0, 1), 1);
     EXPECT_EQ(view.shownRow, 1);

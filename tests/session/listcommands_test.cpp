@@ -4,6 +4,7 @@
 
 #include "engine/engineinterfaces.h"
 #include "session/renamesession.h"
+#include "support/heldbusy.h"
 
 #include <gtest/gtest.h>
 
@@ -179,10 +180,8 @@ TEST_F(ListHandlerTest, EveryCommandIsRefusedWhileTheSessionIsBusy)
         {"random order", &CListCommands::RandomOrder},
     };
     for (const SessionBusy busy : {SessionBusy::Listing, SessionBusy::Recomputing, SessionBusy::Renaming}) {
-        if (busy == SessionBusy::Listing)
-            session.ListingStarted();
-        else
-            ASSERT_TRUE(session.TryBegin(busy));
+        const HeldBusy held(session, busy);
+        ASSERT_TRUE(held.Entered());
         for (const auto& [label, command] : list) {
             SCOPED_TRACE(label);
             view.messages.clear();
@@ -190,10 +189,6 @@ TEST_F(ListHandlerTest, EveryCommandIsRefusedWhileTheSessionIsBusy)
             EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
             EXPECT_EQ(view.Names(), QStringList({"a", "b", "c", "d"}));
         }
-        if (busy == SessionBusy::Listing)
-            session.ListingEnded();
-        else
-            session.End(busy);
     }
     EXPECT_EQ(view.shuffles, 0);
     EXPECT_EQ(view.selectAlls, 0);

@@ -3,6 +3,7 @@
 #include "session/renamecommands.h"
 
 #include "engine/renamerun.h"
+#include "support/heldbusy.h"
 #include "support/renamerunfakes.h"
 #include "support/tempdirtest.h"
 
@@ -87,16 +88,10 @@ TEST_F(RenameCommandsTest, ARunAskedForWhileBusyIsRefusedAndSaysSo)
     for (const SessionBusy busy : {SessionBusy::Listing, SessionBusy::Recomputing, SessionBusy::Renaming}) {
         SCOPED_TRACE(static_cast<int>(busy));
         view.messages.clear();
-        if (busy == SessionBusy::Listing)
-            session.ListingStarted();
-        else
-            ASSERT_TRUE(session.TryBegin(busy));
+        const HeldBusy held(session, busy);
+        ASSERT_TRUE(held.Entered());
         EXPECT_FALSE(commands.Run(RenameRunKind::Rename));
         EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
-        if (busy == SessionBusy::Listing)
-            session.ListingEnded();
-        else
-            session.End(busy);
     }
     EXPECT_EQ(Files(), QStringList{QStringLiteral("a.txt")});
     EXPECT_EQ(view.runsEnded, 0);

@@ -5,6 +5,7 @@
 #include "engine/engineinterfaces.h"
 #include "engine/renamepairs.h"
 #include "session/renamesession.h"
+#include "support/heldbusy.h"
 #include "support/renamerunfakes.h"
 #include "support/tempdirtest.h"
 
@@ -177,18 +178,12 @@ TEST_F(RenamePairHandlerTest, RowCommandsAreRefusedWhileTheSessionIsBusy)
         SCOPED_TRACE(static_cast<int>(busy));
         view.messages.clear();
         view.selected = {1};
-        if (busy == SessionBusy::Listing)
-            session.ListingStarted();
-        else
-            ASSERT_TRUE(session.TryBegin(busy));
+        const HeldBusy held(session, busy);
+        ASSERT_TRUE(held.Entered());
         commands.SelectImportedItems();
         EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
         EXPECT_EQ(view.selected, std::set<int>{1});
         EXPECT_EQ(view.showAffected, 0);
-        if (busy == SessionBusy::Listing)
-            session.ListingEnded();
-        else
-            session.End(busy);
     }
     view.messages.clear();
     commands.SelectImportedItems();
