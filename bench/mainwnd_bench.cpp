@@ -1,15 +1,13 @@
 // The live preview through the whole window: from a keystroke in the Replace box to the list
 // showing every new name, beside the engine's bare recompute of the same rows. One run each, at
 // 100,000 and 1,000,000 rows, offscreen.
-#include "engine/nameengine.h"
-#include "filelist/enginerows.h"
+#include "engineovermodel.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -46,20 +44,10 @@ double BareRecomputeMs(int count, const QString& folder)
     CFileListModel model;
     std::vector<std::unique_ptr<ListItemData>> rows = MakeRows(count, folder);
     model.AddRows(rows);
-    QItemSelectionModel selection(&model);
-    selection.select(QItemSelection(model.index(0, 0), model.index(count - 1, model.columnCount() - 1)),
-                     QItemSelectionModel::Select);
-    CFileListEngineRows engineRows(model, &selection);
-    CNameEngine engine;
-    IRecomputeHooks hooks;
-    engine.SetHooks(&hooks);
-    engine.SetRows(&engineRows);
-    KorvaneCriteria criteria;
-    criteria.replaceText = QStringLiteral("a");
-    engine.SetCriteria(criteria);
+    EngineOverModel bare(model, QStringLiteral("a"));
     QElapsedTimer timer;
     timer.start();
-    engine.ComputeAllNewNames();
+    bare.engine.ComputeAllNewNames();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 

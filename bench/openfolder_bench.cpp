@@ -23,8 +23,7 @@
 
 #include "benchsupport.h"
 
-#include "engine/nameengine.h"
-#include "filelist/enginerows.h"
+#include "engineovermodel.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/korvanedlg.h"
@@ -34,7 +33,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -207,21 +205,10 @@ std::pair<double, double> BareRecomputeMs(const QString& folder)
     QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
     model.StartFillList(folder);
     loop.exec();
-    QItemSelectionModel selection(&model);
-    selection.select(QItemSelection(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1)),
-                     QItemSelectionModel::Select);
-    CFileListEngineRows engineRows(model, &selection);
-    CNameEngine engine;
-    IRecomputeHooks hooks;
-    engine.SetHooks(&hooks);
-    engine.SetRows(&engineRows);
-    KorvaneCriteria criteria;
-    criteria.replaceText = QStringLiteral("a");
-    engine.SetCriteria(criteria);
-    const double first = TimeMs([&] { engine.ComputeAllNewNames(); });
-    criteria.replaceText = QStringLiteral("aa");
-    engine.SetCriteria(criteria);
-    const double second = TimeMs([&] { engine.ComputeAllNewNames(); });
+    EngineOverModel bare(model, QStringLiteral("a"));
+    const double first = TimeMs([&] { bare.engine.ComputeAllNewNames(); });
+    bare.Replace(QStringLiteral("aa"));
+    const double second = TimeMs([&] { bare.engine.ComputeAllNewNames(); });
     return {first, second};
 }
 
