@@ -1476,3 +1476,26 @@ TEST_F(LinkedFilesRunTest, ThePreviewShowsALinkedFileOnlyWhenItTakesANumber)
     EXPECT_EQ(shown(), QStringList({"Trip.JPG > Trip.JPG"}));
     EXPECT_EQ(Entries(), m_before);
 }
+
+// Confirm Each shows the numbered names a main file and its linked file take, and does not ask
+// about a linked file that only came along and keeps its name.
+TEST_F(LinkedFilesRunTest, ConfirmEachShowsTheNumberAndSkipsALinkedFileThatKeepsItsName)
+{
+    const std::vector<Row> extensionCase = {{"Trip.jpg", "Trip.JPG"}, {"Trip.xmp", "Trip.xmp"}};
+    const QString question = QStringLiteral("请确认以下操作 (%1 / 2)：<br><br><b>Rename </b><br><br>%2<br>to<br>%3");
+    Prepare(0, {"Trip.JPG"}, extensionCase);
+    options.confirmEachOperation = 1;
+    ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdYes);
+    Rename();
+    EXPECT_EQ(ui.AskedTexts(), QStringList({question.arg(1).arg("Trip.jpg", "Trip_1.JPG"),
+                                            question.arg(2).arg("Trip.xmp", "Trip_1.xmp")}));
+    EXPECT_EQ(Entries(), QStringList({"Trip.JPG", "Trip_1.JPG", "Trip_1.xmp"}));
+
+    Prepare(0, {}, extensionCase);
+    options.confirmEachOperation = 1;
+    ui.Then(RenameBox::kIdYes);
+    Rename();
+    EXPECT_EQ(ui.AskedTexts(), QStringList({question.arg(1).arg("Trip.jpg", "Trip.JPG")}));
+    EXPECT_EQ(Entries(), QStringList({"Trip.JPG", "Trip.xmp"}));
+    options.confirmEachOperation = 0;
+}
