@@ -83,8 +83,7 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
 /// Adds to `list` the selected files of a linked extension that have no change of their own but whose
 /// main file (same folder, same base name, the main extension) is in it and keeps its base name in
 /// its folder, each keeping its name: such a file still takes the number its main file gets. The
-/// list keeps the row order.
-/// `added` tells, by work-list index, which entries were added here.
+/// list keeps the row order; `added` tells, by work-list index, which entries were added here.
 void AddUnchangedLinkedFiles(IRenameRows& rows, const LinkedExtensions& links, RenameWorkList& list,
                              std::vector<char>& added);
 
