@@ -17,6 +17,18 @@ using Engine::Tr;
 // The longest name a Linux file system takes, in bytes.
 constexpr qsizetype kMaxNameBytes = 255;
 
+bool NameFits(const QString& name)
+{
+    return QFile::encodeName(name.mid(name.lastIndexOf(u'/') + 1)).size() <= kMaxNameBytes;
+}
+
+// The row asks for a change itself (a linked file that only follows its main file does not).
+bool HasChangeOfItsOwn(const RenameRowInfo& row)
+{
+    return row.nameChanged || row.HasTimeChanges() || row.attributesChanged || row.timeTakenSource > 0 ||
+           !row.newLocation.isEmpty();
+}
+
 } // namespace
 
 CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
@@ -35,6 +47,7 @@ CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IR
     , m_done(static_cast<size_t>(m_count), 0)
     , m_errorAnswer(m_settings.skipIfExists ? RenameBox::kIdIgnoreAll : 0)
     , m_outcomes(static_cast<size_t>(m_count))
+    , m_reserved(m_ignoresCase)
 {
     // Without Overwrite nothing is ever replaced, so the run follows its own names only when some
     // new name is an old name of the run.
@@ -53,6 +66,134 @@ void CRenameItems::BeginStep(qsizetype entry)
     m_currentStep = IndexAt(entry); // the order is its own inverse
     m_done[static_cast<size_t>(entry)] = 1;
     m_infoFor = -1; // each entry reads its row afresh
+    if (const qsizetype group = GroupOf(entry); group >= 0)
+        NumberGroup(m_groups[static_cast<size_t>(group)]);
+}
+
+void CRenameItems::SetLinkedFiles(const std::vector<qsizetype>& mainOf)
+{
+    m_groups.clear();
+    m_groupOf.assign(static_cast<size_t>(m_count), -1);
+    for (qsizetype i = 0; i < m_count && i < static_cast<qsizetype>(mainOf.size()); ++i) {
+        const qsizetype main = mainOf[static_cast<size_t>(i)];
+        if (main < 0 || main >= m_count || main == i)
+            continue;
+        qsizetype& group = m_groupOf[static_cast<size_t>(main)];
+        if (group < 0) {
+            group = static_cast<qsizetype>(m_groups.size());
+            m_groups.push_back(LinkedGroup{{main}, LinkedGroup::Number::Open, QString()});
+        }
+        m_groups[static_cast<size_t>(group)].members.append(i);
+        m_groupOf[static_cast<size_t>(i)] = group;
+    }
+    if (m_groups.empty())
+        m_groupOf.clear();
+}
+
+qsizetype CRenameItems::GroupOf(qsizetype entry) const
+{
+    return m_groupOf.empty() ? -1 : m_groupOf[static_cast<size_t>(entry)];
+}
+
+bool CRenameItems::ReservedForOther(const QString& path, qsizetype entry) const
+{
+    if (m_groups.empty())
+        return false;
+    const qsizetype holder = m_reserved.SourceAt(path);
+    return holder >= 0 && holder != entry;
+}
+
+void CRenameItems::ReleaseName(qsizetype entry)
+{
+    if (GroupOf(entry) >= 0)
+        m_reserved.SourceMoved(At(entry).NewPath(), QString(), entry);
+}
+
+bool CRenameItems::NameTaken(qsizetype member, const QString& path) const
+{
+    // Whether `member` could not take `path` as the run stands: its own name (in any letter case
+    // where the folder ignores it) and a name that an item of the run leaves before are free; an
+    // existing item that Overwrite Target Files replaces does not count.
+    const RENAMEPAIR& entry = m_list[static_cast<size_t>(member)];
+    const QString oldPath = entry.OldPath();
+    if (path == oldPath)
+        return false;
+    if (ReservedForOther(path, member))
+        return true;
+    if (m_ignoresCase && entry.targetFolder == entry.folder && m_ignoresCase(entry.folder) &&
+        path.compare(oldPath, Qt::CaseInsensitive) == 0)
+        return false;
+    if (m_guarded) {
+        const qsizetype holder = m_claims.SourceAt(path);
+        if (holder >= 0 && holder != member && m_done[static_cast<size_t>(holder)] == 0 &&
+            LeavesItsName(m_list[static_cast<size_t>(holder)]) && LeavesItsName(entry))
+            return false;
+        if (m_settings.overwrite && !m_claims.IsClaimed(path, member))
+            return false;
+    }
+    return Platform::ItemExists(path);
+}
+
+void CRenameItems::NumberGroup(LinkedGroup& group)
+{
+    if (group.number != LinkedGroup::Number::Open)
+        return;
+    group.number = LinkedGroup::Number::Kept;
+    for (const qsizetype member : std::as_const(group.members)) {
+        const QString path = At(member).NewPath();
+        if (NameTaken(member, path)) {
+            group.taken = path;
+            break;
+        }
+    }
+    const auto reserve = [&] {
+        for (const qsizetype member : std::as_const(group.members))
+            m_reserved.AddSource(At(member).NewPath(), member);
+    };
+    if (group.taken.isEmpty()) {
+        reserve();
+        return;
+    }
+    // A number is free when no member's numbered name exists, another group has chosen it, or
+    // another entry of the run is to take it.
+    if (!m_newPaths) {
+        m_newPaths.emplace(m_ignoresCase);
+        for (qsizetype i = 0; i < m_count; ++i)
+            m_newPaths->AddSource(At(i).NewPath(), i);
+    }
+    QStringList names;
+    for (int n = 1; n <= 99; ++n) {
+        names.clear();
+        for (const qsizetype member : std::as_const(group.members)) {
+            const RENAMEPAIR& entry = At(member);
+            QString candidate = NumberedName(entry.newName, n, m_settings.duplicateFormat);
+            if (!NameFits(candidate)) {
+                group.number = LinkedGroup::Number::NoneFits;
+                return;
+            }
+            const QString path = entry.targetFolder + candidate;
+            const qsizetype wanted = m_newPaths->SourceAt(path);
+            if ((wanted >= 0 && !group.members.contains(wanted)) || ReservedForOther(path, member) ||
+                Platform::ItemExists(path))
+                break;
+            names.append(std::move(candidate));
+        }
+        if (names.size() == group.members.size()) {
+            for (qsizetype k = 0; k < names.size(); ++k)
+                At(group.members[k]).newName = names[k];
+            group.number = LinkedGroup::Number::Numbered;
+            reserve();
+            return;
+        }
+    }
+    group.number = LinkedGroup::Number::NoneFree;
+}
+
+bool CRenameItems::OnlyFollows(qsizetype entry)
+{
+    BeginStep(entry);
+    const RENAMEPAIR& pair = At(entry);
+    return GroupOf(entry) >= 0 && pair.OldPath() == pair.NewPath() && !HasChangeOfItsOwn(RowOf(pair));
 }
 
 const RenameRowInfo& CRenameItems::RowOf(const RENAMEPAIR& entry)
@@ -87,6 +228,10 @@ void CRenameItems::FolderMoved(const QString& from, const QString& to)
         if (path.startsWith(oldPrefix))
             path.replace(0, oldPrefix.size(), newPrefix);
     };
+    if (!m_groups.empty())
+        m_reserved.FolderMoved(from, to);
+    if (m_newPaths)
+        m_newPaths->FolderMoved(from, to);
     for (qsizetype ahead = m_currentStep + 1; ahead < m_count; ++ahead) {
         RENAMEPAIR& later = At(IndexAt(ahead));
         move(later.folder);
@@ -116,6 +261,7 @@ void CRenameItems::ReportNotes(int row, const QString& path, const QStringList& 
 void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newPath, const Platform::FsResult& result,
                         bool noNumberFits, const QString& leftAt)
 {
+    ReleaseName(i);
     const RENAMEPAIR& entry = At(i);
     const bool exists = result.Exists();
     const bool skipped = m_settings.skipIfExists && exists && leftAt.isEmpty();
@@ -182,23 +328,26 @@ void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newP
     }
 }
 
-void CRenameItems::RetryNumbered(RENAMEPAIR& entry, const QString& from, QString& newPath, Platform::FsResult& result,
+void CRenameItems::RetryNumbered(qsizetype i, const QString& from, QString& newPath, Platform::FsResult& result,
                                  RenameOperation& what, bool& numbered, bool& noNumberFits)
 {
     // While the target exists, numbered names when Prevent Duplicates is on; a numbered name never
-    // replaces anything.
-    if (result.Ok() || !result.Exists() || !m_settings.preventDuplicates)
+    // replaces anything. A main file and its linked files have their number already.
+    if (result.Ok() || !result.Exists() || !m_settings.preventDuplicates || GroupOf(i) >= 0)
         return;
+    RENAMEPAIR& entry = At(i);
     const bool folder = entry.isFolder != 0;
     for (int n = 1; n <= 99 && !result.Ok() && result.Exists(); ++n) {
         const QString candidate = NumberedName(entry.newName, n, m_settings.duplicateFormat);
-        if (QFile::encodeName(candidate.mid(candidate.lastIndexOf(u'/') + 1)).size() > kMaxNameBytes) {
+        if (!NameFits(candidate)) {
             noNumberFits = true;
             return;
         }
         newPath = entry.targetFolder + candidate;
-        result = RenameOneFile(from, newPath, m_settings.newLocation, folder, m_settings.allowFolderCreation,
-                               m_settings.copy, false, &what);
+        result = ReservedForOther(newPath, i)
+                     ? Platform::FsResult::Failure(EEXIST)
+                     : RenameOneFile(from, newPath, m_settings.newLocation, folder, m_settings.allowFolderCreation,
+                                     m_settings.copy, false, &what);
         if (result.Ok()) {
             entry.newName = candidate;
             numbered = true;
@@ -214,6 +363,7 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
     RENAMEPAIR& entry = At(i);
     const bool folder = entry.isFolder != 0;
     const bool moved = !what.copied && !what.folderCreated;
+    ReleaseName(i);
     if (m_guarded) {
         if (moved)
             m_claims.SourceMoved(from, QString(), i);
@@ -295,12 +445,14 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
     const bool folder = entry.isFolder != 0;
     RenameOperation what;
     Platform::FsResult result = Platform::FsResult::Failure(EEXIST);
-    bool numbered = false;
+    const qsizetype group = GroupOf(i);
+    bool numbered = group >= 0 && m_groups[static_cast<size_t>(group)].number == LinkedGroup::Number::Numbered;
     bool noNumberFits = false;
     if (!goBack) {
-        result = RenameOneFile(waited.temporary, newPath, m_settings.newLocation, folder,
-                               m_settings.allowFolderCreation, m_settings.copy, false, &what);
-        RetryNumbered(entry, waited.temporary, newPath, result, what, numbered, noNumberFits);
+        if (!ReservedForOther(newPath, i))
+            result = RenameOneFile(waited.temporary, newPath, m_settings.newLocation, folder,
+                                   m_settings.allowFolderCreation, m_settings.copy, false, &what);
+        RetryNumbered(i, waited.temporary, newPath, result, what, numbered, noNumberFits);
         if (result.Ok()) {
             Succeeded(i, oldPath, waited.temporary, newPath, what, waited.attributes, numbered);
             return;
@@ -314,6 +466,7 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
         if (!goBack) {
             Fail(i, oldPath, newPath, result, noNumberFits, QString());
         } else {
+            ReleaseName(i);
             RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
             outcome.action = RenameItemAction::NotRun;
             outcome.oldPath = oldPath;
@@ -353,6 +506,9 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
         if (!m_timesOrAttributes)
             return outcome;
         const RenameRowInfo& row = RowOf(entry);
+        // A linked file without a change of its own is in the run only to take its main file's number.
+        if (GroupOf(index) >= 0 && !HasChangeOfItsOwn(row))
+            return outcome;
         m_history.AddHistoryRecord(oldPath, QString(), entry.isFolder != 0, attributes, row.created, row.modified,
                                    row.accessed);
         const TimeAttributeOutcome times = ApplyFileTimesAndAttributes(
@@ -369,6 +525,18 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
     }
 
     const bool folder = entry.isFolder != 0;
+    const qsizetype group = GroupOf(index);
+    const LinkedGroup::Number number =
+        group >= 0 ? m_groups[static_cast<size_t>(group)].number : LinkedGroup::Number::Kept;
+    if (number == LinkedGroup::Number::NoneFits || number == LinkedGroup::Number::NoneFree) {
+        // No number is free for the main file and its linked files together: none of them moves.
+        // The message names the name that was taken (for a linked file, maybe its main file's).
+        Fail(index, oldPath, m_groups[static_cast<size_t>(group)].taken, Platform::FsResult::Failure(EEXIST),
+             number == LinkedGroup::Number::NoneFits, QString());
+        outcome.newPath = newPath;
+        FinishWaiting(index, false);
+        return outcome;
+    }
     const qsizetype holder = m_guarded ? m_claims.SourceAt(newPath) : -1;
     if (holder >= 0 && holder != index && m_done[static_cast<size_t>(holder)] == 0 && LeavesItsName(At(holder)) &&
         LeavesItsName(entry)) {
@@ -392,14 +560,17 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
     }
     RenameOperation what;
     // Overwrite Target Files replaces only what is not the run's own.
-    const bool replace = m_settings.overwrite && !m_claims.IsClaimed(newPath, index);
-    Platform::FsResult result = RenameOneFile(oldPath, newPath, m_settings.newLocation, folder,
-                                              m_settings.allowFolderCreation, m_settings.copy, replace, &what);
-    bool numbered = false;
+    const bool numbered = number == LinkedGroup::Number::Numbered;
+    const bool replace = m_settings.overwrite && !numbered && !m_claims.IsClaimed(newPath, index);
+    Platform::FsResult result = ReservedForOther(newPath, index)
+                                    ? Platform::FsResult::Failure(EEXIST)
+                                    : RenameOneFile(oldPath, newPath, m_settings.newLocation, folder,
+                                                    m_settings.allowFolderCreation, m_settings.copy, replace, &what);
+    bool retriedNumber = false;
     bool noNumberFits = false;
-    RetryNumbered(entry, oldPath, newPath, result, what, numbered, noNumberFits);
+    RetryNumbered(index, oldPath, newPath, result, what, retriedNumber, noNumberFits);
     if (result.Ok()) {
-        Succeeded(index, oldPath, oldPath, newPath, what, attributes, numbered);
+        Succeeded(index, oldPath, oldPath, newPath, what, attributes, numbered || retriedNumber);
     } else {
         Fail(index, oldPath, newPath, result, noNumberFits, QString());
         FinishWaiting(index, false);
@@ -414,6 +585,7 @@ void CRenameItems::Decline(qsizetype entry)
     outcome.oldPath = At(entry).OldPath();
     outcome.newPath = At(entry).NewPath();
     outcome.action = RenameItemAction::Declined;
+    ReleaseName(entry);
     FinishWaiting(entry, false);
 }
 

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class RenameLogFile;
@@ -111,6 +112,12 @@ public:
     void SetDateTakenWriter(DateTakenWriter writer) { m_writeDateTaken = std::move(writer); }
     /// Called with the count of processed items at every 50th.
     void SetProgress(std::function<void(qint64 processed)> progress) { m_progress = std::move(progress); }
+    /// The files linked to a main file ("Link Files by Extension"), for Prevent Duplicates: `mainOf`
+    /// holds for each entry the entry of its main file, or -1. When the first of a main file and its
+    /// linked files comes up, one number is chosen for all of them, free for each of their names
+    /// (none when every name is free); they never take a number one by one. When no number fits,
+    /// none of them moves and each fails. Call before the first entry.
+    void SetLinkedFiles(const std::vector<qsizetype>& mainOf);
 
     /// Executes work-list entry `entry` and returns its outcome: Waiting when its new name is held by
     /// an item the run moves later. Entries that waited for this entry's old name take their new
@@ -120,6 +127,9 @@ public:
     void Decline(qsizetype entry);
     /// What the run reads of the row of `entry`, read once per entry.
     const RenameRowInfo& RowInfo(qsizetype entry);
+    /// True when `entry` is a linked file that is in the run only to take its main file's number and
+    /// keeps its name: there is nothing to do or to confirm for it.
+    bool OnlyFollows(qsizetype entry);
     /// The run stops early: every entry still waiting goes back to its old name.
     void ReturnWaiting();
 
@@ -148,7 +158,7 @@ private:
     void FolderMoved(const QString& from, const QString& to);
     void Fail(qsizetype i, const QString& oldPath, const QString& newPath, const Platform::FsResult& result,
               bool noNumberFits, const QString& leftAt);
-    void RetryNumbered(RENAMEPAIR& entry, const QString& from, QString& newPath, Platform::FsResult& result,
+    void RetryNumbered(qsizetype i, const QString& from, QString& newPath, Platform::FsResult& result,
                        RenameOperation& what, bool& numbered, bool& noNumberFits);
     void Succeeded(qsizetype i, const QString& oldPath, const QString& from, const QString& newPath,
                    const RenameOperation& what, quint32 attributes, bool numbered);
@@ -185,4 +195,30 @@ private:
     qsizetype m_infoFor = -1;
     RenameItemTally m_tally;
     std::vector<RenameItemOutcome> m_outcomes;
+
+    // A main file and its linked files, numbered together.
+    struct LinkedGroup
+    {
+        enum class Number
+        {
+            Open,     ///< not chosen yet
+            Kept,     ///< every name is free: no number
+            Numbered, ///< the new names of the members carry the number
+            NoneFits, ///< a numbered name would exceed 255 bytes
+            NoneFree, ///< every number up to 99 is taken
+        };
+        QList<qsizetype> members; // the main file's entry first
+        Number number = Number::Open;
+        QString taken; // a new path of the group that was taken
+    };
+    qsizetype GroupOf(qsizetype entry) const;
+    void NumberGroup(LinkedGroup& group);
+    bool NameTaken(qsizetype member, const QString& path) const;
+    bool ReservedForOther(const QString& path, qsizetype entry) const;
+    void ReleaseName(qsizetype entry);
+
+    std::vector<qsizetype> m_groupOf; // entry -> index into m_groups; empty without groups
+    std::vector<LinkedGroup> m_groups;
+    CRunClaims m_reserved;                // the chosen names of members that have not moved yet
+    std::optional<CRunClaims> m_newPaths; // every entry's new path, when a group needs a number
 };

@@ -31,6 +31,12 @@ const char* const kCanceledStatus = "Rename operation canceled.";
 // rename itself on a fast file system; this keeps the window responsive all the same.
 constexpr qint64 kPumpIntervalMs = 25;
 
+// Prevent Duplicates with Link Files by Extension: a main file and its linked files take one number.
+bool NumbersLinkedFiles(const RenameRunOptions& options, const EngineOptions& engine, LinkedExtensions& links)
+{
+    return options.preventDuplicates != 0 && engine.linkFilesByExtension != 0 && links.Parse(engine.linkedExtensions);
+}
+
 } // namespace
 
 CRenameRun::CRenameRun(CNameEngine& engine)
@@ -265,6 +271,11 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         return;
     }
 
+    // A linked file without a change of its own still takes the number its main file gets.
+    std::vector<char> followers;
+    if (LinkedExtensions links; NumbersLinkedFiles(m_options, m_engine.Options(), links))
+        AddUnchangedLinkedFiles(rows, links, list, followers);
+
     m_duplicatesFound = 0;
     int renamedCount = -1;
     bool namesChanged = false;
@@ -290,6 +301,15 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
 
     if (preview) {
+        // The linked files that came along only show where they take a number.
+        if (std::find(followers.begin(), followers.end(), 1) != followers.end()) {
+            RenameWorkList shown;
+            shown.reserve(list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                if (followers[i] == 0 || list[i].OldPath() != list[i].NewPath())
+                    shown.push_back(std::move(list[i]));
+            list = std::move(shown);
+        }
         SetStatus(QString());
         PreviewRecord record;
         record.subfolders = c.filterSubfolders != 0;
@@ -464,6 +484,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
     m_history.Reserve(list.size());
     CRenameItems items(list, std::move(settings), rows, *m_ui, m_history, log);
     items.SetDateTakenWriter(m_writeDateTaken);
+    if (LinkedExtensions links; NumbersLinkedFiles(m_options, m_engine.Options(), links))
+        items.SetLinkedFiles(LinkedMainEntries(list, links));
     items.SetProgress([&](qint64 processed) {
         const QString text = Tr("已处理 %1 文件...").arg(processed);
         SetStatus(text);
@@ -473,11 +495,13 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
 
     for (qsizetype step = 0; step < count && !items.Stopped(); ++step) {
         const qsizetype index = reverse ? count - 1 - step : step;
-        if (confirmEach) {
+        if (confirmEach && !items.OnlyFollows(index)) {
             const RENAMEPAIR& entry = list[static_cast<size_t>(index)];
             const RenameRowInfo& row = items.RowInfo(index);
+            // A number taken with the main file renames a linked file whose row keeps its name.
+            const bool renames = row.nameChanged || entry.newName != entry.oldName;
             QString description;
-            if (row.nameChanged)
+            if (renames)
                 description += QStringLiteral("Rename - ");
             if (row.attributesChanged)
                 description += QStringLiteral("Attr. Change - ");
@@ -491,7 +515,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
             // The position counts in processing order, so it runs 1, 2, ... in reverse order too.
             QString text = Tr("请确认以下操作 (%1 / %2)：<br><br><b>").arg(step + 1).arg(count) + description +
                            QStringLiteral(" </b><br><br>") + entry.oldName.toHtmlEscaped();
-            if (row.nameChanged)
+            if (renames)
                 text += QStringLiteral("<br>to<br>") + entry.newName.toHtmlEscaped();
             const int answer =
                 Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach, true).button;

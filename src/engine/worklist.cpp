@@ -206,3 +206,80 @@ bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, 
     }
     return true;
 }
+
+void AddUnchangedLinkedFiles(IRenameRows& rows, const LinkedExtensions& links, RenameWorkList& list,
+                             std::vector<char>& added)
+{
+    added.assign(list.size(), 0);
+    // Only a main file that keeps its base name in its folder leaves its linked files unchanged.
+    QSet<QString> mains;
+    for (const RENAMEPAIR& entry : list) {
+        const QString base = StripExtension(entry.oldName);
+        if (entry.isFolder == 0 && entry.targetFolder == entry.folder && StripExtension(entry.newName) == base &&
+            GetExtension(entry.oldName).toLower() == links.main)
+            mains.insert(entry.folder + base);
+    }
+    if (mains.isEmpty())
+        return;
+    // The list holds the selected rows in order, so the rows left out fall in between its entries.
+    RenameWorkList merged;
+    merged.reserve(list.size());
+    std::vector<char> mergedAdded;
+    mergedAdded.reserve(list.size());
+    size_t next = 0;
+    RenameRowInfo info;
+    for (int row = rows.GetNextSelectedItem(-1); row >= 0; row = rows.GetNextSelectedItem(row)) {
+        if (next < list.size() && list[next].index == row) {
+            merged.push_back(std::move(list[next++]));
+            mergedAdded.push_back(0);
+            continue;
+        }
+        if (!rows.GetRenameRow(row, info) || info.isFolder || !links.linked.contains(GetExtension(info.name).toLower()))
+            continue;
+        const QString folder = AddTrailingSlash(info.folderPath);
+        if (!mains.contains(folder + StripExtension(info.name)))
+            continue;
+        RENAMEPAIR entry;
+        entry.index = row;
+        entry.folder = folder;
+        entry.oldName = info.name;
+        entry.targetFolder = folder;
+        entry.newName = info.name;
+        entry.dateTaken = info.dateTaken;
+        merged.push_back(std::move(entry));
+        mergedAdded.push_back(1);
+    }
+    for (; next < list.size(); ++next) {
+        merged.push_back(std::move(list[next]));
+        mergedAdded.push_back(0);
+    }
+    list = std::move(merged);
+    added = std::move(mergedAdded);
+}
+
+std::vector<qsizetype> LinkedMainEntries(const RenameWorkList& list, const LinkedExtensions& links)
+{
+    const qsizetype count = static_cast<qsizetype>(list.size());
+    std::vector<qsizetype> mainOf(list.size(), -1);
+    QHash<QString, qsizetype> mains;
+    for (qsizetype i = 0; i < count; ++i) {
+        const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
+        if (entry.isFolder == 0 && GetExtension(entry.oldName).toLower() == links.main)
+            mains.insert(entry.folder + StripExtension(entry.oldName), i);
+    }
+    if (mains.isEmpty())
+        return mainOf;
+    for (qsizetype i = 0; i < count; ++i) {
+        const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
+        if (entry.isFolder != 0 || !links.linked.contains(GetExtension(entry.oldName).toLower()))
+            continue;
+        const auto main = mains.constFind(entry.folder + StripExtension(entry.oldName));
+        if (main == mains.constEnd())
+            continue;
+        const RENAMEPAIR& mainEntry = list[static_cast<size_t>(*main)];
+        if (mainEntry.targetFolder == entry.targetFolder &&
+            StripExtension(mainEntry.newName) == StripExtension(entry.newName))
+            mainOf[static_cast<size_t>(i)] = *main;
+    }
+    return mainOf;
+}

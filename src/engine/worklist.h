@@ -8,6 +8,7 @@
 
 class CNameEngine;
 class ICancelSource;
+struct LinkedExtensions;
 class IRenameRows;
 class IRenameRunUi;
 
@@ -78,3 +79,16 @@ struct DuplicateOptions
 /// be dropped). The linked extensions are those of the engine's options.
 bool CheckDuplicateNames(RenameWorkList& list, const DuplicateOptions& options, CNameEngine& engine, IRenameRunUi* ui,
                          ICancelSource* cancel, int& renamed);
+
+/// Adds to `list` the selected files of a linked extension that have no change of their own but whose
+/// main file (same folder, same base name, the main extension) is in it and keeps its base name in
+/// its folder, each keeping its name: such a file still takes the number its main file gets. The
+/// list keeps the row order; `added` tells, by work-list index, which entries were added here.
+void AddUnchangedLinkedFiles(IRenameRows& rows, const LinkedExtensions& links, RenameWorkList& list,
+                             std::vector<char>& added);
+
+/// For each entry of `list`, the entry of the main file whose number it takes, or -1: the entry is a
+/// file of a linked extension, and a file of the main extension with the same folder and base name
+/// is in the list (the last of them, when several are) that goes to the same target folder with the
+/// same new base name.
+std::vector<qsizetype> LinkedMainEntries(const RenameWorkList& list, const LinkedExtensions& links);

@@ -1171,3 +1171,331 @@ TEST_F(RenameRunTest, EscapeInTheMiddleOfACycleLosesNothingAndUndoRestoresIt)
     EXPECT_EQ(ReadFile("y"), "y");
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
 }
+
+namespace
+{
+
+// Rename runs with "Link Files by Extension" and Prevent Duplicates on real files.
+class LinkedFilesRunTest : public RenameRunTest
+{
+protected:
+    static constexpr qint64 kOldTime = 1300000000;
+    static constexpr qint64 kNewTime = 1600000000;
+
+    struct Row
+    {
+        const char* name;
+        const char* newName;
+        bool retimed = false; ///< in the run for its modification time only
+    };
+
+    // A fresh folder with `outside` (files the run does not touch, each holding "outside") and a
+    // row per `rows` entry (each file holding its own name), every file with the old time. Runs
+    // with Prevent Duplicates numbering per item or from one and the modification time set.
+    void Prepare(int fromOne, const std::vector<const char*>& outside, const std::vector<Row>& list)
+    {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        rows.rows.clear();
+        ui.asked.clear();
+        for (const char* name : outside)
+            WriteFile(QString::fromUtf8(name), "outside");
+        for (const Row& row : list) {
+            FakeRenameRow& added = AddFile(QString::fromUtf8(row.name), QString::fromUtf8(row.newName));
+            added.info.modifiedChanged = row.retimed;
+        }
+        for (const QString& name : Entries())
+            ASSERT_TRUE(Platform::WriteItemTimes(PathOf(name), kOldTime, kOldTime).Ok());
+        EngineOptions engineOptions = engine.Options();
+        engineOptions.linkFilesByExtension = 1;
+        engineOptions.linkedExtensions = QStringLiteral("jpg>xmp,thm");
+        engine.SetOptions(engineOptions);
+        EditCriteria([](KorvaneCriteria& c) {
+            c.changeTimestamps = 1;
+            c.timestamps.modified.mode = TimestampMode::Fixed;
+            c.timestamps.modified.fixedTime = kNewTime;
+        });
+        options.preventDuplicates = 1;
+        options.preventDuplicatesStartFromOne = fromOne;
+        m_before = Entries();
+    }
+
+    // Every row names the file it now is (the file still holds the row's first name), and
+    // Undo brings every file back to the name it had.
+    void ExpectRowsMatchTheFilesAndUndo(const std::vector<Row>& list)
+    {
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(ReadFile(rows.At(static_cast<int>(i)).info.name), QByteArray(list[i].name))
+                << rows.At(static_cast<int>(i)).info.name.toStdString();
+        Undo();
+        EXPECT_EQ(Entries(), m_before);
+        for (const Row& row : list)
+            EXPECT_EQ(ReadFile(QString::fromUtf8(row.name)), QByteArray(row.name)) << row.name;
+        EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
+    }
+
+    qint64 ModifiedOf(const QString& name) const { return QFileInfo(PathOf(name)).lastModified().toSecsSinceEpoch(); }
+
+    QStringList m_before;
+};
+
+} // namespace
+
+// A main file and the files linked to it by extension take one number together, whether the run
+// numbers per item or from one, whichever of their names is taken, and whether the main file is
+// renamed or in the run for its times only; a linked file that keeps its name is left alone.
+TEST_F(LinkedFilesRunTest, AMainFileAndItsLinkedFilesTakeOneNumberTogether)
+{
+    struct Case
+    {
+        const char* name;
+        int fromOne;
+        std::vector<const char*> outside;
+        std::vector<Row> rows;
+        QStringList after;
+        std::vector<std::pair<const char*, const char*>> contents; // file after the run -> what it holds
+        std::vector<const char*> untouched; // files of the run that keep their old time (besides `outside`)
+    };
+    const std::vector<Row> pair = {{"IMG_1.JPG", "Trip.JPG"}, {"IMG_1.xmp", "Trip.xmp"}};
+    const std::vector<Row> single = {{"IMG_1.JPG", "Trip.JPG"}};
+    // The main file only changes the letter case of its extension: the linked file keeps its name
+    // and has no change of its own.
+    const std::vector<Row> extensionCase = {{"Trip.jpg", "Trip.JPG"}, {"Trip.xmp", "Trip.xmp"}};
+    const std::vector<Row> retimed = {{"Trip.JPG", "Trip.JPG", true}, {"Trip.xmp", "Trip.xmp"}};
+    const std::vector<Row> retimedClash = {
+        {"Trip.JPG", "Trip.JPG", true}, {"Trip.xmp", "Trip.xmp"}, {"IMG_2.JPG", "Trip.JPG"}};
+    const std::vector<Row> retimedClashAlone = {{"Trip.JPG", "Trip.JPG", true}, {"IMG_2.JPG", "Trip.JPG"}};
+    const Case cases[] = {
+        {"renamed, free, per item", 0, {}, pair, {"Trip.JPG", "Trip.xmp"}, {{"Trip.xmp", "IMG_1.xmp"}}, {}},
+        {"renamed, free, from one", 1, {}, pair, {"Trip.JPG", "Trip.xmp"}, {{"Trip.xmp", "IMG_1.xmp"}}, {}},
+        {"main name taken, per item",
+         0,
+         {"Trip.JPG"},
+         pair,
+         {"Trip.JPG", "Trip_1.JPG", "Trip_1.xmp"},
+         {{"Trip.JPG", "outside"}, {"Trip_1.JPG", "IMG_1.JPG"}, {"Trip_1.xmp", "IMG_1.xmp"}},
+         {}},
+        {"main name taken, from one",
+         1,
+         {"Trip.JPG"},
+         pair,
+         {"Trip.JPG", "Trip_1.JPG", "Trip_1.xmp"},
+         {{"Trip.JPG", "outside"}, {"Trip_1.xmp", "IMG_1.xmp"}},
+         {}},
+        {"linked name taken, per item",
+         0,
+         {"Trip.xmp"},
+         pair,
+         {"Trip.xmp", "Trip_1.JPG", "Trip_1.xmp"},
+         {{"Trip.xmp", "outside"}, {"Trip_1.JPG", "IMG_1.JPG"}, {"Trip_1.xmp", "IMG_1.xmp"}},
+         {}},
+        {"linked name taken, from one",
+         1,
+         {"Trip.xmp"},
+         pair,
+         {"Trip.xmp", "Trip_1.JPG", "Trip_1.xmp"},
+         {{"Trip.xmp", "outside"}, {"Trip_1.xmp", "IMG_1.xmp"}},
+         {}},
+        {"main name and the linked file's first number taken",
+         0,
+         {"Trip.JPG", "Trip_1.xmp"},
+         pair,
+         {"Trip.JPG", "Trip_1.xmp", "Trip_2.JPG", "Trip_2.xmp"},
+         {{"Trip_1.xmp", "outside"}, {"Trip_2.JPG", "IMG_1.JPG"}, {"Trip_2.xmp", "IMG_1.xmp"}},
+         {}},
+        {"main name taken, no linked file", 0, {"Trip.JPG"}, single, {"Trip.JPG", "Trip_1.JPG"}, {}, {}},
+        {"extension case, per item",
+         0,
+         {"Trip.JPG"},
+         extensionCase,
+         {"Trip.JPG", "Trip_1.JPG", "Trip_1.xmp"},
+         {{"Trip.JPG", "outside"}, {"Trip_1.JPG", "Trip.jpg"}, {"Trip_1.xmp", "Trip.xmp"}},
+         {}},
+        {"extension case, from one",
+         1,
+         {"Trip.JPG"},
+         extensionCase,
+         {"Trip.JPG", "Trip_1.JPG", "Trip_1.xmp"},
+         {{"Trip_1.JPG", "Trip.jpg"}, {"Trip_1.xmp", "Trip.xmp"}},
+         {}},
+        {"extension case, free", 0, {}, extensionCase, {"Trip.JPG", "Trip.xmp"}, {}, {"Trip.xmp"}},
+        {"re-timed, free, per item", 0, {}, retimed, {"Trip.JPG", "Trip.xmp"}, {}, {"Trip.xmp"}},
+        {"re-timed, free, from one", 1, {}, retimed, {"Trip.JPG", "Trip.xmp"}, {}, {"Trip.xmp"}},
+        {"re-timed, numbered with another row, from one",
+         1,
+         {},
+         retimedClash,
+         {"Trip_1.JPG", "Trip_1.xmp", "Trip_2.JPG"},
+         {{"Trip_1.JPG", "Trip.JPG"}, {"Trip_1.xmp", "Trip.xmp"}, {"Trip_2.JPG", "IMG_2.JPG"}},
+         {}},
+        {"re-timed, the other row numbered, per item",
+         0,
+         {},
+         retimedClash,
+         {"Trip.JPG", "Trip.xmp", "Trip_1.JPG"},
+         {{"Trip_1.JPG", "IMG_2.JPG"}},
+         {"Trip.xmp"}},
+        {"re-timed, numbered with another row, no linked file, from one",
+         1,
+         {},
+         retimedClashAlone,
+         {"Trip_1.JPG", "Trip_2.JPG"},
+         {{"Trip_1.JPG", "Trip.JPG"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare(c.fromOne, c.outside, c.rows);
+
+        Rename();
+
+        EXPECT_EQ(run.LastSummary().errors, 0);
+        EXPECT_TRUE(ui.asked.empty()) << ui.AskedTexts().join(u'\n').toStdString();
+        EXPECT_EQ(Entries(), c.after);
+        for (const auto& [name, content] : c.contents)
+            EXPECT_EQ(ReadFile(QString::fromUtf8(name)), QByteArray(content)) << name;
+        for (const QString& name : Entries()) {
+            const auto named = [&](const char* kept) { return name == QString::fromUtf8(kept); };
+            const bool keeps = std::any_of(c.untouched.begin(), c.untouched.end(), named) ||
+                               std::any_of(c.outside.begin(), c.outside.end(), named);
+            EXPECT_EQ(ModifiedOf(name), keeps ? kOldTime : kNewTime) << name.toStdString();
+        }
+        ExpectRowsMatchTheFilesAndUndo(c.rows);
+    }
+}
+
+// When no numbered name fits in 255 bytes for the main file and its linked file together, neither
+// moves, and each is reported, whichever comes first and however the run numbers.
+TEST_F(LinkedFilesRunTest, WhenNoNumberFitsTheLinkedFilesStayWithTheirMainFileAndEachIsReported)
+{
+    const QString base = QString(250, u'n');
+    const QByteArray jpg = (base + QStringLiteral(".JPG")).toUtf8();
+    const QByteArray xmp = (base + QStringLiteral(".xmp")).toUtf8();
+    const std::vector<Row> mainFirst = {{"IMG_1.JPG", jpg.constData()}, {"IMG_1.xmp", xmp.constData()}};
+    const std::vector<Row> linkedFirst = {{"IMG_1.xmp", xmp.constData()}, {"IMG_1.JPG", jpg.constData()}};
+    for (const int fromOne : {0, 1}) {
+        for (const std::vector<Row>* list : {&mainFirst, &linkedFirst}) {
+            SCOPED_TRACE(testing::Message() << "from one " << fromOne << ", main first " << (list == &mainFirst));
+            Prepare(fromOne, {jpg.constData()}, *list);
+            ui.Then(RenameBox::kIdIgnore).Then(RenameBox::kIdIgnore);
+
+            Rename();
+
+            EXPECT_EQ(Entries(), m_before);
+            EXPECT_EQ(run.LastSummary().errors, 2);
+            EXPECT_EQ(run.LastSummary().failures.size(), 2);
+            ASSERT_EQ(ui.asked.size(), 2u);
+            for (int i = 0; i < 2; ++i) {
+                const QString oldPath = PathOf(QString::fromUtf8((*list)[static_cast<size_t>(i)].name));
+                EXPECT_EQ(ui.asked[static_cast<size_t>(i)].text,
+                          QStringLiteral("无法重命名项目：\n%1\n目标项目已存在：\n%2\n没有可用的编号名称：加上编号后，"
+                                         "名称超过 255 字节。\n\n是否忽略此错误并继续处理？")
+                              .arg(oldPath, PathOf(QString::fromUtf8(jpg))));
+                EXPECT_EQ(rows.At(i).statusText,
+                          QStringLiteral("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。"));
+                EXPECT_EQ(rows.At(i).info.name, QString::fromUtf8((*list)[static_cast<size_t>(i)].name));
+            }
+            EXPECT_EQ(run.History().Count(), 0);
+        }
+    }
+}
+
+// The number of a main file and its linked files is free of the names the run itself takes: an
+// earlier item numbered on its own does not take it, a later item that asked for it keeps it, and
+// names the run frees (a swap) need no number at all. Undo brings every file back.
+TEST_F(LinkedFilesRunTest, TheNumberOfLinkedFilesCountsTheNamesTheRunTakesAndFrees)
+{
+    struct Case
+    {
+        const char* name;
+        int reverse;
+        std::vector<const char*> outside;
+        std::vector<Row> rows;
+        std::vector<std::pair<const char*, const char*>> after; // every file after the run -> what it holds
+    };
+    const Case cases[] = {
+        {"a lone file numbered while the pair waits for its main file",
+         0,
+         {"Trip.JPG"},
+         {{"IMG_1.xmp", "Trip.xmp"}, {"X.JPG", "Trip.JPG"}, {"IMG_1.JPG", "Trip.JPG"}},
+         {{"Trip.JPG", "outside"}, {"Trip_1.JPG", "IMG_1.JPG"}, {"Trip_1.xmp", "IMG_1.xmp"}, {"Trip_2.JPG", "X.JPG"}}},
+        {"the same in reverse order",
+         1,
+         {"Trip.JPG"},
+         {{"IMG_1.JPG", "Trip.JPG"}, {"X.JPG", "Trip.JPG"}, {"IMG_1.xmp", "Trip.xmp"}},
+         {{"Trip.JPG", "outside"}, {"Trip_1.JPG", "IMG_1.JPG"}, {"Trip_1.xmp", "IMG_1.xmp"}, {"Trip_2.JPG", "X.JPG"}}},
+        {"a later row asks for the first number",
+         0,
+         {"Trip.JPG"},
+         {{"IMG_1.JPG", "Trip.JPG"}, {"IMG_1.xmp", "Trip.xmp"}, {"Y.JPG", "Trip_1.JPG"}},
+         {{"Trip.JPG", "outside"}, {"Trip_1.JPG", "Y.JPG"}, {"Trip_2.JPG", "IMG_1.JPG"}, {"Trip_2.xmp", "IMG_1.xmp"}}},
+        {"two pairs swap their names",
+         0,
+         {},
+         {{"a.JPG", "b.JPG"}, {"a.xmp", "b.xmp"}, {"b.JPG", "a.JPG"}, {"b.xmp", "a.xmp"}},
+         {{"a.JPG", "b.JPG"}, {"a.xmp", "b.xmp"}, {"b.JPG", "a.JPG"}, {"b.xmp", "a.xmp"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare(0, c.outside, c.rows);
+        options.reverseOrder = c.reverse;
+
+        Rename();
+
+        EXPECT_EQ(run.LastSummary().errors, 0);
+        QStringList expected;
+        for (const auto& [name, content] : c.after) {
+            expected.append(QString::fromUtf8(name));
+            EXPECT_EQ(ReadFile(QString::fromUtf8(name)), QByteArray(content)) << name;
+        }
+        expected.sort();
+        EXPECT_EQ(Entries(), expected);
+        ExpectRowsMatchTheFilesAndUndo(c.rows);
+    }
+    options.reverseOrder = 0;
+}
+
+// The preview shows the linked file of a main file numbered from one, and leaves out a linked
+// file that only came along and keeps its name.
+TEST_F(LinkedFilesRunTest, ThePreviewShowsALinkedFileOnlyWhenItTakesANumber)
+{
+    const std::vector<Row> clash = {
+        {"Trip.JPG", "Trip.JPG", true}, {"Trip.xmp", "Trip.xmp"}, {"IMG_2.JPG", "Trip.JPG"}};
+    const std::vector<Row> alone = {{"Trip.JPG", "Trip.JPG", true}, {"Trip.xmp", "Trip.xmp"}};
+    const auto shown = [this] {
+        QStringList lines;
+        for (const RENAMEPAIR& entry : ui.previewList)
+            lines.append(entry.oldName + QStringLiteral(" > ") + entry.newName);
+        return lines;
+    };
+    Prepare(1, {}, clash);
+    Rename(true);
+    EXPECT_EQ(shown(), QStringList({"Trip.JPG > Trip_1.JPG", "Trip.xmp > Trip_1.xmp", "IMG_2.JPG > Trip_2.JPG"}));
+    Prepare(1, {}, alone);
+    Rename(true);
+    EXPECT_EQ(shown(), QStringList({"Trip.JPG > Trip.JPG"}));
+    EXPECT_EQ(Entries(), m_before);
+}
+
+// Confirm Each shows the numbered names a main file and its linked file take, and does not ask
+// about a linked file that only came along and keeps its name.
+TEST_F(LinkedFilesRunTest, ConfirmEachShowsTheNumberAndSkipsALinkedFileThatKeepsItsName)
+{
+    const std::vector<Row> extensionCase = {{"Trip.jpg", "Trip.JPG"}, {"Trip.xmp", "Trip.xmp"}};
+    const QString question = QStringLiteral("请确认以下操作 (%1 / 2)：<br><br><b>Rename </b><br><br>%2<br>to<br>%3");
+    Prepare(0, {"Trip.JPG"}, extensionCase);
+    options.confirmEachOperation = 1;
+    ui.Then(RenameBox::kIdYes).Then(RenameBox::kIdYes);
+    Rename();
+    EXPECT_EQ(ui.AskedTexts(), QStringList({question.arg(1).arg("Trip.jpg", "Trip_1.JPG"),
+                                            question.arg(2).arg("Trip.xmp", "Trip_1.xmp")}));
+    EXPECT_EQ(Entries(), QStringList({"Trip.JPG", "Trip_1.JPG", "Trip_1.xmp"}));
+
+    Prepare(0, {}, extensionCase);
+    options.confirmEachOperation = 1;
+    ui.Then(RenameBox::kIdYes);
+    Rename();
+    EXPECT_EQ(ui.AskedTexts(), QStringList({question.arg(1).arg("Trip.jpg", "Trip.JPG")}));
+    EXPECT_EQ(Entries(), QStringList({"Trip.JPG", "Trip.xmp"}));
+    options.confirmEachOperation = 0;
+}

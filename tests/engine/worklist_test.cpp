@@ -216,3 +216,70 @@ TEST(WorkListTest, LinkedFilesFollowTheirNumberedMainFileWhateverTheLetterCase)
         EXPECT_EQ(NewNames(list), c.expected);
     }
 }
+
+// A file of a linked extension takes its main file's number only where the two are one pair: same
+// folder and base name, a file of the main extension (any letter case), the same target folder and
+// the same new base name.
+TEST(WorkListTest, LinkedFilesGoWithTheMainFileTheyArePairedWith)
+{
+    LinkedExtensions links;
+    ASSERT_TRUE(links.Parse(QStringLiteral("jpg>xmp,thm")));
+    const auto at = [](const char* target, const char* newName, const char* oldName) {
+        return Entry(QString::fromLatin1(target), QString::fromLatin1(newName), QString::fromLatin1(oldName));
+    };
+    struct Case
+    {
+        const char* name;
+        RenameWorkList list;
+        std::vector<qsizetype> mainOf;
+    };
+    RENAMEPAIR folder = at("/p/", "Trip.jpg", "IMG_1.jpg");
+    folder.isFolder = 1;
+    const Case cases[] = {
+        {"a pair and a third file",
+         {at("/p/", "Trip.xmp", "IMG_1.xmp"), at("/p/", "Trip.JPG", "IMG_1.JPG"), at("/p/", "Trip.THM", "IMG_1.THM")},
+         {1, -1, 1}},
+        {"another base name", {at("/p/", "Trip.JPG", "IMG_1.JPG"), at("/p/", "Trip.xmp", "IMG_2.xmp")}, {-1, -1}},
+        {"another target folder", {at("/p/", "Trip.JPG", "IMG_1.JPG"), at("/q/", "Trip.xmp", "IMG_1.xmp")}, {-1, -1}},
+        {"another new base name", {at("/p/", "Trip.JPG", "IMG_1.JPG"), at("/p/", "Trap.xmp", "IMG_1.xmp")}, {-1, -1}},
+        {"not a linked extension", {at("/p/", "Trip.JPG", "IMG_1.JPG"), at("/p/", "Trip.png", "IMG_1.png")}, {-1, -1}},
+        {"a folder is no main file", {folder, at("/p/", "Trip.xmp", "IMG_1.xmp")}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinkedMainEntries(c.list, links), c.mainOf);
+    }
+}
+
+// Linked files without a change of their own join the list in row order, beside a main file that
+// keeps its base name in its folder only.
+TEST(WorkListTest, UnchangedLinkedFilesJoinBesideAMainFileThatKeepsItsBaseName)
+{
+    LinkedExtensions links;
+    ASSERT_TRUE(links.Parse(QStringLiteral("jpg>xmp")));
+    FakeRenameRows rows;
+    rows.Add(QStringLiteral("/p"), QStringLiteral("a.xmp"), QStringLiteral("a.xmp"));
+    rows.Add(QStringLiteral("/p"), QStringLiteral("a.jpg"), QStringLiteral("a.JPG"));
+    rows.Add(QStringLiteral("/p"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"));
+    rows.Add(QStringLiteral("/p"), QStringLiteral("b.xmp"), QStringLiteral("b.xmp"));
+    rows.Add(QStringLiteral("/p"), QStringLiteral("d.jpg"), QStringLiteral("d.jpg")).info.modifiedChanged = true;
+    rows.Add(QStringLiteral("/p"), QStringLiteral("d.xmp"), QStringLiteral("d.xmp")).selected = false;
+    rows.Add(QStringLiteral("/p"), QStringLiteral("e.xmp"), QStringLiteral("e.xmp"));
+    RenameWorkList list;
+    bool hasTarget = false;
+    ASSERT_TRUE(BuildRenameList(rows, nullptr, nullptr, QString(), list, hasTarget));
+    std::vector<char> added;
+    AddUnchangedLinkedFiles(rows, links, list, added);
+    QStringList names;
+    for (const RENAMEPAIR& entry : list)
+        names.append(QString::number(entry.index) + u' ' + entry.oldName + QStringLiteral(" > ") + entry.NewPath());
+    EXPECT_EQ(names,
+              QStringList({"0 a.xmp > /p/a.xmp", "1 a.jpg > /p/a.JPG", "2 b.jpg > /p/c.jpg", "4 d.jpg > /p/d.jpg"}));
+    EXPECT_EQ(added, std::vector<char>({1, 0, 0, 0}));
+
+    // With a New Location the main file leaves the folder: nothing joins.
+    ASSERT_TRUE(BuildRenameList(rows, nullptr, nullptr, QStringLiteral("/new/"), list, hasTarget));
+    AddUnchangedLinkedFiles(rows, links, list, added);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(added, std::vector<char>({0, 0, 0}));
+}

@@ -6,6 +6,7 @@
 #include "controls/htmlwnd.h"
 #include "controls/programmessagebox.h"
 #include "controls/programmessagedialog.h"
+#include "dialogs/dialoglinkextensions.h"
 #include "dialogs/renamecomplete.h"
 #include "mainwnd/mainwindowoptions.h"
 
@@ -290,5 +291,44 @@ TEST_F(RenameFailureTest, APatternThatDoesNotCompileSaysWhatIsWrongAndWhere)
         dlg->Command(32837)->trigger();
         EXPECT_EQ(messages, QStringList({status + QStringLiteral("\n\n在继续进行重命名之前，请修正正则表达式。")}));
         EXPECT_EQ(Files(), QStringList({"图片1.jpg"}));
+    }
+}
+
+// With Prevent Duplicates and Link Files by Extension, a photo whose new name is taken takes a
+// number, and its linked file takes the same one; Undo brings both back.
+TEST_F(RenameFailureTest, ALinkedFileTakesTheNumberOfItsMainFile)
+{
+    answerDialog = [](QDialog& dialog) {
+        static_cast<CDialogLinkExtensions&>(dialog).SetPair(QStringLiteral("jpg>xmp"));
+        return int(QDialog::Accepted);
+    };
+    dlg->Command(32968)->trigger(); // Link Files by Extension
+    ASSERT_EQ(dlg->Options().linkFilesByExtension, 1);
+    dlg->Options().preventDuplicates = 1;
+    dlg->Options().displayConfirmationMessage = 0;
+    for (const int fromOne : {0, 1}) {
+        SCOPED_TRACE(fromOne);
+        dlg->Options().preventDuplicatesStartFromOne = fromOne;
+        QDir(folder).removeRecursively();
+        for (const char* name : {"a1.JPG", "a1.xmp", "b1.JPG"})
+            WriteFile(QStringLiteral("files/") + QString::fromLatin1(name), name);
+        dlg->StartFolderScan(folder);
+        WaitForListing();
+        dlg->Command(32772)->trigger(); // select all
+        EXPECT_SOON_EQ(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a1.xmp"))), QStringLiteral("b1.xmp"));
+
+        Rename();
+
+        EXPECT_SOON_EQ(Files(), QStringList({"b1.JPG", "b1_1.JPG", "b1_1.xmp"}));
+        EXPECT_EQ(ReadFile(QStringLiteral("files/b1_1.xmp")), QByteArray("a1.xmp"));
+        EXPECT_EQ(ReadFile(QStringLiteral("files/b1.JPG")), QByteArray("b1.JPG"));
+
+        RunAnswers answers;
+        answers.Then(kIdYes);
+        dlg->Command(32775)->trigger(); // Undo
+        EXPECT_SOON_EQ(Files(), QStringList({"a1.JPG", "a1.xmp", "b1.JPG"}));
+        EXPECT_EQ(ReadFile(QStringLiteral("files/a1.xmp")), QByteArray("a1.xmp"));
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].text, QStringLiteral("是否要撤消所有上次更改？[2 次更改]"));
     }
 }
