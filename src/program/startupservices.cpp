@@ -1,5 +1,7 @@
 #include "program/startupservices.h"
 
+#include "program/earlystart.h"
+
 #include "app/crashhandler.h"
 #include "app/preferences.h"
 #include "app/singleinstance.h"
@@ -150,8 +152,11 @@ void CStartupServices::PreloadFonts()
 {
     // The first font of the program makes the toolkit read every installed font from the font
     // configuration, a few milliseconds; the database is shared by all threads and may be filled
-    // from any of them.
-    QThreadPool::globalInstance()->start([] { static_cast<void>(QFontDatabase::families()); });
+    // from any of them. The font configuration itself may still be being read since main() began.
+    QThreadPool::globalInstance()->start([] {
+        WaitForEarlyStartWork();
+        static_cast<void>(QFontDatabase::families());
+    });
 }
 
 void CStartupServices::PreloadImageFormats()
