@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <mutex>
 
@@ -75,28 +76,39 @@ SettingsStatus StatusOf(const QSettings& settings)
                    Tr("设置文件“%1”已损坏；它保持原样，设置不会被保存。").arg(settings.fileName()));
 }
 
+using FileStatus = struct stat;
+
 /// How the disk described a settings file when it was last found well formed. A file that the
 /// disk still describes alike (the same file, size and modification and status-change times, to
 /// the nanosecond; every write moves the status-change time) has not been written since.
 struct CheckedFile
 {
-    QString path;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
     timespec changed{};
 
-    bool Describes(const QString& other, const struct stat& now) const
+    bool Describes(const FileStatus& now) const
     {
-        return path == other && device == now.st_dev && inode == now.st_ino && size == now.st_size &&
+        return device == now.st_dev && inode == now.st_ino && size == now.st_size &&
                modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec &&
                changed.tv_sec == now.st_ctim.tv_sec && changed.tv_nsec == now.st_ctim.tv_nsec;
     }
 };
 
-std::mutex s_checkedMutex;
-CheckedFile s_checked;
+/// The files found well formed, by path (the user's and the machine's).
+struct CheckedFiles
+{
+    std::mutex mutex;
+    QHash<QString, CheckedFile> byPath;
+};
+
+CheckedFiles& Checked()
+{
+    static CheckedFiles files;
+    return files;
+}
 
 // QSettings rewrites the whole file from what it understood, so a line it cannot read would be
 // dropped by the next write; and its own error state is not reliable once the file is in its
@@ -109,12 +121,13 @@ SettingsStatus CheckFile(const QString& path)
     if (!info.exists())
         return {};
     // Described before it is read: a write while it is read makes the next check read it again.
-    struct stat described
-    {};
+    FileStatus described{};
     const bool isDescribed = ::stat(QFile::encodeName(path).constData(), &described) == 0;
+    CheckedFiles& checked = Checked();
     if (isDescribed) {
-        const std::lock_guard lock(s_checkedMutex);
-        if (s_checked.Describes(path, described))
+        const std::lock_guard lock(checked.mutex);
+        if (const auto found = checked.byPath.constFind(path);
+            found != checked.byPath.constEnd() && found->Describes(described))
             return {};
     }
     QFile file(path);
@@ -135,8 +148,9 @@ SettingsStatus CheckFile(const QString& path)
     if (!wellFormed)
         return Failure(SettingsStatus::Corrupt, Tr("设置文件“%1”已损坏；它保持原样，设置不会被保存。").arg(path));
     if (isDescribed && S_ISREG(described.st_mode)) {
-        const std::lock_guard lock(s_checkedMutex);
-        s_checked = {path, described.st_dev, described.st_ino, described.st_size, described.st_mtim, described.st_ctim};
+        const std::lock_guard lock(checked.mutex);
+        checked.byPath.insert(
+            path, {described.st_dev, described.st_ino, described.st_size, described.st_mtim, described.st_ctim});
     }
     return {};
 }
