@@ -1,6 +1,8 @@
 // Start to the first shown window: the program (started on an empty folder, as from the command line)
 // beside a bare Qt Widgets window, each from the start of its process to its first paint, in turns,
-// the median of --repeat starts (15 by default). Run it under an X server (xvfb-run) to count what a
+// the median of --repeat starts (15 by default). The program starts twice in each turn: as on a first
+// start, without a settings file, and as a program long in use starts, with a settings file of some
+// 600 lines. Run it under an X server (xvfb-run) to count what a
 // desktop start costs; without DISPLAY it uses the offscreen platform. HOME and the XDG folders point
 // into a temporary folder (the runtime folder into /dev/shm, a memory file system as on a desktop),
 // so no settings of the user are read or written.
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -70,6 +73,22 @@ double TimeToFirstLine(const std::string& program, const std::string& argument)
     return elapsed;
 }
 
+/// Writes a settings file as a program long in use has one: the program's own sections among ten
+/// sections of 60 values each (recent folders, favourites, histories of the criteria texts).
+void WriteUsedSettings(const std::string& configHome)
+{
+    const std::string folder = configHome + "/Ostrel Software";
+    mkdir(folder.c_str(), 0700);
+    std::ofstream file(folder + "/Korvane.conf");
+    for (const char* section : {"Settings", "Preferences", "Main Window", "Recent Folders", "Shortcuts",
+                                "Recent File List", "Counters", "History 1010", "History 1029", "History 1030"}) {
+        file << '[' << section << "]\n";
+        for (int i = 0; i < 60; ++i)
+            file << "Entry" << i << "=/home/user/Pictures/2024/Trip " << i << " of " << section << "\n";
+        file << '\n';
+    }
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -94,8 +113,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     const std::string home = root;
-    for (const char* sub : {"/config", "/data", "/cache", "/state", "/runtime", "/empty", "/Documents"})
+    for (const char* sub : {"/config", "/used-config", "/data", "/cache", "/state", "/runtime", "/empty", "/Documents"})
         mkdir((home + sub).c_str(), 0700);
+    WriteUsedSettings(home + "/used-config");
     // The runtime folder is a memory file system on a desktop (/run/user/UID), where the
     // single-instance lock costs no disk sync; /dev/shm stands in for it when there is one.
     std::string runtime = home + "/runtime";
@@ -114,15 +134,19 @@ int main(int argc, char* argv[])
     const std::string bare = folder + "startup_bare_window";
     const std::string program = folder + "startup_korvane_window";
     const std::string empty = home + "/empty";
+    const std::string freshConfig = home + "/config";
+    const std::string usedConfig = home + "/used-config";
     // A first start of each, not counted: the files they load come into the page cache.
     TimeToFirstLine(bare, {});
     TimeToFirstLine(program, empty);
     // A start that ends without showing its window is counted apart, never as a time.
-    std::vector<double> bareMs, programMs;
+    std::vector<double> bareMs, programMs, usedMs;
     int failed = 0;
     for (int run = 0; run < repeat; ++run) {
-        for (auto [path, argument, times] :
-             {std::tuple(&bare, std::string(), &bareMs), std::tuple(&program, empty, &programMs)}) {
+        for (auto [path, argument, config, times] : {std::tuple(&bare, std::string(), &freshConfig, &bareMs),
+                                                     std::tuple(&program, empty, &freshConfig, &programMs),
+                                                     std::tuple(&program, empty, &usedConfig, &usedMs)}) {
+            setenv("XDG_CONFIG_HOME", config->c_str(), 1);
             const double ms = TimeToFirstLine(*path, argument);
             if (ms < 0)
                 ++failed;
@@ -130,7 +154,7 @@ int main(int argc, char* argv[])
                 times->push_back(ms);
         }
     }
-    if (bareMs.empty() || programMs.empty()) {
+    if (bareMs.empty() || programMs.empty() || usedMs.empty()) {
         std::fprintf(stderr, "no start showed its window (%d failed)\n", failed);
         std::string remove = "rm -rf '" + home + "' '" + runtime + "'";
         static_cast<void>(std::system(remove.c_str()));
@@ -141,10 +165,14 @@ int main(int argc, char* argv[])
     std::printf("start to the first shown window (%s), median of %d, ms   figure  baseline  ratio  goal\n",
                 getenv("DISPLAY") ? "X server" : "offscreen", repeat);
     std::printf("  the program / a bare Qt Widgets window               %8.1f %8.1f %6.2f  <= 2\n", p, b, p / b);
+    const double u = Median(usedMs);
+    std::printf("  the same with the settings file of a long use        %8.1f %8.1f %6.2f  <= 2\n", u, b, u / b);
     // On a busy machine the medians wander; the fastest starts of each show the floor of the run.
     const double bMin = *std::min_element(bareMs.begin(), bareMs.end());
     const double pMin = *std::min_element(programMs.begin(), programMs.end());
     std::printf("  the same, fastest start of each                      %8.1f %8.1f %6.2f\n", pMin, bMin, pMin / bMin);
+    const double uMin = *std::min_element(usedMs.begin(), usedMs.end());
+    std::printf("  with the settings file, fastest start                %8.1f %8.1f %6.2f\n", uMin, bMin, uMin / bMin);
     if (failed > 0)
         std::printf("  starts that ended without showing their window: %d\n", failed);
     std::string remove = "rm -rf '" + home + "' '" + runtime + "'";

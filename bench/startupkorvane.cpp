@@ -1,6 +1,7 @@
 // The program as main() starts it, until its main window has been painted for the first time.
 
 #include "app/ui/keystatetracker.h"
+#include "program/earlystart.h"
 #include "program/processobjects.h"
 
 #include "startupwindow.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    BeginEarlyStartWork();
     QApplication application(argc, argv);
     CFirstPaintWatch watch("CKorvaneDlg");
     application.installEventFilter(&watch);

@@ -496,8 +496,23 @@ CXHTMLStaticKVN::FormatResult CXHTMLStaticKVN::Format(QPainter* painter, QSize s
 
 int CXHTMLStaticKVN::heightForWidth(int width) const
 {
+    // A layout asks for the same few widths again and again while it settles, and formatting the
+    // text is what costs: the last heights are kept while nothing they depend on changes.
+    MeasureKey key{m_text, font(), m_leftMargin, m_rightMargin, m_inset, m_lineSpacing};
+    if (!(key == m_measured)) {
+        m_measured = std::move(key);
+        m_heights.clear();
+    }
+    for (const auto& [measuredWidth, height] : m_heights)
+        if (measuredWidth == width)
+            return height;
     const FormatResult r = Format(nullptr, QSize(width, 100000));
-    return r.bottom + (m_inset ? 4 : 0);
+    const int height = r.bottom + (m_inset ? 4 : 0);
+    constexpr size_t kKeptHeights = 4;
+    if (m_heights.size() == kKeptHeights)
+        m_heights.erase(m_heights.begin());
+    m_heights.emplace_back(width, height);
+    return height;
 }
 
 QSize CXHTMLStaticKVN::sizeHint() const
@@ -533,6 +548,8 @@ void CXHTMLStaticKVN::resizeEvent(QResizeEvent* event)
 void CXHTMLStaticKVN::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        // The same font may measure otherwise on another screen: measured anew after any change.
+        m_heights.clear();
         Reset();
         update();
     }

@@ -3,10 +3,12 @@
 #include "app/processglobals.h"
 #include "controls/htmllinkcommand.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 /// The program's HTML label: paints its text as lightly formatted HTML (bold, italic, underline,
@@ -91,6 +93,21 @@ private:
     };
     // Formats the text into `painter` (null: measures only) for a client of `size`.
     FormatResult Format(QPainter* painter, QSize size) const;
+
+    /// What a measured height depends on besides the width.
+    struct MeasureKey
+    {
+        QString text;
+        QFont font;
+        int leftMargin = 0;
+        int rightMargin = 0;
+        bool inset = true;
+        int lineSpacing = 0;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    /// The heights heightForWidth() found lately (width, height), all for `m_measured`.
+    mutable MeasureKey m_measured;
+    mutable std::vector<std::pair<int, int>> m_heights;
     bool RunAppCommand(QString name);
 
     QString m_text;

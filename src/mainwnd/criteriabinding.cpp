@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -19,6 +20,27 @@ constexpr int kSpecialBoxes[] = {kIdChangeAttributes, kIdChangeTimestamps, kIdCh
 bool IsSpecialBox(int id)
 {
     return std::find(std::begin(kSpecialBoxes), std::end(kSpecialBoxes), id) != std::end(kSpecialBoxes);
+}
+
+/// Adds the widgets under `parent` to `found` by object name, a name already there kept, in the
+/// order root->findChild<QWidget*>(name) searches (the direct children of a level before anything
+/// deeper, then each child's subtree in turn), so that from the root each name gives the widget
+/// findChild() gives: one walk of the window for all controls instead of one per control.
+void CollectWidgetsByName(const QObject* parent, QHash<QString, QWidget*>& found)
+{
+    const QObjectList& children = parent->children();
+    for (QObject* child : children)
+        if (child->isWidgetType() && !found.contains(child->objectName()))
+            found.insert(child->objectName(), static_cast<QWidget*>(child));
+    for (QObject* child : children)
+        CollectWidgetsByName(child, found);
+}
+
+QHash<QString, QWidget*> WidgetsByName(const QWidget* root)
+{
+    QHash<QString, QWidget*> found;
+    CollectWidgetsByName(root, found);
+    return found;
 }
 
 } // namespace
@@ -200,8 +222,9 @@ void CCriteriaBinding::BuildTable()
 void CCriteriaBinding::Bind(QWidget* root)
 {
     m_root = root;
+    const QHash<QString, QWidget*> widgets = WidgetsByName(root);
     for (Control& control : m_controls) {
-        QWidget* widget = root->findChild<QWidget*>(QString::number(control.id));
+        QWidget* widget = widgets.value(QString::number(control.id));
         if (widget == nullptr)
             continue;
         control.widget = widget;
@@ -213,8 +236,9 @@ void CCriteriaBinding::Bind(QWidget* root)
 void CCriteriaBinding::BindAlso(QWidget* root)
 {
     m_otherRoots.emplace_back(root);
+    const QHash<QString, QWidget*> widgets = WidgetsByName(root);
     for (Control& control : m_controls) {
-        QWidget* widget = root->findChild<QWidget*>(QString::number(control.id));
+        QWidget* widget = widgets.value(QString::number(control.id));
         if (widget == nullptr)
             continue;
         control.mirrors.emplace_back(widget);

@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace Platform
 {
@@ -71,15 +76,60 @@ SettingsStatus StatusOf(const QSettings& settings)
                    Tr("设置文件“%1”已损坏；它保持原样，设置不会被保存。").arg(settings.fileName()));
 }
 
+using FileStatus = struct stat;
+
+/// How the disk described a settings file when it was last found well formed. A file that the
+/// disk still describes alike (the same file, size and modification and status-change times, to
+/// the nanosecond; every write moves the status-change time) has not been written since.
+struct CheckedFile
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool Describes(const FileStatus& now) const
+    {
+        return device == now.st_dev && inode == now.st_ino && size == now.st_size &&
+               modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec &&
+               changed.tv_sec == now.st_ctim.tv_sec && changed.tv_nsec == now.st_ctim.tv_nsec;
+    }
+};
+
+/// The files found well formed, by path (the user's and the machine's).
+struct CheckedFiles
+{
+    std::mutex mutex;
+    QHash<QString, CheckedFile> byPath;
+};
+
+CheckedFiles& Checked()
+{
+    static CheckedFiles files;
+    return files;
+}
+
 // QSettings rewrites the whole file from what it understood, so a line it cannot read would be
 // dropped by the next write; and its own error state is not reliable once the file is in its
 // cache. The file is therefore checked here, from the disk, before every use: every line must be
-// blank, a comment, a "[section]" or a "key=value".
+// blank, a comment, a "[section]" or a "key=value". A start opens the file some sixty times: one
+// found well formed is read again only once the disk describes it otherwise.
 SettingsStatus CheckFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return {};
+    // Described before it is read: a write while it is read makes the next check read it again.
+    FileStatus described{};
+    const bool isDescribed = ::stat(QFile::encodeName(path).constData(), &described) == 0;
+    CheckedFiles& checked = Checked();
+    if (isDescribed) {
+        const std::lock_guard lock(checked.mutex);
+        if (const auto found = checked.byPath.constFind(path);
+            found != checked.byPath.constEnd() && found->Describes(described))
+            return {};
+    }
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return Failure(SettingsStatus::AccessDenied, Tr("无法读取设置文件“%1”。").arg(path));
@@ -97,6 +147,11 @@ SettingsStatus CheckFile(const QString& path)
     }
     if (!wellFormed)
         return Failure(SettingsStatus::Corrupt, Tr("设置文件“%1”已损坏；它保持原样，设置不会被保存。").arg(path));
+    if (isDescribed && S_ISREG(described.st_mode)) {
+        const std::lock_guard lock(checked.mutex);
+        checked.byPath.insert(
+            path, {described.st_dev, described.st_ino, described.st_size, described.st_mtim, described.st_ctim});
+    }
     return {};
 }
 

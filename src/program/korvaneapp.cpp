@@ -93,8 +93,10 @@ bool CKorvaneApp::InitInstance()
             return false;
     }
 
-    // The fonts are read meanwhile, off the UI thread.
+    // The fonts, and the desktop's contrast and colour-scheme preferences, are read meanwhile,
+    // off the UI thread.
     m_services->PreloadFonts();
+    m_services->PreloadDesktopAppearance();
 
     LoadToolkitTranslations();
 

@@ -1,5 +1,7 @@
 #include "program/startupservices.h"
 
+#include "program/earlystart.h"
+
 #include "app/crashhandler.h"
 #include "app/preferences.h"
 #include "app/singleinstance.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 CStartupServices::CStartupServices() = default;
 
@@ -106,13 +109,42 @@ void RunOnFirstPaint(QWidget* window, std::function<void()> done)
 
 } // namespace
 
+void CStartupServices::PreloadDesktopAppearance()
+{
+    if (m_desktopAppearance.valid())
+        return;
+    // The bus connection may be made from any thread; its replies come through the toolkit's own
+    // bus thread, not through the UI thread's event loop.
+    m_desktopAppearance = std::async(std::launch::async, [] {
+        const QString appearance = QStringLiteral("org.freedesktop.appearance");
+        return std::pair(ReadDesktopSetting(appearance, QStringLiteral("contrast")),
+                         ReadDesktopSetting(appearance, QStringLiteral("color-scheme")));
+    });
+}
+
+void CStartupServices::TakeDesktopAppearance()
+{
+    if (!m_desktopAppearance.valid())
+        return;
+    auto [contrast, colourScheme] = m_desktopAppearance.get();
+    m_contrastRead = std::move(contrast);
+    m_colourSchemeRead = std::move(colourScheme);
+}
+
 bool CStartupServices::IsHighContrast()
 {
+    // The answer read ahead serves the first question; a later one asks the desktop again.
+    TakeDesktopAppearance();
+    if (m_contrastRead)
+        return IsHighContrastOn(*std::exchange(m_contrastRead, std::nullopt));
     return IsHighContrastOn();
 }
 
 bool CStartupServices::IsWindowsAppsDark()
 {
+    TakeDesktopAppearance();
+    if (m_colourSchemeRead)
+        return ::IsWindowsAppsDark(*std::exchange(m_colourSchemeRead, std::nullopt));
     return ::IsWindowsAppsDark();
 }
 
@@ -150,8 +182,11 @@ void CStartupServices::PreloadFonts()
 {
     // The first font of the program makes the toolkit read every installed font from the font
     // configuration, a few milliseconds; the database is shared by all threads and may be filled
-    // from any of them.
-    QThreadPool::globalInstance()->start([] { static_cast<void>(QFontDatabase::families()); });
+    // from any of them. The font configuration itself may still be being read since main() began.
+    QThreadPool::globalInstance()->start([] {
+        WaitForEarlyStartWork();
+        static_cast<void>(QFontDatabase::families());
+    });
 }
 
 void CStartupServices::PreloadImageFormats()

@@ -5,10 +5,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CCustomOccManager;
@@ -63,6 +66,11 @@ public:
     /// already runs on this desktop for this user. 1 when no other copy runs, 0 when one does
     /// (then this start is a second copy).
     virtual int ForwardToRunningInstance();
+    /// Asks the desktop's settings portal for its contrast and colour-scheme preferences on a
+    /// worker and returns at once; IsHighContrast() and IsWindowsAppsDark() take the answers (the
+    /// first connection to the desktop's message bus, and the portal's answers, are waited for
+    /// while the start goes on).
+    virtual void PreloadDesktopAppearance();
     /// Whether the desktop asks for high contrast (the settings portal's contrast preference).
     virtual bool IsHighContrast();
     /// Whether the desktop prefers dark applications (its colour scheme, else its palette).
@@ -138,6 +146,9 @@ public:
     CSingleInstance* SingleInstance() const { return m_instance.get(); }
 
 private:
+    /// Moves the portal's answers read ahead, once they are there, into the two values below.
+    void TakeDesktopAppearance();
+
     std::vector<std::function<void()>> m_afterFirstPaint;
     std::unique_ptr<CSingleInstance> m_instance;
     CKorvaneDlg* m_dialog = nullptr;
@@ -145,4 +156,8 @@ private:
     std::function<bool(const QString&)> m_openRecentFile;
     std::unique_ptr<CCustomOccManager> m_fontManager;
     std::future<std::vector<std::unique_ptr<QSettings>>> m_iconThemeIndexes;
+    /// The portal's "contrast" and "color-scheme" values (invalid where it gave none), read ahead.
+    std::future<std::pair<QVariant, QVariant>> m_desktopAppearance;
+    std::optional<QVariant> m_contrastRead;
+    std::optional<QVariant> m_colourSchemeRead;
 };

@@ -43,9 +43,13 @@ bool IsPaletteDark(const QPalette& palette)
 
 bool IsWindowsAppsDark()
 {
+    return IsWindowsAppsDark(
+        ReadDesktopSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme")));
+}
+
+bool IsWindowsAppsDark(const QVariant& scheme)
+{
     // The portal's values: 0 no preference, 1 prefer dark, 2 prefer light.
-    const QVariant scheme =
-        ReadDesktopSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"));
     if (scheme.isValid()) {
         const uint value = scheme.toUInt();
         if (value == 1 || value == 2)

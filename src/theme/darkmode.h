@@ -46,6 +46,8 @@ void SetCustomDarkColors(const DarkColourPreset& colours);
 /// 2 prefers light); without a portal or a preference, whether the desktop palette's window colour
 /// is dark. Never fails.
 bool IsWindowsAppsDark();
+/// IsWindowsAppsDark() for the portal's "color-scheme" value read already (invalid: none).
+bool IsWindowsAppsDark(const QVariant& colourScheme);
 /// The part of IsWindowsAppsDark after the portal: whether `palette`'s window colour is dark.
 bool IsPaletteDark(const QPalette& palette);
 

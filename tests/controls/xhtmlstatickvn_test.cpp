@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <random>
 
 bool CommandCatcher::event(QEvent* e)
@@ -128,6 +129,53 @@ TEST(HtmlLabelTest, HeightFollowsTextWrapAndBreaks)
     // Entities never open tags: the text &lt;B&gt; stays on one line like any word.
     label.SetWindowText(QStringLiteral("&lt;B&gt;x"));
     EXPECT_EQ(label.heightForWidth(300), one);
+}
+
+TEST(HtmlLabelTest, AHeightMeasuredOnceFollowsEveryChangeOfWhatItDependsOn)
+{
+    // Heights are kept between questions: each change that moves the text must be measured anew.
+    const QString text = QStringLiteral("many words that will not fit on one narrow line of the label at all");
+    struct Case
+    {
+        const char* change;
+        std::function<void(CXHTMLStaticKVN&)> apply;
+        bool taller;
+    };
+    const Case cases[] = {
+        {"left margin", [](CXHTMLStaticKVN& l) { l.m_leftMargin = 60; }, true},
+        {"right margin", [](CXHTMLStaticKVN& l) { l.m_rightMargin = 60; }, true},
+        {"line spacing", [](CXHTMLStaticKVN& l) { l.m_lineSpacing = 10; }, true},
+        {"no inset", [](CXHTMLStaticKVN& l) { l.m_inset = false; }, false},
+        {"bigger font",
+         [](CXHTMLStaticKVN& l) {
+             QFont font = l.font();
+             font.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() * 2 : 24);
+             l.setFont(font);
+         },
+         true},
+        {"shorter text", [](CXHTMLStaticKVN& l) { l.SetWindowText(QStringLiteral("word")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        CXHTMLStaticKVN label;
+        label.SetWindowText(text);
+        const int before = label.heightForWidth(160);
+        EXPECT_EQ(label.heightForWidth(160), before);
+        c.apply(label);
+        const int after = label.heightForWidth(160);
+        if (c.taller)
+            EXPECT_GT(after, before);
+        else
+            EXPECT_LT(after, before);
+        CXHTMLStaticKVN fresh;
+        fresh.SetWindowText(label.WindowText());
+        fresh.m_leftMargin = label.m_leftMargin;
+        fresh.m_rightMargin = label.m_rightMargin;
+        fresh.m_lineSpacing = label.m_lineSpacing;
+        fresh.m_inset = label.m_inset;
+        fresh.setFont(label.font());
+        EXPECT_EQ(after, fresh.heightForWidth(160));
+    }
 }
 
 TEST(HtmlLabelTest, PictureOfFormatting)

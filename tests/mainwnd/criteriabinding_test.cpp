@@ -277,3 +277,48 @@ TEST_F(CriteriaBindingTest, EveryBoundControlBelongsToThePanelThatHoldsIt)
         EXPECT_GT(bound, 0) << "every panel has bound controls";
     }
 }
+
+TEST_F(CriteriaBindingTest, AnIdHeldTwiceBindsTheControlFindChildFinds)
+{
+    // The binding looks its controls up in one walk of the window; where two widgets share an id
+    // it must take the one findChild() takes: a direct child of a level before anything deeper,
+    // and a deeper one under an earlier child before one under a later child.
+    struct Case
+    {
+        const char* layout;
+        std::function<QLineEdit*(QWidget& root)> build; // returns the edit findChild() takes
+    };
+    const Case cases[] = {
+        {"direct child after a nested one",
+         [](QWidget& root) {
+             auto* holder = new QWidget(&root);
+             (new QLineEdit(holder))->setObjectName(QStringLiteral("1019"));
+             auto* direct = new QLineEdit(&root);
+             direct->setObjectName(QStringLiteral("1019"));
+             return direct;
+         }},
+        {"deeper under the first child, shallower under the second",
+         [](QWidget& root) {
+             auto* first = new QWidget(&root);
+             auto* deep = new QLineEdit(new QWidget(first));
+             deep->setObjectName(QStringLiteral("1019"));
+             (new QLineEdit(new QWidget(&root)))->setObjectName(QStringLiteral("1019"));
+             return deep;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        QWidget root;
+        KorvaneCriteria edited;
+        CCriteriaBinding own(edited);
+        QLineEdit* expected = c.build(root);
+        ASSERT_EQ(root.findChild<QWidget*>(QStringLiteral("1019")), expected);
+        own.Bind(&root);
+        QTest::keyClicks(expected, QStringLiteral("n"));
+        EXPECT_EQ(edited.nameFixed, QStringLiteral("n"));
+        for (QLineEdit* other : root.findChildren<QLineEdit*>())
+            if (other != expected)
+                QTest::keyClicks(other, QStringLiteral("x"));
+        EXPECT_EQ(edited.nameFixed, QStringLiteral("n"));
+    }
+}

@@ -3,6 +3,10 @@
 #include "support/tempdirtest.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Platform;
 
@@ -111,6 +115,37 @@ TEST_F(SettingsStoreTest, ADamagedOrUnreadableFileIsReportedAndLeftAlone)
     MakeDir(QStringLiteral("machine/Ostrel Software/Korvane.conf"));
     EXPECT_FALSE(CSettingsKey::Open(SettingsScope::Machine, kProgramKey, &status));
     EXPECT_EQ(status.code, SettingsStatus::AccessDenied);
+}
+
+TEST_F(SettingsStoreTest, AFileDamagedAfterItWasFoundWellFormedIsRefused)
+{
+    // A file found well formed is not read again while the disk describes it alike; a damaging
+    // write must be seen even when it keeps the size and puts the modification time back.
+    const QString relative = QStringLiteral("user/Ostrel Software/Korvane.conf");
+    const QByteArray good = "[Counters]\nkvn.num=2\n";
+    const QByteArray damaged = "[Counters]\nkvn.num 2\n";
+    ASSERT_EQ(good.size(), damaged.size());
+    WriteFile(relative, good);
+    SettingsStatus status;
+    for (int look = 0; look < 2; ++look)
+        ASSERT_TRUE(CSettingsKey::Open(SettingsScope::User, kProgramKey, &status)) << status.message.toStdString();
+
+    struct stat before
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(ProgramFile()).constData(), &before), 0);
+    QFile file(ProgramFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ProgramFile()).constData(), times, 0), 0);
+
+    EXPECT_FALSE(CSettingsKey::Open(SettingsScope::User, kProgramKey, &status));
+    EXPECT_EQ(status.code, SettingsStatus::Corrupt);
+    EXPECT_EQ(ReadFile(ProgramFile()), damaged);
+    // Mended, it is taken again.
+    WriteFile(relative, good);
+    EXPECT_TRUE(CSettingsKey::Open(SettingsScope::User, kProgramKey, &status)) << status.message.toStdString();
 }
 
 TEST_F(SettingsStoreTest, KeyTreesAreRemovedWithEverythingBelowThem)

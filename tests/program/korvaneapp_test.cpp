@@ -25,6 +25,7 @@ class FakeServices : public CStartupServices
 {
 public:
     int ForwardToRunningInstance() override { return forwardResult; }
+    void PreloadDesktopAppearance() override {}
     bool IsHighContrast() override { return highContrast; }
     bool IsWindowsAppsDark() override { return systemDark; }
     void InitDarkModeApi(bool) override { calls.append(QStringLiteral("InitDarkModeApi")); }

@@ -5,8 +5,10 @@
 #include "app/singleinstance.h"
 #include "app/ui/appmessagebox.h"
 #include "app/ui/customoccmanager.h"
+#include "app/ui/desktopstate.h"
 #include "filelist/filemetadatasource.h"
 #include "script/scriptservices.h"
+#include "theme/darkmode.h"
 
 #include <gtest/gtest.h>
 
@@ -282,3 +284,17 @@ TEST(StartupServicesTest, ThemeIconsAreFoundThroughInheritedThemesOnceTheIndexes
 }
 
 } // namespace
+
+TEST(StartupServicesTest, TheDesktopAppearanceReadAheadGivesTheAnswersAskedDirectly)
+{
+    const bool contrast = IsHighContrastOn();
+    const bool dark = IsWindowsAppsDark();
+    NotingServices services;
+    services.PreloadDesktopAppearance();
+    // Asked twice each: the answers read ahead serve the first questions, the desktop the next.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(services.IsHighContrast(), contrast);
+        EXPECT_EQ(services.IsWindowsAppsDark(), dark);
+    }
+}

@@ -140,8 +140,12 @@ QVariant ReadDesktopSetting(const QString& ns, const QString& key)
 
 bool IsHighContrastOn()
 {
+    return IsHighContrastOn(
+        ReadDesktopSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast")));
+}
+
+bool IsHighContrastOn(const QVariant& contrast)
+{
     // The portal's contrast preference: 1 asks for higher contrast, 0 has no preference.
-    const QVariant contrast =
-        ReadDesktopSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast"));
     return contrast.isValid() && contrast.toUInt() == 1;
 }

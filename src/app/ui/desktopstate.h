@@ -27,6 +27,8 @@ bool IsScreenReaderActive(bool alsoNarrator);
 bool IsNarratorRunning();
 /// True when the desktop asks for high contrast (the settings portal's contrast preference).
 bool IsHighContrastOn();
+/// IsHighContrastOn() for the portal's "contrast" value read already (invalid: none).
+bool IsHighContrastOn(const QVariant& contrast);
 /// One value of the desktop's settings portal (org.freedesktop.portal.Settings.Read of `ns` and
 /// `key`), unwrapped; an invalid QVariant when the portal is missing or does not know the key.
 QVariant ReadDesktopSetting(const QString& ns, const QString& key);

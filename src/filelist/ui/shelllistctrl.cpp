@@ -103,18 +103,30 @@ void CShellListCtrl::SetFileListModel(CFileListModel* model)
     if (m_model && m_layoutRestored)
         SaveColumnLayout();
     m_model = model;
+    // The view measures every shown column title each time its geometry changes: when the model
+    // comes, and again for each column the stored layout hides (it moves the column first). While
+    // the list is not on screen the header is left hidden meanwhile, so that the titles are measured
+    // once, for the columns that stay.
+    QHeaderView* header = horizontalHeader();
+    const bool measureOnce = !isVisible() && !header->isHidden();
+    if (measureOnce)
+        header->setHidden(true);
     QTableView::setModel(model);
-    if (!model)
-        return;
-    connect(model, &QAbstractItemModel::headerDataChanged, this, &CShellListCtrl::ShowSortIndicator,
-            Qt::UniqueConnection);
-    ShowSortIndicator();
-    if (m_delegate)
-        m_delegate->deleteLater();
-    m_delegate = new CFileListDelegate(*model, this);
-    m_delegate->SetOptions(m_drawOptions);
-    setItemDelegate(m_delegate);
-    RestoreColumnLayout();
+    if (model) {
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &CShellListCtrl::ShowSortIndicator,
+                Qt::UniqueConnection);
+        ShowSortIndicator();
+        if (m_delegate)
+            m_delegate->deleteLater();
+        m_delegate = new CFileListDelegate(*model, this);
+        m_delegate->SetOptions(m_drawOptions);
+        setItemDelegate(m_delegate);
+        RestoreColumnLayout();
+    }
+    if (measureOnce) {
+        header->setHidden(false);
+        updateGeometries();
+    }
 }
 
 void CShellListCtrl::SetDrawOptions(const FileListDrawOptions& options)

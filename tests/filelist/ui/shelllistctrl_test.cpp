@@ -64,6 +64,22 @@ TEST_F(ShellListCtrlTest, FirstStartShowsTheColumnsWithDefaultWidthsAndPutsHidde
     EXPECT_EQ(m_list->columnWidth(kColumnName), 250);
 }
 
+TEST_F(ShellListCtrlTest, TheRowsStartBelowTheHeaderOnceTheLayoutIsRestored)
+{
+    // The model and the stored layout came while the list was not on screen; the header is shown
+    // and the rows are laid out below it before the list is.
+    QHeaderView* header = m_list->horizontalHeader();
+    EXPECT_FALSE(header->isHidden());
+    EXPECT_GT(header->sizeHint().height(), 0);
+    EXPECT_EQ(m_list->viewport()->geometry().top() - m_list->contentsRect().top(), header->sizeHint().height());
+    // A header the caller hid stays hidden, with no room kept for it.
+    m_list = std::make_unique<CShellListCtrl>(nullptr, std::make_unique<CMemoryLayoutStore>(m_values));
+    m_list->horizontalHeader()->hide();
+    m_list->SetFileListModel(&m_model);
+    EXPECT_TRUE(m_list->horizontalHeader()->isHidden());
+    EXPECT_EQ(m_list->viewport()->geometry().top(), m_list->contentsRect().top());
+}
+
 TEST_F(ShellListCtrlTest, StoredWidthsAndOrderAreRestoredAndWrittenBack)
 {
     const std::vector<int> order = {2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15, 1, 6, 4};
