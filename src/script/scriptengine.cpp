@@ -194,6 +194,10 @@ constexpr uint32_t kScriptHeapMaxBytes = 512u * 1024 * 1024;
 /// cost spreads thin over them.
 constexpr std::uint32_t kHeapGrowthBetweenCollections = 8u * 1024 * 1024;
 
+/// The longest texts the engine keeps inside a string's own cell, in Latin-1 and in UTF-16 characters.
+constexpr size_t kInlineLatin1Length = 24;
+constexpr size_t kInlineTwoByteLength = 12;
+
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 QString SourceLine(const ThreadState& state, const std::string& fileName, unsigned line)
@@ -526,14 +530,25 @@ JSString* MakeScriptString(JSContext* cx, const QString& text)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
     const auto length = static_cast<size_t>(text.size());
+    // A short text fits in the string's own cell: copying it costs no allocation, and the string
+    // dies young with the engine's cheapest collection instead of staying for a full one.
+    if (length <= kInlineLatin1Length) {
+        std::array<char, kInlineLatin1Length> latin1;
+        size_t i = 0;
+        for (; i < length && chars[i] <= 0xFF; ++i)
+            latin1[i] = static_cast<char>(chars[i]);
+        if (i == length)
+            return JS_NewStringCopyN(cx, latin1.data(), length);
+        if (length <= kInlineTwoByteLength)
+            return JS_NewUCStringCopyN(cx, chars, length);
+    }
     // Texts without a buffer of their own (literals, raw data) are copied; the others are lent.
     if (text.capacity() == 0)
         return JS_NewUCStringCopyN(cx, chars, length);
     CTextLoan* loan = CTextLoan::Take();
     loan->Lend(text);
-    bool lent = false;
-    JSString* string = JS_NewMaybeExternalString(cx, chars, length, loan, &lent);
-    if (!lent)
+    JSString* string = JS_NewExternalString(cx, chars, length, loan);
+    if (string == nullptr)
         loan->Return();
     return string;
 }
