@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 using namespace ScriptInternal;
@@ -391,6 +392,8 @@ void ThreadState::DestroyContext()
         JS::LeaveRealm(cx, outerRealm);
     batchOpen = false;
     global.reset();
+    for (JS::PersistentRootedString& output : outputs)
+        output.reset();
     sources.clear();
     includedFiles.clear();
     JS_DestroyContext(cx);
@@ -553,20 +556,46 @@ JSString* MakeScriptString(JSContext* cx, const QString& text)
     return string;
 }
 
+namespace
+{
+
+/// The text a string lent by the program holds, or null for any other string.
+const QString* LentText(JSString* string)
+{
+    const JSExternalStringCallbacks* callbacks = nullptr;
+    const char16_t* chars = nullptr;
+    if (!JS::IsExternalString(string, &callbacks, &chars) || typeid(*callbacks) != typeid(CTextLoan))
+        return nullptr;
+    return &static_cast<const CTextLoan*>(callbacks)->Text();
+}
+
+} // namespace
+
 QString StringToText(JSContext* cx, JSString* string)
 {
     // A text the program lent comes back as itself (a script's newName = name), without a copy.
-    const JSExternalStringCallbacks* callbacks = nullptr;
-    const char16_t* lentChars = nullptr;
-    if (JS::IsExternalString(string, &callbacks, &lentChars)) {
-        if (const auto* loan = dynamic_cast<const CTextLoan*>(callbacks))
-            return loan->Text();
+    if (const QString* lent = LentText(string))
+        return *lent;
+    QString text;
+    StringIntoText(cx, string, text);
+    return text;
+}
+
+void StringIntoText(JSContext* cx, JSString* string, QString& text)
+{
+    if (const QString* lent = LentText(string)) {
+        if (text.constData() != lent->constData() || text.size() != lent->size())
+            text = *lent;
+        return;
     }
     const size_t length = JS_GetStringLength(string);
-    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
+    const auto size = static_cast<qsizetype>(length);
+    if (text.isDetached() && text.capacity() >= size)
+        text.resize(size);
+    else
+        text = QString(size, Qt::Uninitialized);
     if (!JS_CopyStringChars(cx, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(text.data()), length), string))
-        return QString::fromLatin1(kConversionFailedText);
-    return text;
+        text = QString::fromLatin1(kConversionFailedText);
 }
 
 bool ValueToText(JSContext* cx, JS::HandleValue value, QString& text)
@@ -679,6 +708,8 @@ JSContext* GetThreadContext(QString* error)
     }
     JS_SetNativeStackQuota(cx, NativeStackQuota());
     JS_AddInterruptCallback(cx, InterruptCallback);
+    for (JS::PersistentRootedString& output : state.outputs)
+        output.init(cx);
     g_slots[static_cast<size_t>(slot)] = cx;
     state.cx = cx;
     state.slot = slot;
@@ -770,6 +801,9 @@ CScriptBatch::~CScriptBatch()
         return;
     state.scripts.clear();
     state.global.reset();
+    // The last run's outputs would keep their strings, and so the batch's heap, alive.
+    for (JS::PersistentRootedString& output : state.outputs)
+        output = nullptr;
     JS::LeaveRealm(state.cx, state.outerRealm);
     state.outerRealm = nullptr;
     state.batchOpen = false;
