@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 using namespace ScriptInternal;
@@ -193,6 +194,10 @@ constexpr uint32_t kScriptHeapMaxBytes = 512u * 1024 * 1024;
 /// about a quarter million items that each lend their name to a script, so that the collection's
 /// cost spreads thin over them.
 constexpr std::uint32_t kHeapGrowthBetweenCollections = 8u * 1024 * 1024;
+
+/// The longest texts the engine keeps inside a string's own cell, in Latin-1 and in UTF-16 characters.
+constexpr size_t kInlineLatin1Length = 24;
+constexpr size_t kInlineTwoByteLength = 12;
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
@@ -387,6 +392,8 @@ void ThreadState::DestroyContext()
         JS::LeaveRealm(cx, outerRealm);
     batchOpen = false;
     global.reset();
+    for (JS::PersistentRootedString& output : outputs)
+        output.reset();
     sources.clear();
     includedFiles.clear();
     JS_DestroyContext(cx);
@@ -526,32 +533,69 @@ JSString* MakeScriptString(JSContext* cx, const QString& text)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
     const auto length = static_cast<size_t>(text.size());
+    // A short text fits in the string's own cell: copying it costs no allocation, and the string
+    // dies young with the engine's cheapest collection instead of staying for a full one.
+    if (length <= kInlineLatin1Length) {
+        std::array<char, kInlineLatin1Length> latin1;
+        size_t i = 0;
+        for (; i < length && chars[i] <= 0xFF; ++i)
+            latin1[i] = static_cast<char>(chars[i]);
+        if (i == length)
+            return JS_NewStringCopyN(cx, latin1.data(), length);
+        if (length <= kInlineTwoByteLength)
+            return JS_NewUCStringCopyN(cx, chars, length);
+    }
     // Texts without a buffer of their own (literals, raw data) are copied; the others are lent.
     if (text.capacity() == 0)
         return JS_NewUCStringCopyN(cx, chars, length);
     CTextLoan* loan = CTextLoan::Take();
     loan->Lend(text);
-    bool lent = false;
-    JSString* string = JS_NewMaybeExternalString(cx, chars, length, loan, &lent);
-    if (!lent)
+    JSString* string = JS_NewExternalString(cx, chars, length, loan);
+    if (string == nullptr)
         loan->Return();
     return string;
 }
 
+namespace
+{
+
+/// The text a string lent by the program holds, or null for any other string.
+const QString* LentText(JSString* string)
+{
+    const JSExternalStringCallbacks* callbacks = nullptr;
+    const char16_t* chars = nullptr;
+    if (!JS::IsExternalString(string, &callbacks, &chars) || typeid(*callbacks) != typeid(CTextLoan))
+        return nullptr;
+    return &static_cast<const CTextLoan*>(callbacks)->Text();
+}
+
+} // namespace
+
 QString StringToText(JSContext* cx, JSString* string)
 {
     // A text the program lent comes back as itself (a script's newName = name), without a copy.
-    const JSExternalStringCallbacks* callbacks = nullptr;
-    const char16_t* lentChars = nullptr;
-    if (JS::IsExternalString(string, &callbacks, &lentChars)) {
-        if (const auto* loan = dynamic_cast<const CTextLoan*>(callbacks))
-            return loan->Text();
+    if (const QString* lent = LentText(string))
+        return *lent;
+    QString text;
+    StringIntoText(cx, string, text);
+    return text;
+}
+
+void StringIntoText(JSContext* cx, JSString* string, QString& text)
+{
+    if (const QString* lent = LentText(string)) {
+        if (text.constData() != lent->constData() || text.size() != lent->size())
+            text = *lent;
+        return;
     }
     const size_t length = JS_GetStringLength(string);
-    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
+    const auto size = static_cast<qsizetype>(length);
+    if (text.isDetached() && text.capacity() >= size)
+        text.resize(size);
+    else
+        text = QString(size, Qt::Uninitialized);
     if (!JS_CopyStringChars(cx, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(text.data()), length), string))
-        return QString::fromLatin1(kConversionFailedText);
-    return text;
+        text = QString::fromLatin1(kConversionFailedText);
 }
 
 bool ValueToText(JSContext* cx, JS::HandleValue value, QString& text)
@@ -664,6 +708,8 @@ JSContext* GetThreadContext(QString* error)
     }
     JS_SetNativeStackQuota(cx, NativeStackQuota());
     JS_AddInterruptCallback(cx, InterruptCallback);
+    for (JS::PersistentRootedString& output : state.outputs)
+        output.init(cx);
     g_slots[static_cast<size_t>(slot)] = cx;
     state.cx = cx;
     state.slot = slot;
@@ -755,6 +801,9 @@ CScriptBatch::~CScriptBatch()
         return;
     state.scripts.clear();
     state.global.reset();
+    // The last run's outputs would keep their strings, and so the batch's heap, alive.
+    for (JS::PersistentRootedString& output : state.outputs)
+        output = nullptr;
     JS::LeaveRealm(state.cx, state.outerRealm);
     state.outerRealm = nullptr;
     state.batchOpen = false;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <typeinfo>
+
 namespace
 {
 
@@ -118,9 +120,12 @@ bool CScriptHost::RenameFileByScript(const QString& scriptText, const ScriptFile
             m_batches.empty() ? QStringLiteral("Error initializing KVN JavaScript module") : m_batches.back()->Error();
         return false;
     }
-    const auto* batchScript = dynamic_cast<const CBatchScript*>(script);
-    return ::RenameFileByScript(scriptText, info, newName, newExtension, newLocation, error, result,
-                                batchScript != nullptr ? batchScript->Get() : nullptr);
+    // Scripts this host compiled are of one final class: comparing the type is a pointer compare,
+    // where a cast would search the class hierarchy on every item.
+    const CScriptBatch::Script* batchScript = nullptr;
+    if (script != nullptr && typeid(*script) == typeid(CBatchScript))
+        batchScript = static_cast<const CBatchScript*>(script)->Get();
+    return ::RenameFileByScript(scriptText, info, newName, newExtension, newLocation, error, result, batchScript);
 }
 
 std::unique_ptr<CListingCondition> CScriptConditionFactory::Compile(const FillParams& params, QString& error) const

@@ -11,6 +11,7 @@ struct ScriptFileInfo;
 
 #include <jsapi.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,16 @@ struct SourceText
     QString text;
 };
 
+/// The outputs a script can set. One it has not set reads as the file's own value (name, ext,
+/// location).
+enum class ScriptOutput
+{
+    NewName,
+    NewExt,
+    NewLocation,
+};
+inline constexpr size_t kScriptOutputs = 3;
+
 /// Everything one thread keeps for its scripts. Lives in thread-local storage: created on the
 /// thread's first use, freed (context included) when the thread ends.
 struct ThreadState
@@ -62,6 +73,12 @@ struct ThreadState
     int sourceCounter = 0;
     /// The engine's heap in bytes when the thread's last batch-end collection finished.
     std::uint32_t heapAfterCollection = 0;
+
+    /// The strings the current run set its outputs to, by ScriptOutput; null while not set. Kept
+    /// as the engine's strings and turned into texts once, when the run has ended, straight into
+    /// the caller's texts. Rooted while the thread has its context.
+    std::array<JS::PersistentRootedString, kScriptOutputs> outputs;
+    JS::PersistentRootedString& Output(ScriptOutput output) { return outputs[static_cast<size_t>(output)]; }
 
     // The watchdog's view of the current run.
     std::atomic<std::int64_t> deadlineNs{0}; ///< steady-clock deadline of the run; 0 = no run
@@ -113,7 +130,7 @@ QString TakeErrorText(ThreadState& state);
 /// the error text set on failure.
 bool RunScriptText(ThreadState& state, const QString& text, QString& error);
 
-/// The current file and the three output texts. Valid only while the thread holds the run lock,
+/// The current file. Valid only while the thread holds the run lock,
 /// inside RenameFileByScript. The record is the caller's own: its folder, extension, location and
 /// sub-folder texts are as given; the script sees them normalised, in CurrentTexts().
 const ScriptFileInfo& CurrentRecord();
@@ -128,19 +145,6 @@ struct ScriptFileTexts
     QString subDir;
 };
 const ScriptFileTexts& CurrentTexts();
-/// An output the script has not set reads as the file's own value (name, ext, location).
-struct ScriptOutputTexts
-{
-    QString newName;
-    QString newExt;
-    QString newLocation;
-    bool newNameSet = false;
-    bool newExtSet = false;
-    bool newLocationSet = false;
-    /// Back to "not set", keeping the texts' buffers for the next file.
-    void Reset() { newNameSet = newExtSet = newLocationSet = false; }
-};
-ScriptOutputTexts& CurrentOutputs();
 /// The file's path as listed: folder (ending in "/"), name, and "." with the extension when it has one.
 QString BuildScriptFilePath(const QString& folder, const QString& name, const QString& extension);
 
@@ -175,6 +179,9 @@ qint64 ScriptDateSeconds(qint64 seconds);
 JSString* MakeScriptString(JSContext* cx, const QString& text);
 /// The engine string's characters.
 QString StringToText(JSContext* cx, JSString* string);
+/// Makes `text` hold the engine string's characters, in the text's own buffer when it has one
+/// that nothing shares and that is large enough.
+void StringIntoText(JSContext* cx, JSString* string, QString& text);
 /// The ToString of a value; "<string conversion failed>" when the conversion throws (the exception
 /// is dropped). False only when the run was stopped meanwhile (nothing pending, the caller returns
 /// false at once).

@@ -53,36 +53,29 @@ const char* PropertyName(Property property)
     return "";
 }
 
-QString* OutputText(Property property, bool** set)
+/// The output a property names.
+constexpr ScriptOutput OutputOf(Property property)
 {
-    ScriptOutputTexts& outputs = CurrentOutputs();
-    switch (property) {
-    case Property::NewName:
-        *set = &outputs.newNameSet;
-        return &outputs.newName;
-    case Property::NewExt:
-        *set = &outputs.newExtSet;
-        return &outputs.newExt;
-    case Property::NewLocation:
-        *set = &outputs.newLocationSet;
-        return &outputs.newLocation;
-    default:
-        return nullptr;
-    }
+    return property == Property::NewName  ? ScriptOutput::NewName
+           : property == Property::NewExt ? ScriptOutput::NewExt
+                                          : ScriptOutput::NewLocation;
 }
 
-/// The output's text as the script sees it: what it set, else the file's own value.
-const QString& OutputValue(Property property)
+/// The output's value as the script sees it: what it set, else the file's own value.
+bool ReturnOutput(JSContext* cx, const JS::CallArgs& args, Property property)
 {
-    const ScriptOutputTexts& outputs = CurrentOutputs();
+    if (JSString* set = CurrentThread().Output(OutputOf(property))) {
+        args.rval().setString(set);
+        return true;
+    }
     const ScriptFileTexts& file = CurrentTexts();
     switch (property) {
     case Property::NewName:
-        return outputs.newNameSet ? outputs.newName : CurrentRecord().name;
+        return ReturnText(cx, args, CurrentRecord().name);
     case Property::NewExt:
-        return outputs.newExtSet ? outputs.newExt : file.ext;
+        return ReturnText(cx, args, file.ext);
     default:
-        return outputs.newLocationSet ? outputs.newLocation : file.location;
+        return ReturnText(cx, args, file.location);
     }
 }
 
@@ -113,7 +106,7 @@ bool Getter(JSContext* cx, unsigned argc, JS::Value* vp)
     case Property::NewName:
     case Property::NewExt:
     case Property::NewLocation:
-        return ReturnText(cx, args, OutputValue(P));
+        return ReturnOutput(cx, args, P);
     }
     return true;
 }
@@ -136,16 +129,12 @@ template <Property P>
 bool OutputSetter(JSContext* cx, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    QString text;
     // A value whose text form throws (a Symbol, an object with a throwing toString) ends the run
     // with that exception, as any other script error does.
-    JS::RootedString string(cx, JS::ToString(cx, args.get(0)));
-    if (!string)
+    JSString* string = JS::ToString(cx, args.get(0));
+    if (string == nullptr)
         return false;
-    text = StringToText(cx, string);
-    bool* set = nullptr;
-    *OutputText(P, &set) = std::move(text);
-    *set = true;
+    CurrentThread().Output(OutputOf(P)) = string;
     args.rval().setUndefined();
     return true;
 }

@@ -19,7 +19,6 @@ namespace
 std::timed_mutex g_scriptRenameLock;
 const ScriptFileInfo* g_scriptRecord = nullptr;
 ScriptFileTexts g_scriptTexts;
-ScriptOutputTexts g_scriptOutputs;
 
 QString TrimmedFolder(const QString& text, bool emptyStaysEmpty)
 {
@@ -100,11 +99,6 @@ const ScriptFileTexts& CurrentTexts()
     return g_scriptTexts;
 }
 
-ScriptOutputTexts& CurrentOutputs()
-{
-    return g_scriptOutputs;
-}
-
 QString BuildScriptFilePath(const QString& folder, const QString& name, const QString& extension)
 {
     QString path = folder + name;
@@ -155,7 +149,8 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     if (result != nullptr)
         *result = false;
     // The outputs start as the file's own values; they are read from there until the script sets them.
-    g_scriptOutputs.Reset();
+    for (JS::PersistentRootedString& output : state.outputs)
+        output = nullptr;
 
     JSContext* cx = state.cx;
     BeginTimedRun(state);
@@ -198,14 +193,22 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     const bool truth = JS::ToBoolean(value);
     if (result != nullptr)
         *result = truth;
-    const ScriptOutputTexts& outputs = g_scriptOutputs;
-    const bool extensionSet = truth && outputs.newExtSet;
+    // The outputs are read from their roots at each use: the raw pointers would not survive a
+    // collection.
+    const JS::PersistentRootedString& setName = state.Output(ScriptOutput::NewName);
+    const JS::PersistentRootedString& setLocation = state.Output(ScriptOutput::NewLocation);
+    const bool extensionSet = truth && state.Output(ScriptOutput::NewExt) != nullptr;
     if (truth) {
-        AssignShared(newName, outputs.newNameSet && !outputs.newName.isEmpty() ? outputs.newName : info.name);
+        if (setName != nullptr && JS_GetStringLength(setName) != 0)
+            StringIntoText(cx, setName, newName);
+        else
+            AssignShared(newName, info.name);
         if (file.location.isEmpty())
             newLocation = QString();
+        else if (setLocation != nullptr)
+            StringIntoText(cx, setLocation, newLocation);
         else
-            AssignShared(newLocation, outputs.newLocationSet ? outputs.newLocation : file.location);
+            AssignShared(newLocation, file.location);
     } else {
         AssignShared(newName, info.name);
         AssignShared(newLocation, file.location);
@@ -215,7 +218,10 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
         AssignShared(newExtension, info.ext);
         return true;
     }
-    newExtension = extensionSet ? outputs.newExt : file.ext;
+    if (extensionSet)
+        StringIntoText(cx, state.Output(ScriptOutput::NewExt), newExtension);
+    else
+        newExtension = file.ext;
     if (newExtension.isEmpty())
         return true;
     if (info.ext.size() == newExtension.size() + 1 && info.ext.startsWith(u'.') && info.ext.endsWith(newExtension))

@@ -188,3 +188,89 @@ TEST_F(ScriptTest, NamesAScriptKeepsStayWholeAfterTheCallersTextsAreGone)
     check.reset();
     host.EndRun();
 }
+
+TEST_F(ScriptTest, TextsOfEveryKindAndLengthPassBothWaysWhole)
+{
+    // Short texts are copied into the engine (Latin-1 or UTF-16), long ones lent; what comes back is
+    // written into the caller's texts, reusing their buffers where nothing else shares them.
+    const QString names[] = {
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("abcdefghijklmnopqrstuvwx"),                 // the longest copied Latin-1 text
+        QStringLiteral("abcdefghijklmnopqrstuvwxy"),                // one longer: lent
+        QStringLiteral("Café crème brûlée ÿ"),                      // Latin-1 beyond ASCII
+        QStringLiteral("照片照片照片照片照片照片"),                 // the longest copied UTF-16 text
+        QStringLiteral("照片照片照片照片照片照片照"),               // one longer: lent
+        QStringLiteral("假期 😀 x"),                                 // a surrogate pair
+        QStringLiteral("Ünïcödé and 中文 in one rather long name"), // mixed, lent
+    };
+    CScriptHost host;
+    host.BeginRun();
+    QString error;
+    auto join = host.CompileScript(
+        QStringLiteral("newName = name + '|' + name.length + '|' + (name === origName) + '|' + newName; "
+                       "newExt = name; newLocation = name; true"),
+        error);
+    ASSERT_NE(join, nullptr) << error.toStdString();
+    auto same = host.CompileScript(QStringLiteral("newName = name; newExt = name; true"), error);
+    ASSERT_NE(same, nullptr) << error.toStdString();
+    QString name, ext, location;
+    // A buffer of the caller's that another text shares is left alone; one of its own is reused.
+    name = QStringLiteral("a text the caller keeps elsewhere, longer than every name");
+    const QString kept = name;
+    for (const QString& text : names) {
+        SCOPED_TRACE(text.toStdString());
+        ScriptFileInfo info = File(QString(text.constData(), text.size()));
+        info.location = QStringLiteral("/target");
+        ASSERT_TRUE(host.RenameFileByScript(QString(), info, name, ext, location, error, nullptr, join.get()))
+            << error.toStdString();
+        const QString joined = text + u'|' + QString::number(text.size()) + QStringLiteral("|true|") + text;
+        EXPECT_EQ(name.toStdString(), joined.toStdString());
+        EXPECT_EQ(ext.toStdString(), (text.isEmpty() ? QString() : u'.' + text).toStdString());
+        EXPECT_EQ(location.toStdString(), text.toStdString());
+        ASSERT_TRUE(host.RenameFileByScript(QString(), info, name, ext, location, error, nullptr, same.get()))
+            << error.toStdString();
+        EXPECT_EQ(name.toStdString(), (text.isEmpty() ? info.name : text).toStdString());
+        EXPECT_EQ(ext.toStdString(), (text.isEmpty() ? QString() : u'.' + text).toStdString());
+    }
+    EXPECT_EQ(kept, QStringLiteral("a text the caller keeps elsewhere, longer than every name"));
+    join.reset();
+    same.reset();
+    host.EndRun();
+}
+
+TEST_F(ScriptTest, OutputsOneItemSetNeverReachTheNext)
+{
+    CScriptHost host;
+    host.BeginRun();
+    QString error;
+    auto script = host.CompileScript(QStringLiteral("if (counter == 1) { newName = 'first'; newExt = 'png'; "
+                                                    "newLocation = '/elsewhere/'; }\n"
+                                                    "newName = newName + '+' + newExt + '+' + newLocation; true"),
+                                     error);
+    ASSERT_NE(script, nullptr) << error.toStdString();
+    struct Expected
+    {
+        const char* name;
+        const char* ext;
+        const char* location;
+    };
+    const Expected expected[] = {
+        {"first+png+/elsewhere/", ".png", "/elsewhere/"},
+        {"IMG_01+jpg+/target/", ".jpg", "/target/"},
+    };
+    for (quint32 counter = 1; counter <= 2; ++counter) {
+        SCOPED_TRACE(counter);
+        ScriptFileInfo info = File();
+        info.counter = counter;
+        info.location = QStringLiteral("/target");
+        QString name, ext, location;
+        ASSERT_TRUE(host.RenameFileByScript(QString(), info, name, ext, location, error, nullptr, script.get()))
+            << error.toStdString();
+        EXPECT_EQ(name.toStdString(), expected[counter - 1].name);
+        EXPECT_EQ(ext.toStdString(), expected[counter - 1].ext);
+        EXPECT_EQ(location.toStdString(), expected[counter - 1].location);
+    }
+    script.reset();
+    host.EndRun();
+}
