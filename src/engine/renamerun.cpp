@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <system_error>
 
 namespace
 {
@@ -30,6 +31,12 @@ const char* const kCanceledStatus = "Rename operation canceled.";
 // How often the loop lets the window handle its events. Every item would cost more than the
 // rename itself on a fast file system; this keeps the window responsive all the same.
 constexpr qint64 kPumpIntervalMs = 25;
+
+// The folders looked at for leftovers of an interrupted run. A folder is looked at once per
+// process: what a killed run left behind is there before this process first renames in it, and
+// what a run of this process leaves is reported by that run itself.
+QSet<QString> g_lookedAt;
+QMutex g_lookedAtLock;
 
 } // namespace
 
@@ -148,7 +155,10 @@ RenameRunResult CRenameRun::Run(const RenameRunRequest& request)
     if (m_busy)
         return result;
     m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const auto done = qScopeGuard([this] {
+        m_leftoverLooks.clear();
+        m_busy = false;
+    });
     m_processed = 0;
     m_copyNotMove = m_engine.Criteria().copyNotMove != 0;
     IRenameRows* const rows = request.rows != nullptr ? request.rows : m_rows;
@@ -256,6 +266,14 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
     SetStatus(Tr("正在生成要处理的文件列表...按 ESC 取消。"));
     const QString newLocation = AddTrailingSlash(c.newLocationPath);
+    if (!preview) {
+        // The folder of the first row (usually the only one) and the New Location are read for
+        // leftovers while the work list is built and checked; any other folder when the items start.
+        RenameRowInfo first;
+        if (const int row = rows.GetNextSelectedItem(-1); row >= 0 && rows.GetRenameRow(row, first))
+            LookForLeftovers(AddTrailingSlash(first.folderPath));
+        LookForLeftovers(newLocation);
+    }
 
     RenameWorkList list;
     bool hasTargetFolder = false;
@@ -358,6 +376,23 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     m_ui->SetWaitCursor(false);
 }
 
+void CRenameRun::LookForLeftovers(const QString& folder)
+{
+    if (folder.isEmpty() || m_leftoverLooks.contains(folder))
+        return;
+    {
+        const QMutexLocker lock(&g_lookedAtLock);
+        if (g_lookedAt.contains(folder))
+            return;
+    }
+    try {
+        m_leftoverLooks.insert(folder,
+                               std::async(std::launch::async, [folder] { return Platform::FindLeftovers(folder); }));
+    } catch (const std::system_error&) {
+        // No thread to spare: ReportLeftovers reads the folder itself.
+    }
+}
+
 void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
 {
     // One look per folder of the run; the names come in folder order, so a change of folder text is
@@ -373,16 +408,12 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
         lastFolder = &entry.folder;
         lastTarget = &entry.targetFolder;
     }
-    // A folder is looked at once per process: what a killed run left behind is there before this process
-    // first renames in it, and what a run of this process leaves is reported by that run itself.
-    static QSet<QString> s_lookedAt;
-    static QMutex s_lookedAtLock;
     QStringList paths;
     {
-        const QMutexLocker lock(&s_lookedAtLock);
+        const QMutexLocker lock(&g_lookedAtLock);
         for (const QString& folder : std::as_const(folders)) {
-            if (!s_lookedAt.contains(folder)) {
-                s_lookedAt.insert(folder);
+            if (!g_lookedAt.contains(folder)) {
+                g_lookedAt.insert(folder);
                 paths.append(folder);
             }
         }
@@ -391,9 +422,12 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
     QStringList moved;
     QStringList partial;
     for (const QString& folder : std::as_const(paths)) {
-        for (const QString& name : Platform::FindLeftovers(folder))
+        const auto look = m_leftoverLooks.constFind(folder);
+        const QStringList names = look != m_leftoverLooks.constEnd() ? look->get() : Platform::FindLeftovers(folder);
+        for (const QString& name : names)
             (Platform::IsPartialCopyName(name) ? partial : moved).append(folder + name);
     }
+    m_leftoverLooks.clear();
     if (moved.isEmpty() && partial.isEmpty())
         return;
     for (const QString& path : std::as_const(moved))
@@ -433,7 +467,6 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
     RenameLogFile log;
     if (m_options.logActivity != 0)
         log.Open();
-    ReportLeftovers(list, log);
     QElapsedTimer clock;
     clock.start();
     qint64 lastPopup = 0;
@@ -470,6 +503,8 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
         if (popupShown)
             m_ui->ShowProgressPopup(text);
     });
+    // After the items' set-up, which the look for leftovers on its worker thread runs beside.
+    ReportLeftovers(list, log);
 
     for (qsizetype step = 0; step < count && !items.Stopped(); ++step) {
         const qsizetype index = reverse ? count - 1 - step : step;
