@@ -264,10 +264,10 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
     RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
     outcome.oldPath = oldPath;
     outcome.newPath = newPath;
-    outcome.action = what.copied                          ? RenameItemAction::Copied
-                     : what.folderCreated                 ? RenameItemAction::FolderCreated
-                     : entry.targetFolder != entry.folder ? RenameItemAction::Moved
-                                                          : RenameItemAction::Renamed;
+    outcome.action = what.copied                                   ? RenameItemAction::Copied
+                     : what.folderCreated                          ? RenameItemAction::FolderCreated
+                     : !SameText(entry.targetFolder, entry.folder) ? RenameItemAction::Moved
+                                                                   : RenameItemAction::Renamed;
     outcome.temporaryPath.clear();
     outcome.numbered = numbered;
     outcome.replacedTarget = what.replaced;
@@ -330,6 +330,8 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
 
 void CRenameItems::FinishWaiting(qsizetype holder, bool goBack)
 {
+    if (m_waiting.isEmpty())
+        return;
     const QList<qsizetype> entries = m_waiting.take(holder);
     for (const qsizetype i : entries)
         Finish(i, goBack);

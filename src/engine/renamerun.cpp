@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 #include <system_error>
 
 namespace
@@ -37,6 +38,15 @@ constexpr qint64 kPumpIntervalMs = 25;
 // what a run of this process leaves is reported by that run itself.
 QSet<QString> g_lookedAt;
 QMutex g_lookedAtLock;
+
+// Milliseconds by the coarse monotonic clock: at most a tick behind, and read for every item of a
+// run at a fraction of the fine clock's cost.
+qint64 CoarseMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 } // namespace
 
@@ -276,6 +286,10 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
 
     RenameWorkList list;
+    // Room for the rows the last recompute changed (the work list holds those); the in-place edit
+    // has one.
+    if (!manual)
+        list.reserve(static_cast<size_t>(std::max<qint64>(m_names.changedItemCount, 0)));
     bool hasTargetFolder = false;
     if (!BuildRenameList(rows, m_ui, m_cancel, newLocation, list, hasTargetFolder)) {
         SetStatus(Tr("已取消。"));
@@ -401,9 +415,9 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
     const QString* lastFolder = nullptr;
     const QString* lastTarget = nullptr;
     for (const RENAMEPAIR& entry : list) {
-        if (lastFolder == nullptr || entry.folder != *lastFolder)
+        if (lastFolder == nullptr || !SameText(entry.folder, *lastFolder))
             folders.insert(entry.folder);
-        if (lastTarget == nullptr || entry.targetFolder != *lastTarget)
+        if (lastTarget == nullptr || !SameText(entry.targetFolder, *lastTarget))
             folders.insert(entry.targetFolder);
         lastFolder = &entry.folder;
         lastTarget = &entry.targetFolder;
@@ -467,8 +481,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
     RenameLogFile log;
     if (m_options.logActivity != 0)
         log.Open();
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = CoarseMs();
     qint64 lastPopup = 0;
     qint64 lastPump = -kPumpIntervalMs; // the first item pumps at once
     bool popupShown = false;
@@ -548,7 +561,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
             break;
 
         // Housekeeping after a success or an ignored error.
-        const qint64 elapsedMs = clock.elapsed();
+        const qint64 elapsedMs = CoarseMs() - start;
         if (!confirmEach && elapsedMs - lastPopup > (popupShown ? 1000 : 2000)) {
             lastPopup = elapsedMs;
             popupShown = true;
