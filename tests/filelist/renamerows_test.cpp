@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QItemSelectionModel>
 
+#include <tuple>
+#include <vector>
+
 class FileListRenameRowsTest : public TempDirTest
 {};
 
@@ -72,6 +75,60 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
         EXPECT_EQ(QFile::exists(model.GetItemPath(row)), true);
     }
     EXPECT_TRUE(ui.asked.empty());
+}
+
+// The run walks the selected rows by the selection's ranges: the same rows as asking the selection
+// model about each row, whatever the shape of the selection.
+TEST_F(FileListRenameRowsTest, WalksTheRowsTheSelectionModelCallsSelected)
+{
+    CFileListModel model;
+    std::vector<std::unique_ptr<ListItemData>> items;
+    for (int i = 0; i < 12; ++i) {
+        auto item = std::make_unique<ListItemData>();
+        item->SetNames(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        item->SetFolderPath(m_dir.path());
+        items.push_back(std::move(item));
+    }
+    model.AddRows(items);
+    const int lastColumn = model.columnCount() - 1;
+    using Cells = std::vector<std::tuple<int, int, int, int>>; // top, left, bottom, right
+    struct Case
+    {
+        const char* what;
+        Cells select;
+        Cells deselect;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"every row", {{0, 0, 11, lastColumn}}, {}},
+        {"rows apart", {{1, 0, 1, lastColumn}, {4, 0, 6, lastColumn}, {11, 0, 11, lastColumn}}, {}},
+        {"ranges given out of order and overlapping", {{8, 0, 10, lastColumn}, {2, 0, 9, lastColumn}}, {}},
+        {"one cell of a row", {{3, 1, 3, 1}}, {}},
+        {"a row made of two column ranges", {{5, 0, 5, 2}, {5, 3, 5, lastColumn}, {7, 0, 7, 2}}, {}},
+        {"a hole taken out of every row", {{0, 0, 11, lastColumn}}, {{3, 0, 5, lastColumn}}},
+        {"one cell taken out of a row", {{0, 0, 4, lastColumn}}, {{2, 4, 2, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QItemSelectionModel selection(&model);
+        for (const auto& [top, left, bottom, right] : c.select)
+            selection.select(QItemSelection(model.index(top, left), model.index(bottom, right)),
+                             QItemSelectionModel::Select);
+        for (const auto& [top, left, bottom, right] : c.deselect)
+            selection.select(QItemSelection(model.index(top, left), model.index(bottom, right)),
+                             QItemSelectionModel::Deselect);
+        std::vector<int> expected;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (selection.isRowSelected(row))
+                expected.push_back(row);
+        CFileListRenameRows rows(model, &selection);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int> walked;
+            for (int row = rows.GetNextSelectedItem(-1); row >= 0; row = rows.GetNextSelectedItem(row))
+                walked.push_back(row);
+            EXPECT_EQ(walked, expected);
+        }
+    }
 }
 
 TEST_F(FileListRenameRowsTest, TheDateTakenWriterWritesAPicturesDateOrSaysWhyNot)
