@@ -174,6 +174,7 @@ void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newP
         question.kind = RenameQuestionKind::AutoHeightMessageBox;
         question.text = message + Tr("\n\n是否忽略此错误并继续处理？");
         question.flags = RenameBox::kIgnoreError;
+        m_rows.ShowRowUpdates();
         m_errorAnswer = m_ui.Ask(question).button;
         if (m_errorAnswer == RenameBox::kIdCancel) {
             m_log.WriteLine(QStringLiteral("Renaming Canceled."));

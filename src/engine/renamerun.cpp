@@ -518,6 +518,9 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
     });
     // After the items' set-up, which the look for leftovers on its worker thread runs beside.
     ReportLeftovers(list, log);
+    // The rows' updates reach the views when the window's events go through, and at the end.
+    rows.HoldRowUpdates(true);
+    const auto release = qScopeGuard([&rows] { rows.HoldRowUpdates(false); });
 
     for (qsizetype step = 0; step < count && !items.Stopped(); ++step) {
         const qsizetype index = reverse ? count - 1 - step : step;
@@ -541,6 +544,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
                            QStringLiteral(" </b><br><br>") + entry.oldName.toHtmlEscaped();
             if (row.nameChanged)
                 text += QStringLiteral("<br>to<br>") + entry.newName.toHtmlEscaped();
+            rows.ShowRowUpdates();
             const int answer =
                 Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach, true).button;
             if (answer == RenameBox::kIdNo) {
@@ -572,15 +576,18 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
         if (m_cancel != nullptr && m_cancel->IsDown()) {
             end.escaped = true;
             log.WriteLine(QStringLiteral("Renaming Canceled."));
+            rows.ShowRowUpdates();
             m_ui->PumpMessages();
             break;
         }
         if (elapsedMs - lastPump >= kPumpIntervalMs) {
             lastPump = elapsedMs;
+            rows.ShowRowUpdates();
             m_ui->PumpMessages();
         }
     }
     items.ReturnWaiting();
+    rows.HoldRowUpdates(false);
     if (popupShown)
         m_ui->CloseProgressPopup();
     log.Close();

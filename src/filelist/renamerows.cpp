@@ -156,6 +156,25 @@ DateTakenWriter CFileListRenameRows::PhotoDateTakenWriter()
     };
 }
 
+void CFileListRenameRows::HoldRowUpdates(bool hold)
+{
+    if (hold == m_holding)
+        return;
+    m_holding = hold;
+    if (hold)
+        m_model.BeginItemUpdates();
+    else
+        m_model.EndItemUpdates();
+}
+
+void CFileListRenameRows::ShowRowUpdates()
+{
+    if (!m_holding)
+        return;
+    m_model.EndItemUpdates();
+    m_model.BeginItemUpdates();
+}
+
 bool CFileListRenameRows::IsFilledDirectly() const
 {
     return m_model.IsFilledDirectly();

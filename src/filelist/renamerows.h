@@ -38,6 +38,8 @@ public:
     void SetItemAttributes(int row, quint32 attributes) override;
     void SetItemTimeTakenSource(int row, int source, qint64 time) override;
     bool IsFilledDirectly() const override;
+    void HoldRowUpdates(bool hold) override;
+    void ShowRowUpdates() override;
 
     /// The writer of a picture's date taken for the rename run (CRenameRun::SetDateTakenWriter).
     static DateTakenWriter PhotoDateTakenWriter();
@@ -58,4 +60,5 @@ private:
     mutable std::vector<SelectedRows> m_selectedRows; // by `top`, taken at the start of a walk
     mutable size_t m_firstRange = 0;                  // the ranges before it end before the walk's row
     mutable int m_walkedTo = -1;
+    bool m_holding = false; // the model's item updates are bracketed
 };
