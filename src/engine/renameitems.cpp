@@ -222,13 +222,13 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
     }
     if (m_settings.logActivity)
         m_log.WriteLine({u"Renamed \"", oldPath, u"\" to \"", newPath, u"\""});
-    RENAMEHISTORY record;
-    record.oldPath = oldPath;
-    record.newPath = newPath;
-    record.isFolder = folder ? 1 : 0;
-    record.isCopy = what.copied;
-    record.createdFolder = what.folderCreated;
-    record.replacedTarget = what.replaced;
+    // Made with its paths at once: assigning them to a made record costs two calls more per item.
+    RENAMEHISTORY record{.oldPath = oldPath,
+                         .newPath = newPath,
+                         .isFolder = folder ? 1 : 0,
+                         .isCopy = what.copied,
+                         .createdFolder = what.folderCreated,
+                         .replacedTarget = what.replaced};
     QStringList notes;
     if (m_timesOrAttributes) {
         const RenameRowInfo& row = RowOf(entry);
