@@ -2,7 +2,11 @@
 // over the same files, in one process: the run with undo records and the activity log off, then
 // with the log on, then the undo of that run with the log on beside the same bare loop backwards.
 //
-//   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm] [--no-log]
+//   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm] [--no-log] [--list]
+//
+// With --list (QT_QPA_PLATFORM=offscreen) the run also goes through the file list the window uses:
+// the folder listed by the model, the list view shown over it with every row selected, the new
+// names in the rows, and the window's events let through while the run goes, as the window does.
 //
 // For every N (100000 and 1000000 by default) each round times the bare loop and the run, each on
 // the same names in a fresh folder below --folder, made untimed. The best round of each is reported, and the ratio of
@@ -11,12 +15,18 @@
 #include "engine/activitylog.h"
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/renamerows.h"
+#include "filelist/ui/shelllistctrl.h"
+#include "support/memorylayoutstore.h"
 #include "support/renamerunfakes.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -121,6 +131,54 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
     return seconds;
 }
 
+// The run through the file list as the window has it (see the file comment); the seconds of the run.
+double ListRun(const QString& folder, int count)
+{
+    CFileListModel model;
+    model.SetFillParams({.listFiles = true, .listFolders = true});
+    model.SetSortColumn(kColumnName, true, false, false);
+    CShellListCtrl list(nullptr, std::make_unique<CMemoryLayoutStore>());
+    list.SetFileListModel(&model);
+    list.resize(1200, 800);
+    list.show();
+    {
+        QEventLoop loop;
+        QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+        model.StartFillList(folder);
+        loop.exec();
+    }
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.UpdateItem(row, ItemUpdate{.newName = QStringLiteral("Trip ") + model.GetItemName(row).mid(4)});
+    list.selectAll();
+    QCoreApplication::processEvents();
+    CFileListRenameRows rows(model, list.selectionModel());
+
+    CNameEngine engine;
+    RecomputeOutcome names;
+    names.status = RecomputeStatus::Computed;
+    names.anyItemChanged = true;
+    names.changedItemCount = count;
+    ScriptedRenameUi ui;
+    ui.onPump = [] { QCoreApplication::processEvents(); };
+    CRenameRun run(engine);
+    run.SetComputedNames(names);
+    run.SetUi(&ui);
+    RenameRunOptions options;
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
+    run.SetOptions(options);
+    QElapsedTimer timer;
+    timer.start();
+    const RenameRunResult result = run.Run({&rows, false, false});
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (result.summary.renamed != count) {
+        std::fprintf(stderr, "the run through the list renamed %lld of %d files\n",
+                     static_cast<long long>(result.summary.renamed), count);
+        std::exit(1);
+    }
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +186,7 @@ int main(int argc, char** argv)
     QList<int> counts = {100000, 1000000};
     int rounds = 3;
     bool withLog = true;
+    bool withList = false;
     QString base = QStringLiteral("/dev/shm");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -139,6 +198,8 @@ int main(int argc, char** argv)
             rounds = arg.mid(9).toInt();
         } else if (arg == QStringLiteral("--no-log")) {
             withLog = false;
+        } else if (arg == QStringLiteral("--list")) {
+            withList = true;
         } else if (arg.startsWith(QStringLiteral("--folder="))) {
             base = arg.mid(9);
         }
@@ -147,7 +208,9 @@ int main(int argc, char** argv)
     for (const char* name :
          {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
         qputenv(name, home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    // The list view needs the widgets; the other measurements run as before without them.
+    const std::unique_ptr<QCoreApplication> app =
+        withList ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 
     std::printf("%-10s %-28s %10s %12s %8s\n", "files", "what", "seconds", "us/file", "ratio");
     for (const int count : counts) {
@@ -180,6 +243,7 @@ int main(int argc, char** argv)
         double bestRun = 1e300;
         double logged = 1e300;
         double undone = 1e300;
+        double listed = 1e300;
         const int roundsHere = count > 200000 ? 1 : rounds;
         // Each round measures every kind once, in the same order, so that what the file system
         // carries over from one folder to the next weighs on all of them alike.
@@ -201,6 +265,10 @@ int main(int argc, char** argv)
                 undone = std::min(undone, undoSeconds);
                 QFile::remove(home.filePath(QStringLiteral("bench.log")));
             }
+            if (withList) {
+                const auto dir = freshFolder(oldPaths, newPaths);
+                listed = std::min(listed, ListRun(dir->path(), count));
+            }
         }
 
         const auto line = [&](const char* what, double seconds, double baseline) {
@@ -214,6 +282,8 @@ int main(int argc, char** argv)
             line("bare loop backwards", bestBackwards, bestBackwards);
             line("undo, log on", undone, bestBackwards);
         }
+        if (withList)
+            line("run through the list, off", listed, bestBare);
         std::fflush(stdout);
     }
     return 0;

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <chrono>
 
 #include <time.h>
@@ -78,11 +79,20 @@ void RenameLogFile::WriteLine(std::initializer_list<QStringView> parts)
     if (!m_isOpen)
         return;
     const QString& stamp = Stamp();
-    const std::lock_guard lock(m_mutex);
-    m_queued += stamp;
+    constexpr char16_t kLineEnd[] = u"\r\n";
+    qsizetype length = stamp.size() + 2;
     for (const QStringView part : parts)
-        m_queued += part;
-    m_queued += u"\r\n";
+        length += part.size();
+    const std::lock_guard lock(m_mutex);
+    // The line is copied into the queue in one step of its whole size: appending part by part
+    // checked and grew the queue six times per renamed item.
+    const qsizetype at = m_queued.size();
+    m_queued.resize(at + length);
+    char16_t* out = reinterpret_cast<char16_t*>(m_queued.data()) + at;
+    out = std::copy_n(QStringView(stamp).utf16(), stamp.size(), out);
+    for (const QStringView part : parts)
+        out = std::copy_n(part.utf16(), part.size(), out);
+    std::copy_n(kLineEnd, 2, out);
 }
 
 void RenameLogFile::Close()

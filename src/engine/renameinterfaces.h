@@ -59,6 +59,12 @@ public:
     virtual void SetItemTimeTakenSource(int row, int source, qint64 time) = 0;
     /// True while the list was last filled directly (dropped items) rather than by a folder listing.
     virtual bool IsFilledDirectly() const = 0;
+    /// While held, the views hear of the rows' updates only when they are shown (ShowRowUpdates)
+    /// or released: the run holds them between the times it lets the window's events through, so
+    /// that a view is not told about every row of a long run one by one.
+    virtual void HoldRowUpdates(bool hold) { Q_UNUSED(hold); }
+    /// Tells the views now about the rows updated while held (nothing when not held).
+    virtual void ShowRowUpdates() {}
 };
 
 /// Message-box flags and answers of the rename run (the common ones are in MessageBoxFlags).

@@ -320,6 +320,7 @@ void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newP
         question.kind = RenameQuestionKind::AutoHeightMessageBox;
         question.text = message + Tr("\n\n是否忽略此错误并继续处理？");
         question.flags = RenameBox::kIgnoreError;
+        m_rows.ShowRowUpdates();
         m_errorAnswer = m_ui.Ask(question).button;
         if (m_errorAnswer == RenameBox::kIdCancel) {
             m_log.WriteLine(QStringLiteral("Renaming Canceled."));
@@ -371,13 +372,13 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
     }
     if (m_settings.logActivity)
         m_log.WriteLine({u"Renamed \"", oldPath, u"\" to \"", newPath, u"\""});
-    RENAMEHISTORY record;
-    record.oldPath = oldPath;
-    record.newPath = newPath;
-    record.isFolder = folder ? 1 : 0;
-    record.isCopy = what.copied;
-    record.createdFolder = what.folderCreated;
-    record.replacedTarget = what.replaced;
+    // Made with its paths at once: assigning them to a made record costs two calls more per item.
+    RENAMEHISTORY record{.oldPath = oldPath,
+                         .newPath = newPath,
+                         .isFolder = folder ? 1 : 0,
+                         .isCopy = what.copied,
+                         .createdFolder = what.folderCreated,
+                         .replacedTarget = what.replaced};
     QStringList notes;
     if (m_timesOrAttributes) {
         const RenameRowInfo& row = RowOf(entry);
@@ -414,10 +415,10 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
     RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
     outcome.oldPath = oldPath;
     outcome.newPath = newPath;
-    outcome.action = what.copied                          ? RenameItemAction::Copied
-                     : what.folderCreated                 ? RenameItemAction::FolderCreated
-                     : entry.targetFolder != entry.folder ? RenameItemAction::Moved
-                                                          : RenameItemAction::Renamed;
+    outcome.action = what.copied                                   ? RenameItemAction::Copied
+                     : what.folderCreated                          ? RenameItemAction::FolderCreated
+                     : !SameText(entry.targetFolder, entry.folder) ? RenameItemAction::Moved
+                                                                   : RenameItemAction::Renamed;
     outcome.temporaryPath.clear();
     outcome.numbered = numbered;
     outcome.replacedTarget = what.replaced;
@@ -483,6 +484,8 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
 
 void CRenameItems::FinishWaiting(qsizetype holder, bool goBack)
 {
+    if (m_waiting.isEmpty())
+        return;
     const QList<qsizetype> entries = m_waiting.take(holder);
     for (const qsizetype i : entries)
         Finish(i, goBack);

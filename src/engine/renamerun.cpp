@@ -19,6 +19,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
+#include <system_error>
 
 namespace
 {
@@ -35,6 +37,21 @@ constexpr qint64 kPumpIntervalMs = 25;
 bool NumbersLinkedFiles(const RenameRunOptions& options, const EngineOptions& engine, LinkedExtensions& links)
 {
     return options.preventDuplicates != 0 && engine.linkFilesByExtension != 0 && links.Parse(engine.linkedExtensions);
+}
+
+// The folders looked at for leftovers of an interrupted run. A folder is looked at once per
+// process: what a killed run left behind is there before this process first renames in it, and
+// what a run of this process leaves is reported by that run itself.
+QSet<QString> g_lookedAt;
+QMutex g_lookedAtLock;
+
+// Milliseconds by the coarse monotonic clock: at most a tick behind, and read for every item of a
+// run at a fraction of the fine clock's cost.
+qint64 CoarseMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -154,7 +171,10 @@ RenameRunResult CRenameRun::Run(const RenameRunRequest& request)
     if (m_busy)
         return result;
     m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const auto done = qScopeGuard([this] {
+        m_leftoverLooks.clear();
+        m_busy = false;
+    });
     m_processed = 0;
     m_copyNotMove = m_engine.Criteria().copyNotMove != 0;
     IRenameRows* const rows = request.rows != nullptr ? request.rows : m_rows;
@@ -262,8 +282,20 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
     SetStatus(Tr("正在生成要处理的文件列表...按 ESC 取消。"));
     const QString newLocation = AddTrailingSlash(c.newLocationPath);
+    if (!preview) {
+        // The folder of the first row (usually the only one) and the New Location are read for
+        // leftovers while the work list is built and checked; any other folder when the items start.
+        RenameRowInfo first;
+        if (const int row = rows.GetNextSelectedItem(-1); row >= 0 && rows.GetRenameRow(row, first))
+            LookForLeftovers(AddTrailingSlash(first.folderPath));
+        LookForLeftovers(newLocation);
+    }
 
     RenameWorkList list;
+    // Room for the rows the last recompute changed (the work list holds those); the in-place edit
+    // has one.
+    if (!manual)
+        list.reserve(static_cast<size_t>(std::max<qint64>(m_names.changedItemCount, 0)));
     bool hasTargetFolder = false;
     if (!BuildRenameList(rows, m_ui, m_cancel, newLocation, list, hasTargetFolder)) {
         SetStatus(Tr("已取消。"));
@@ -378,6 +410,23 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     m_ui->SetWaitCursor(false);
 }
 
+void CRenameRun::LookForLeftovers(const QString& folder)
+{
+    if (folder.isEmpty() || m_leftoverLooks.contains(folder))
+        return;
+    {
+        const QMutexLocker lock(&g_lookedAtLock);
+        if (g_lookedAt.contains(folder))
+            return;
+    }
+    try {
+        m_leftoverLooks.insert(folder,
+                               std::async(std::launch::async, [folder] { return Platform::FindLeftovers(folder); }));
+    } catch (const std::system_error&) {
+        // No thread to spare: ReportLeftovers reads the folder itself.
+    }
+}
+
 void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
 {
     // One look per folder of the run; the names come in folder order, so a change of folder text is
@@ -386,23 +435,19 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
     const QString* lastFolder = nullptr;
     const QString* lastTarget = nullptr;
     for (const RENAMEPAIR& entry : list) {
-        if (lastFolder == nullptr || entry.folder != *lastFolder)
+        if (lastFolder == nullptr || !SameText(entry.folder, *lastFolder))
             folders.insert(entry.folder);
-        if (lastTarget == nullptr || entry.targetFolder != *lastTarget)
+        if (lastTarget == nullptr || !SameText(entry.targetFolder, *lastTarget))
             folders.insert(entry.targetFolder);
         lastFolder = &entry.folder;
         lastTarget = &entry.targetFolder;
     }
-    // A folder is looked at once per process: what a killed run left behind is there before this process
-    // first renames in it, and what a run of this process leaves is reported by that run itself.
-    static QSet<QString> s_lookedAt;
-    static QMutex s_lookedAtLock;
     QStringList paths;
     {
-        const QMutexLocker lock(&s_lookedAtLock);
+        const QMutexLocker lock(&g_lookedAtLock);
         for (const QString& folder : std::as_const(folders)) {
-            if (!s_lookedAt.contains(folder)) {
-                s_lookedAt.insert(folder);
+            if (!g_lookedAt.contains(folder)) {
+                g_lookedAt.insert(folder);
                 paths.append(folder);
             }
         }
@@ -411,9 +456,12 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
     QStringList moved;
     QStringList partial;
     for (const QString& folder : std::as_const(paths)) {
-        for (const QString& name : Platform::FindLeftovers(folder))
+        const auto look = m_leftoverLooks.constFind(folder);
+        const QStringList names = look != m_leftoverLooks.constEnd() ? look->get() : Platform::FindLeftovers(folder);
+        for (const QString& name : names)
             (Platform::IsPartialCopyName(name) ? partial : moved).append(folder + name);
     }
+    m_leftoverLooks.clear();
     if (moved.isEmpty() && partial.isEmpty())
         return;
     for (const QString& path : std::as_const(moved))
@@ -453,9 +501,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
     RenameLogFile log;
     if (m_options.logActivity != 0)
         log.Open();
-    ReportLeftovers(list, log);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = CoarseMs();
     qint64 lastPopup = 0;
     qint64 lastPump = -kPumpIntervalMs; // the first item pumps at once
     bool popupShown = false;
@@ -492,6 +538,11 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
         if (popupShown)
             m_ui->ShowProgressPopup(text);
     });
+    // After the items' set-up, which the look for leftovers on its worker thread runs beside.
+    ReportLeftovers(list, log);
+    // The rows' updates reach the views when the window's events go through, and at the end.
+    rows.HoldRowUpdates(true);
+    const auto release = qScopeGuard([&rows] { rows.HoldRowUpdates(false); });
 
     for (qsizetype step = 0; step < count && !items.Stopped(); ++step) {
         const qsizetype index = reverse ? count - 1 - step : step;
@@ -517,6 +568,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
                            QStringLiteral(" </b><br><br>") + entry.oldName.toHtmlEscaped();
             if (renames)
                 text += QStringLiteral("<br>to<br>") + entry.newName.toHtmlEscaped();
+            rows.ShowRowUpdates();
             const int answer =
                 Ask(RenameQuestionKind::AutoHeightMessageBox, text, RenameBox::kConfirmEach, true).button;
             if (answer == RenameBox::kIdNo) {
@@ -537,7 +589,7 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
             break;
 
         // Housekeeping after a success or an ignored error.
-        const qint64 elapsedMs = clock.elapsed();
+        const qint64 elapsedMs = CoarseMs() - start;
         if (!confirmEach && elapsedMs - lastPopup > (popupShown ? 1000 : 2000)) {
             lastPopup = elapsedMs;
             popupShown = true;
@@ -548,15 +600,18 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
         if (m_cancel != nullptr && m_cancel->IsDown()) {
             end.escaped = true;
             log.WriteLine(QStringLiteral("Renaming Canceled."));
+            rows.ShowRowUpdates();
             m_ui->PumpMessages();
             break;
         }
         if (elapsedMs - lastPump >= kPumpIntervalMs) {
             lastPump = elapsedMs;
+            rows.ShowRowUpdates();
             m_ui->PumpMessages();
         }
     }
     items.ReturnWaiting();
+    rows.HoldRowUpdates(false);
     if (popupShown)
         m_ui->CloseProgressPopup();
     log.Close();

@@ -7,9 +7,12 @@
 #include "engine/undohistory.h"
 #include "engine/worklist.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -164,6 +167,9 @@ private:
     void RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRunResult& result);
     LoopEnd RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation, bool manual,
                      bool namesChanged, bool sleep, std::vector<RenameItemOutcome>& outcomes);
+    /// Starts reading `folder` (ending in '/') for what an interrupted run left there, on a worker
+    /// thread, when this process has not looked at it yet; ReportLeftovers takes the answer.
+    void LookForLeftovers(const QString& folder);
     /// Reports what an interrupted run left in the folders of `list` (temporary names, partial copies).
     void ReportLeftovers(const RenameWorkList& list, RenameLogFile& log);
 
@@ -182,4 +188,7 @@ private:
     bool m_busy = false; // a run is under way (it pumps the window's events)
     // The New Location panel's "Copy Not Move", taken when a run starts.
     bool m_copyNotMove = false;
+    // Folders being read for leftovers while the run builds its work list (reading a folder of
+    // 100,000 names costs as much as a tenth of their renames); dropped when the run ends.
+    QHash<QString, std::shared_future<QStringList>> m_leftoverLooks;
 };

@@ -1,5 +1,7 @@
 #include "engine/runclaims.h"
 
+#include <QHashSeed>
+
 CRunClaims::CRunClaims(CaseRule ignoresCase)
     : m_ignoresCase(std::move(ignoresCase))
 {}
@@ -108,52 +110,91 @@ std::vector<PlannedMove> PlanMoves(const std::vector<std::pair<QString, QString>
 
 bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCase)
 {
-    using Names = QHash<QString, qsizetype>;
-    QHash<QString, Names> byFolder;
-    // Entries come folder by folder and share their folder texts: the last folder usually serves.
-    QString lastFolder;
-    Names* names = nullptr;
+    // One open-addressed table over the whole list instead of a hash of names per folder: a slot
+    // holds an entry and the top bits of the hash of its folder and old name. A folder text is
+    // hashed once per stretch of entries that share it, and no name is copied unless its folder
+    // ignores letter case.
+    const qsizetype count = static_cast<qsizetype>(list.size());
+    if (count < 2)
+        return false;
+    constexpr quint32 kEmpty = 0xFFFFFFFFu;
+    struct Slot
+    {
+        quint32 entry = kEmpty;
+        quint32 tag = 0;
+    };
+    size_t capacity = 16;
+    while (capacity < static_cast<size_t>(count) * 2)
+        capacity *= 2;
+    const size_t mask = capacity - 1;
+    std::vector<Slot> table(capacity);
+    std::vector<QString> folded; // the folded old name of an entry whose folder ignores case
+    const size_t seed = QHashSeed::globalSeed();
+
+    // The folder being looked at: its text (the entries' own, or a folder made of a sub-folder
+    // part of a new name), its hash and its case rule.
+    const QString* folder = nullptr;
+    size_t folderHash = 0;
     bool fold = false;
-    const auto select = [&](const QString& folder, bool create) {
-        if (names != nullptr && folder == lastFolder)
+    const auto select = [&](const QString& text) {
+        if (folder != nullptr && SameText(text, *folder)) {
+            folder = &text;
             return;
-        lastFolder = folder;
-        fold = ignoresCase && ignoresCase(folder);
-        if (create) {
-            names = &byFolder[folder];
-        } else {
-            const auto it = byFolder.find(folder);
-            names = it == byFolder.end() ? nullptr : &*it;
+        }
+        folder = &text;
+        folderHash = qHash(QStringView(text), seed);
+        fold = ignoresCase && ignoresCase(text);
+    };
+    const auto oldKey = [&](qsizetype i) -> const QString& {
+        const size_t at = static_cast<size_t>(i);
+        return folded.empty() || folded[at].isNull() ? list[at].oldName : folded[at];
+    };
+    // The slot of the entry whose folder and old name are `*folder` and `key`, or the empty slot
+    // where it would go.
+    const auto find = [&](const QString& key, size_t hash) -> Slot& {
+        const quint32 tag = static_cast<quint32>(static_cast<quint64>(hash) >> 32) | 1u;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = table[at];
+            if (slot.entry == kEmpty)
+                return slot;
+            if (slot.tag == tag && SameText(list[slot.entry].folder, *folder) && SameText(oldKey(slot.entry), key))
+                return slot;
         }
     };
-    const qsizetype count = static_cast<qsizetype>(list.size());
+
     for (qsizetype i = 0; i < count; ++i) {
         const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        const Names* before = names;
-        select(entry.folder, true);
-        if (names != before) {
-            // Room for the whole stretch of entries in this folder at once, instead of growing
-            // the table step by step over a big folder.
-            qsizetype end = i + 1;
-            while (end < count && list[static_cast<size_t>(end)].folder == entry.folder)
-                ++end;
-            names->reserve(names->size() + (end - i));
+        select(entry.folder);
+        const QString* key = &entry.oldName;
+        if (fold) {
+            if (folded.empty())
+                folded.resize(list.size());
+            folded[static_cast<size_t>(i)] = entry.oldName.toCaseFolded();
+            key = &folded[static_cast<size_t>(i)];
         }
-        names->insert(fold ? entry.oldName.toCaseFolded() : entry.oldName, i);
+        const size_t hash = qHash(QStringView(*key), folderHash);
+        Slot& slot = find(*key, hash);
+        // Two entries of one old path: the later one stands for it.
+        slot.entry = static_cast<quint32>(i);
+        slot.tag = static_cast<quint32>(static_cast<quint64>(hash) >> 32) | 1u;
     }
-    names = nullptr;
+    folder = nullptr;
+    QString subFolder;
     for (qsizetype i = 0; i < count; ++i) {
         const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        const qsizetype slash = entry.newName.lastIndexOf(u'/');
-        if (slash < 0)
-            select(entry.targetFolder, false);
-        else
-            select(entry.targetFolder + entry.newName.left(slash + 1), false);
-        if (names == nullptr)
-            continue;
-        const QString name = slash < 0 ? entry.newName : entry.newName.mid(slash + 1);
-        const auto it = names->constFind(fold ? name.toCaseFolded() : name);
-        if (it != names->constEnd() && *it != i)
+        const qsizetype slash = entry.newName.indexOf(u'/') < 0 ? -1 : entry.newName.lastIndexOf(u'/');
+        if (slash < 0) {
+            select(entry.targetFolder);
+        } else {
+            subFolder = entry.targetFolder + entry.newName.left(slash + 1);
+            folder = nullptr; // `subFolder` is made anew
+            select(subFolder);
+        }
+        QString name = slash < 0 ? entry.newName : entry.newName.mid(slash + 1);
+        if (fold)
+            name = name.toCaseFolded();
+        const Slot& slot = find(name, qHash(QStringView(name), folderHash));
+        if (slot.entry != kEmpty && static_cast<qsizetype>(slot.entry) != i)
             return true;
     }
     return false;

@@ -77,7 +77,7 @@ bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel,
             continue;
         RENAMEPAIR entry;
         entry.index = row;
-        if (info.folderPath != lastFolderPath || lastFolder.isNull()) {
+        if (!SameText(info.folderPath, lastFolderPath) || lastFolder.isNull()) {
             lastFolderPath = info.folderPath;
             lastFolder = AddTrailingSlash(info.folderPath);
         }

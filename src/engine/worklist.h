@@ -34,6 +34,13 @@ struct RENAMEPAIR
 
 using RenameWorkList = std::vector<RENAMEPAIR>;
 
+/// `a == b`, answered without looking at the characters when both hold one shared text (the
+/// entries of one folder share their folder texts).
+inline bool SameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 /// Value of the duplicate map: how many entries share a key, and the number given to the last so far.
 struct UNIQUE_NAME_INFO
 {

@@ -4,6 +4,10 @@
 #include "engine/renameinterfaces.h"
 #include "filelist/enginerows.h"
 
+#include <QPointer>
+
+#include <vector>
+
 class CFileListModel;
 class QItemSelectionModel;
 
@@ -14,8 +18,14 @@ class CFileListRenameRows final : public IRenameRows
 {
 public:
     explicit CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection = nullptr);
-    void SetSelectionModel(QItemSelectionModel* selection) { m_engineRows.SetSelectionModel(selection); }
+    void SetSelectionModel(QItemSelectionModel* selection)
+    {
+        m_selection = selection;
+        m_engineRows.SetSelectionModel(selection);
+    }
 
+    /// The next selected row after `after`, by the selection as it stood when the walk began (at
+    /// `after` -1): asking the selection model row by row asks the model about every column.
     int GetNextSelectedItem(int after) const override;
     bool GetRenameRow(int row, RenameRowInfo& info) override;
     bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const override;
@@ -28,11 +38,27 @@ public:
     void SetItemAttributes(int row, quint32 attributes) override;
     void SetItemTimeTakenSource(int row, int source, qint64 time) override;
     bool IsFilledDirectly() const override;
+    void HoldRowUpdates(bool hold) override;
+    void ShowRowUpdates() override;
 
     /// The writer of a picture's date taken for the rename run (CRenameRun::SetDateTakenWriter).
     static DateTakenWriter PhotoDateTakenWriter();
 
 private:
+    /// Rows `top` to `bottom` of one selection range; `whole`: the range spans every column, so
+    /// each of its rows is selected (otherwise the selection model is asked row by row).
+    struct SelectedRows
+    {
+        int top = 0;
+        int bottom = -1;
+        bool whole = false;
+    };
+
     CFileListModel& m_model;
     CFileListEngineRows m_engineRows; // the selection walk the recompute uses too
+    QPointer<QItemSelectionModel> m_selection;
+    mutable std::vector<SelectedRows> m_selectedRows; // by `top`, taken at the start of a walk
+    mutable size_t m_firstRange = 0;                  // the ranges before it end before the walk's row
+    mutable int m_walkedTo = -1;
+    bool m_holding = false; // the model's item updates are bracketed
 };

@@ -20,6 +20,10 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform
 {
 
@@ -42,6 +46,29 @@ QByteArray Native(const QString& path)
     return path.toUtf8();
 }
 
+// Copies `size` UTF-16 units to `out` as bytes while every one is ASCII; false at the first that is
+// not. Eight at a time where the processor has SSE2: a run narrows two paths per item.
+bool NarrowAscii(const char16_t* in, qsizetype size, char* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (in[i] >= 0x80)
+            return false;
+        out[i] = static_cast<char>(in[i]);
+    }
+    return true;
+}
+
 // A path as the system takes it, on the stack when it is short and plain ASCII (most paths a run
 // renames), so that the usual one-call rename allocates nothing; otherwise what Native() gives.
 class NativeText
@@ -50,16 +77,10 @@ public:
     explicit NativeText(const QString& path)
     {
         const qsizetype size = path.size();
-        if (size < static_cast<qsizetype>(sizeof(m_buffer))) {
-            const QChar* in = path.constData();
-            qsizetype i = 0;
-            for (; i < size && in[i].unicode() < 0x80; ++i)
-                m_buffer[i] = static_cast<char>(in[i].unicode());
-            if (i == size) {
-                m_buffer[size] = '\0';
-                m_text = m_buffer;
-                return;
-            }
+        if (size < static_cast<qsizetype>(sizeof(m_buffer)) && NarrowAscii(QStringView(path).utf16(), size, m_buffer)) {
+            m_buffer[size] = '\0';
+            m_text = m_buffer;
+            return;
         }
         m_other = Native(path);
         m_text = m_other.constData();

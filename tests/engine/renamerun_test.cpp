@@ -1047,6 +1047,32 @@ TEST_F(RenameRunTest, LeftoversOfAnInterruptedRunAreReported)
     EXPECT_EQ(Entries(), QStringList({".korvane-9a8b.part", ".korvane-move-1f2e-c.txt", ".korvane-notes", "b.txt"}));
 }
 
+// The folders of a run are read for leftovers while its work list is built: a run stopped before
+// its items has looked at none, so the next run still reports them, also those in the New Location.
+TEST_F(RenameRunTest, ARunStoppedBeforeItsItemsLeavesTheLeftoversToTheNextRun)
+{
+    const QString target = PathOf("target");
+    ASSERT_TRUE(QDir().mkpath(target));
+    EditCriteria([&](KorvaneCriteria& c) { c.newLocationPath = target; });
+    AddFile("a.txt", "b.txt");
+    WriteFile(".korvane-move-1f2e-c.txt", "c");
+    WriteFile("target/.korvane-9a8b.part", "half");
+
+    escape.down = true;
+    Rename();
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("已取消。"));
+    EXPECT_EQ(Entries(), QStringList({".korvane-move-1f2e-c.txt", "a.txt", "target"}));
+
+    escape.down = false;
+    ui.Then(RenameBox::kIdOk);
+    Rename();
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_TRUE(ui.asked[0].text.contains(PathOf(".korvane-move-1f2e-c.txt"))) << ui.asked[0].text.toStdString();
+    EXPECT_TRUE(ui.asked[0].text.contains(PathOf("target/.korvane-9a8b.part"))) << ui.asked[0].text.toStdString();
+    EXPECT_EQ(Entries(QStringLiteral("target")), QStringList({".korvane-9a8b.part", "b.txt"}));
+}
+
 // With Prevent Duplicates numbering from one, a main file and the files linked to it by extension
 // end with one base name on disk, whatever the letter case of the option text.
 TEST_F(RenameRunTest, ANumberedMainFileTakesItsLinkedFilesAlong)

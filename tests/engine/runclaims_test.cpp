@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -101,9 +103,29 @@ TEST(RunClaimsTest, TellsWhetherNewNamesMeetOldNamesOfTheRun)
         {"case where case is ignored", {entry("/usb/", "a", "B"), entry("/usb/", "b", "c")}, true},
         {"case where case counts", {entry("/d/", "a", "B"), entry("/d/", "b", "c")}, false},
         {"into a sub-folder", {entry("/d/", "a", "sub/b"), entry("/d/sub/", "b", "c")}, true},
+        {"into a sub-folder that holds no old name", {entry("/d/", "a", "sub/b"), entry("/d/", "b", "c")}, false},
+        {"folders taking turns", {entry("/d/", "a", "b"), entry("/e/", "b", "c"), entry("/d/", "c", "a")}, true},
+        {"folders taking turns, apart",
+         {entry("/d/", "a", "x"), entry("/e/", "x", "y"), entry("/d/", "b", "c")},
+         false},
+        {"one old path twice", {entry("/d/", "a", "a"), entry("/d/", "a", "b")}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NewNamesMeetOldNames(c.list, IgnoresCaseIn), c.meet);
+    }
+    // A big folder, where only the last new name is the old name of the first entry, in every
+    // folder rule.
+    for (const char* folder : {"/d/", "/usb/"}) {
+        SCOPED_TRACE(folder);
+        RenameWorkList list;
+        for (int i = 0; i < 5000; ++i)
+            list.push_back(entry(folder, QByteArray("IMG_" + QByteArray::number(i)).constData(),
+                                 QByteArray("Trip " + QByteArray::number(i)).constData()));
+        EXPECT_FALSE(NewNamesMeetOldNames(list, IgnoresCaseIn));
+        list.back().newName = QStringLiteral("img_0");
+        EXPECT_EQ(NewNamesMeetOldNames(list, IgnoresCaseIn), std::strcmp(folder, "/usb/") == 0);
+        list.back().newName = QStringLiteral("IMG_0");
+        EXPECT_TRUE(NewNamesMeetOldNames(list, IgnoresCaseIn));
     }
 }

@@ -14,6 +14,11 @@
 #include <QDir>
 #include <QItemSelectionModel>
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
+
 class FileListRenameRowsTest : public TempDirTest
 {};
 
@@ -72,6 +77,139 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
         EXPECT_EQ(QFile::exists(model.GetItemPath(row)), true);
     }
     EXPECT_TRUE(ui.asked.empty());
+}
+
+// The run walks the selected rows by the selection's ranges: the same rows as asking the selection
+// model about each row, whatever the shape of the selection.
+TEST_F(FileListRenameRowsTest, WalksTheRowsTheSelectionModelCallsSelected)
+{
+    CFileListModel model;
+    std::vector<std::unique_ptr<ListItemData>> items;
+    for (int i = 0; i < 12; ++i) {
+        auto item = std::make_unique<ListItemData>();
+        item->SetNames(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        item->SetFolderPath(m_dir.path());
+        items.push_back(std::move(item));
+    }
+    model.AddRows(items);
+    const int lastColumn = model.columnCount() - 1;
+    using Cells = std::vector<std::tuple<int, int, int, int>>; // top, left, bottom, right
+    struct Case
+    {
+        const char* what;
+        Cells select;
+        Cells deselect;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"every row", {{0, 0, 11, lastColumn}}, {}},
+        {"rows apart", {{1, 0, 1, lastColumn}, {4, 0, 6, lastColumn}, {11, 0, 11, lastColumn}}, {}},
+        {"ranges given out of order and overlapping", {{8, 0, 10, lastColumn}, {2, 0, 9, lastColumn}}, {}},
+        {"one cell of a row", {{3, 1, 3, 1}}, {}},
+        {"a row made of two column ranges", {{5, 0, 5, 2}, {5, 3, 5, lastColumn}, {7, 0, 7, 2}}, {}},
+        {"a hole taken out of every row", {{0, 0, 11, lastColumn}}, {{3, 0, 5, lastColumn}}},
+        {"one cell taken out of a row", {{0, 0, 4, lastColumn}}, {{2, 4, 2, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QItemSelectionModel selection(&model);
+        for (const auto& [top, left, bottom, right] : c.select)
+            selection.select(QItemSelection(model.index(top, left), model.index(bottom, right)),
+                             QItemSelectionModel::Select);
+        for (const auto& [top, left, bottom, right] : c.deselect)
+            selection.select(QItemSelection(model.index(top, left), model.index(bottom, right)),
+                             QItemSelectionModel::Deselect);
+        std::vector<int> expected;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (selection.isRowSelected(row))
+                expected.push_back(row);
+        CFileListRenameRows rows(model, &selection);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int> walked;
+            for (int row = rows.GetNextSelectedItem(-1); row >= 0; row = rows.GetNextSelectedItem(row))
+                walked.push_back(row);
+            EXPECT_EQ(walked, expected);
+        }
+    }
+}
+
+// A view hears of the rows a run updates together, not row by row, and of every row updated so far
+// before the run asks a question in front of it.
+TEST_F(FileListRenameRowsTest, RowUpdatesReachTheViewsTogetherAndBeforeEachQuestion)
+{
+    CFileListModel model;
+    std::vector<std::unique_ptr<ListItemData>> items;
+    constexpr int kRows = 8;
+    constexpr int kTaken = 5; // its new name is taken: the run asks about it
+    for (int i = 0; i < kRows; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i);
+        auto item = std::make_unique<ListItemData>();
+        item->SetNames(name);
+        item->SetFolderPath(m_dir.path());
+        WriteFile(name, "item");
+        items.push_back(std::move(item));
+    }
+    model.AddRows(items);
+    for (int row = 0; row < kRows; ++row)
+        model.UpdateItem(row, ItemUpdate{.newName = QStringLiteral("g%1.txt").arg(row)});
+    WriteFile(QStringLiteral("g%1.txt").arg(kTaken), "taken");
+    QItemSelectionModel selection(&model);
+    selection.select(QItemSelection(model.index(0, 0), model.index(kRows - 1, model.columnCount() - 1)),
+                     QItemSelectionModel::Select);
+
+    std::vector<std::pair<int, int>> told; // the rows of each dataChanged
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& first, const QModelIndex& last) {
+        told.emplace_back(first.row(), last.row());
+    });
+    const auto toldOf = [&](int row) {
+        return std::any_of(told.begin(), told.end(),
+                           [row](const auto& span) { return span.first <= row && row <= span.second; });
+    };
+    class AskingUi : public ScriptedRenameUi
+    {
+    public:
+        std::function<void()> onAsk;
+        RenameAnswer Ask(const RenameQuestion& question) override
+        {
+            if (onAsk)
+                onAsk();
+            return ScriptedRenameUi::Ask(question);
+        }
+    };
+    AskingUi ui;
+    ui.Then(RenameBox::kIdIgnore);
+    int questions = 0;
+    ui.onAsk = [&] {
+        ++questions;
+        for (int row = 0; row <= kTaken; ++row)
+            EXPECT_TRUE(toldOf(row)) << "row " << row << " was not shown before the question";
+    };
+
+    CNameEngine engine;
+    CFileListRenameRows renameRows(model, &selection);
+    CRenameRun run(engine);
+    RecomputeOutcome names;
+    names.status = RecomputeStatus::Computed;
+    names.anyItemChanged = true;
+    names.changedItemCount = kRows;
+    run.SetComputedNames(names);
+    run.SetUi(&ui);
+    RenameRunOptions options;
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
+    run.SetOptions(options);
+    told.clear();
+    EXPECT_EQ(run.Run({&renameRows, false, false}).processed, kRows - 1);
+
+    EXPECT_EQ(questions, 1);
+    for (int row = 0; row < kRows; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(toldOf(row));
+        EXPECT_EQ(model.GetItemName(row),
+                  row == kTaken ? QStringLiteral("f5.txt") : QStringLiteral("g%1.txt").arg(row));
+    }
+    // Each renamed row changes twice (its name and its status): told one by one, that is 15 signals.
+    EXPECT_LE(told.size(), 4u);
 }
 
 TEST_F(FileListRenameRowsTest, TheDateTakenWriterWritesAPicturesDateOrSaysWhyNot)

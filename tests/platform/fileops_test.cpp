@@ -109,6 +109,11 @@ TEST_F(FileOpsTest, RenamesByPathsOfEveryKindOfText)
         {"ascii to accented", QStringLiteral("cafe.txt"), QStringLiteral("café.txt")},
         {"long ascii path", deep + QStringLiteral("a.txt"), deep + QStringLiteral("b.txt")},
         {"long path with a non-ASCII name", deep + QStringLiteral("c.txt"), deep + QStringLiteral("ç.txt")},
+        // Units whose low byte alone would pass for ASCII, or whose top bit is set.
+        {"units above U+00FF and U+7FFF", QStringLiteral("\u0100bcdefgh.txt"),
+         QStringLiteral("abcdefg\uAC00\uFF21.txt")},
+        {"a non-ASCII unit after a block of ASCII", QStringLiteral("abcdefghijklmnop\u0141.txt"),
+         QStringLiteral("abcdefghijklmnopq\u8000")},
     };
     ASSERT_TRUE(QDir().mkpath(PathOf(deep)));
     for (const Case& c : cases) {
