@@ -28,6 +28,19 @@ QString GroupTraceLine(quint32 group, const QString& name, const QString& extens
     return QStringLiteral("Finished Group %1. ").arg(group, 2) + NameAndExtension(name, extension) + u'\n';
 }
 
+/// A part of the working name as the script step hands it to the host, which may keep it past the
+/// step: the listed part when it holds the same characters, the part itself when it owns its
+/// buffer, else a copy (a part may still borrow the row's name). Most items take the first two ways
+/// and so cost no allocation.
+QString OwnedText(const QString& part, const QString& listed)
+{
+    if (!part.isEmpty() && QStringView(part) == QStringView(listed))
+        return listed;
+    if (part.capacity() > 0)
+        return part;
+    return QString(part.constData(), part.size());
+}
+
 } // namespace
 
 CNameEngine::CNameEngine()
@@ -204,11 +217,10 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
                                 int* scriptError, int* scriptCancel)
 {
     ScriptFileInfo info;
-    // Copies of their own: the parts may still borrow the row's name, and the host may keep them.
-    info.name = QString(name.constData(), name.size());
+    info.name = OwnedText(name, listedName);
     info.origName = listedName;
     info.folder = context.folderPath;
-    info.ext = QString(extension.constData(), extension.size());
+    info.ext = OwnedText(extension, listedExtension);
     info.origExt = listedExtension;
     info.numberText = context.numberText;
     info.location = m_criteria.newLocationPath;
