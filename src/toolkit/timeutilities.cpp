@@ -269,6 +269,17 @@ std::int64_t CTimeUtilities::UnixTimeToLocalTime(std::int64_t seconds)
     const std::optional<std::tm> tm = LocalFields(seconds);
     if (!tm || tm->tm_year + 1900 < 1900)
         return 0;
+    // Local fields name one instant only, the one they came from, unless the UTC offset changes
+    // near it (no two offsets lie two days apart): with the same offset two days either side the
+    // instant is its own answer, without mktime, which looks at the time-zone file again on every
+    // call when TZ is not set (a file-system call per row of a recompute).
+    constexpr std::int64_t kTwoDays = 2 * 86400;
+    if (tm->tm_year + 1900 <= 3000) {
+        const std::optional<std::tm> before = LocalFields(seconds - kTwoDays);
+        const std::optional<std::tm> after = LocalFields(seconds + kTwoDays);
+        if (before && after && before->tm_gmtoff == tm->tm_gmtoff && after->tm_gmtoff == tm->tm_gmtoff)
+            return seconds;
+    }
     if (const auto local = LocalFieldsToSeconds(*tm))
         return *local;
     std::tm last{};

@@ -64,6 +64,11 @@ TEST_F(TimeUtilitiesTest, LocalTimeRoundTripsAndLimits)
         const std::int64_t rebuilt = TU::UnixTimeToLocalTime(t);
         EXPECT_TRUE(rebuilt == Utc(2024, 10, 27, 0, 30) || rebuilt == Utc(2024, 10, 27, 1, 30)) << t;
     }
+    // Around both changes of 2024 (at 01:00 UTC) every instant outside the repeated hour comes back as itself.
+    for (const std::int64_t change : {Utc(2024, 3, 31, 1), Utc(2024, 10, 27, 1)}) {
+        for (const std::int64_t delta : {-3 * 86400, -86400, 3600, 86400, 3 * 86400})
+            EXPECT_EQ(TU::UnixTimeToLocalTime(change + delta), change + delta) << change << " " << delta;
+    }
     EXPECT_EQ(TU::LocalUnixTimeToUnixTime(Utc(2024, 7, 1, 14)), Utc(2024, 7, 1, 12));
     EXPECT_EQ(TU::LocalUnixTimeToUnixTime(Utc(2024, 1, 1, 13)), Utc(2024, 1, 1, 12));
 }
