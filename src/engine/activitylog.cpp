@@ -35,6 +35,11 @@ void RenameLogFile::Open(const QString& path)
     if (!m_isOpen)
         return;
     m_file.SeekToEnd();
+    // Room for what a fast run queues in the writer's 100 ms, in both buffers: growing the queue
+    // copied it again and again. The pages are taken only as lines fill them.
+    constexpr qsizetype kQueueRoom = qsizetype(1) << 20;
+    m_queued.reserve(kQueueRoom);
+    m_writing.reserve(kQueueRoom);
     m_stopWriter = false;
     m_writer = std::thread(&RenameLogFile::WriteQueuedLines, this);
 }

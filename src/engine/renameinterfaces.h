@@ -51,6 +51,13 @@ public:
     virtual void SetItemNewName(int row, const QString& name) = 0;
     /// Adds `bits` (1 done, 2 failed) to the row's status and shows `text` in its Status cell.
     virtual void SetItemStatus(int row, quint32 bits, const QString& text) = 0;
+    /// The item of `row` took `name`: SetItemName, then SetItemStatus with bit 1 (done) and `text`.
+    /// A list that can make both changes in one update of the row does so.
+    virtual void SetItemRenamed(int row, const QString& name, const QString& text)
+    {
+        SetItemName(row, name);
+        SetItemStatus(row, 1, text);
+    }
     virtual void SetItemCreated(int row, qint64 time) = 0;
     virtual void SetItemModified(int row, qint64 time) = 0;
     virtual void SetItemAccessed(int row, qint64 time) = 0;

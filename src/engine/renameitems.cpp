@@ -405,8 +405,7 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
         m_progress(m_tally.processed);
     const bool inPlace = m_settings.newLocation.isEmpty();
     if (inPlace) {
-        m_rows.SetItemName(entry.index, entry.newName);
-        m_rows.SetItemStatus(entry.index, 1, m_doneText);
+        m_rows.SetItemRenamed(entry.index, entry.newName, m_doneText);
         if (numbered || m_settings.namesChanged)
             m_rows.SetItemNewName(entry.index, entry.newName);
     }
