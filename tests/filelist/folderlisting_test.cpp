@@ -712,10 +712,13 @@ TEST_F(FolderListingTest, NamesReadBackExactlyWhateverTheirLengthAndScript)
 {
     // The worker reads one name after another into the same text: a long name followed by a short
     // one, or a plain name by one of other characters, must leave nothing of the one before.
-    const QStringList names = {QStringLiteral("a"),   QString(200, u'x') + QStringLiteral(".txt"),
-                               QStringLiteral("b"),   QStringLiteral("照片 2024.jpg"),
-                               QStringLiteral("c.d"), QStringLiteral("résumé.txt"),
-                               QStringLiteral("e"),   QStringLiteral("with  two spaces.TXT")};
+    const QStringList names = {QStringLiteral("a"), QString(200, u'x') + QStringLiteral(".txt"), QStringLiteral("b"),
+                               QStringLiteral("照片 2024.jpg"), QStringLiteral("c.d"), QStringLiteral("résumé.txt"),
+                               QStringLiteral("e"), QStringLiteral("with  two spaces.TXT"),
+                               // Names read in blocks: one short of a block, a block, one over,
+                               // and a character beyond ASCII in the second block only.
+                               QString(15, u'f'), QString(16, u'g'), QString(17, u'h'),
+                               QString(31, u'i') + QStringLiteral(".jpg"), QString(20, u'j') + QStringLiteral("é.txt")};
     std::vector<std::string> expected;
     for (const QString& name : names) {
         WriteFile(QStringLiteral("d/") + name);
