@@ -37,6 +37,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -48,10 +49,22 @@
 namespace
 {
 
+/// Runs the event loop until `done` holds, as the program's own loop runs while the user waits: it
+/// sleeps until an event comes. The condition is looked at every millisecond; a loop that called
+/// processEvents over and over instead would keep a core busy that the program leaves to its workers.
 void WaitUntil(const std::function<bool()>& done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    loop.exec();
 }
 
 /// The bytes the heap has handed out, big blocks (mapped on their own) included.

@@ -12,7 +12,12 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,23 +66,92 @@ qint64 SecondsOrZero(const struct statx_timestamp& t)
     return t.tv_sec > 0 ? static_cast<qint64>(t.tv_sec) : 0;
 }
 
+/// Widens `length` ASCII bytes into `out`.
+void WidenAscii(const char* raw, size_t length, char16_t* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto widen16 = [&](size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+    };
+    if (length >= 16) {
+        for (; i + 16 <= length; i += 16)
+            widen16(i);
+        // The last characters in a block that overlaps the one before.
+        if (i < length)
+            widen16(length - 16);
+        return;
+    }
+#endif
+    for (; i < length; ++i)
+        out[i] = static_cast<unsigned char>(raw[i]);
+}
+
+/// The length of a name given by the file system, and whether it is ASCII alone (nearly all are).
+struct RawNameShape
+{
+    size_t length = 0;
+    bool ascii = true;
+};
+
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+/// Sixteen bytes at a time: the end of the name and any byte outside ASCII show in one test per
+/// block. A block is only read where it does not reach into the next page, so the bytes read past
+/// the end of the name are always readable; near a page's end the bytes are read one by one.
+RawNameShape ShapeOfRawName(const char* raw)
+{
+    constexpr uintptr_t kPage = 4096;
+    const __m128i zero = _mm_setzero_si128();
+    const char* at = raw;
+    bool ascii = true;
+    for (;;) {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(at) & (kPage - 1);
+        if (offset <= kPage - 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)));
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+            if (ends != 0) {
+                const unsigned end = static_cast<unsigned>(__builtin_ctz(ends));
+                ascii = ascii && (high & ((1u << end) - 1)) == 0;
+                return {static_cast<size_t>(at - raw) + end, ascii};
+            }
+            ascii = ascii && high == 0;
+            at += 16;
+            continue;
+        }
+        for (const char* pageEnd = at + (kPage - offset); at < pageEnd; ++at) {
+            if (*at == 0)
+                return {static_cast<size_t>(at - raw), ascii};
+            ascii = ascii && static_cast<unsigned char>(*at) < 0x80;
+        }
+    }
+}
+#else
+RawNameShape ShapeOfRawName(const char* raw)
+{
+    RawNameShape shape;
+    shape.length = std::strlen(raw);
+    for (size_t i = 0; i < shape.length && shape.ascii; ++i)
+        shape.ascii = static_cast<unsigned char>(raw[i]) < 0x80;
+    return shape;
+}
+#endif
+
 /// Reads a name as the file system gives it into `name`: names of ASCII alone (nearly all) are
 /// widened into the text's own buffer, which a folder's items reuse one after another, so that a
 /// million items cost no allocation each; any other name is decoded as QFile does.
 void DecodeNameInto(const char* raw, QString& name)
 {
-    const size_t length = std::strlen(raw);
-    bool ascii = true;
-    for (size_t i = 0; i < length && ascii; ++i)
-        ascii = static_cast<unsigned char>(raw[i]) < 0x80;
-    if (!ascii) {
+    const RawNameShape shape = ShapeOfRawName(raw);
+    if (!shape.ascii) {
         name = QFile::decodeName(raw);
         return;
     }
-    name.resize(static_cast<qsizetype>(length));
-    char16_t* units = reinterpret_cast<char16_t*>(name.data());
-    for (size_t i = 0; i < length; ++i)
-        units[i] = static_cast<unsigned char>(raw[i]);
+    name.resize(static_cast<qsizetype>(shape.length));
+    WidenAscii(raw, shape.length, reinterpret_cast<char16_t*>(name.data()));
 }
 
 } // namespace
@@ -195,6 +269,7 @@ bool CFolderEnumerator::Run()
         if (folder.path.size() > m_params.startPathLength)
             folder.subFolder = folder.path.mid(m_params.startPathLength);
         folder.dirFd = AT_FDCWD;
+        folder.pathPrefixLength = folder.path.size() + (folder.path.endsWith(u'/') ? 0 : 1);
         const QString& item = m_params.singleItemPath;
         AddListItem(folder, QFile::encodeName(item).constData(), item.mid(item.lastIndexOf(u'/') + 1),
                     m_params.listFolders);
@@ -249,6 +324,7 @@ bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
     FolderContext folder;
     folder.path = folderPath;
     folder.dirFd = fd;
+    folder.pathPrefixLength = folderPath.size() + (folderPath.endsWith(u'/') ? 0 : 1);
     folder.name = folderPath.mid(folderPath.lastIndexOf(u'/') + 1);
     if (folderPath.size() > m_params.startPathLength)
         folder.subFolder = folderPath.mid(m_params.startPathLength);
@@ -284,8 +360,11 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
                                                              const QString& name, bool listFolders)
 {
     ItemAnswer answer;
-    if (name.compare(QLatin1String("System Volume Information"), Qt::CaseInsensitive) == 0 ||
-        name.compare(QLatin1String("RECYCLER"), Qt::CaseInsensitive) == 0)
+    // Two names of system folders are never listed; a name of another length cannot be either.
+    static constexpr QLatin1StringView kSystemVolume("System Volume Information");
+    static constexpr QLatin1StringView kRecycler("RECYCLER");
+    if ((name.size() == kSystemVolume.size() && name.compare(kSystemVolume, Qt::CaseInsensitive) == 0) ||
+        (name.size() == kRecycler.size() && name.compare(kRecycler, Qt::CaseInsensitive) == 0))
         return answer;
 
     // A fresh record per item: when the item cannot be read (it vanished since the folder was read)
@@ -302,7 +381,7 @@ CFolderEnumerator::ItemAnswer CFolderEnumerator::AddListItem(const FolderContext
         return answer;
 
     const qsizetype nameLength = name.size();
-    const qsizetype pathLength = folder.path.size() + (folder.path.endsWith(u'/') ? 0 : 1) + nameLength;
+    const qsizetype pathLength = folder.pathPrefixLength + nameLength;
     if (nameLength < m_params.minNameLength || pathLength < m_params.minPathLength)
         return answer;
     if (m_params.maxNameLength >= 1 && nameLength > m_params.maxNameLength)

@@ -106,6 +106,8 @@ private:
         QString name;
         QString subFolder;
         int dirFd = -1;
+        /// The length of the path with its separator, before an item's name.
+        qsizetype pathPrefixLength = 0;
         /// The texts the rows of this folder share, one block per type text; the last one handed out
         /// is tried first (a folder's items mostly share their type).
         mutable QHash<QString, QExplicitlySharedDataPointer<ListItemSharedTexts>> sharedByType;

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -33,7 +35,7 @@ public:
         ++m_rowCount;
         if (m_rowCount % CFolderListWorker::kProgressRows == 0)
             emit m_worker.ListingProgress(m_requestId, m_folder, m_rowCount);
-        if (static_cast<int>(m_batch->size()) >= CFolderListWorker::kMaxBatchRows)
+        if (static_cast<int>(m_batch->size()) >= m_batchRows)
             Flush();
         else if ((m_rowCount & 63) == 0 || m_rowCount < 64)
             FlushIfDue(); // the clock is read every few rows only: in some machines it is a system call
@@ -52,19 +54,21 @@ public:
         if (m_batch->empty())
             return;
         emit m_worker.RowsListed(m_requestId, ListItemBatch{m_arena, m_batch});
+        m_batchRows = CFolderListWorker::BatchRowsAfter(m_rowCount);
+        m_batchDelayMs = CFolderListWorker::BatchDelayAfter(m_rowCount);
         NewBatch();
     }
 
 private:
     void FlushIfDue()
     {
-        if (!m_batch->empty() && m_timer.elapsed() >= CFolderListWorker::kMaxBatchDelayMs)
+        if (!m_batch->empty() && m_timer.elapsed() >= m_batchDelayMs)
             Flush();
     }
     void NewBatch()
     {
         m_batch = std::make_shared<std::vector<std::unique_ptr<ListItemData>>>();
-        m_batch->reserve(256);
+        m_batch->reserve(static_cast<size_t>(std::min(m_batchRows, 1 << 16)));
     }
 
     CFolderListWorker& m_worker;
@@ -74,6 +78,8 @@ private:
     QElapsedTimer m_timer;
     QString m_folder;
     int m_rowCount = 0;
+    int m_batchRows = CFolderListWorker::kMaxBatchRows;
+    int m_batchDelayMs = CFolderListWorker::kMaxBatchDelayMs;
 };
 
 } // namespace

@@ -34,16 +34,26 @@ struct ListingRequest
 
 /// The folder lister of the file list: a QObject that lives on its own QThread and lists one request
 /// at a time. Rows go out in batches (the first soon after the start, then every few thousand rows or
-/// every few tens of milliseconds), every signal tagged with the request id so that the receiver can
-/// drop what belongs to an older request. Cancelled through the request's atomic flag, checked after
-/// every item.
+/// every few tens of milliseconds, both growing with the rows listed so far), every signal tagged
+/// with the request id so that the receiver can drop what belongs to an older request. Cancelled
+/// through the request's atomic flag, checked after every item.
 class CFolderListWorker : public QObject
 {
     Q_OBJECT
 public:
-    /// Rows per batch at most, and the longest time rows wait before they are sent.
+    /// Rows per batch at most, and the longest time rows wait before they are sent, while the
+    /// listing is young. Both grow with the rows listed so far (BatchRowsAfter, BatchDelayAfter), so
+    /// that a long listing makes a few dozen batches: each is a change of the whole list to a view.
     static constexpr int kMaxBatchRows = 4096;
     static constexpr int kMaxBatchDelayMs = 40;
+    /// The rows of the next batch at most once `listed` rows went out: an eighth of them.
+    static constexpr int BatchRowsAfter(int listed) { return listed / 8 > kMaxBatchRows ? listed / 8 : kMaxBatchRows; }
+    /// The longest wait of the next batch once `listed` rows went out, in milliseconds: up to a
+    /// quarter of a second for a listing of a million rows.
+    static constexpr int BatchDelayAfter(int listed)
+    {
+        return listed / 4096 > kMaxBatchDelayMs ? (listed / 4096 < 250 ? listed / 4096 : 250) : kMaxBatchDelayMs;
+    }
     /// A progress signal after every this many rows.
     static constexpr int kProgressRows = 500;
 

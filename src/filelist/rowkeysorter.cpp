@@ -5,6 +5,8 @@
 #include "engine/filelistcolumns.h"
 #include "toolkit/duplicatetags.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <limits>
 
@@ -36,21 +38,43 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
         return true;
     };
     const size_t count = rows.size() - first;
-    // While a listing runs, the keys of the sorted batches are kept: the merge at its end then
-    // reads no record again.
-    const bool stashed =
-        runs && !runs->empty() && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == rows.size();
-    std::vector<SortKeyEntry> entries;
-    std::string keys;
-    if (stashed && first == 0) {
-        // The whole stash is merged (at the end of a listing, a million rows): taken, not copied.
-        entries.swap(m_keyStashEntries);
-    } else if (stashed) {
-        entries.assign(m_keyStashEntries.begin() + static_cast<std::ptrdiff_t>(first), m_keyStashEntries.end());
-    } else {
-        entries.resize(count);
-        keys.reserve(count * 40);
+    const bool ascending = sort.sortAscending;
+    // Ties go by row, which makes the unstable sort give the stable order.
+    const auto lessOver = [grouped, ascending](const char* base) {
+        return [base, grouped, ascending](const SortKeyEntry& a, const SortKeyEntry& b) {
+            int result = 0;
+            if (grouped && a.changeGroup != b.changeGroup)
+                result = a.changeGroup < b.changeGroup ? -1 : 1;
+            else if (grouped && a.folderGroup != b.folderGroup)
+                result = a.folderGroup < b.folderGroup ? -1 : 1;
+            if (result == 0 && a.prefix != b.prefix)
+                result = a.prefix < b.prefix ? -1 : 1;
+            if (result == 0 && a.prefix2 != b.prefix2)
+                result = a.prefix2 < b.prefix2 ? -1 : 1;
+            if (result == 0) {
+                result = std::memcmp(base + a.keyOffset, base + b.keyOffset, std::min(a.keyLength, b.keyLength));
+                if (result == 0 && a.keyLength != b.keyLength)
+                    result = a.keyLength < b.keyLength ? -1 : 1;
+            }
+            if (result != 0)
+                return ascending ? result < 0 : result > 0;
+            return a.row < b.row;
+        };
+    };
+    // While a listing runs, the keys of the sorted batches are kept: the merge of sorted runs then
+    // reads no record again, and is done right in the kept keys, which then stand in the new row
+    // order.
+    if (runs && !runs->empty() && SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == rows.size()) {
+        SortKeyEntry* const span = m_keyStashEntries.data() + first;
+        OrderEntries(span, count, first, runs, lessOver(m_keyStashKeys.data()), false, &m_mergeScratch);
+        ApplyEntryOrder(span, count, first, reorder);
+        for (size_t k = 0; k < count; ++k)
+            span[k].row = static_cast<quint32>(first + k);
+        return true;
     }
+    std::vector<SortKeyEntry> entries(count);
+    std::string keys;
+    keys.reserve(count * 40);
     const auto textOf = [column](const ListItemData& item) -> QStringView {
         return column == kColumnName        ? item.NameView()
                : column == kColumnNewName   ? item.NewNameView()
@@ -65,7 +89,7 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
     // The records lie anywhere in memory (after a shuffle, in no order at all): each is fetched
     // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < count && !stashed; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (i + 2 * kAhead < count)
             __builtin_prefetch(rows[first + i + 2 * kAhead].get());
         if (i + kAhead < count)
@@ -86,51 +110,14 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
         }
         e.keyOffset = static_cast<quint32>(start);
         e.keyLength = static_cast<quint32>(keys.size() - start);
-        for (size_t k = 0; k < 16; ++k) {
-            quint64& word = k < 8 ? e.prefix : e.prefix2;
-            word = (word << 8) | (start + k < keys.size() ? static_cast<quint8>(keys[start + k]) : 0u);
-        }
+        // The key's first sixteen bytes, zero-padded, as two big-endian words.
+        char head[16] = {};
+        std::memcpy(head, keys.data() + start, std::min<size_t>(sizeof head, e.keyLength));
+        e.prefix = qFromBigEndian<quint64>(head);
+        e.prefix2 = qFromBigEndian<quint64>(head + 8);
     }
-    const char* base = stashed ? m_keyStashKeys.data() : keys.data();
-    const bool ascending = sort.sortAscending;
-    // Ties go by row, which makes the unstable sort give the stable order.
-    auto less = [base, grouped, ascending](const SortKeyEntry& a, const SortKeyEntry& b) {
-        int result = 0;
-        if (grouped && a.changeGroup != b.changeGroup)
-            result = a.changeGroup < b.changeGroup ? -1 : 1;
-        else if (grouped && a.folderGroup != b.folderGroup)
-            result = a.folderGroup < b.folderGroup ? -1 : 1;
-        if (result == 0 && a.prefix != b.prefix)
-            result = a.prefix < b.prefix ? -1 : 1;
-        if (result == 0 && a.prefix2 != b.prefix2)
-            result = a.prefix2 < b.prefix2 ? -1 : 1;
-        if (result == 0) {
-            result = std::memcmp(base + a.keyOffset, base + b.keyOffset, std::min(a.keyLength, b.keyLength));
-            if (result == 0 && a.keyLength != b.keyLength)
-                result = a.keyLength < b.keyLength ? -1 : 1;
-        }
-        if (result != 0)
-            return ascending ? result < 0 : result > 0;
-        return a.row < b.row;
-    };
-    // Ties go by row already, so the faster unstable sort gives the stable order.
-    OrderEntries(entries, first, runs, less, false);
+    OrderEntries(entries.data(), count, first, runs, lessOver(keys.data()), false, &m_mergeScratch);
     ApplyEntryOrder(entries, first, reorder);
-    // Keep the keys of a listing's sorted batches, in their new row order, for the merges to come.
-    if (stashed && first == 0) {
-        for (size_t k = 0; k < entries.size(); ++k)
-            entries[k].row = static_cast<quint32>(k);
-        m_keyStashEntries.swap(entries);
-        return true;
-    }
-    if (stashed) {
-        for (size_t k = 0; k < entries.size(); ++k) {
-            SortKeyEntry& e = m_keyStashEntries[first + k];
-            e = entries[k];
-            e.row = static_cast<quint32>(first + k);
-        }
-        return true;
-    }
     if (listingRunning && !(runs && !runs->empty()) &&
         (first == 0 || (SameSort(sort, m_keyStashSort) && m_keyStashEntries.size() == first))) {
         if (first == 0)
@@ -157,5 +144,6 @@ void CRowKeySorter::DropStash()
     // Swapped with empty ones, which gives the memory back (an assignment of {} would keep it).
     std::vector<SortKeyEntry>().swap(m_keyStashEntries);
     std::string().swap(m_keyStashKeys);
+    std::vector<SortKeyEntry>().swap(m_mergeScratch);
     m_keyStashSort.sortColumn = -2;
 }

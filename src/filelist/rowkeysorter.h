@@ -46,5 +46,7 @@ private:
     /// The sort keys of the rows a running listing has sorted so far, one per row in row order.
     std::vector<SortKeyEntry> m_keyStashEntries;
     std::string m_keyStashKeys;
+    /// The memory the merges of sorted runs move entries aside into, kept from one merge to the next.
+    std::vector<SortKeyEntry> m_mergeScratch;
     SortState m_keyStashSort{.sortColumn = -2};
 };

@@ -712,10 +712,13 @@ TEST_F(FolderListingTest, NamesReadBackExactlyWhateverTheirLengthAndScript)
 {
     // The worker reads one name after another into the same text: a long name followed by a short
     // one, or a plain name by one of other characters, must leave nothing of the one before.
-    const QStringList names = {QStringLiteral("a"),   QString(200, u'x') + QStringLiteral(".txt"),
-                               QStringLiteral("b"),   QStringLiteral("照片 2024.jpg"),
-                               QStringLiteral("c.d"), QStringLiteral("résumé.txt"),
-                               QStringLiteral("e"),   QStringLiteral("with  two spaces.TXT")};
+    const QStringList names = {QStringLiteral("a"), QString(200, u'x') + QStringLiteral(".txt"), QStringLiteral("b"),
+                               QStringLiteral("照片 2024.jpg"), QStringLiteral("c.d"), QStringLiteral("résumé.txt"),
+                               QStringLiteral("e"), QStringLiteral("with  two spaces.TXT"),
+                               // Names read in blocks: one short of a block, a block, one over,
+                               // and a character beyond ASCII in the second block only.
+                               QString(15, u'f'), QString(16, u'g'), QString(17, u'h'),
+                               QString(31, u'i') + QStringLiteral(".jpg"), QString(20, u'j') + QStringLiteral("é.txt")};
     std::vector<std::string> expected;
     for (const QString& name : names) {
         WriteFile(QStringLiteral("d/") + name);
@@ -806,5 +809,40 @@ TEST_F(FolderListingTest, PersistentIndexesFollowTheirItemsThroughASortedListing
         model.SwapItems(5, 2);
         for (const Held& h : held)
             EXPECT_EQ(model.GetItemName(h.index.row()), h.name);
+    }
+}
+
+TEST_F(FolderListingTest, SortedListingEndsInTheOrderOfOneFullSort)
+{
+    // Names that sort as equal (leading zeros, case) in every batch: merging the sorted batches
+    // must keep them in the order they were listed, as one sort of the whole listing does.
+    constexpr int kFiles = CFolderListWorker::kMaxBatchRows * 3 + 700;
+    constexpr int kBases = 2200;
+    for (int i = 0; i < kFiles; ++i) {
+        const int variant = i / kBases;
+        const QString number = QString::number(i % kBases).rightJustified(4 + variant % 3, u'0');
+        WriteFile((variant < 3 ? QStringLiteral("t") : QStringLiteral("T")) + number + QStringLiteral(".dat"));
+    }
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending);
+        const auto namesInOrder = [](const CFileListModel& model) {
+            QStringList names;
+            for (int row = 0; row < model.rowCount(); ++row)
+                names << model.GetItemName(row);
+            return names;
+        };
+        CFileListModel listed;
+        listed.SetFillParams({.listFiles = true});
+        listed.SetSortColumn(kColumnName, ascending, false, false);
+        listed.SetLogicalSort(true);
+        ASSERT_TRUE(ListAndWait(listed, m_dir.path()));
+        CFileListModel whole;
+        whole.SetFillParams({.listFiles = true});
+        whole.SetSortColumn(kColumnName, ascending, false, false);
+        whole.SetLogicalSort(true);
+        whole.FillListNow(m_dir.path(), true);
+        whole.SortItems();
+        ASSERT_EQ(listed.rowCount(), kFiles);
+        EXPECT_EQ(namesInOrder(listed), namesInOrder(whole));
     }
 }

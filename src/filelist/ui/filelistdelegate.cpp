@@ -245,9 +245,8 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             const Qt::Alignment alignment =
                 Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
             painter->setPen(cellColour);
-            const QString shown = metrics.elidedText(u' ' + text + u' ', Qt::ElideRight, rect.width());
             painter->drawText(rect, int(alignment ? alignment : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                              shown);
+                              ElidedText(option.font, u' ' + text + u' ', rect.width()));
         }
     }
     if ((option.state & QStyle::State_HasFocus) && focused && column == kColumnName) {
@@ -259,6 +258,22 @@ void CFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
     }
     painter->restore();
+}
+
+const QString& CFileListDelegate::ElidedText(const QFont& font, const QString& text, int width) const
+{
+    // A font's metrics change the cut; a list of many distinct texts is forgotten now and then
+    // rather than kept whole.
+    constexpr qsizetype kMostKept = 4096;
+    if (font != m_elidedFont || m_elided.size() >= kMostKept) {
+        m_elided.clear();
+        m_elidedFont = font;
+    }
+    ElidedKey key{text, width};
+    auto found = m_elided.constFind(key);
+    if (found == m_elided.constEnd())
+        found = m_elided.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    return *found;
 }
 
 void CFileListDelegate::DrawDiff(QPainter* painter, const QStyleOptionViewItem& option, QRect rect, int column,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QStyledItemDelegate>
 
@@ -101,8 +102,21 @@ private:
                   const ListItemData& item, const QColor& cellColour, const FileListRowColours& row) const;
     int IconIndex(const ListItemData& item) const;
     void ForgetIcons() { m_iconIndexes.clear(); }
+    /// `text` cut with an ellipsis to `width` pixels in `font`, as QFontMetrics::elidedText gives
+    /// it; kept by text and width while the font stays, since the same cells are drawn again and
+    /// again while rows arrive and the list scrolls.
+    const QString& ElidedText(const QFont& font, const QString& text, int width) const;
 
     CFileListModel& m_model;
     FileListDrawOptions m_options;
     mutable QHash<const ListItemData*, int> m_iconIndexes;
+    struct ElidedKey
+    {
+        QString text;
+        int width = 0;
+        bool operator==(const ElidedKey&) const = default;
+        friend size_t qHash(const ElidedKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.width); }
+    };
+    mutable QHash<ElidedKey, QString> m_elided;
+    mutable QFont m_elidedFont;
 };
