@@ -84,10 +84,7 @@ double BareLoopBackwards(const std::vector<QByteArray>& from, const std::vector<
 double TimedRun(const QString& folder, int count, bool log, const QString& logPath, double* undoSeconds = nullptr)
 {
     CNameEngine engine;
-    RecomputeOutcome names;
-    names.status = RecomputeStatus::Computed;
-    names.anyItemChanged = true;
-    names.changedItemCount = count;
+    const RecomputeOutcome names = NamesToRename(count);
     FakeRenameRows rows;
     rows.rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -154,10 +151,7 @@ double ListRun(const QString& folder, int count)
     CFileListRenameRows rows(model, list.selectionModel());
 
     CNameEngine engine;
-    RecomputeOutcome names;
-    names.status = RecomputeStatus::Computed;
-    names.anyItemChanged = true;
-    names.changedItemCount = count;
+    const RecomputeOutcome names = NamesToRename(count);
     ScriptedRenameUi ui;
     ui.onPump = [] { QCoreApplication::processEvents(); };
     CRenameRun run(engine);

@@ -26,19 +26,6 @@ void PrintTo(RenameItemAction action, std::ostream* os)
 namespace
 {
 
-/// Answers the run's questions from the script, after `onAsk` did what happens meanwhile.
-class QuestionHookUi : public ScriptedRenameUi
-{
-public:
-    std::function<void()> onAsk;
-    RenameAnswer Ask(const RenameQuestion& question) override
-    {
-        if (onAsk)
-            onAsk();
-        return ScriptedRenameUi::Ask(question);
-    }
-};
-
 class RenameItemsTest : public TempDirTest
 {
 protected:
@@ -276,7 +263,7 @@ TEST_F(RenameItemsTest, AWaitingItemWhoseNameStaysTakenGoesBackOrSaysWhereItIs)
             entry.newName = QString::fromLatin1(newName);
             list.push_back(entry);
         }
-        QuestionHookUi ui;
+        ScriptedRenameUi ui;
         ui.onAsk = [&] {
             if (taken && !QFile::exists(PathOf("a.txt")))
                 WriteFile("a.txt", "newcomer");

@@ -165,18 +165,7 @@ TEST_F(FileListRenameRowsTest, RowUpdatesReachTheViewsTogetherAndBeforeEachQuest
         return std::any_of(told.begin(), told.end(),
                            [row](const auto& span) { return span.first <= row && row <= span.second; });
     };
-    class AskingUi : public ScriptedRenameUi
-    {
-    public:
-        std::function<void()> onAsk;
-        RenameAnswer Ask(const RenameQuestion& question) override
-        {
-            if (onAsk)
-                onAsk();
-            return ScriptedRenameUi::Ask(question);
-        }
-    };
-    AskingUi ui;
+    ScriptedRenameUi ui;
     ui.Then(RenameBox::kIdIgnore);
     int questions = 0;
     ui.onAsk = [&] {
@@ -188,10 +177,7 @@ TEST_F(FileListRenameRowsTest, RowUpdatesReachTheViewsTogetherAndBeforeEachQuest
     CNameEngine engine;
     CFileListRenameRows renameRows(model, &selection);
     CRenameRun run(engine);
-    RecomputeOutcome names;
-    names.status = RecomputeStatus::Computed;
-    names.anyItemChanged = true;
-    names.changedItemCount = kRows;
+    const RecomputeOutcome names = NamesToRename(kRows);
     run.SetComputedNames(names);
     run.SetUi(&ui);
     RenameRunOptions options;

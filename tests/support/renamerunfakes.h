@@ -144,8 +144,12 @@ public:
         return texts;
     }
 
+    /// What happens meanwhile, before a question is answered.
+    std::function<void()> onAsk;
     RenameAnswer Ask(const RenameQuestion& question) override
     {
+        if (onAsk)
+            onAsk();
         asked.push_back({question.kind, question.text, question.flags});
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << question.text.toStdString();
