@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -47,13 +48,10 @@ public:
     static constexpr int kMaxBatchRows = 4096;
     static constexpr int kMaxBatchDelayMs = 40;
     /// The rows of the next batch at most once `listed` rows went out: an eighth of them.
-    static constexpr int BatchRowsAfter(int listed) { return listed / 8 > kMaxBatchRows ? listed / 8 : kMaxBatchRows; }
+    static constexpr int BatchRowsAfter(int listed) { return std::max(listed / 8, kMaxBatchRows); }
     /// The longest wait of the next batch once `listed` rows went out, in milliseconds: up to a
     /// quarter of a second for a listing of a million rows.
-    static constexpr int BatchDelayAfter(int listed)
-    {
-        return listed / 4096 > kMaxBatchDelayMs ? (listed / 4096 < 250 ? listed / 4096 : 250) : kMaxBatchDelayMs;
-    }
+    static constexpr int BatchDelayAfter(int listed) { return std::clamp(listed / 4096, kMaxBatchDelayMs, 250); }
     /// A progress signal after every this many rows.
     static constexpr int kProgressRows = 500;
 

@@ -11,49 +11,21 @@
 CFileListRenameRows::CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection)
     : m_model(model)
     , m_engineRows(model, selection)
-    , m_selection(selection)
 {}
 
 int CFileListRenameRows::GetNextSelectedItem(int after) const
 {
-    if (!m_selection || m_selection->model() != &m_model)
-        return -1;
+    // A walk begins: the selected rows once, from the selection's ranges, instead of a question
+    // about every column of every row.
     if (after < 0) {
-        // A walk begins: the selection's ranges once, instead of a question about every column of
-        // every row.
-        m_selectedRows.clear();
-        const int lastColumn = m_model.columnCount() - 1;
-        for (const QItemSelectionRange& range : m_selection->selection()) {
-            if (range.parent().isValid())
-                continue;
-            m_selectedRows.push_back({range.top(), range.bottom(), range.left() <= 0 && range.right() >= lastColumn});
-        }
-        std::sort(m_selectedRows.begin(), m_selectedRows.end(),
-                  [](const SelectedRows& a, const SelectedRows& b) { return a.top < b.top; });
-        m_firstRange = 0;
+        m_selectedRows = m_engineRows.GetSelectedItems();
+        m_next = 0;
     }
-    // A walk goes forward: ranges that end before `after` are passed for good.
-    if (after < m_walkedTo)
-        m_firstRange = 0;
-    m_walkedTo = after;
-    while (m_firstRange < m_selectedRows.size() && m_selectedRows[m_firstRange].bottom <= after)
-        ++m_firstRange;
-    const int rowCount = m_model.rowCount();
-    int best = -1;
-    for (size_t i = m_firstRange; i < m_selectedRows.size(); ++i) {
-        const SelectedRows& rows = m_selectedRows[i];
-        if (best >= 0 && rows.top > best)
-            break;
-        for (int row = std::max(after + 1, rows.top); row <= std::min(rows.bottom, rowCount - 1); ++row) {
-            if (best >= 0 && row >= best)
-                break;
-            if (rows.whole || m_selection->isRowSelected(row)) {
-                best = row;
-                break;
-            }
-        }
-    }
-    return best;
+    // A walk goes forward row by row; a step from anywhere else looks its place up.
+    if (after >= 0 && (m_next == 0 || m_selectedRows[m_next - 1] != after))
+        m_next = static_cast<size_t>(std::upper_bound(m_selectedRows.begin(), m_selectedRows.end(), after) -
+                                     m_selectedRows.begin());
+    return m_next < m_selectedRows.size() ? m_selectedRows[m_next++] : -1;
 }
 
 bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)

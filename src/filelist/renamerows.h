@@ -4,8 +4,6 @@
 #include "engine/renameinterfaces.h"
 #include "filelist/enginerows.h"
 
-#include <QPointer>
-
 #include <vector>
 
 class CFileListModel;
@@ -18,11 +16,7 @@ class CFileListRenameRows final : public IRenameRows
 {
 public:
     explicit CFileListRenameRows(CFileListModel& model, QItemSelectionModel* selection = nullptr);
-    void SetSelectionModel(QItemSelectionModel* selection)
-    {
-        m_selection = selection;
-        m_engineRows.SetSelectionModel(selection);
-    }
+    void SetSelectionModel(QItemSelectionModel* selection) { m_engineRows.SetSelectionModel(selection); }
 
     /// The next selected row after `after`, by the selection as it stood when the walk began (at
     /// `after` -1): asking the selection model row by row asks the model about every column.
@@ -46,20 +40,9 @@ public:
     static DateTakenWriter PhotoDateTakenWriter();
 
 private:
-    /// Rows `top` to `bottom` of one selection range; `whole`: the range spans every column, so
-    /// each of its rows is selected (otherwise the selection model is asked row by row).
-    struct SelectedRows
-    {
-        int top = 0;
-        int bottom = -1;
-        bool whole = false;
-    };
-
     CFileListModel& m_model;
-    CFileListEngineRows m_engineRows; // the selection walk the recompute uses too
-    QPointer<QItemSelectionModel> m_selection;
-    mutable std::vector<SelectedRows> m_selectedRows; // by `top`, taken at the start of a walk
-    mutable size_t m_firstRange = 0;                  // the ranges before it end before the walk's row
-    mutable int m_walkedTo = -1;
-    bool m_holding = false; // the model's item updates are bracketed
+    CFileListEngineRows m_engineRows;        // the selection walk the recompute uses too
+    mutable std::vector<int> m_selectedRows; // ascending, taken at the start of a walk
+    mutable size_t m_next = 0;               // the place in m_selectedRows after the row last given
+    bool m_holding = false;                  // the model's item updates are bracketed
 };
