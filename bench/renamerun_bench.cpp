@@ -94,9 +94,7 @@ double TimedRun(const QString& folder, int count, bool log, const QString& logPa
     run.SetComputedNames(names);
     run.SetRows(&rows);
     run.SetUi(&ui);
-    RenameRunOptions options;
-    options.displayWarningMessage = 0;
-    options.displayConfirmationMessage = 0;
+    RenameRunOptions options = UnaskedOptions();
     options.logActivity = log ? 1 : 0;
     run.SetOptions(options);
     if (log)
@@ -157,10 +155,7 @@ double ListRun(const QString& folder, int count)
     CRenameRun run(engine);
     run.SetComputedNames(names);
     run.SetUi(&ui);
-    RenameRunOptions options;
-    options.displayWarningMessage = 0;
-    options.displayConfirmationMessage = 0;
-    run.SetOptions(options);
+    run.SetOptions(UnaskedOptions());
     QElapsedTimer timer;
     timer.start();
     const RenameRunResult result = run.Run({&rows, false, false});

@@ -60,10 +60,7 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
     run.SetComputedNames(names);
     run.SetRows(&renameRows);
     run.SetUi(&ui);
-    RenameRunOptions options;
-    options.displayWarningMessage = 0;
-    options.displayConfirmationMessage = 0;
-    run.SetOptions(options);
+    run.SetOptions(UnaskedOptions());
     EXPECT_EQ(run.Run({&renameRows, false, false}).processed, 3);
 
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
@@ -180,10 +177,7 @@ TEST_F(FileListRenameRowsTest, RowUpdatesReachTheViewsTogetherAndBeforeEachQuest
     const RecomputeOutcome names = NamesToRename(kRows);
     run.SetComputedNames(names);
     run.SetUi(&ui);
-    RenameRunOptions options;
-    options.displayWarningMessage = 0;
-    options.displayConfirmationMessage = 0;
-    run.SetOptions(options);
+    run.SetOptions(UnaskedOptions());
     told.clear();
     EXPECT_EQ(run.Run({&renameRows, false, false}).processed, kRows - 1);
 

@@ -201,6 +201,15 @@ inline RecomputeOutcome NamesToRename(qint64 changed = 1)
     return names;
 }
 
+/// The options of a run that asks nothing before it starts (no warning, no confirmation).
+inline RenameRunOptions UnaskedOptions()
+{
+    RenameRunOptions options;
+    options.displayWarningMessage = 0;
+    options.displayConfirmationMessage = 0;
+    return options;
+}
+
 /// Wires a rename run to the fakes a test drives it with.
 inline void WireRun(CRenameRun& run, FakeRenameRows& rows, ScriptedRenameUi& ui, FakeEscape& escape)
 {
