@@ -11,8 +11,8 @@
 #include "theme/themecolours.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,8 +28,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -152,10 +154,9 @@ public:
     }
     QComboBox* Combo(int id, const QStringList& items, int row, int column, int span = 1)
     {
-        auto* combo = new QComboBox(m_box);
+        auto* combo = new CCriteriaComboBox(m_box);
         combo->setObjectName(Id(id));
         combo->addItems(items);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(4);
         combo->setMaximumHeight(combo->fontMetrics().height() + 8);
         m_grid->addWidget(combo, row, column, 1, span);
@@ -822,4 +823,43 @@ void SetAddPanelWidened(CriteriaBand& band, bool widened)
     band.row1Layout->setStretchFactor(band.replaceColumn, widened ? 2 : 1);
     band.row1Layout->setStretchFactor(band.addPanel, widened ? 1 : 0);
     band.addPanel->setSizePolicy(widened ? QSizePolicy::Preferred : QSizePolicy::Maximum, QSizePolicy::Preferred);
+}
+
+CCriteriaComboBox::CCriteriaComboBox(QWidget* parent)
+    : QComboBox(parent)
+{}
+
+QSize CCriteriaComboBox::sizeHint() const
+{
+    if (!m_hint.isValid()) {
+        // As the toolkit sizes a box that fits its minimum contents length and an icon.
+        const QFontMetrics metrics = fontMetrics();
+        const QSize icon = iconSize();
+        QSize contents(minimumContentsLength() * metrics.horizontalAdvance(u'X') + icon.width() + 4,
+                       std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+        contents.setHeight(std::max(contents.height(), icon.height() + 2));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    }
+    return m_hint;
+}
+
+QSize CCriteriaComboBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CCriteriaComboBox::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::MacSizeChange:
+        m_hint = QSize();
+        break;
+    default:
+        break;
+    }
+    QComboBox::changeEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QList>
 
@@ -40,6 +41,24 @@ private:
     bool m_highlighting = false;
     bool m_dark = false;
     QColor m_colour;
+};
+
+/// A criteria list box: as wide as its minimum contents length and an icon, whatever its items.
+/// The toolkit's box of that size builds its popup list at once; this one, like a plain box,
+/// builds it when it first opens, which most of the window's boxes never do.
+class CCriteriaComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit CCriteriaComboBox(QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    mutable QSize m_hint;
 };
 
 /// The criteria band of the main window as built: the fifteen panels (each a group box named by

@@ -12,6 +12,7 @@
 #include "filelist/ui/filelistdelegate.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriabinding.h"
+#include "mainwnd/criteriapanels.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
 #include "support/mainwindowfixture.h"
@@ -777,6 +778,41 @@ TEST_F(KorvaneDlgTest, EveryNumberedControlAndCommandCarriesItsId)
         EXPECT_NE(dlg->findChild<QAction*>(QString::number(id)), nullptr) << id;
     EXPECT_EQ(Control<QWidget>(1008)->property("title").toString(), QStringLiteral("正则表达式 (1)"));
     EXPECT_EQ(Control<QPushButton>(1060)->text(), QStringLiteral("重命名"));
+}
+
+TEST_F(KorvaneDlgTest, CriteriaListBoxesFitFourCharactersAndMakeTheirListWhenOpened)
+{
+    const auto popupOf = [](const QComboBox* combo) {
+        for (const QObject* child : combo->children())
+            if (child->inherits("QComboBoxPrivateContainer"))
+                return true;
+        return false;
+    };
+    const QList<CCriteriaComboBox*> boxes = dlg->findChildren<CCriteriaComboBox*>();
+    ASSERT_GE(boxes.size(), 10);
+    for (CCriteriaComboBox* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_FALSE(popupOf(box));
+        // The toolkit's own box of that size, with the same font, style and items.
+        QComboBox reference;
+        reference.setStyle(box->style());
+        reference.setFont(box->font());
+        for (int i = 0; i < box->count(); ++i)
+            reference.addItem(box->itemText(i));
+        reference.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        reference.setMinimumContentsLength(box->minimumContentsLength());
+        EXPECT_EQ(box->sizeHint(), reference.sizeHint());
+        EXPECT_EQ(box->minimumSizeHint(), reference.minimumSizeHint());
+    }
+    CCriteriaComboBox* box = boxes.front();
+    QFont larger = box->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    const int narrower = box->sizeHint().width();
+    box->setFont(larger);
+    EXPECT_GT(box->sizeHint().width(), narrower);
+    box->showPopup();
+    EXPECT_TRUE(popupOf(box));
+    box->hidePopup();
 }
 
 TEST_F(KorvaneDlgTest, OptionsAreWrittenAtExitAndAFailedWriteIsReportedOnce)
