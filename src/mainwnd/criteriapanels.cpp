@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -831,35 +830,19 @@ CCriteriaComboBox::CCriteriaComboBox(QWidget* parent)
 
 QSize CCriteriaComboBox::sizeHint() const
 {
-    if (!m_hint.isValid()) {
-        // As the toolkit sizes a box that fits its minimum contents length and an icon.
-        const QFontMetrics metrics = fontMetrics();
-        const QSize icon = iconSize();
-        QSize contents(minimumContentsLength() * metrics.horizontalAdvance(u'X') + icon.width() + 4,
-                       std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
-        contents.setHeight(std::max(contents.height(), icon.height() + 2));
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
-    }
-    return m_hint;
+    // As the toolkit sizes a box that fits its minimum contents length and an icon; made at each
+    // call, so that no change of the length, the icon size, the font or the style meets an old size.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize icon = iconSize();
+    QSize contents(minimumContentsLength() * metrics.horizontalAdvance(u'X') + icon.width() + 4,
+                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    contents.setHeight(std::max(contents.height(), icon.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
 }
 
 QSize CCriteriaComboBox::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-void CCriteriaComboBox::changeEvent(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::MacSizeChange:
-        m_hint = QSize();
-        break;
-    default:
-        break;
-    }
-    QComboBox::changeEvent(event);
 }

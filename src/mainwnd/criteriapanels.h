@@ -53,12 +53,6 @@ public:
     explicit CCriteriaComboBox(QWidget* parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    mutable QSize m_hint;
 };
 
 /// The criteria band of the main window as built: the fifteen panels (each a group box named by
