@@ -1,5 +1,6 @@
 #include "theme/thememanager.h"
 
+#include "app/ui/desktopstate.h"
 #include "theme/darkmode.h"
 #include "theme/korvanestyle.h"
 #include "theme/themecolours.h"
@@ -166,6 +167,8 @@ void CThemeManager::FollowDesktop(bool on)
     if (on == m_following)
         return;
     m_following = on;
+    if (!HasSessionBus())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

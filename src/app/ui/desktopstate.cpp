@@ -46,6 +46,13 @@ QVariant Call(const QDBusConnection& bus, const QString& service, const QString&
     return Unwrap(reply.arguments().constFirst());
 }
 
+/// The session's bus, or an unconnected one when the session has none (asking the library for
+/// the session bus then would make it launch one, a process start on every program start).
+QDBusConnection SessionBus()
+{
+    return HasSessionBus() ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("korvane-no-session-bus"));
+}
+
 QVariant Property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
                   const QString& name)
 {
@@ -54,6 +61,14 @@ QVariant Property(const QDBusConnection& bus, const QString& service, const QStr
 }
 
 } // namespace
+
+bool HasSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
 
 bool CreateShutdownBlockReason(QObject* window, const QString& reason)
 {
@@ -91,7 +106,7 @@ bool IsWorkstationLocked()
 
 bool IsScreenSaverRunning()
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection bus = SessionBus();
     // Desktops publish the screen saver under one of two paths.
     for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")}) {
         const QVariant active = Call(bus, QStringLiteral("org.freedesktop.ScreenSaver"), path,
@@ -104,10 +119,9 @@ bool IsScreenSaverRunning()
 
 bool IsScreenReaderActive(bool alsoNarrator)
 {
-    const bool enabled =
-        Property(QDBusConnection::sessionBus(), QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                 QStringLiteral("org.a11y.Status"), QStringLiteral("ScreenReaderEnabled"))
-            .toBool();
+    const bool enabled = Property(SessionBus(), QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                  QStringLiteral("org.a11y.Status"), QStringLiteral("ScreenReaderEnabled"))
+                             .toBool();
     if (enabled)
         return true;
     return alsoNarrator && IsNarratorRunning();
@@ -133,7 +147,7 @@ bool IsNarratorRunning()
 
 QVariant ReadDesktopSetting(const QString& ns, const QString& key)
 {
-    return Call(QDBusConnection::sessionBus(), QStringLiteral("org.freedesktop.portal.Desktop"),
+    return Call(SessionBus(), QStringLiteral("org.freedesktop.portal.Desktop"),
                 QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.portal.Settings"),
                 QStringLiteral("Read"), {ns, key});
 }

@@ -9,6 +9,10 @@
 
 class QObject;
 
+/// True when this session has a bus to ask: an address in the environment, or the session's
+/// standard socket in the runtime folder. Without one, the session's services are not asked at
+/// all, so that no bus is launched for a session that runs without one.
+bool HasSessionBus();
 /// Asks the login manager to hold off shutdown while `window` does work that must not be cut
 /// short, showing `reason` where the desktop lists what delays it. The hold lasts until
 /// DestroyShutdownBlockReason or the window's destruction. False without a window or when the
