@@ -163,9 +163,16 @@ void CShellListCtrl::RestoreColumnLayout()
     m_columns.clear();
     m_defaultColumns.clear();
     m_movingSections = true;
+    QStringList names;
+    std::vector<int> defaults;
+    for (int column = 0; column < kFileListColumnCount; ++column) {
+        names.append(QLatin1String(kColumns[column].widthValue));
+        defaults.push_back(Scaled(kColumns[column].defaultWidth));
+    }
+    const std::vector<int> widths = m_store->ReadInts(names, defaults);
     for (int column = 0; column < kFileListColumnCount; ++column) {
         const ColumnInfo& info = kColumns[column];
-        int width = m_store->ReadInt(QLatin1String(info.widthValue), Scaled(info.defaultWidth));
+        int width = widths[static_cast<size_t>(column)];
         if (column <= kColumnNewName)
             width = width < 21 ? 20 : width;
         if (width > 0)
@@ -173,10 +180,15 @@ void CShellListCtrl::RestoreColumnLayout()
         RegisterColumnState(column, width > 0 || column <= kColumnNewName, info.defaultVisible, info.hideable,
                             info.pickerWidth);
     }
-    // The display order: "Column N" holds the column shown at position N.
-    std::vector<int> order;
-    for (int position = 0; position < kFileListColumnCount; ++position)
-        order.push_back(m_store->ReadInt(QStringLiteral("Column %1").arg(position), header->logicalIndex(position)));
+    // The display order: "Column N" holds the column shown at position N; by default, the order the
+    // columns stand in now.
+    names.clear();
+    defaults.clear();
+    for (int position = 0; position < kFileListColumnCount; ++position) {
+        names.append(QStringLiteral("Column %1").arg(position));
+        defaults.push_back(header->logicalIndex(position));
+    }
+    const std::vector<int> order = m_store->ReadInts(names, defaults);
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     bool valid = true;

@@ -1,6 +1,7 @@
 #include "filelist/ui/shelllistctrl.h"
 
 #include "engine/filelistcolumns.h"
+#include "filelist/ui/columnlayoutstore.h"
 #include "filelist/ui/filelistuitestsupport.h"
 
 #include <gtest/gtest.h>
@@ -455,3 +456,18 @@ TEST_F(ShellListCtrlTest, BoldHighlightDrawsTheChangedCharactersInTheirColours)
 }
 
 } // namespace
+
+// The settings section keeps the layout: read back in one go, each name gets its stored value or,
+// without one, its own default.
+TEST(ProfileColumnLayoutStoreTest, ReadsStoredValuesAndDefaultsOfTheOthers)
+{
+    CProfileColumnLayoutStore store(QStringLiteral("Column Layout Test"));
+    store.WriteInt(QStringLiteral("Column 0"), 3);
+    store.WriteInt(QStringLiteral("Name Width"), 250);
+    const std::vector<int> values =
+        CProfileColumnLayoutStore(QStringLiteral("Column Layout Test"))
+            .ReadInts({QStringLiteral("Name Width"), QStringLiteral("Size Width"), QStringLiteral("Column 0")},
+                      {100, 60, 0});
+    EXPECT_EQ(values, (std::vector<int>{250, 60, 3}));
+    EXPECT_EQ(store.ReadInt(QStringLiteral("Size Width"), 61), 61);
+}
