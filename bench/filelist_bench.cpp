@@ -11,6 +11,7 @@
 
 #include "filelist/filelistmodel.h"
 #include "filelist/folderenumerator.h"
+#include "filelist/rowarena.h"
 
 #include "folderbenchmain.h"
 
@@ -98,7 +99,7 @@ void BM_ListIntoModel(benchmark::State& state)
         });
         QEventLoop loop;
         QObject::connect(model.get(), &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
-        const size_t heapBefore = mallinfo2().uordblks;
+        const size_t heapBefore = mallinfo2().uordblks + CRowArena::MappedBytes();
         state.ResumeTiming();
 
         clock.start();
@@ -107,7 +108,7 @@ void BM_ListIntoModel(benchmark::State& state)
 
         state.PauseTiming();
         rows = model->rowCount();
-        bytesPerRow = double(mallinfo2().uordblks - heapBefore) / std::max(rows, 1);
+        bytesPerRow = double(mallinfo2().uordblks + CRowArena::MappedBytes() - heapBefore) / std::max(rows, 1);
         model.reset();
         state.ResumeTiming();
     }

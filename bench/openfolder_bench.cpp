@@ -25,6 +25,7 @@
 
 #include "engineovermodel.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/rowarena.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
@@ -67,11 +68,12 @@ void WaitUntil(const std::function<bool()>& done)
     loop.exec();
 }
 
-/// The bytes the heap has handed out, big blocks (mapped on their own) included.
+/// The bytes the heap has handed out, big blocks (mapped on their own) and the rows' big chunks
+/// (straight from the system) included.
 size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + CRowArena::MappedBytes();
 }
 
 double Median(std::vector<double> values)

@@ -22,6 +22,7 @@
 #include "engine/nameengine.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/rowarena.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,10 +69,11 @@ double BestMs(const std::function<void()>& prepare, const std::function<void()>&
     return *std::min_element(times.begin(), times.end());
 }
 
+/// The heap's bytes in use, with the rows' big chunks that come straight from the system.
 size_t HeapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + CRowArena::MappedBytes();
 }
 
 double PeakRssMb()

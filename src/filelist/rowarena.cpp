@@ -1,6 +1,8 @@
 #include "filelist/rowarena.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -15,32 +17,76 @@ namespace
 constexpr size_t kFirstChunk = 64 * 1024;
 constexpr size_t kLargestChunk = 8 * 1024 * 1024;
 constexpr size_t kLargePage = 2 * 1024 * 1024;
+
+std::atomic<size_t> g_mappedBytes{0};
+
+/// `size` bytes (whole large pages) that start on a large page, straight from the system; null when
+/// it has none to give. Mapped with a large page to spare, then trimmed to the aligned span, so that
+/// the chunk takes no more address space than its size (an aligned block from the heap would take a
+/// large page more).
+char* MapLargeChunk(size_t size)
+{
+#if defined(__linux__)
+    const size_t span = size + kLargePage;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto begin = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = (begin + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    const uintptr_t end = start + size;
+    if (start > begin)
+        munmap(mapped, start - begin);
+    if (begin + span > end)
+        munmap(reinterpret_cast<void*>(end), begin + span - end);
+#if defined(MADV_HUGEPAGE)
+    // Only advice: where the system has no large pages to give, the chunk keeps small ones.
+    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<char*>(start);
+#else
+    static_cast<void>(size);
+    return nullptr;
+#endif
+}
 } // namespace
+
+size_t CRowArena::MappedBytes()
+{
+    return g_mappedBytes.load(std::memory_order_relaxed);
+}
 
 CRowArena::~CRowArena()
 {
-    for (const Chunk& chunk : m_chunks)
-        std::free(chunk.base);
+    for (const Chunk& chunk : m_chunks) {
+        if (!chunk.mapped) {
+            std::free(chunk.base);
+            continue;
+        }
+#if defined(__linux__)
+        munmap(chunk.base, chunk.size);
+#endif
+        g_mappedBytes.fetch_sub(chunk.size, std::memory_order_relaxed);
+    }
 }
 
 void CRowArena::AddChunk(size_t atLeast)
 {
     size_t size = m_chunks.empty() ? kFirstChunk : std::min(m_chunks.back().size * 2, kLargestChunk);
     size = std::max(size, atLeast);
-    // Chunks of whole large pages start on one, so that all of them may be large pages. They come
-    // from malloc, so that the heap's figures count them like every other record.
+    // Chunks of whole large pages start on one, so that all of them may be large pages; smaller
+    // ones come from the heap.
     const bool large = size >= kLargePage;
     if (large)
         size = (size + kLargePage - 1) / kLargePage * kLargePage;
-    void* base = large ? std::aligned_alloc(kLargePage, size) : std::malloc(size);
+    char* base = large ? MapLargeChunk(size) : nullptr;
+    const bool mapped = base != nullptr;
+    if (!mapped)
+        base = static_cast<char*>(std::malloc(size));
     if (base == nullptr)
         throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Only advice: where the system has no large pages to give, the chunk keeps small ones.
-    if (large)
-        madvise(base, size, MADV_HUGEPAGE);
-#endif
-    m_chunks.push_back({static_cast<char*>(base), size});
+    if (mapped)
+        g_mappedBytes.fetch_add(size, std::memory_order_relaxed);
+    m_chunks.push_back({base, size, mapped});
     m_used = 0;
     m_reserved += size;
 }

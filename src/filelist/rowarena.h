@@ -37,12 +37,16 @@ public:
 
     /// Bytes taken from the system for the arena.
     size_t ReservedBytes() const { return m_reserved; }
+    /// Bytes of the big chunks of all arenas of the process, which come straight from the system
+    /// and not through the heap: the heap's own figures do not count them.
+    static size_t MappedBytes();
 
 private:
     struct Chunk
     {
         char* base = nullptr;
         size_t size = 0;
+        bool mapped = false; ///< straight from the system (else from the heap)
     };
     void AddChunk(size_t atLeast);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 TEST(ListItemDataTest, LengthTextsReadLikeTheCLibrary)
@@ -194,6 +195,23 @@ TEST(ListItemDataTest, AnArenaHandsBackWhatADroppedItemTook)
     EXPECT_EQ(reinterpret_cast<quintptr>(big) % 16, 0u);
     arena.Rewind(beforeBig);
     EXPECT_EQ(arena.Allocate(100, 16), big);
+}
+
+// A chunk of large pages starts on one and takes no more than its size, which the heap's figures
+// learn through the arena (it does not come from the heap); it is given back with the arena.
+TEST(ListItemDataTest, AnArenasLargeChunksStartOnALargePageAndAreCounted)
+{
+    constexpr size_t kLargePage = 2 * 1024 * 1024;
+    const size_t before = CRowArena::MappedBytes();
+    {
+        CRowArena arena;
+        auto* chunk = static_cast<char*>(arena.Allocate(3 * kLargePage, 16));
+        EXPECT_EQ(reinterpret_cast<quintptr>(chunk) % kLargePage, 0u);
+        std::memset(chunk, 0x5a, 3 * kLargePage);
+        EXPECT_EQ(arena.ReservedBytes(), 3 * kLargePage);
+        EXPECT_EQ(CRowArena::MappedBytes() - before, 3 * kLargePage);
+    }
+    EXPECT_EQ(CRowArena::MappedBytes(), before);
 }
 
 TEST(ListItemDataTest, RareValuesLeaveNoBlockBehindOnceCleared)
