@@ -46,11 +46,12 @@ QVariant Call(const QDBusConnection& bus, const QString& service, const QString&
     return Unwrap(reply.arguments().constFirst());
 }
 
-/// The session's bus, or an unconnected one when the session has none (asking the library for
-/// the session bus then would make it launch one, a process start on every program start).
+/// The session's bus, or a connection to nothing when the session has none: asking the library for
+/// the session bus then would make it launch one, a process start on every program start. A
+/// connection without a name is made without starting the library's bus thread.
 QDBusConnection SessionBus()
 {
-    return HasSessionBus() ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("korvane-no-session-bus"));
+    return HasSessionBus() ? QDBusConnection::sessionBus() : QDBusConnection(QString());
 }
 
 QVariant Property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,

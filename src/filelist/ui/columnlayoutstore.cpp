@@ -16,12 +16,7 @@ CProfileColumnLayoutStore::CProfileColumnLayoutStore(QString section)
 
 int CProfileColumnLayoutStore::ReadInt(const QString& name, int defaultValue) const
 {
-    CSYRegKey key;
-    if (key.Create(RegRoot::CurrentUser, m_sectionPath) != kRegSuccess)
-        return defaultValue;
-    int value = defaultValue;
-    key.ReadDword(name, value);
-    return value;
+    return ReadInts({name}, {defaultValue}).front();
 }
 
 void CProfileColumnLayoutStore::WriteInt(const QString& name, int value)
