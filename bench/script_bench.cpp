@@ -1,7 +1,8 @@
 // Speed of renaming by script: a one-line script (newName = name.toUpperCase()) run for each of
 // 100,000 items through the host, beside the same work done by one loop inside the engine without
 // host calls. Both report ns per item; the difference is what the host adds per item (the run
-// lock, the file record, one script run, the name read and the new name written back).
+// lock, the file record, one script run, the name read and the new name written back). The host's
+// runs are made as the recompute makes them, all inside one call of the host.
 //
 // The repetitions of the two run interleaved (5 unless --benchmark_repetitions says otherwise), and
 // the last lines give the host's time per item over the engine's, the n-th repetition of one over
@@ -65,14 +66,18 @@ void BM_RenameScriptThroughHost(benchmark::State& state)
         info.folder = QStringLiteral("/photos/2023");
         info.ext = info.origExt = QStringLiteral(".jpg");
         QString newName, newExt, newLocation;
-        for (int i = 0; i < kItems; ++i) {
-            info.name = info.origName = names[static_cast<size_t>(i)];
-            info.counter = static_cast<quint32>(i + 1);
-            if (!host.RenameFileByScript(QString(), info, newName, newExt, newLocation, error, nullptr, script.get())) {
-                Fail(state, error);
-                break;
+        // As the recompute makes them: the runs of all items in one call of the host.
+        host.RunScriptCalls([&] {
+            for (int i = 0; i < kItems; ++i) {
+                info.name = info.origName = names[static_cast<size_t>(i)];
+                info.counter = static_cast<quint32>(i + 1);
+                if (!host.RenameFileByScript(QString(), info, newName, newExt, newLocation, error, nullptr,
+                                             script.get())) {
+                    Fail(state, error);
+                    break;
+                }
             }
-        }
+        });
         benchmark::DoNotOptimize(newName);
         script.reset();
         host.EndRun();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,9 @@ public:
     virtual void EndRun() = 0;
     /// Compiles the script text in the run's environment; null with error set on failure.
     virtual std::unique_ptr<CompiledScript> CompileScript(const QString& text, QString& error) = 0;
+    /// Calls `work`, which makes the run's RenameFileByScript calls, once; a host may make those
+    /// calls cheaper when it knows they come together.
+    virtual void RunScriptCalls(const std::function<void()>& work) { work(); }
     /// Runs the script for one file. False on a script error or a lock time-out, with error set.
     virtual bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName,
                                     QString& newExtension, QString& newLocation, QString& error, bool* result,

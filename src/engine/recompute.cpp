@@ -274,162 +274,171 @@ RecomputeOutcome CNameEngine::ComputeAllNewNames(const RecomputeRequest& request
     EngineRowValues values;
     EngineRowDates dates;
     EngineRowResults results;
-    for (const int row : selected) {
-        if (visited > 500 && visited % 1000 == 0)
-            m_hooks->SetStatusText(Tr("Computing new name(s)... %1 ... press ESC to cancel.").arg(visited), false);
-        ++visited;
-        context.itemIndex = row;
-        ++context.itemCount;
+    // The rows' script runs come together, so the host may make them as one piece.
+    const auto computeRows = [&] {
+        for (const int row : selected) {
+            if (visited > 500 && visited % 1000 == 0)
+                m_hooks->SetStatusText(Tr("Computing new name(s)... %1 ... press ESC to cancel.").arg(visited), false);
+            ++visited;
+            context.itemIndex = row;
+            ++context.itemCount;
 
-        m_rows->GetItemValues(row, values);
-        const bool isFolder = values.isFolder;
-        if (datesNeeded != 0)
-            m_rows->GetItemDates(row, datesNeeded, dates);
-        if (linkedMode && !isFolder && links.linked.contains(GetExtension(values.name).toLower()))
-            continue;
+            m_rows->GetItemValues(row, values);
+            const bool isFolder = values.isFolder;
+            if (datesNeeded != 0)
+                m_rows->GetItemDates(row, datesNeeded, dates);
+            if (linkedMode && !isFolder && links.linked.contains(GetExtension(values.name).toLower()))
+                continue;
 
-        if (numberTextNeeded)
-            NumberToText(current, m_criteria.numberingType, digits, m_criteria.numberingCase, context.numberText);
+            if (numberTextNeeded)
+                NumberToText(current, m_criteria.numberingType, digits, m_criteria.numberingCase, context.numberText);
 
-        const qint64 created = values.created;
-        const qint64 modified = values.modified;
-        const qint64 accessed = values.accessed;
-        const qint64 dateTaken = dates.dateTaken;
-        const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
-            return time.mode == TimestampMode::NoChange
-                       ? 0
-                       : ComputeNewTimestamp(currentTime, time.mode, time.fixedTime, otherTime, time.offset,
-                                             time.negative, dateTaken);
-        };
-        const qint64 newCreated = newTime(times.created, created, modified);
-        const qint64 newModified = newTime(times.modified, modified, created);
-        const qint64 newAccessed = newTime(times.accessed, accessed, created);
+            const qint64 created = values.created;
+            const qint64 modified = values.modified;
+            const qint64 accessed = values.accessed;
+            const qint64 dateTaken = dates.dateTaken;
+            const auto newTime = [&](const TimestampChangeSettings::Time& time, qint64 currentTime, qint64 otherTime) {
+                return time.mode == TimestampMode::NoChange
+                           ? 0
+                           : ComputeNewTimestamp(currentTime, time.mode, time.fixedTime, otherTime, time.offset,
+                                                 time.negative, dateTaken);
+            };
+            const qint64 newCreated = newTime(times.created, created, modified);
+            const qint64 newModified = newTime(times.modified, modified, created);
+            const qint64 newAccessed = newTime(times.accessed, accessed, created);
 
-        context.itemDate = 0.0;
-        context.itemDateInvalid = 0;
-        context.autoDateTime = 0;
-        qint64 dateSeconds = 0;
-        if (autoDateNeeded) {
-            switch (m_criteria.autoDateType) {
-            case AutoDateType::CreatedCurrent:
-                dateSeconds = created;
-                break;
-            case AutoDateType::CreatedNew:
-                dateSeconds = newCreated;
-                break;
-            case AutoDateType::ModifiedCurrent:
-                dateSeconds = modified;
-                break;
-            case AutoDateType::ModifiedNew:
-                dateSeconds = newModified;
-                break;
-            case AutoDateType::AccessedCurrent:
-                dateSeconds = accessed;
-                break;
-            case AutoDateType::AccessedNew:
-                dateSeconds = newAccessed;
-                break;
-            case AutoDateType::TakenOriginal:
-                dateSeconds = dates.exifOriginal;
-                break;
-            case AutoDateType::TakenDigitized:
-                dateSeconds = dates.exifDigitized;
-                break;
-            case AutoDateType::TakenModified:
-                dateSeconds = dates.exifDateTime;
-                break;
-            case AutoDateType::TakenLatest:
-                dateSeconds = values.timeTaken;
-                break;
-            case AutoDateType::Now:
-                dateSeconds = CTimeUtilities::GetCurrentUnixTime();
-                break;
-            case AutoDateType::ItemDate:
-                context.itemDate = dates.itemDate;
-                context.itemDateInvalid = dates.itemDateInvalid;
-                break;
-            default:
-                break;
+            context.itemDate = 0.0;
+            context.itemDateInvalid = 0;
+            context.autoDateTime = 0;
+            qint64 dateSeconds = 0;
+            if (autoDateNeeded) {
+                switch (m_criteria.autoDateType) {
+                case AutoDateType::CreatedCurrent:
+                    dateSeconds = created;
+                    break;
+                case AutoDateType::CreatedNew:
+                    dateSeconds = newCreated;
+                    break;
+                case AutoDateType::ModifiedCurrent:
+                    dateSeconds = modified;
+                    break;
+                case AutoDateType::ModifiedNew:
+                    dateSeconds = newModified;
+                    break;
+                case AutoDateType::AccessedCurrent:
+                    dateSeconds = accessed;
+                    break;
+                case AutoDateType::AccessedNew:
+                    dateSeconds = newAccessed;
+                    break;
+                case AutoDateType::TakenOriginal:
+                    dateSeconds = dates.exifOriginal;
+                    break;
+                case AutoDateType::TakenDigitized:
+                    dateSeconds = dates.exifDigitized;
+                    break;
+                case AutoDateType::TakenModified:
+                    dateSeconds = dates.exifDateTime;
+                    break;
+                case AutoDateType::TakenLatest:
+                    dateSeconds = values.timeTaken;
+                    break;
+                case AutoDateType::Now:
+                    dateSeconds = CTimeUtilities::GetCurrentUnixTime();
+                    break;
+                case AutoDateType::ItemDate:
+                    context.itemDate = dates.itemDate;
+                    context.itemDateInvalid = dates.itemDateInvalid;
+                    break;
+                default:
+                    break;
+                }
             }
-        }
-        if (dateSeconds != 0)
-            context.autoDateTime = CTimeUtilities::UnixTimeToLocalTime(dateSeconds);
+            if (dateSeconds != 0)
+                context.autoDateTime = CTimeUtilities::UnixTimeToLocalTime(dateSeconds);
 
-        context.itemName.swap(values.name);
-        // Rows of one folder share its texts: a copy only when the row's folder is another one.
-        if (!context.folderPath.isSharedWith(values.folderPath))
-            context.folderPath = values.folderPath;
-        context.isFolder = isFolder ? 16 : 0;
-        if (!context.subFolder.isSharedWith(values.subFolder))
-            context.subFolder = values.subFolder;
+            context.itemName.swap(values.name);
+            // Rows of one folder share its texts: a copy only when the row's folder is another one.
+            if (!context.folderPath.isSharedWith(values.folderPath))
+                context.folderPath = values.folderPath;
+            context.isFolder = isFolder ? 16 : 0;
+            if (!context.subFolder.isSharedWith(values.subFolder))
+                context.subFolder = values.subFolder;
 
-        QString& newName = results.newName;
-        QString newLocation;
-        int traceShown = 0;
-        ComputeNewName(newName, context, newLocation, traceShown, &scriptError, &scriptCancelled);
-        if (traceShown != 0) {
-            outcome.debugTraceShown = true;
-            context.traceItemIndex = -1;
-        }
-
-        qint64 used = current;
-        const bool breakRestart =
-            !previousNewName.isEmpty() && breakLength > 0 &&
-            QStringView(newName)
-                    .left(breakLength)
-                    .compare(QStringView(previousNewName).left(breakLength), Qt::CaseInsensitive) != 0;
-        const bool folderRestart = m_criteria.numberingBreakFolder != 0 &&
-                                   context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
-        if (breakRestart || folderRestart) {
-            context.numberText = NumberToText(restartValue, m_criteria.numberingType, digits, m_criteria.numberingCase);
-            int secondTraceShown = 0;
-            newLocation.clear();
-            ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptError, &scriptCancelled);
-            if (secondTraceShown != 0) {
+            QString& newName = results.newName;
+            QString newLocation;
+            int traceShown = 0;
+            ComputeNewName(newName, context, newLocation, traceShown, &scriptError, &scriptCancelled);
+            if (traceShown != 0) {
                 outcome.debugTraceShown = true;
                 context.traceItemIndex = -1;
             }
-            traceShown |= secondTraceShown;
-            used = restartValue;
-        }
-        // Each copy of a text costs a reference count change per row; only the restart rules in
-        // use read these.
-        if (m_criteria.numberingBreakFolder != 0)
-            previousSubFolder = context.subFolder;
-        if (breakLength > 0)
-            previousNewName = newName;
 
-        results.newAttributes = ApplyAttributeChanges(values.attributes, attributeChanges);
-        results.newCreated = changeTimes ? newCreated : 0;
-        results.newModified = changeTimes ? newModified : 0;
-        results.newAccessed = changeTimes ? newAccessed : 0;
-        results.timeTakenSource = times.dateTakenChangeTo != DateTakenChange::Unchanged &&
-                                          m_options.extractExifData != 0 && changeTimes && values.timeTaken > 0
-                                      ? static_cast<int>(times.dateTakenChangeTo)
-                                      : 0;
-        results.newLocation = !newLocation.isEmpty() ? newLocation : m_criteria.newLocationPath;
-        if (m_rows->SetItemResults(row, results)) {
-            outcome.anyItemChanged = true;
-            ++outcome.changedItemCount;
-        }
-        current = SaturatingAdd(used, increment);
+            qint64 used = current;
+            const bool breakRestart =
+                !previousNewName.isEmpty() && breakLength > 0 &&
+                QStringView(newName)
+                        .left(breakLength)
+                        .compare(QStringView(previousNewName).left(breakLength), Qt::CaseInsensitive) != 0;
+            const bool folderRestart = m_criteria.numberingBreakFolder != 0 &&
+                                       context.subFolder.compare(previousSubFolder, Qt::CaseInsensitive) != 0;
+            if (breakRestart || folderRestart) {
+                context.numberText =
+                    NumberToText(restartValue, m_criteria.numberingType, digits, m_criteria.numberingCase);
+                int secondTraceShown = 0;
+                newLocation.clear();
+                ComputeNewName(newName, context, newLocation, secondTraceShown, &scriptError, &scriptCancelled);
+                if (secondTraceShown != 0) {
+                    outcome.debugTraceShown = true;
+                    context.traceItemIndex = -1;
+                }
+                traceShown |= secondTraceShown;
+                used = restartValue;
+            }
+            // Each copy of a text costs a reference count change per row; only the restart rules in
+            // use read these.
+            if (m_criteria.numberingBreakFolder != 0)
+                previousSubFolder = context.subFolder;
+            if (breakLength > 0)
+                previousNewName = newName;
 
-        if (escape.IsDown() && traceShown == 0) {
-            outcome.cancelled = true;
-            break;
-        }
+            results.newAttributes = ApplyAttributeChanges(values.attributes, attributeChanges);
+            results.newCreated = changeTimes ? newCreated : 0;
+            results.newModified = changeTimes ? newModified : 0;
+            results.newAccessed = changeTimes ? newAccessed : 0;
+            results.timeTakenSource = times.dateTakenChangeTo != DateTakenChange::Unchanged &&
+                                              m_options.extractExifData != 0 && changeTimes && values.timeTaken > 0
+                                          ? static_cast<int>(times.dateTakenChangeTo)
+                                          : 0;
+            results.newLocation = !newLocation.isEmpty() ? newLocation : m_criteria.newLocationPath;
+            if (m_rows->SetItemResults(row, results)) {
+                outcome.anyItemChanged = true;
+                ++outcome.changedItemCount;
+            }
+            current = SaturatingAdd(used, increment);
 
-        if (linkedMode && !isFolder && GetExtension(context.itemName).toLower() == links.main) {
-            const QString base = StripExtension(newName);
-            const auto range = linkedFiles.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
-            EngineRowResults linked;
-            linked.nameOnly = true;
-            for (auto it = range.first; it != range.second; ++it) {
-                linked.newName = base + it->second.second;
-                m_rows->SetItemResults(it->second.first, linked);
+            if (escape.IsDown() && traceShown == 0) {
+                outcome.cancelled = true;
+                break;
+            }
+
+            if (linkedMode && !isFolder && GetExtension(context.itemName).toLower() == links.main) {
+                const QString base = StripExtension(newName);
+                const auto range =
+                    linkedFiles.equal_range(context.folderPath + u'>' + StripExtension(context.itemName));
+                EngineRowResults linked;
+                linked.nameOnly = true;
+                for (auto it = range.first; it != range.second; ++it) {
+                    linked.newName = base + it->second.second;
+                    m_rows->SetItemResults(it->second.first, linked);
+                }
             }
         }
-    }
+    };
+    if (context.script != nullptr && m_script != nullptr)
+        m_script->RunScriptCalls(computeRows);
+    else
+        computeRows();
     updates.End();
 
     ReleaseRun(context);

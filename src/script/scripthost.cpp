@@ -111,6 +111,14 @@ std::unique_ptr<CompiledScript> CScriptHost::CompileScript(const QString& text, 
     return std::make_unique<CBatchScript>(std::move(script));
 }
 
+void CScriptHost::RunScriptCalls(const std::function<void()>& work)
+{
+    if (m_batches.empty() || !m_batches.back()->IsOpen())
+        work();
+    else
+        RunInScriptFrame(work);
+}
+
 bool CScriptHost::RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName,
                                      QString& newExtension, QString& newLocation, QString& error, bool* result,
                                      const CompiledScript* script)

@@ -23,6 +23,8 @@ public:
     void BeginRun() override;
     void EndRun() override;
     std::unique_ptr<CompiledScript> CompileScript(const QString& text, QString& error) override;
+    /// Makes the calls inside one script frame of the run's batch (RunInScriptFrame).
+    void RunScriptCalls(const std::function<void()>& work) override;
     bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName,
                             QString& newExtension, QString& newLocation, QString& error, bool* result,
                             const CompiledScript* script) override;

@@ -5,9 +5,12 @@
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
+#include <js/SourceText.h>
 
 #include <chrono>
+#include <iterator>
 #include <mutex>
+#include <utility>
 
 using namespace ScriptInternal;
 
@@ -83,6 +86,46 @@ struct RunMark
 };
 
 thread_local bool t_inRun = false;
+
+/// The work of the thread's frame (RunInScriptFrame), until the frame's function takes it: a
+/// second call of the function finds nothing to do.
+thread_local const std::function<void()>* t_frameWork = nullptr;
+
+bool FrameWorkFunction(JSContext* /*cx*/, unsigned argc, JS::Value* vp)
+{
+    const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    if (const std::function<void()>* work = std::exchange(t_frameWork, nullptr))
+        (*work)();
+    args.rval().setUndefined();
+    return true;
+}
+
+/// Calls the work through a script function: the engine keeps its accounts of a run only for the
+/// outermost script on the stack. Neither function is reachable from the batch's scripts. False
+/// when the call could not be made (the work has not run then).
+bool CallThroughScriptFrame(ThreadState& state)
+{
+    JSContext* cx = state.cx;
+    JS::RootedObject global(cx, *state.global);
+    JS::RootedFunction native(cx, JS_NewFunction(cx, FrameWorkFunction, 0, 0, "work"));
+    if (!native)
+        return false;
+    static constexpr char16_t kBody[] = u"work()";
+    JS::SourceText<char16_t> source;
+    if (!source.init(cx, kBody, std::size(kBody) - 1, JS::SourceOwnership::Borrowed))
+        return false;
+    JS::CompileOptions options(cx);
+    options.setFileAndLine("frame", 1);
+    const char* argumentNames[] = {"work"};
+    JS::RootedObjectVector scope(cx);
+    JS::RootedFunction frame(cx, JS::CompileFunction(cx, scope, options, "frame", 1, argumentNames, source));
+    if (!frame)
+        return false;
+    JS::RootedValueArray<1> arguments(cx);
+    arguments[0].setObject(*JS_GetFunctionObject(native));
+    JS::RootedValue ignored(cx);
+    return JS_CallFunction(cx, global, frame, arguments, &ignored);
+}
 
 } // namespace
 
@@ -229,4 +272,23 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     else
         newExtension.prepend(u'.');
     return true;
+}
+
+void RunInScriptFrame(const std::function<void()>& work)
+{
+    ThreadState& state = CurrentThread();
+    if (!IsScriptEngineStarted() || !state.batchOpen || state.cx == nullptr || t_inRun) {
+        work();
+        return;
+    }
+    t_frameWork = &work;
+    CallThroughScriptFrame(state);
+    // Whatever became of the call (no memory for the function, a stop pending from an earlier run),
+    // the work is done once; nothing of the frame is left pending for the next run.
+    const bool notRun = t_frameWork != nullptr;
+    t_frameWork = nullptr;
+    if (JS_IsExceptionPending(state.cx))
+        JS_ClearPendingException(state.cx);
+    if (notRun)
+        work();
 }

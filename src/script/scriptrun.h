@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct ScriptFileInfo;
 
 /// Runs the script for one file in the calling thread's open batch (CScriptBatch) and gives the
@@ -21,3 +23,10 @@ struct ScriptFileInfo;
 bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, QString& newName, QString& newExtension,
                         QString& newLocation, QString& error, bool* result = nullptr,
                         const CScriptBatch::Script* script = nullptr);
+
+/// Calls `work` once, from inside one script frame of the calling thread's open batch, so that the
+/// runs it makes (RenameFileByScript) are nested in that frame: the engine then keeps its accounts
+/// of a run (it reads the clock twice) once for the frame instead of once per run. The nested runs
+/// behave as runs on their own: they run in the batch's global, an error or a stop ends only its
+/// own run. Without an open batch, or when the frame cannot be entered, `work` is called directly.
+void RunInScriptFrame(const std::function<void()>& work);

@@ -274,3 +274,51 @@ TEST_F(ScriptTest, OutputsOneItemSetNeverReachTheNext)
     script.reset();
     host.EndRun();
 }
+
+TEST_F(ScriptTest, RunsMadeTogetherBehaveAsRunsOnTheirOwn)
+{
+    CScriptHost host;
+    int calls = 0;
+    // Without an open batch the work is still done, once.
+    host.RunScriptCalls([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+
+    host.BeginRun();
+    QString error;
+    auto script = host.CompileScript(QStringLiteral("var runs = (typeof runs == 'undefined') ? 1 : runs + 1;\n"
+                                                    "if (counter == 2) throw 'two';\n"
+                                                    "if (counter == 3) for (;;) {}\n"
+                                                    "newName = name + '_' + runs; true"),
+                                     error);
+    ASSERT_NE(script, nullptr) << error.toStdString();
+    // Escape is pressed while the third item runs, and only then.
+    bool escapeDown = false;
+    SetThreadEscapeProbe([&] { return escapeDown; });
+    QStringList outcomes;
+    host.RunScriptCalls([&] {
+        ++calls;
+        for (quint32 counter = 1; counter <= 4; ++counter) {
+            ScriptFileInfo info = File(QStringLiteral("img%1").arg(counter));
+            info.counter = counter;
+            QString name, ext, location, itemError;
+            escapeDown = counter == 3;
+            const bool ran =
+                host.RenameFileByScript(QString(), info, name, ext, location, itemError, nullptr, script.get());
+            escapeDown = false;
+            outcomes << (ran ? name : itemError.left(itemError.indexOf(QStringLiteral(" in :"))));
+        }
+    });
+    SetThreadEscapeProbe({});
+    EXPECT_EQ(calls, 2);
+    // The global lives across the runs; an error or a stop ends its own run only.
+    EXPECT_EQ(outcomes, (QStringList{QStringLiteral("img1_1"), QStringLiteral("two"),
+                                     QStringLiteral("Script stopped by the user (Escape)"), QStringLiteral("img4_4")}));
+    // Nothing of the runs is left pending for the next one.
+    ScriptFileInfo info = File();
+    QString name, ext, location;
+    ASSERT_TRUE(host.RenameFileByScript(QString(), info, name, ext, location, error, nullptr, script.get()))
+        << error.toStdString();
+    EXPECT_EQ(name, QStringLiteral("IMG_01_5"));
+    script.reset();
+    host.EndRun();
+}
