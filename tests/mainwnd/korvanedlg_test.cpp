@@ -15,6 +15,7 @@
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
+#include "script/scriptengine.h"
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 #include "theme/xsplitterwnd.h"
@@ -41,6 +42,16 @@ namespace
 
 /// A main window made at set-up on a temporary folder; each test starts it.
 using KorvaneDlgTest = MainWindowFixture;
+
+/// Shuts the script engine down after the last test (nothing when no test started it), as the
+/// program does at exit.
+class ScriptEngineEnvironment final : public ::testing::Environment
+{
+public:
+    void TearDown() override { StopScriptEngine(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_scriptEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ScriptEngineEnvironment);
 
 } // namespace
 
@@ -75,6 +86,33 @@ TEST_F(KorvaneDlgTest, TypingInReplaceShowsTheNewNamesOfTheSelectedRows)
         (void)QTest::qWaitFor([this] { return !dlg->Recompute().IsRunning() && !dlg->Recompute().IsQueued(); });
         dlg->grab().save(picture);
     }
+}
+
+TEST_F(KorvaneDlgTest, AScriptRenamesEverySelectedRowOfThePreview)
+{
+    ASSERT_TRUE(StartScriptEngine());
+    WriteFile(QStringLiteral("files/a.txt"), "a");
+    WriteFile(QStringLiteral("files/b.txt"), "b");
+    WriteFile(QStringLiteral("files/c.txt"), "c");
+    StartOn({folder});
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.javascriptRenaming = 1;
+    // One row's error ends its own run only; the global lives through the recompute.
+    criteria.script = QStringLiteral("var n = (typeof n == 'undefined') ? 1 : n + 1;\n"
+                                     "if (name == 'b') throw 'no b';\n"
+                                     "newName = name.toUpperCase() + '_' + n; true");
+    dlg->SetCriteria(criteria);
+    // The script libraries are not installed beside the tests: their command takes sugar.js out.
+    ASSERT_EQ(dlg->Options().includeDateJs, 0);
+    dlg->Command(32905)->trigger();
+    ASSERT_EQ(dlg->Options().includeSugarJs, 0);
+    answerBox = MessageBoxFlags::kIdNo; // not tried again
+    dlg->Command(32772)->trigger();     // select all
+    EXPECT_SOON_EQ(NewNameOf(QStringLiteral("c.txt")), QStringLiteral("C_3.txt"));
+    EXPECT_EQ(NewNameOf(QStringLiteral("a.txt")), QStringLiteral("A_1.txt"));
+    EXPECT_EQ(NewNameOf(QStringLiteral("b.txt")), QStringLiteral("b.txt"));
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("no b"))) << messages[0].toStdString();
 }
 
 TEST_F(KorvaneDlgTest, ThePreviewMarksNewNamesTheRunWouldRefuse)
