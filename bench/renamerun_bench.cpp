@@ -1,181 +1,339 @@
-// The rename run over the files of one folder on tmpfs, side by side with a bare renameat2 loop
-// over the same files, in one process: the run with undo records and the activity log off, then
-// with the log on, then the undo of that run with the log on beside the same bare loop backwards.
+// The rename run as the window makes it, side by side with a bare renameat2 loop over the same
+// files, in one process: each folder is listed into the file list model, shown in the list view
+// the window uses, every row selected there, the new names computed by the engine over those rows,
+// and then renamed by the run through the model and the view's selection, with the window's events
+// let through while it goes. Three rows:
 //
-//   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm] [--no-log] [--list]
+//   the run with the activity log off    beside the bare loop
+//   the run with the log on              beside the bare loop
+//   the undo of that run, log on         beside the bare loop backwards
 //
-// With --list (QT_QPA_PLATFORM=offscreen) the run also goes through the file list the window uses:
-// the folder listed by the model, the list view shown over it with every row selected, the new
-// names in the rows, and the window's events let through while the run goes, as the window does.
+//   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm]
 //
-// For every N (100000 and 1000000 by default) each round times the bare loop and the run, each on
-// the same names in a fresh folder below --folder, made untimed. The best round of each is reported, and the ratio of
-// the two. HOME and the XDG folders point at a temporary folder, so the activity log and the settings stay there.
+// Every round makes fresh folders of the same names (untimed) and measures each row once, in the
+// same order, so that what the file system carries over from one folder to the next weighs on all
+// of them alike; the ratio of a round is the row's time over its baseline's time in that round.
+// Printed: the median time of each, and the median ratio with its spread (lowest to highest
+// round). The names vary as a user's folder has them: with and without an extension, several
+// extensions, long names. Each row checks that it did the work: every row selected, every new name
+// the one the bare loop gives, every file under its new name on disk (and under its old one after
+// the undo).
+//
+// The program sets the offscreen platform itself, so no display is needed. HOME and the XDG
+// folders point into a temporary folder, so the activity log and the settings stay there.
 
+#include "app/ui/processingstatus.h"
 #include "engine/activitylog.h"
+#include "engine/engineinterfaces.h"
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
+#include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/renamerows.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "support/memorylayoutstore.h"
-#include "support/renamerunfakes.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace
 {
 
+const QByteArray kPrefix = "Trip ";
+
+/// Names as a user's folder has them: photos, documents, names without an extension, two
+/// extensions, and long names.
 QByteArray OldName(int i)
 {
-    return "IMG_" + QByteArray::number(i).rightJustified(7, '0') + ".jpg";
+    const QByteArray n = QByteArray::number(i).rightJustified(7, '0');
+    switch (i % 5) {
+    case 0:
+        return "IMG_" + n + ".jpg";
+    case 1:
+        return "Notes " + n + ".txt";
+    case 2:
+        return "build-output-" + n;
+    case 3:
+        return "backup " + n + ".tar.gz";
+    default:
+        return "Minutes of the meeting about the new office building, draft number " + n +
+               " with the comments of everyone.docx";
+    }
 }
 
 QByteArray NewName(int i)
 {
-    return "Trip " + QByteArray::number(i).rightJustified(7, '0') + ".jpg";
+    return kPrefix + OldName(i);
 }
 
-// Renames every file of `from` to the same index of `to`; returns the seconds taken.
-double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to)
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "renamerun_bench: %s\n", what);
+    std::exit(1);
+}
+
+double Seconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+/// The baseline: renames every file of `from` to the same index of `to` (backwards: `to` back to
+/// `from`, the last first, as an undo goes); returns the seconds taken.
+double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to, bool backwards)
 {
     QElapsedTimer timer;
     timer.start();
-    for (size_t i = 0; i < from.size(); ++i) {
-        if (::renameat2(AT_FDCWD, from[i].constData(), AT_FDCWD, to[i].constData(), RENAME_NOREPLACE) != 0) {
+    const size_t count = from.size();
+    for (size_t step = 0; step < count; ++step) {
+        const size_t i = backwards ? count - 1 - step : step;
+        const QByteArray& source = backwards ? to[i] : from[i];
+        const QByteArray& target = backwards ? from[i] : to[i];
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
             std::perror("renameat2");
             std::exit(1);
         }
     }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    return Seconds(timer);
 }
 
-// Renames every file of `to` back to `from`, the last first (as an undo does); returns the seconds.
-double BareLoopBackwards(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to)
+/// The names in `folder` on disk.
+std::unordered_set<std::string> NamesOnDisk(const QByteArray& folder)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (size_t i = from.size(); i-- > 0;) {
-        if (::renameat2(AT_FDCWD, to[i].constData(), AT_FDCWD, from[i].constData(), RENAME_NOREPLACE) != 0) {
-            std::perror("renameat2");
-            std::exit(1);
-        }
-    }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    std::unordered_set<std::string> names;
+    DIR* dir = opendir(folder.constData());
+    if (dir == nullptr)
+        Fail("the folder cannot be read");
+    while (const dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.')
+            names.insert(entry->d_name);
+    closedir(dir);
+    return names;
 }
 
-// The run's seconds; with `undoSeconds`, the run is then undone with the log on (the undo command
-// without its question) and that is timed too.
-double TimedRun(const QString& folder, int count, bool log, const QString& logPath, double* undoSeconds = nullptr)
+/// Whether `folder` holds exactly the names `name(0..count-1)`.
+template <typename NameOf>
+bool FolderHolds(const QByteArray& folder, int count, NameOf name)
 {
-    CNameEngine engine;
-    const RecomputeOutcome names = NamesToRename(count);
-    FakeRenameRows rows;
-    rows.rows.reserve(static_cast<size_t>(count));
+    const std::unordered_set<std::string> names = NamesOnDisk(folder);
+    if (names.size() != static_cast<size_t>(count))
+        return false;
     for (int i = 0; i < count; ++i)
-        rows.Add(folder, QString::fromLatin1(OldName(i)), QString::fromLatin1(NewName(i)));
-    ScriptedRenameUi ui; // no answers: the run is to ask nothing
-    CRenameRun run(engine);
-    run.SetComputedNames(names);
-    run.SetRows(&rows);
-    run.SetUi(&ui);
-    RenameRunOptions options = UnaskedOptions();
-    options.logActivity = log ? 1 : 0;
-    run.SetOptions(options);
-    if (log)
-        SetLogFilePath(logPath);
+        if (names.count(name(i).toStdString()) == 0)
+            return false;
+    return true;
+}
 
-    QElapsedTimer timer;
-    timer.start();
-    const RenameRunResult result = run.Run({&rows, false, false});
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    for (const QString& question : ui.AskedTexts())
-        std::fprintf(stderr, "unexpected question: %s\n", qPrintable(question));
-    if (result.summary.renamed != count || run.History().Count() != count) {
-        std::fprintf(stderr, "the run renamed %lld of %d files\n", static_cast<long long>(result.summary.renamed),
-                     count);
+/// The window's side of a run as the window has it for a run that asks nothing: its events let
+/// through by the window's own pump, the Undo question answered Yes, and the folder listed again
+/// after an undo. Any other question fails the bench.
+class CBenchRunUi final : public IRenameRunUi
+{
+public:
+    CBenchRunUi(CFileListModel& model, QString folder)
+        : m_model(model)
+        , m_folder(std::move(folder))
+    {}
+    RenameAnswer Ask(const RenameQuestion& question) override
+    {
+        RenameAnswer answer;
+        if (question.kind == RenameQuestionKind::MessageBox && (question.flags & RenameBox::kYesNo) != 0 &&
+            m_undoQuestions > 0) {
+            --m_undoQuestions;
+            answer.button = RenameBox::kIdYes;
+            return answer;
+        }
+        std::fprintf(stderr, "unexpected question: %s\n", qPrintable(question.text));
         std::exit(1);
     }
-    if (undoSeconds) {
-        timer.restart();
-        RenameLogFile undoLog;
-        undoLog.Open();
-        const UndoOutcome outcome = run.History().Undo(&undoLog);
-        undoLog.Close();
-        *undoSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        if (!outcome.failures.isEmpty()) {
-            std::fprintf(stderr, "the undo failed for %lld files\n", static_cast<long long>(outcome.failures.size()));
-            std::exit(1);
-        }
+    bool ShowPreviewDialog(const RenameWorkList&, const PreviewRecord&) override { Fail("the preview was shown"); }
+    void PumpMessages() override { PumpWaitingMessages(); }
+    void StartFolderScan() override
+    {
+        ++m_scans;
+        m_model.StartFillList(m_folder);
     }
-    return seconds;
-}
+    /// The next question "undo all last changes?" is answered Yes.
+    void ExpectUndoQuestion() { m_undoQuestions = 1; }
+    bool UndoAsked() const { return m_undoQuestions == 0; }
+    int Scans() const { return m_scans; }
 
-// The run through the file list as the window has it (see the file comment); the seconds of the run.
-double ListRun(const QString& folder, int count)
+private:
+    CFileListModel& m_model;
+    QString m_folder;
+    int m_undoQuestions = 0;
+    int m_scans = 0;
+};
+
+/// The file list of the window over one folder: the model, the list view shown over it and its
+/// selection, the engine's rows over both, and the run.
+class CWindowList
 {
-    CFileListModel model;
-    model.SetFillParams({.listFiles = true, .listFolders = true});
-    model.SetSortColumn(kColumnName, true, false, false);
-    CShellListCtrl list(nullptr, std::make_unique<CMemoryLayoutStore>());
-    list.SetFileListModel(&model);
-    list.resize(1200, 800);
-    list.show();
+public:
+    explicit CWindowList(const QString& folder)
+        : m_list(nullptr, std::make_unique<CMemoryLayoutStore>())
+        , m_ui(m_model, folder)
+        , m_run(m_engine)
+    {
+        m_model.SetFillParams({.listFiles = true, .listFolders = true});
+        m_model.SetSortColumn(kColumnName, true, false, false);
+        m_list.SetFileListModel(&m_model);
+        m_list.resize(1200, 800);
+        m_list.show();
+        Fill(folder);
+        m_list.selectAll();
+        QCoreApplication::processEvents();
+        m_engineRows = std::make_unique<CFileListEngineRows>(m_model, m_list.selectionModel());
+        m_renameRows = std::make_unique<CFileListRenameRows>(m_model, m_list.selectionModel());
+        m_engine.SetHooks(&m_hooks);
+        m_engine.SetRows(m_engineRows.get());
+        KorvaneCriteria criteria;
+        criteria.addPrefix = QString::fromLatin1(kPrefix);
+        m_engine.SetCriteria(criteria);
+        m_run.SetRows(m_renameRows.get());
+        m_run.SetUi(&m_ui);
+    }
+    ~CWindowList() { m_model.StopFillThread(); }
+
+    /// Lists `folder` into the model and waits for the end of the listing.
+    void Fill(const QString& folder)
     {
         QEventLoop loop;
-        QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
-        model.StartFillList(folder);
+        QObject::connect(&m_model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+        if (m_model.StartFillList(folder))
+            loop.exec();
+    }
+    /// Waits for the listing an undo started.
+    void WaitForListing()
+    {
+        if (!m_model.IsListingRunning())
+            return;
+        QEventLoop loop;
+        QObject::connect(&m_model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    for (int row = 0; row < model.rowCount(); ++row)
-        model.UpdateItem(row, ItemUpdate{.newName = QStringLiteral("Trip ") + model.GetItemName(row).mid(4)});
-    list.selectAll();
-    QCoreApplication::processEvents();
-    CFileListRenameRows rows(model, list.selectionModel());
 
-    CNameEngine engine;
-    const RecomputeOutcome names = NamesToRename(count);
-    ScriptedRenameUi ui;
-    ui.onPump = [] { QCoreApplication::processEvents(); };
-    CRenameRun run(engine);
-    run.SetComputedNames(names);
-    run.SetUi(&ui);
-    run.SetOptions(UnaskedOptions());
-    QElapsedTimer timer;
-    timer.start();
-    const RenameRunResult result = run.Run({&rows, false, false});
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    if (result.summary.renamed != count) {
-        std::fprintf(stderr, "the run through the list renamed %lld of %d files\n",
-                     static_cast<long long>(result.summary.renamed), count);
-        std::exit(1);
+    /// Computes the new names as the window does after a change of the criteria; checks that
+    /// every row is selected and gets the name the bare loop gives it.
+    void ComputeNames(int count)
+    {
+        const qsizetype selected = m_list.selectionModel()->selectedRows().size();
+        if (m_model.rowCount() != count || selected != count)
+            Fail("not every file is listed and selected");
+        m_names = m_engine.ComputeAllNewNames(RecomputeRequest());
+        if (m_names.status != RecomputeStatus::Computed || m_names.changedItemCount != count)
+            Fail("the recompute did not change every name");
+        for (int row = 0; row < count; ++row)
+            if (m_model.GetItemNewName(row) != QString::fromLatin1(kPrefix) + m_model.GetItemName(row))
+                Fail("a new name differs from the bare loop's");
     }
-    return seconds;
+
+    /// The Rename command's run; the seconds it took.
+    double Rename(int count, bool log)
+    {
+        RenameRunOptions options;
+        options.displayWarningMessage = 0;
+        options.displayConfirmationMessage = 0;
+        options.logActivity = log ? 1 : 0;
+        m_run.SetOptions(options);
+        m_run.SetComputedNames(m_names);
+        QElapsedTimer timer;
+        timer.start();
+        const RenameRunResult result = m_run.OnRename();
+        const double seconds = Seconds(timer);
+        if (!result.ran || result.summary.renamed != count || result.summary.errors != 0 ||
+            m_run.History().Count() != count)
+            Fail("the run did not rename every file");
+        for (int row = 0; row < count; ++row)
+            if (!m_model.GetItemName(row).startsWith(QString::fromLatin1(kPrefix)))
+                Fail("a row does not show its new name after the run");
+        return seconds;
+    }
+
+    /// The Undo command, its question answered Yes; the seconds it took.
+    double Undo(int count)
+    {
+        m_ui.ExpectUndoQuestion();
+        QElapsedTimer timer;
+        timer.start();
+        m_run.UndoLastRename();
+        const double seconds = Seconds(timer);
+        if (!m_ui.UndoAsked() || m_ui.Scans() != 1 || m_run.History().Count() != 0)
+            Fail("the undo did not undo the run");
+        WaitForListing();
+        if (m_model.rowCount() != count)
+            Fail("the list after the undo does not show every file");
+        return seconds;
+    }
+
+private:
+    CFileListModel m_model;
+    CShellListCtrl m_list;
+    IRecomputeHooks m_hooks;
+    CNameEngine m_engine;
+    std::unique_ptr<CFileListEngineRows> m_engineRows;
+    std::unique_ptr<CFileListRenameRows> m_renameRows;
+    CBenchRunUi m_ui;
+    CRenameRun m_run;
+    RecomputeOutcome m_names;
+};
+
+/// A folder below `base` with `count` fresh empty files of the old names; their paths, old and new.
+std::unique_ptr<QTemporaryDir> FreshFolder(const QString& base, int count, std::vector<QByteArray>& oldPaths,
+                                           std::vector<QByteArray>& newPaths)
+{
+    auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/korvane-bench-XXXXXX"));
+    if (!dir->isValid())
+        Fail("no folder for the files");
+    const QByteArray prefix = QFile::encodeName(dir->path()) + '/';
+    oldPaths.clear();
+    newPaths.clear();
+    oldPaths.reserve(static_cast<size_t>(count));
+    newPaths.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        oldPaths.push_back(prefix + OldName(i));
+        newPaths.push_back(prefix + NewName(i));
+        const int fd = ::open(oldPaths.back().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            std::perror("open");
+            std::exit(1);
+        }
+        ::close(fd);
+    }
+    return dir;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QList<int> counts = {100000, 1000000};
-    int rounds = 3;
-    bool withLog = true;
-    bool withList = false;
+    // The list view needs a platform; none needs a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QList<int> counts = {100000};
+    int rounds = 7;
     QString base = QStringLiteral("/dev/shm");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -184,95 +342,72 @@ int main(int argc, char** argv)
             for (const QString& part : arg.mid(8).split(u','))
                 counts.append(part.toInt());
         } else if (arg.startsWith(QStringLiteral("--rounds="))) {
-            rounds = arg.mid(9).toInt();
-        } else if (arg == QStringLiteral("--no-log")) {
-            withLog = false;
-        } else if (arg == QStringLiteral("--list")) {
-            withList = true;
+            rounds = std::max(1, arg.mid(9).toInt());
         } else if (arg.startsWith(QStringLiteral("--folder="))) {
             base = arg.mid(9);
+        } else {
+            std::fprintf(stderr, "usage: renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=PATH]\n");
+            return 2;
         }
     }
     QTemporaryDir home(base + QStringLiteral("/korvane-bench-home-XXXXXX"));
-    for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                             "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
         qputenv(name, home.path().toLocal8Bit());
-    // The list view needs the widgets; the other measurements run as before without them.
-    const std::unique_ptr<QCoreApplication> app =
-        withList ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QApplication app(argc, argv);
+    const QString logPath = home.filePath(QStringLiteral("bench.log"));
+    SetLogFilePath(logPath);
 
-    std::printf("%-10s %-28s %10s %12s %8s\n", "files", "what", "seconds", "us/file", "ratio");
+    std::printf("the rename run through the window's file list, model and selection, in %s; %d rounds\n",
+                qPrintable(base), rounds);
+    std::printf("%-8s %-30s %9s %9s %9s %7s %15s\n", "files", "row", "run s", "base s", "us/file", "ratio", "spread");
     for (const int count : counts) {
-        // Every measurement gets a fresh folder of fresh files: a folder's index grows with every
-        // rename, so reusing one would favour whichever went first.
-        const auto freshFolder = [&](std::vector<QByteArray>& oldPaths, std::vector<QByteArray>& newPaths) {
-            auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/korvane-bench-XXXXXX"));
-            const QByteArray prefix = QFile::encodeName(dir->path()) + '/';
-            oldPaths.clear();
-            newPaths.clear();
-            oldPaths.reserve(static_cast<size_t>(count));
-            newPaths.reserve(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                oldPaths.push_back(prefix + OldName(i));
-                newPaths.push_back(prefix + NewName(i));
-                const int fd = ::open(oldPaths.back().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-                if (fd < 0) {
-                    std::perror("open");
-                    std::exit(1);
-                }
-                ::close(fd);
-            }
-            return dir;
-        };
-
         std::vector<QByteArray> oldPaths;
         std::vector<QByteArray> newPaths;
-        double bestBare = 1e300;
-        double bestBackwards = 1e300;
-        double bestRun = 1e300;
-        double logged = 1e300;
-        double undone = 1e300;
-        double listed = 1e300;
-        const int roundsHere = count > 200000 ? 1 : rounds;
-        // Each round measures every kind once, in the same order, so that what the file system
-        // carries over from one folder to the next weighs on all of them alike.
-        for (int round = 0; round < roundsHere; ++round) {
+        std::vector<double> bare, backwards, off, on, undo;
+        std::vector<double> offRatio, onRatio, undoRatio;
+        for (int round = 0; round < rounds; ++round) {
             {
-                const auto dir = freshFolder(oldPaths, newPaths);
-                bestBare = std::min(bestBare, BareLoop(oldPaths, newPaths));
-                bestBackwards = std::min(bestBackwards, BareLoopBackwards(oldPaths, newPaths));
+                const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                bare.push_back(BareLoop(oldPaths, newPaths, false));
+                backwards.push_back(BareLoop(oldPaths, newPaths, true));
             }
             {
-                const auto dir = freshFolder(oldPaths, newPaths);
-                bestRun = std::min(bestRun, TimedRun(dir->path(), count, false, {}));
+                const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                CWindowList list(dir->path());
+                list.ComputeNames(count);
+                off.push_back(list.Rename(count, false));
+                if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
+                    Fail("the files on disk do not carry their new names after the run, log off");
             }
-            if (withLog) {
-                const auto dir = freshFolder(oldPaths, newPaths);
-                double undoSeconds = 0;
-                logged = std::min(logged, TimedRun(dir->path(), count, true, home.filePath(QStringLiteral("bench.log")),
-                                                   &undoSeconds));
-                undone = std::min(undone, undoSeconds);
-                QFile::remove(home.filePath(QStringLiteral("bench.log")));
+            {
+                const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                CWindowList list(dir->path());
+                list.ComputeNames(count);
+                on.push_back(list.Rename(count, true));
+                if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
+                    Fail("the files on disk do not carry their new names after the run, log on");
+                undo.push_back(list.Undo(count));
+                if (!FolderHolds(QFile::encodeName(dir->path()), count, OldName))
+                    Fail("the files on disk do not carry their old names after the undo");
+                if (QFile(logPath).size() == 0)
+                    Fail("the activity log is empty");
+                QFile::remove(logPath);
             }
-            if (withList) {
-                const auto dir = freshFolder(oldPaths, newPaths);
-                listed = std::min(listed, ListRun(dir->path(), count));
-            }
+            offRatio.push_back(off.back() / bare.back());
+            onRatio.push_back(on.back() / bare.back());
+            undoRatio.push_back(undo.back() / backwards.back());
         }
-
-        const auto line = [&](const char* what, double seconds, double baseline) {
-            std::printf("%-10d %-28s %10.3f %12.3f %8.2f\n", count, what, seconds, seconds * 1e6 / count,
-                        seconds / baseline);
+        const auto line = [&](const char* what, const std::vector<double>& times, const std::vector<double>& baseline,
+                              const std::vector<double>& ratios) {
+            const double t = Median(times);
+            std::printf("%-8d %-30s %9.3f %9.3f %9.3f %7.2f %7.2f - %5.2f\n", count, what, t, Median(baseline),
+                        t * 1e6 / count, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                        *std::max_element(ratios.begin(), ratios.end()));
         };
-        line("bare renameat2 loop", bestBare, bestBare);
-        line("rename run, log off", bestRun, bestBare);
-        if (withLog) {
-            line("rename run, log on", logged, bestBare);
-            line("bare loop backwards", bestBackwards, bestBackwards);
-            line("undo, log on", undone, bestBackwards);
-        }
-        if (withList)
-            line("run through the list, off", listed, bestBare);
+        line("run, log off / bare loop", off, bare, offRatio);
+        line("run, log on / bare loop", on, bare, onRatio);
+        line("undo, log on / loop backwards", undo, backwards, undoRatio);
         std::fflush(stdout);
     }
     return 0;
