@@ -1,7 +1,5 @@
-// The baseline of the start-up benchmark: a bare Qt Widgets window, from the start of the process to
-// its first paint.
-
-#include "startupwindow.h"
+// The baseline of the start-up benchmark: a bare Qt Widgets window of the program's size, shown
+// as soon as the application object exists.
 
 #include <QApplication>
 #include <QWidget>
@@ -9,9 +7,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    CFirstPaintWatch watch("QWidget");
-    application.installEventFilter(&watch);
     QWidget window;
+    window.setWindowTitle(QStringLiteral("bare"));
     window.resize(1000, 700);
     window.show();
     return application.exec();
