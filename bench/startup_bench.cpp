@@ -70,7 +70,7 @@ void SleepMs(double ms)
 
 /// Starts `argv[0]` with `argv`; standard output and error go to /dev/null unless `verbose`.
 /// Returns the process id (0: it could not start).
-pid_t Spawn(const std::vector<std::string>& argv, bool verbose, int keepFd = -1)
+pid_t Spawn(const std::vector<std::string>& argv, bool verbose)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -78,7 +78,6 @@ pid_t Spawn(const std::vector<std::string>& argv, bool verbose, int keepFd = -1)
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
-    static_cast<void>(keepFd); // inherited as it is: it has no close-on-exec flag
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -277,9 +276,10 @@ pid_t StartXvfb(std::string& display, bool verbose)
     int ends[2];
     if (pipe(ends) != 0)
         Fail("no pipe");
+    // The pipe's ends have no close-on-exec flag: the server inherits the one it writes its display to.
     const pid_t server = Spawn(
         {"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset"},
-        verbose, ends[1]);
+        verbose);
     close(ends[1]);
     if (server == 0)
         Fail("Xvfb cannot be started (install it, or run under an X server with DISPLAY set)");
