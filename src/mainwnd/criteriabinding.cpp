@@ -324,6 +324,8 @@ void CCriteriaBinding::OnEdited(Control& control, QWidget* source)
         return;
     }
     emit CriteriaChanged(control.group);
+    if (control.kind == Kind::Combo)
+        emit ItemChosen(id);
 }
 
 void CCriteriaBinding::NormaliseOnLeave(int controlId)

@@ -57,6 +57,9 @@ signals:
     void CopyNotMoveChanged(bool on);
     /// A Special feature box was clicked (1294 ... 1300) and is now `checked`.
     void SpecialBoxClicked(int boxId, bool checked);
+    /// The user chose an item of the list `controlId`, the one it showed included (after
+    /// CriteriaChanged for its panel).
+    void ItemChosen(int controlId);
 
 private:
     enum class Kind

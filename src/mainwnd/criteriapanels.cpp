@@ -16,12 +16,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -80,16 +82,17 @@ public:
     /// Moves `widgets` (made by this builder) side by side into one cell of `row` that spans
     /// `span` columns from `column`, left-aligned: a line of short controls then needs no more
     /// width than its own, whatever the columns above it.
-    void Line(int row, int column, int span, std::initializer_list<QWidget*> widgets)
+    QHBoxLayout* Line(int row, int column, int span, std::initializer_list<QWidget*> widgets, int spacing = 4)
     {
         auto* line = new QHBoxLayout;
-        line->setSpacing(4);
+        line->setSpacing(spacing);
         for (QWidget* widget : widgets) {
             m_grid->removeWidget(widget);
             line->addWidget(widget);
         }
         line->addStretch(1);
         m_grid->addLayout(line, row, column, 1, span);
+        return line;
     }
 
     CPanelBox* Box() const { return m_box; }
@@ -126,6 +129,13 @@ public:
     /// A numeric edit (digits and "-" only) with its up-down buttons.
     QLineEdit* Number(int id, int upDownId, int minimum, int maximum, int row, int column, bool mask = true)
     {
+        QLineEdit* edit = nullptr;
+        m_grid->addLayout(NumberCell(id, upDownId, minimum, maximum, mask, &edit), row, column);
+        return edit;
+    }
+    /// The numeric edit and its up-down buttons side by side, for a cell or a line.
+    QHBoxLayout* NumberCell(int id, int upDownId, int minimum, int maximum, bool mask, QLineEdit** made)
+    {
         auto* cell = new QHBoxLayout;
         cell->setSpacing(0);
         auto* edit = new CMaskEdit(m_box);
@@ -139,8 +149,8 @@ public:
             upDown->setObjectName(Id(upDownId));
             cell->addWidget(upDown);
         }
-        m_grid->addLayout(cell, row, column);
-        return edit;
+        *made = edit;
+        return cell;
     }
     QCheckBox* Check(int id, const char* text, int row, int column, int span = 1)
     {
@@ -281,9 +291,11 @@ QGroupBox* RemovePanel(QWidget* parent)
     // few characters: the panel is then no higher than Auto Date and Numbering beside it.
     QComboBox* dots = p.Combo(kIdRemoveLeadDots, Items({"无", ".", "..", "二者"}), 6, 0);
     dots->setMinimumContentsLength(2);
+    // This line sets the panel's width, the widest of the band's first row: it keeps its gaps small.
     p.Line(6, 0, 4,
            {p.Check(kIdRemoveAccents, "重音符", 6, 0), p.Check(kIdRemoveLetters, "字符", 6, 0),
-            p.Check(kIdRemoveSymbols, "符号", 6, 0), p.Label(kIdRemoveLeadDotsLabel, "前置圆点", 6, 0), dots});
+            p.Check(kIdRemoveSymbols, "符号", 6, 0), p.Label(kIdRemoveLeadDotsLabel, "前置圆点", 6, 0), dots},
+           2);
     return p.Box();
 }
 
@@ -321,8 +333,10 @@ QGroupBox* AddPanel(QWidget* parent)
 QGroupBox* AutoDatePanel(QWidget* parent)
 {
     PanelBuilder p(parent, PanelId::AutoDate, "自动日期 (8)", kIdAutoDateEnabled, kIdAutoDateReset);
+    // The lists span the columns of the short edits below them, and the century box the first two:
+    // the panel is no wider than its labels and short edits need (the band must fit 1024 pixels).
     p.Label(kIdAutoDateModeLabel, "模式", 1, 0);
-    p.Combo(kIdAutoDateMode, Items({"无", "前缀", "后缀"}), 1, 1);
+    p.Line(1, 1, 3, {p.Combo(kIdAutoDateMode, Items({"无", "前缀", "后缀"}), 1, 1)});
     p.Label(kIdAutoDateTypeLabel, "类型", 2, 0);
     p.Combo(kIdAutoDateType,
             Items({"创建时间(当前)", "创建时间(新建)", "修改时间(当前)", "修改时间(新建)", "访问时间(当前)",
@@ -340,7 +354,7 @@ QGroupBox* AutoDatePanel(QWidget* parent)
     p.Edit(kIdAutoDateSegments, 4, 3);
     p.Label(kIdAutoDateCustomLabel, "自定义", 5, 0);
     p.Edit(kIdAutoDateCustom, 5, 1, 3);
-    p.Check(kIdAutoDateCentury, "中心", 6, 0);
+    p.Check(kIdAutoDateCentury, "中心", 6, 0, 2);
     p.Label(kIdAutoDateOffsetLabel, "偏移", 6, 2);
     p.Number(kIdAutoDateOffset, kIdAutoDateOffsetSpin, -999, 999, 6, 3);
     return p.Box();
@@ -361,10 +375,15 @@ QGroupBox* FolderNamePanel(QWidget* parent)
 QGroupBox* NumberingPanel(QWidget* parent)
 {
     PanelBuilder p(parent, PanelId::Numbering, "编号 (10)", kIdNumberingEnabled, kIdNumberingReset);
+    // The lists share their lines instead of widening the column of the short number edits (the
+    // band must fit 1024 pixels).
     p.Label(kIdNumberingModeLabel, "模式", 1, 0);
-    p.Combo(kIdNumberingMode, Items({"无", "前缀", "后缀", "前缀+后缀", "插入"}), 1, 1);
-    p.Label(kIdNumberingInsertLabel, "在", 1, 2);
-    p.Number(kIdNumberingInsert, kIdNumberingInsertSpin, -255, 255, 1, 3);
+    QHBoxLayout* modeLine = p.Line(1, 1, 3,
+                                   {p.Combo(kIdNumberingMode, Items({"无", "前缀", "后缀", "前缀+后缀", "插入"}), 1, 1),
+                                    p.Label(kIdNumberingInsertLabel, "在", 1, 2)});
+    QLineEdit* insert = nullptr;
+    modeLine->insertLayout(modeLine->count() - 1,
+                           p.NumberCell(kIdNumberingInsert, kIdNumberingInsertSpin, -255, 255, true, &insert));
     p.Label(kIdNumberingStartLabel, "开始", 2, 0);
     p.Number(kIdNumberingStart, kIdNumberingStartSpin, 0, 30000, 2, 1);
     p.Label(kIdNumberingIncrementLabel, "递增", 2, 2);
@@ -379,7 +398,7 @@ QGroupBox* NumberingPanel(QWidget* parent)
     p.Label(kIdNumberingTypeLabel, "类型", 5, 0);
     p.Combo(kIdNumberingType, NumberingTypes(), 5, 1, 3);
     p.Label(kIdNumberingCaseLabel, "大小写", 6, 0);
-    p.Combo(kIdNumberingCase, QStringList{QStringLiteral(" ")} + Items({"小写", "大写"}), 6, 1);
+    p.Line(6, 1, 3, {p.Combo(kIdNumberingCase, QStringList{QStringLiteral(" ")} + Items({"小写", "大写"}), 6, 1)});
     return p.Box();
 }
 
@@ -457,39 +476,58 @@ QGroupBox* SpecialPanel(QWidget* parent)
     struct Feature
     {
         int box;
+        int icon;
+        const char* iconName;
+        QStyle::StandardPixmap fallback;
         int title;
         const char* titleText;
         int statusLabel;
         int status;
     };
+    // The icons are the pictures the light theme's menus show beside the same commands.
     const Feature features[] = {
-        {kIdChangeAttributes, kIdChangeAttributesTitle, "更改文件属性", kIdChangeAttributesStatusLabel,
-         kIdChangeAttributesStatus},
-        {kIdChangeTimestamps, kIdChangeTimestampsTitle, "更改文件时间戳", kIdChangeTimestampsStatusLabel,
-         kIdChangeTimestampsStatus},
-        {kIdCharacterTranslation, kIdCharacterTranslationTitle, "字符转换", kIdCharacterTranslationStatusLabel,
+        {kIdChangeAttributes, kIdChangeAttributesIcon, "document-properties", QStyle::SP_FileDialogDetailedView,
+         kIdChangeAttributesTitle, "更改文件属性", kIdChangeAttributesStatusLabel, kIdChangeAttributesStatus},
+        {kIdChangeTimestamps, kIdChangeTimestampsIcon, "appointment-new", QStyle::SP_FileDialogInfoView,
+         kIdChangeTimestampsTitle, "更改文件时间戳", kIdChangeTimestampsStatusLabel, kIdChangeTimestampsStatus},
+        {kIdCharacterTranslation, kIdCharacterTranslationIcon, "accessories-character-map",
+         QStyle::SP_FileDialogListView, kIdCharacterTranslationTitle, "字符转换", kIdCharacterTranslationStatusLabel,
          kIdCharacterTranslationStatus},
-        {kIdJavascriptRenaming, kIdJavascriptRenamingTitle, "Javascript 重命名", kIdJavascriptRenamingStatusLabel,
+        {kIdJavascriptRenaming, kIdJavascriptRenamingIcon, "text-x-script", QStyle::SP_FileDialogContentsView,
+         kIdJavascriptRenamingTitle, "Javascript 重命名", kIdJavascriptRenamingStatusLabel,
          kIdJavascriptRenamingStatus},
-        {kIdChangeCriteriaOrder, kIdChangeCriteriaOrderTitle, "顺序", 0, kIdChangeCriteriaOrderStatus},
+        {kIdChangeCriteriaOrder, 0, nullptr, QStyle::SP_CustomBase, kIdChangeCriteriaOrderTitle, "顺序", 0,
+         kIdChangeCriteriaOrderStatus},
     };
-    // Three features a line, so that the panel is no higher than the window's buttons beside it.
+    // Three features a line, so that the panel is no higher than the window's buttons beside it:
+    // box, icon, title, "状态:", status and a gap each.
+    constexpr int kStride = 6;
+    const int iconSize = p.Box()->style()->pixelMetric(QStyle::PM_SmallIconSize);
     int index = 0;
     for (const Feature& feature : features) {
         const int row = 1 + index / 3;
-        const int column = 5 * (index % 3);
+        const int column = kStride * (index % 3);
         p.Check(feature.box, "", row, column);
-        QLabel* title = p.Label(feature.title, feature.titleText, row, column + 1);
+        if (feature.icon != 0) {
+            QLabel* icon = p.Label(feature.icon, "", row, column + 1);
+            const QIcon picture = QIcon::fromTheme(QString::fromLatin1(feature.iconName),
+                                                   p.Box()->style()->standardIcon(feature.fallback));
+            icon->setPixmap(picture.pixmap(iconSize, iconSize));
+            icon->setCursor(Qt::PointingHandCursor);
+        }
+        QLabel* title = p.Label(feature.title, feature.titleText, row, column + 2);
         title->setCursor(Qt::PointingHandCursor);
-        if (feature.statusLabel != 0)
-            p.Label(feature.statusLabel, "状态:", row, column + 2);
-        QLabel* status = p.Label(feature.status, "未设置", row, column + 3);
+        if (feature.statusLabel != 0) {
+            QLabel* caption = p.Label(feature.statusLabel, "状态:", row, column + 3);
+            caption->setCursor(Qt::PointingHandCursor);
+        }
+        QLabel* status = p.Label(feature.status, "未设置", row, column + 4);
         status->setCursor(Qt::PointingHandCursor);
         ++index;
     }
-    p.Grid()->setColumnMinimumWidth(4, 12);
-    p.Grid()->setColumnMinimumWidth(9, 12);
-    p.Grid()->setColumnStretch(13, 1);
+    p.Grid()->setColumnMinimumWidth(kStride - 1, 6);
+    p.Grid()->setColumnMinimumWidth(2 * kStride - 1, 6);
+    p.Grid()->setColumnStretch(3 * kStride - 1, 1);
     p.Grid()->setVerticalSpacing(0);
     return p.Box();
 }
@@ -524,7 +562,8 @@ QPushButton* WindowButton(QWidget* parent, QBoxLayout* layout, int id, const cha
 }
 
 /// Holds the band: as high as the band wants (and its scroll bar, when one shows), and as wide as the
-/// window gives; narrower than the band's panels need, it scrolls them sideways.
+/// window gives, never narrower than the band's panels need; should the window still be narrower
+/// (a screen smaller than the band), it scrolls them sideways.
 class CBandFrame final : public QScrollArea
 {
 public:
@@ -539,7 +578,16 @@ public:
         viewport()->setAutoFillBackground(false);
     }
     QSize sizeHint() const override { return {widget() ? widget()->sizeHint().width() : 0, NeededHeight(width())}; }
-    QSize minimumSizeHint() const override { return {100, NeededHeight(width())}; }
+    // The window is never narrower than the band: every panel and the window's buttons, Rename
+    // among them, stay in sight without scrolling. Only a screen narrower than the band (with room
+    // for the window's frame) leaves the band to scroll instead of pushing the window off it.
+    QSize minimumSizeHint() const override
+    {
+        int least = widget() ? widget()->minimumSizeHint().width() : 100;
+        if (const QScreen* own = screen())
+            least = std::min(least, own->availableGeometry().width() - kScreenMargin);
+        return {std::max(least, 100), NeededHeight(width())};
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -556,6 +604,9 @@ protected:
     }
 
 private:
+    /// What a window's frame and layout margins take of a screen's width, at most.
+    static constexpr int kScreenMargin = 16;
+
     int NeededHeight(int width) const
     {
         if (widget() == nullptr)
@@ -612,6 +663,10 @@ QRect CPanelBox::TitleRect() const
     QFont bold = font();
     bold.setBold(true);
     rect.setWidth(std::max(rect.width(), QFontMetrics(bold).horizontalAdvance(title()) + 4));
+    // Inside the active panel's double frame: its two lines would cover the first glyph.
+    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    if (rect.left() < frame.left() + 2)
+        rect.moveLeft(frame.left() + 2);
     return rect;
 }
 
@@ -644,7 +699,12 @@ void CPanelBox::paintEvent(QPaintEvent* event)
     // lighter tint inside; the dark theme writes a near-black title on a bright colour (above 0.3)
     // and frames with two darker shades of the colour.
     const ColorRef colour = RefFromColor(m_colour);
-    // The bold title is wider than the label's place, which the style measured in the normal font.
+    painter.setPen(m_dark ? ColorFromRef(DarkenColor(colour, 0.1)) : QColor(Qt::black));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(ColorFromRef(m_dark ? DarkenColor(colour, 0.2) : LightenColor(colour, 0.25)));
+    painter.drawRect(frame.adjusted(1, 1, -2, -2));
+    // The bold title is wider than the label's place, which the style measured in the normal font;
+    // it is drawn over the frame, whole inside its fill.
     const QRect titleRect = TitleRect();
     if (m_titleHighlighted) {
         painter.fillRect(titleRect, m_colour);
@@ -660,10 +720,6 @@ void CPanelBox::paintEvent(QPaintEvent* event)
         painter.setFont(bold);
         painter.drawText(titleRect, Qt::AlignCenter, title());
     }
-    painter.setPen(m_dark ? ColorFromRef(DarkenColor(colour, 0.1)) : QColor(Qt::black));
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.setPen(ColorFromRef(m_dark ? DarkenColor(colour, 0.2) : LightenColor(colour, 0.25)));
-    painter.drawRect(frame.adjusted(1, 1, -2, -2));
 }
 
 CriteriaBand BuildCriteriaBand(QWidget* parent)
@@ -738,6 +794,8 @@ CriteriaBand BuildCriteriaBand(QWidget* parent)
     row4->addWidget(special);
     auto* pairs = new QLabel(result.row4);
     pairs->setObjectName(Id(kIdRenamePairsIndicator));
+    // Beside Special and the buttons it takes the room that is left, on two lines if it must.
+    pairs->setWordWrap(true);
     pairs->setVisible(false);
     row4->addWidget(pairs);
     row4->addStretch(1);

@@ -52,6 +52,8 @@ const QString kActiveMark = QStringLiteral("● ");
 // The window's size in pixels as its resource gives it (139 x 90 dialog units of the dialog font).
 constexpr int kTemplateWidth = 208;
 constexpr int kFirstMenuCommand = 33008;
+// A first opening puts the window's frame this far below the work area's top.
+constexpr int kTopGap = 10;
 
 QByteArray ReadState()
 {
@@ -140,6 +142,9 @@ CDetachedDialogMain::CDetachedDialogMain(QWidget& main, IDetachedHost& host, CRe
     , m_session(session)
 {
     setObjectName(Id(279));
+    // A window of its own takes the application's font: the panels take the main window's, with
+    // its face, size and zoom, as they show there.
+    setFont(main.font());
     setAttribute(Qt::WA_ShowWithoutActivating);
     setDockNestingEnabled(true);
     setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
@@ -345,7 +350,27 @@ QSize CDetachedDialogMain::DefaultSize() const
     // Wide enough for the widest panel without scrolling.
     for (const CPanelBox* box : m_boxes)
         wanted.setWidth(std::max(wanted.width(), box->parentWidget()->minimumSizeHint().width() + 8));
-    return wanted.expandedTo(minimumSizeHint());
+    wanted = wanted.expandedTo(minimumSizeHint());
+    // No higher than the work area below the window's place there, title bar and frame included.
+    const QRect area = GetMonitorWorkArea(&m_main);
+    const QMargins frame = FrameMargins();
+    if (!area.isEmpty())
+        wanted.setHeight(std::max(std::min(wanted.height(), area.height() - kTopGap - frame.top() - frame.bottom()),
+                                  minimumHeight()));
+    return wanted;
+}
+
+QMargins CDetachedDialogMain::FrameMargins() const
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (frame != client)
+        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                frame.bottom() - client.bottom()};
+    // Not framed by the desktop yet (before its first showing): a title bar as high as the style
+    // draws one, and thin borders.
+    constexpr int kBorder = 4;
+    return {kBorder, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + kBorder, kBorder, kBorder};
 }
 
 // ---- what the main window calls ----
@@ -742,7 +767,14 @@ void CDetachedDialogMain::PlaceFirstTime()
     const QRect area = GetMonitorWorkArea(&m_main);
     if (area.isEmpty())
         return;
-    move(area.right() + 1 - width() - 80, area.top() + 10);
+    // The frame, not the client area, goes below the work area's top: the title bar stays on the
+    // screen, and a window too high for the area is made lower first.
+    const QMargins frame = FrameMargins();
+    const int most = area.height() - kTopGap - frame.top() - frame.bottom();
+    if (height() > most)
+        resize(width(), std::max(most, minimumHeight()));
+    // A window's position is its frame's.
+    move(area.right() + 1 - (width() + frame.left() + frame.right()) - 80, area.top() + kTopGap);
 }
 
 void CDetachedDialogMain::showEvent(QShowEvent* event)

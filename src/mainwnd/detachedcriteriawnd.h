@@ -130,6 +130,8 @@ private:
     void ApplyShares(const DetachedPane& pane);
     void SelectTabs(const DetachedPane& pane);
     void PlaceFirstTime();
+    /// The frame around the client area; estimated while the desktop has not framed the window.
+    QMargins FrameMargins() const;
     int VisibleTabCount() const;
     CDetachedPanelDock* DockOfTab(int tabId) const;
     int Zoom() const;

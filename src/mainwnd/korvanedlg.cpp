@@ -611,6 +611,10 @@ void CKorvaneDlg::ConnectPanels()
 {
     m_binding->Bind(this);
     connect(m_binding.get(), &CCriteriaBinding::CriteriaChanged, this, &CKorvaneDlg::OnCriteriaChanged);
+    connect(m_binding.get(), &CCriteriaBinding::ItemChosen, this, [this](int controlId) {
+        if (controlId == kIdAutoDateType && m_ready)
+            CheckAutoDateSource();
+    });
     connect(m_binding.get(), &CCriteriaBinding::FiltersChanged, this, &CKorvaneDlg::OnFiltersChanged);
     connect(m_binding.get(), &CCriteriaBinding::SpecialBoxClicked, this, &CKorvaneDlg::OnSpecialBoxClicked);
 
@@ -660,17 +664,25 @@ void CKorvaneDlg::ConnectPanels()
                          kIdDetachButton, kIdRenamingHelpButton})
         ConnectButton(id, [this, id] { LaunchSpecial(id); });
 
-    // Clicks on a Special feature's title or status open its dialog.
+    // Clicks on a Special feature's title, icon, "状态:" caption or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
         {kIdChangeCriteriaOrderTitle, kCmdChangeCriteriaOrder},
         {kIdChangeCriteriaOrderStatus, kCmdChangeCriteriaOrder},
         {kIdChangeAttributesTitle, kCmdChangeAttributes},
+        {kIdChangeAttributesIcon, kCmdChangeAttributes},
+        {kIdChangeAttributesStatusLabel, kCmdChangeAttributes},
         {kIdChangeAttributesStatus, kCmdChangeAttributes},
         {kIdChangeTimestampsTitle, kCmdChangeTimestamps},
+        {kIdChangeTimestampsIcon, kCmdChangeTimestamps},
+        {kIdChangeTimestampsStatusLabel, kCmdChangeTimestamps},
         {kIdChangeTimestampsStatus, kCmdChangeTimestamps},
         {kIdCharacterTranslationTitle, kCmdCharacterTranslations},
+        {kIdCharacterTranslationIcon, kCmdCharacterTranslations},
+        {kIdCharacterTranslationStatusLabel, kCmdCharacterTranslations},
         {kIdCharacterTranslationStatus, kCmdCharacterTranslations},
         {kIdJavascriptRenamingTitle, kCmdJavascriptRenaming},
+        {kIdJavascriptRenamingIcon, kCmdJavascriptRenaming},
+        {kIdJavascriptRenamingStatusLabel, kCmdJavascriptRenaming},
         {kIdJavascriptRenamingStatus, kCmdJavascriptRenaming},
     };
     for (const auto& [label, command] : featureLabels) {
@@ -760,14 +772,12 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     }
 
     m_ready = true;
-    QTimer::singleShot(0, this, [this] { AskUpdateCheck(); });
-    QTimer::singleShot(0, this, [this] { m_viewer->ApplyOption(m_options.displayPictureViewer != 0); });
-    QTimer::singleShot(0, this, [this] { RestoreDetachedWindow(); });
-    // The list-size hint points at a button, so it waits until the window shows.
+    // The update question and the windows beside this one come once the window shows, after
+    // the start has returned: never as a lone box before the window is there.
     if (isVisible())
-        QTimer::singleShot(0, this, [this] { ShowFirstUseHint(kIdExpandListButton); });
+        QTimer::singleShot(0, this, [this] { OnPostInit(); });
     else
-        m_listSizeHintWaits = true;
+        m_postInitWaits = true;
     if (!folder.isEmpty()) {
         // Listed through the tree's selection; a folder the tree cannot reach (below a folder that
         // may not be read, or hidden) is listed itself, not the folder above it.
@@ -856,6 +866,7 @@ void CKorvaneDlg::RestoreLayout()
     const QByteArray geometry = QByteArray::fromBase64(ReadProfileString("Main Window", "Geometry").toLatin1());
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         // A first start: three quarters of the screen's height, centred.
+        m_fitOnFirstShow = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
             resize(std::min(1360, area.width()), area.height() - area.height() / 4);
@@ -882,22 +893,45 @@ void CKorvaneDlg::RestoreLayout()
 void CKorvaneDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_listSizeHintWaits) {
-        m_listSizeHintWaits = false;
-        QTimer::singleShot(0, this, [this] { ShowFirstUseHint(kIdExpandListButton); });
+    if (m_postInitWaits) {
+        m_postInitWaits = false;
+        QTimer::singleShot(0, this, [this] { OnPostInit(); });
     }
-    if (!m_listSizeUnset)
+    if (m_listSizeUnset) {
+        m_listSizeUnset = false;
+        // A window too low for the whole band and a useful list (a first start on a small screen)
+        // starts with the expanded list, as Ctrl+F9 gives it: New Location, Name Segment and Special
+        // make room for the list's rows. Stored at exit, the state is then the user's.
+        constexpr int kUsefulListRows = 10;
+        layout()->activate();
+        const int header =
+            !m_list->horizontalHeader()->isHidden() ? m_list->horizontalHeader()->sizeHint().height() : 0;
+        const int rows = (m_list->contentsRect().height() - header) / m_list->verticalHeader()->defaultSectionSize();
+        if (!m_listExpanded && rows < kUsefulListRows)
+            SetListExpanded(true);
+    }
+    if (m_fitOnFirstShow) {
+        m_fitOnFirstShow = false;
+        FitFirstStartToScreen();
+    }
+}
+
+void CKorvaneDlg::FitFirstStartToScreen()
+{
+    // The first start's size was chosen before the window was polished: the font it then took
+    // (smaller on a low screen) and the list size above change what the window needs. It keeps
+    // inside the work area, centred, unless its minimum size is larger.
+    const QScreen* own = screen();
+    if (own == nullptr)
         return;
-    m_listSizeUnset = false;
-    // A window too low for the whole band and a useful list (a first start on a small screen)
-    // starts with the expanded list, as Ctrl+F9 gives it: New Location, Name Segment and Special
-    // make room for the list's rows. Stored at exit, the state is then the user's.
-    constexpr int kUsefulListRows = 10;
     layout()->activate();
-    const int header = !m_list->horizontalHeader()->isHidden() ? m_list->horizontalHeader()->sizeHint().height() : 0;
-    const int rows = (m_list->contentsRect().height() - header) / m_list->verticalHeader()->defaultSectionSize();
-    if (!m_listExpanded && rows < kUsefulListRows)
-        SetListExpanded(true);
+    const QRect area = own->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fitted = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
+    if (fitted == size())
+        return;
+    resize(fitted);
+    move(area.center() - QRect(QPoint(), fitted + frame).center());
 }
 
 void CKorvaneDlg::done(int result)
@@ -1084,8 +1118,6 @@ void CKorvaneDlg::OnCriteriaChanged(int groupId)
     UpdatePanelHighlights();
     if (!m_ready)
         return;
-    if (groupId == PanelId::AutoDate && sender() == m_binding.get())
-        CheckAutoDateSource();
     if (QWidget* box = findChild<QWidget*>(Id(groupId)))
         box->update();
     m_session.NextRequest().criteriaChanged = true;
@@ -1095,11 +1127,8 @@ void CKorvaneDlg::OnCriteriaChanged(int groupId)
 
 void CKorvaneDlg::CheckAutoDateSource()
 {
-    // A date the listing does not read is asked for once, when the type is chosen.
+    // A date the listing does not read is reminded of whenever such a type is chosen, again too.
     const AutoDateType type = m_session.Criteria().autoDateType;
-    if (type == m_lastAutoDateType)
-        return;
-    m_lastAutoDateType = type;
     const int index = static_cast<int>(type);
     if (index >= static_cast<int>(AutoDateType::TakenOriginal) &&
         index <= static_cast<int>(AutoDateType::TakenLatest) && m_options.extractExifData == 0)
@@ -1360,7 +1389,6 @@ void CKorvaneDlg::NotAvailableYet(int command)
 void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
 {
     m_binding->SetValue(criteria);
-    m_lastAutoDateType = criteria.autoDateType;
     UpdatePanelHighlights();
     RenumberCriteriaTitles();
     UpdateSpecialStatus();

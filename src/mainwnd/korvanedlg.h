@@ -289,15 +289,17 @@ private:
     bool m_listMaximised = false;
     /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
     bool m_listSizeUnset = false;
-    /// Start offered the list-size hint before the window showed: it is offered at the first showing.
-    bool m_listSizeHintWaits = false;
+    /// Start's deferred work (update question, picture viewer, detached window, list-size hint)
+    /// waits for the window's first showing.
+    bool m_postInitWaits = false;
+    /// A first start (no stored placement): the first showing keeps the window on the screen.
+    bool m_fitOnFirstShow = false;
     bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;
     QElapsedTimer m_listingClock;
     /// The font zoom step of this run (the commands write the next run's).
     int m_fontZoom = 0;
-    AutoDateType m_lastAutoDateType = AutoDateType::CreatedCurrent;
 
     // Each area below opens with its own access specifier.
 
@@ -721,6 +723,11 @@ public:
     void OnFontDefault();
     /// The start's update question, asked when the last one is more than 30 days old.
     void AskUpdateCheck();
+    /// Start's deferred work, once the window shows: the update question, the picture viewer, the
+    /// detached window when it was open at the last exit, and the list-size hint, in this order.
+    void OnPostInit();
+    /// At a first start's first showing: the window made to fit the work area, centred.
+    void FitFirstStartToScreen();
     /// The status popup of the rename run now going on; null when none shows.
     CStatusPopup* RunPopup() const;
     /// Whether a slow second click waits to open the name editor.

@@ -1,5 +1,7 @@
 #include "mainwnd/kvnstatusbar.h"
 
+#include "app/processglobals.h"
+
 #include <QEvent>
 #include <QLabel>
 
@@ -9,8 +11,10 @@ namespace
 {
 // Pane 3 and alert texts: 0x404BA2 as the program stores it (blue-green-red), i.e. #A24B40.
 const QColor kAlertColour(0xA2, 0x4B, 0x40);
-// The busy background 0xD0E5DD, i.e. #DDE5D0.
+// The busy backgrounds 0xD0E5DD and, in the dark theme, 0x244E40 as the program stores them
+// (blue-green-red), i.e. #DDE5D0 and #404E24: the dark one keeps the theme's light text readable.
 const QColor kBusyColour(0xDD, 0xE5, 0xD0);
+const QColor kBusyColourDark(0x40, 0x4E, 0x24);
 } // namespace
 
 CKvnStatusBar::CKvnStatusBar(QWidget* parent)
@@ -116,7 +120,7 @@ void CKvnStatusBar::SetBusy(bool busy)
     m_busy = busy;
     QPalette palette = parentWidget() != nullptr ? parentWidget()->palette() : QPalette();
     if (busy)
-        palette.setColor(QPalette::Window, kBusyColour);
+        palette.setColor(QPalette::Window, g_DarkMode ? kBusyColourDark : kBusyColour);
     setPalette(palette);
     update();
 }

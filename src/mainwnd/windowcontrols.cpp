@@ -14,6 +14,7 @@
 #include "controls/programmessagebox.h"
 #include "dialogs/controlhelp.h"
 #include "dialogs/dialogstatus.h"
+#include "dialogs/pictureviewer.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
@@ -348,8 +349,21 @@ void CKorvaneDlg::AskUpdateCheck()
         return;
     // The counter moves on whatever the answer, so that the question comes again in 30 days.
     SetCheckUpdateCount(int(today));
-    if (ShowAppMessageBox(Tr("您想检查<b>程序更新</b>吗？"), kMbYesNo | kMbIconQuestion | kMbNoSound) == kIdYes)
+    // The question is HTML: the program's own box shows it in either theme (the standard box would
+    // show its markup).
+    const QString question = Tr("您想检查<b>程序更新</b>吗？");
+    const unsigned flags = kMbYesNo | kMbIconQuestion | kMbNoSound;
+    const int answer = m_messageBox ? m_messageBox(question, flags) : ::ShowAutoHeightMessageBox(question, flags);
+    if ((answer & 0xFFFF) == kIdYes)
         RunCommand(kCmdCheckForUpdates, true);
+}
+
+void CKorvaneDlg::OnPostInit()
+{
+    AskUpdateCheck();
+    m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
+    RestoreDetachedWindow();
+    ShowFirstUseHint(kIdExpandListButton);
 }
 
 void CKorvaneDlg::UpdateRevertCommand()

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
@@ -341,6 +342,30 @@ TEST_F(DetachedWindowTest, FirstOpeningShowsTheDefaultLayoutAndTheToggleHidesAnd
     Detached<QPushButton>(1262)->click();
     EXPECT_EQ(window->size(), window->DefaultSize());
     ExpectSameLayout(window->CurrentLayout(), DetachedLayout::DefaultLayout(), 0.04);
+}
+
+TEST_F(DetachedWindowTest, AFirstOpeningPutsItsWholeFrameOnTheWorkAreaInTheMainWindowsFont)
+{
+    // The main window's font as the user's font settings make it (smaller than the application's).
+    QFont font = dlg->font();
+    font.setPointSize(font.pointSize() - 2);
+    dlg->setFont(font);
+    QTest::keyClick(dlg.get(), Qt::Key_F12);
+    CDetachedDialogMain* window = dlg->DetachedWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect area = GetMonitorWorkArea(dlg.get());
+    // The test screen is lower than the default height: the frame starts 10 pixels below the work
+    // area's top, and the whole frame stays inside the area.
+    EXPECT_EQ(window->frameGeometry().top(), area.top() + 10);
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    // The default height (900) is cut to what the work area holds below that place.
+    EXPECT_LT(window->height(), 900);
+    for (const int id : {1010, 1008, 1093}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Detached<QWidget>(id)->font().pointSize(), Main<QWidget>(id)->font().pointSize());
+        EXPECT_EQ(Detached<QWidget>(id)->font().family(), Main<QWidget>(id)->font().family());
+    }
 }
 
 TEST_F(DetachedWindowTest, TypingInEitherWindowEditsTheOneCriteriaValue)

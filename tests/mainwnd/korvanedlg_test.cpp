@@ -434,6 +434,40 @@ TEST_F(KorvaneDlgTest, StatusPanesSayWhatIsThere)
     EXPECT_EQ(Control<QLabel>(1324)->text(), QStringLiteral("未设置"));
 }
 
+TEST_F(KorvaneDlgTest, AClickOnAFeaturesTitleIconCaptionOrStatusOpensItsDialog)
+{
+    StartOn({folder});
+    if (dlg->ListSizeState() != 0)
+        dlg->OnExpandList(); // the whole band, Special with it
+    ASSERT_EQ(dlg->ListSizeState(), 0);
+    struct Feature
+    {
+        std::vector<int> labels; // title, icon, "状态:", status
+        const char* dialog;
+    };
+    const Feature features[] = {
+        {{1299, 1320, 1302, 1324}, "CChangeAttributes"},
+        {{1303, 1319, 1306, 1322}, "CChangeTimestamp"},
+        {{1307, 1315, 1310, 1325}, "CCharacterTranslations"},
+        {{1311, 1318, 1326, 1314}, "CJavaScriptDialog"},
+    };
+    for (const Feature& feature : features) {
+        for (const int id : feature.labels) {
+            SCOPED_TRACE(id);
+            auto* label = Control<QLabel>(id);
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->isVisible());
+            if (label->text().isEmpty()) {
+                EXPECT_FALSE(label->pixmap().isNull()) << "the feature's icon shows";
+                EXPECT_GE(label->width(), label->pixmap().width());
+            }
+            dialogs.clear();
+            QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+            EXPECT_EQ(dialogs, QStringList{QString::fromLatin1(feature.dialog)});
+        }
+    }
+}
+
 TEST_F(KorvaneDlgTest, ASpecialBoxFollowsWhatItsDialogLeaves)
 {
     StartOn({folder});
@@ -524,13 +558,21 @@ TEST_F(KorvaneDlgTest, AnAutoDateTypeTheListingDoesNotReadIsPointedOut)
     choose(6); // "拍摄(原始时间)" without EXIF extraction
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.last().contains(QStringLiteral("提取 Exif 数据")));
-    choose(11); // "项目日期"
+    // Chosen again, the same type reminds again; the panel's other lists do not.
+    choose(6);
     ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("提取 Exif 数据")));
+    auto* format = Control<QComboBox>(1068); // the date format
+    format->setCurrentIndex(1);
+    emit format->activated(1);
+    EXPECT_EQ(messages.size(), 2);
+    choose(11); // "项目日期"
+    ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages.last().contains(QStringLiteral("提取 Windows 文件属性")));
     dlg->Options().extractExifData = 1;
     choose(7);
     choose(10); // "当前" needs nothing
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.size(), 3);
     EXPECT_EQ(dlg->Criteria().autoDateType, AutoDateType::Now) << "the choice stays";
 }
 

@@ -10,6 +10,7 @@
 #include "filelist/listitemdata.h"
 #include "filelist/ui/filelistdelegate.h"
 #include "mainwnd/criteriapanels.h"
+#include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/updownbuttons.h"
 #include "theme/skin.h"
 #include "theme/thememanager.h"
@@ -172,7 +173,8 @@ TEST_F(ReadabilityTest, EveryColourOfTheListKeepsItsContrastInBothThemesSelected
         ASSERT_EQ(options.darkMode, dark);
         for (const ColourPair& pair : DrawnPairs(dlg->List()->palette(), options)) {
             SCOPED_TRACE(pair.what.toStdString());
-            EXPECT_GE(ColourContrast(pair.text, pair.background), kMinimumTextContrast)
+            // Aimed above the minimum, so that the antialiased pixels of the glyphs still reach it.
+            EXPECT_GE(ColourContrast(pair.text, pair.background), kReadableTextContrast)
                 << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
         }
         // Where the default colours pass as they are, they are kept: the changed green of the light
@@ -218,6 +220,45 @@ TEST_F(ReadabilityTest, TheNameDiffOnSelectedRowsIsReadableAsDrawn)
         EXPECT_GE(
             StrongestContrast(picture, cell.adjusted(fill.right() - cell.left() + 2, 0, 0, 0), colours.background),
             kMinimumTextContrast);
+    }
+}
+
+TEST_F(ReadabilityTest, TheBusyStatusBarAndThePreferencesHeaderAreReadableAsDrawn)
+{
+    BuildPreferenceTable();
+    StartOn(folder);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        CThemeManager::Instance().SetDarkMode(dark);
+        // The status bar while a long recompute runs: its own busy colour under the theme's text.
+        auto* bar = dlg->findChild<CKvnStatusBar*>();
+        ASSERT_NE(bar, nullptr);
+        bar->SetBusy(true);
+        dlg->SetStatusText(QStringLiteral("Computing new name(s)... press ESC to cancel."), false);
+        QCoreApplication::processEvents();
+        const QColor busy = dark ? QColor(0x40, 0x4E, 0x24) : QColor(0xDD, 0xE5, 0xD0);
+        auto* pane = bar->findChild<QLabel*>(QStringLiteral("pane2"));
+        const QImage picture = pane->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(picture.width() - 4, picture.height() / 2).rgb(), busy.rgb());
+        EXPECT_GE(StrongestContrast(picture, picture.rect().adjusted(2, 2, -2, -2), busy), kMinimumTextContrast);
+        bar->SetBusy(false);
+        QCoreApplication::processEvents();
+        EXPECT_NE(bar->palette().color(QPalette::Window).rgb(), busy.rgb());
+
+        // The header line of the preferences (Ctrl+F12) on its yellow, darkened in the dark theme.
+        double header = 0;
+        answerDialog = [&header](QDialog& dialog) {
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("1383"));
+            EXPECT_NE(label, nullptr);
+            if (label != nullptr) {
+                const QImage drawn = label->grab().toImage();
+                header = StrongestContrast(drawn, drawn.rect(), label->palette().color(QPalette::Window));
+            }
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(dlg.get(), Qt::Key_F12, Qt::ControlModifier);
+        EXPECT_GE(header, kMinimumTextContrast);
+        answerDialog = {};
     }
 }
 
@@ -498,6 +539,40 @@ TEST_F(ReadabilityTest, TheWindowFitsASmallScreenWithNothingCut)
     picture("full-band");
     dlg->OnExpandList();
     picture("expanded");
+}
+
+TEST_F(ReadabilityTest, TheWholeBandShowsWithoutScrollingDownToTheWindowsMinimumWidth)
+{
+    StartAt(QSize(1366, 700));
+    QWidget* band = dlg->findChild<QWidget*>(QStringLiteral("1271"))->parentWidget();
+    const auto* frame = qobject_cast<const QAbstractScrollArea*>(band->parentWidget()->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    auto* rename = dlg->findChild<QPushButton*>(QStringLiteral("1060"));
+    ASSERT_NE(rename, nullptr);
+    // The band's first row, the widest, fits a window on a screen 1024 pixels wide as the program
+    // starts there; with the test's font it takes what the panels' texts need.
+    for (const int state : {1, 0}) {
+        SCOPED_TRACE(state == 1 ? "expanded" : "normal");
+        if (dlg->ListSizeState() != state)
+            dlg->OnExpandList();
+        ASSERT_EQ(dlg->ListSizeState(), state);
+        dlg->resize(1366, 700);
+        QCoreApplication::processEvents();
+        const int need = band->minimumSizeHint().width();
+        // A screen that holds the band holds the window at its minimum width with the whole band.
+        const int room = dlg->screen()->availableGeometry().width() - 16;
+        EXPECT_GE(dlg->minimumSize().width(), std::min(need, room));
+        for (const int width : {std::max(dlg->minimumSize().width(), need), 1024}) {
+            if (width < need)
+                continue;
+            SCOPED_TRACE(width);
+            dlg->resize(width, 700);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(frame->horizontalScrollBar()->isVisible());
+            EXPECT_TRUE(dlg->rect().contains(QRect(rename->mapTo(dlg.get(), QPoint()), rename->size())));
+            EXPECT_EQ(CutControls(band), QStringList());
+        }
+    }
 }
 
 TEST_F(ReadabilityTest, TheListSizeAtStartIsTheStoredOneElseWhatTheWindowHasRoomFor)

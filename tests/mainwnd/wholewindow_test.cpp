@@ -12,6 +12,7 @@
 #include "controls/fileeditctrl.h"
 #include "controls/helptooltip.h"
 #include "controls/hlinkctrl.h"
+#include "controls/htmlwnd.h"
 #include "controls/maskedit.h"
 #include "controls/mrucombobox.h"
 #include "dialogs/aboutdlg.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -50,6 +52,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace
 {
@@ -182,6 +186,38 @@ TEST_F(WholeWindowTest, WithoutFullRowSelectAClickStillSelectsTheRowAndOnlyItsNa
     // Ctrl+0 keeps the selected row.
     dlg->Command(32950)->trigger();
     EXPECT_EQ(Names(), QStringList{QStringLiteral("b.txt")});
+}
+
+TEST_F(WholeWindowTest, AnActivePanelsTitleIsDrawnWholeInsideItsFill)
+{
+    Start();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        CThemeManager::Instance().SetDarkMode(dark);
+        const QColor fill(0x00, 0x45, 0xFF);
+        for (CPanelBox* panel : dlg->findChildren<CPanelBox*>()) {
+            if (!panel->isVisible())
+                continue;
+            SCOPED_TRACE(panel->title().toStdString());
+            panel->SetHighlight(true, fill);
+            const QImage picture = panel->grab().toImage();
+            const QRect title = panel->TitleRect();
+            // The frame's two lines stay left of the fill, and the title's first glyph starts on
+            // the fill: a column of fill, then text.
+            EXPECT_GE(title.left(), 2);
+            int firstText = -1;
+            for (int x = title.left(); x <= title.right() && firstText < 0; ++x)
+                for (int y = title.top(); y <= title.bottom(); ++y)
+                    if (picture.pixelColor(x, y).rgb() != fill.rgb()) {
+                        firstText = x;
+                        break;
+                    }
+            EXPECT_GT(firstText, title.left()) << "the first glyph is cut at the fill's edge";
+            EXPECT_LT(firstText, title.left() + 6) << "the title starts at the fill's left";
+            panel->SetHighlight(false, QColor());
+        }
+    }
+    CThemeManager::Instance().SetDarkMode(false);
 }
 
 TEST_F(WholeWindowTest, TheDarkThemeHighlightsActivePanelsWithItsOwnColourAndCommand32813EditsIt)
@@ -569,6 +605,59 @@ TEST_F(WholeWindowTest, TheUpdateQuestionComesOnceThirtyDaysHavePassed)
             ASSERT_SOON(!opened.isEmpty() && opened.first().toString().contains(QStringLiteral("Version.php")));
         else
             EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
+TEST_F(WholeWindowTest, TheUpdateQuestionComesInTheProgramsHtmlBoxOnceTheWindowShows)
+{
+    BuildPreferenceTable();
+    const int today = int(QDateTime::currentSecsSinceEpoch() / 86400);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        CThemeManager::Instance().SetDarkMode(dark);
+        ClearCounterCache();
+        WriteCounter(QStringLiteral("kvn.check_update"), today - 31);
+        ClearCounterCache();
+        NewWindow();
+        // Answered in the program's own box, as the user sees it.
+        dlg->SetMessageBoxHook({});
+        struct Seen
+        {
+            bool windowShown = false;
+            bool html = false;
+            bool markupShown = false;
+        };
+        std::optional<Seen> seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr || box->objectName() != QStringLiteral("ProgramMessageBox") || seen)
+                return;
+            Seen now;
+            now.windowShown = dlg->isVisible();
+            // The program's box shows an HTML text in its HTML view; a plain label would show the tags.
+            now.html = box->findChild<CHTMLWnd*>() != nullptr;
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                now.markupShown = now.markupShown || (label->textFormat() == Qt::PlainText &&
+                                                      label->text().contains(QStringLiteral("<b>")));
+            seen = now;
+            if (auto* no = box->findChild<QAbstractButton*>(QString::number(MessageBoxFlags::kIdNo)))
+                no->click();
+        });
+        poll.start();
+        dlg->Start({folder});
+        // Nothing is asked while the start runs, before the window shows.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(seen.has_value());
+        dlg->show();
+        ASSERT_SOON(seen.has_value());
+        EXPECT_TRUE(seen->windowShown);
+        EXPECT_TRUE(seen->html) << "the question is HTML";
+        EXPECT_FALSE(seen->markupShown);
+        EXPECT_SOON_EQ(int(GetCheckUpdateCount()), today);
+        EXPECT_TRUE(opened.isEmpty()) << "answered No";
+        WaitForListing();
     }
 }
 

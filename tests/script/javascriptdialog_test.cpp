@@ -4,6 +4,7 @@
 #include "script/scriptengine.h"
 #include "script/ui/javascriptdialog.h"
 #include "script/ui/scriptuserinterface.h"
+#include "theme/thememanager.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -84,6 +86,47 @@ TEST_F(JavaScriptDialogTest, OpensWithTheScriptInAJavaScriptEditor)
     EXPECT_FALSE(picture.isNull());
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     picture.save(folder + QStringLiteral("/korvane-javascript-dialog.png"));
+}
+
+TEST(JavaScriptEditorColoursTest, EveryStyleIsBlackOnWhiteInBothThemesExceptTheColouredOnes)
+{
+    // A COLORREF (blue-green-red) as Scintilla answers it.
+    struct Style
+    {
+        int style;
+        long fore;
+    };
+    const Style coloured[] = {{0, 0x000000},  {1, 0x008000},  {2, 0x008000}, {3, 0x008000},  {15, 0x008000},
+                              {17, 0x008000}, {18, 0x008000}, {5, 0xFF0000}, {19, 0x8A0170}, {6, 0x000099},
+                              {7, 0x000099},  {9, 0x000080},  {10, 0x008080}};
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        CThemeManager::Instance().Install();
+        CThemeManager::Instance().SetDarkMode(dark);
+        CJavaScriptDialog dialog;
+        // Identifiers, numbers, regular expressions, unclosed strings and the rest.
+        QsciScintilla* editor = dialog.Editor();
+        for (int style = 0; style < 32; ++style) {
+            SCOPED_TRACE(style);
+            const auto found = std::find_if(std::begin(coloured), std::end(coloured),
+                                            [style](const Style& s) { return s.style == style; });
+            const long fore = found != std::end(coloured) ? found->fore : 0x000000;
+            EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style), fore);
+            EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xFFFFFF);
+        }
+        // What the dark theme drew light grey on white: a plain word of the script.
+        dialog.SetScriptText(QStringLiteral("Error"));
+        dialog.show();
+        QApplication::processEvents();
+        const QImage picture = editor->viewport()->grab().toImage();
+        int darkest = 255;
+        // Right of the line numbers' margin.
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 44; x < picture.width(); ++x)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+        EXPECT_LT(darkest, 64) << "the word is drawn dark";
+    }
+    CThemeManager::Instance().SetDarkMode(false);
 }
 
 TEST_F(JavaScriptDialogTest, TheSamplesBrowseButtonPicksAFile)

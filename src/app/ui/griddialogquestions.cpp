@@ -202,6 +202,10 @@ void CGridDialogQuestions::ApplyThemeColours()
     m_appliedDark = g_DarkMode;
     QPalette labelPalette = m_label->palette();
     labelPalette.setColor(QPalette::Window, FromColorRef(g_DarkMode ? DarkenColor(kLabelBack, 0.35) : kLabelBack));
+    // The darkened yellow is too bright for the dark theme's light text (about 2:1): the label
+    // writes near-black on it, as the dark theme does on every bright fill.
+    labelPalette.setColor(QPalette::WindowText, g_DarkMode ? FromColorRef(LightenColor(0x000000, 0.1))
+                                                           : palette().color(QPalette::WindowText));
     m_label->setPalette(labelPalette);
     m_help->setAutoRaise(g_DarkMode);
     QHeaderView* header = m_grid->horizontalHeader();

@@ -107,7 +107,7 @@ double ColourContrast(const QColor& a, const QColor& b)
 QColor ReadableOn(const QColor& colour, const QColor& background)
 {
     const QColor text(colour.rgb());
-    if (ColourContrast(text, background) >= kMinimumTextContrast)
+    if (ColourContrast(text, background) >= kReadableTextContrast)
         return text;
     // Towards black on a light background, towards white on a dark one: the side with more room.
     const QColor end = Luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
@@ -116,7 +116,7 @@ QColor ReadableOn(const QColor& colour, const QColor& background)
     double high = 1.0;
     for (int i = 0; i < 16; ++i) {
         const double middle = (low + high) / 2;
-        if (ColourContrast(Blend(text, end, middle), background) >= kMinimumTextContrast)
+        if (ColourContrast(Blend(text, end, middle), background) >= kReadableTextContrast)
             high = middle;
         else
             low = middle;

@@ -43,7 +43,12 @@ double ColourContrast(const QColor& a, const QColor& b);
 /// The contrast every text of the list keeps against what it is drawn on.
 inline constexpr double kMinimumTextContrast = 4.5;
 
-/// `text` when it keeps kMinimumTextContrast on `background`; otherwise the same hue made darker
+/// The contrast ReadableOn aims at. Antialiased glyphs reach their colour only in their strongest
+/// pixels, and thin strokes not quite: aimed at the minimum itself, a name measured as drawn falls a
+/// little short of it (about 4.45). The margin keeps the drawn pixels above kMinimumTextContrast.
+inline constexpr double kReadableTextContrast = 4.8;
+
+/// `text` when it keeps kReadableTextContrast on `background`; otherwise the same hue made darker
 /// or lighter (whichever can reach the contrast) just far enough.
 QColor ReadableOn(const QColor& text, const QColor& background);
 

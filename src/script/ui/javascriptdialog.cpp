@@ -202,9 +202,12 @@ void CJavaScriptDialog::SetUpEditor()
     font.setStyleHint(QFont::TypeWriter);
     lexer->setDefaultFont(font);
     lexer->setFont(font);
+    // Every style starts black on white, whatever the theme: the lexer's own defaults would take
+    // the theme's text colour (light grey in the dark theme) for the styles the table leaves out.
+    lexer->setDefaultColor(FromColorRef(0x000000));
     lexer->setDefaultPaper(FromColorRef(0xFFFFFF));
     lexer->setPaper(FromColorRef(0xFFFFFF));
-    lexer->setColor(FromColorRef(0x000000), QsciLexerCPP::Default);
+    lexer->setColor(FromColorRef(0x000000));
     for (const int style :
          {QsciLexerCPP::Comment, QsciLexerCPP::CommentLine, QsciLexerCPP::CommentDoc, QsciLexerCPP::CommentLineDoc,
           QsciLexerCPP::CommentDocKeyword, QsciLexerCPP::CommentDocKeywordError})
