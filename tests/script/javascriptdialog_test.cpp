@@ -174,8 +174,7 @@ TEST_F(JavaScriptDialogTest, EscapeClosesTheDialogAndInterruptsARunningTest)
     Test(QStringLiteral("while (true) {}"), QStringLiteral("/t/a.txt"));
     EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("Script stopped by the user (Escape)")))
-        << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("脚本已被用户停止（Esc 键）"))) << m_messages[0].toStdString();
     EXPECT_TRUE(m_dialog.isVisible());
     SetThreadEscapeProbe({});
 
