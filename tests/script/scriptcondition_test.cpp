@@ -49,7 +49,9 @@ protected:
         int count = 0;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             ++count;
-            if (count == 5 && whileRunning)
+            // Again at every tick: a slow start of the listing thread must not find the key gone
+            // before its script runs.
+            if (count >= 5 && whileRunning)
                 whileRunning();
         });
         ticker.start(20);
