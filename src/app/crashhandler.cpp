@@ -534,8 +534,7 @@ Result<> InstallCrashHandler(const CrashReportPaths& paths)
           std::pair{g_reportMarker, marker(paths.report)}, std::pair{g_fallbackMarker, marker(paths.fallback)},
           std::pair{g_noticeMarker, paths.notice}, std::pair{g_programPath, QCoreApplication::applicationFilePath()}})
         if (!CopyPath(target, path))
-            return Result<>::Fail(
-                QCoreApplication::translate("CrashReport", "The crash report path is too long: %1").arg(path), path);
+            return Result<>::Fail(QCoreApplication::translate("CrashReport", "崩溃报告的路径太长：%1").arg(path), path);
     const QByteArray system =
         (QStringLiteral("Linux - ") + QSysInfo::prettyProductName() + QStringLiteral(", kernel ") +
          QSysInfo::kernelVersion() + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture())

@@ -152,11 +152,10 @@ Result<> WritePreference(const QString& key, int value)
 {
     const auto it = PreferenceIndex.constFind(key);
     if (it == PreferenceIndex.constEnd())
-        return Result<>::Fail(QCoreApplication::translate("Preferences", "\"%1\" is not a preference.").arg(key));
+        return Result<>::Fail(QCoreApplication::translate("Preferences", "“%1”不是首选项。").arg(key));
     const CSYQuestion& question = PreferenceTable[std::size_t(it.value())];
     if (value < 0 || std::size_t(value) >= question.values.size()) {
-        return Result<>::Fail(
-            QCoreApplication::translate("Preferences", "%1 is not a valid value of \"%2\".").arg(value).arg(key));
+        return Result<>::Fail(QCoreApplication::translate("Preferences", "%1 不是“%2”的有效值。").arg(value).arg(key));
     }
     CSYRegKey regKey;
     long result = regKey.Create(RegRoot::CurrentUser, PreferencesKeyPath());

@@ -265,8 +265,7 @@ Result<> CSingleInstance::StartReceiving()
         const QString reason = server->errorString();
         delete server;
         return Result<>::Fail(
-            QCoreApplication::translate("SingleInstance", "Korvane cannot take the paths of later starts: %1")
-                .arg(reason),
+            QCoreApplication::translate("SingleInstance", "Korvane 无法接收之后启动时传来的路径：%1").arg(reason),
             path);
     }
     m_server = server;

@@ -299,7 +299,7 @@ Result<> CStdioFileEx::WriteBytes(const QByteArray& bytes)
 Result<qint64> CStdioFileEx::WriteUtf16Units(const QString& text)
 {
     if (!IsOpen())
-        return Result<qint64>::Fail(Tr("The file is not open."), m_path);
+        return Result<qint64>::Fail(Tr("文件未打开。"), m_path);
     const QByteArray bytes = Utf16LeBytes(text);
     if (Result<> written = WriteBytes(bytes); !written)
         return written.Error();
@@ -309,23 +309,22 @@ Result<qint64> CStdioFileEx::WriteUtf16Units(const QString& text)
 Result<> CStdioFileEx::WriteStringWithoutMark(const QString& text)
 {
     if (!IsOpen())
-        return Result<>::Fail(Tr("The file is not open."), m_path);
+        return Result<>::Fail(Tr("文件未打开。"), m_path);
     return WriteBytes(Encoded(text));
 }
 
 Result<QString> CStdioFileEx::ReadToEnd()
 {
     if (!IsOpen())
-        return Result<QString>::Fail(Tr("The file is not open."), m_path);
+        return Result<QString>::Fail(Tr("文件未打开。"), m_path);
     StepOverMark();
     const QByteArray bytes = m_file->readAll();
     if (m_file->error() != QFileDevice::NoError)
-        return Result<QString>::Fail(Tr("Cannot read \"%1\": %2").arg(m_path, m_file->errorString()), m_path);
+        return Result<QString>::Fail(Tr("无法读取“%1”：%2").arg(m_path, m_file->errorString()), m_path);
     QString text;
     if (m_encoding == Encoding::Utf16Le) {
         if (bytes.size() % 2 != 0)
-            return Result<QString>::Fail(
-                Tr("\"%1\" ends in the middle of a UTF-16 character; the file is incomplete.").arg(m_path), m_path);
+            return Result<QString>::Fail(Tr("“%1”在一个 UTF-16 字符的中间结束；文件不完整。").arg(m_path), m_path);
         text = QString(bytes.size() / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < text.size(); ++i)
             text[i] = QChar(char16_t(uchar(bytes.at(2 * i)) | (uchar(bytes.at(2 * i + 1)) << 8)));

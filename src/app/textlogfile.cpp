@@ -21,8 +21,7 @@ Result<> TextLogFile::OpenForAppend(const QString& path)
     // Appending never creates: a log that vanished is reported, not silently started afresh.
     if (!QFile::exists(path)) {
         Close();
-        return Result<>::Fail(QCoreApplication::translate("TextLogFile", "The file \"%1\" does not exist.").arg(path),
-                              path);
+        return Result<>::Fail(QCoreApplication::translate("TextLogFile", "文件“%1”不存在。").arg(path), path);
     }
     return OpenFile(path, QIODevice::WriteOnly | QIODevice::Append);
 }
@@ -33,7 +32,7 @@ Result<> TextLogFile::OpenFile(const QString& path, QIODevice::OpenMode mode)
     m_file.setFileName(path);
     if (!m_file.open(mode)) {
         return Result<>::Fail(
-            QCoreApplication::translate("TextLogFile", "Cannot open \"%1\": %2").arg(path, m_file.errorString()), path);
+            QCoreApplication::translate("TextLogFile", "无法打开“%1”：%2").arg(path, m_file.errorString()), path);
     }
     return {};
 }

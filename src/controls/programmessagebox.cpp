@@ -11,11 +11,14 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace
@@ -159,6 +162,19 @@ int ShowStandardBox(QWidget* owner, const QString& text, const QString& caption,
             return id;
     // Closed without a button (Escape where the set has no Cancel): the box's escape answer.
     return (type & 0xF) == 0 ? kIdOk : kIdCancel;
+}
+
+/// The letter after the caption's "&" ("&&" is an ampersand), or a null character.
+QChar MnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != u'&')
+            continue;
+        if (caption.at(i + 1) != u'&')
+            return caption.at(i + 1);
+        ++i;
+    }
+    return {};
 }
 
 } // namespace
@@ -427,6 +443,28 @@ void CProgramMessageDialog::reject()
         done(kIdCancel);
     else if (m_layout.HasFlag(CXDialogTemplate::kOkOnly))
         done(kIdOk);
+}
+
+void CProgramMessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString typed = event->text();
+    const QWidget* focus = QApplication::focusWidget();
+    const bool inEdit = qobject_cast<const QLineEdit*>(focus) != nullptr ||
+                        qobject_cast<const QTextEdit*>(focus) != nullptr ||
+                        qobject_cast<const QPlainTextEdit*>(focus) != nullptr;
+    if ((event->modifiers() & chords) == Qt::NoModifier && typed.size() == 1 && typed.at(0).isLetterOrNumber() &&
+        !inEdit) {
+        for (const auto& [id, button] : m_buttons) {
+            const QChar mnemonic = MnemonicOf(button->text());
+            if (!mnemonic.isNull() && mnemonic.toCaseFolded() == typed.at(0).toCaseFolded() && button->isEnabled() &&
+                button->isVisible()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CProgramMessageDialog::mousePressEvent(QMouseEvent* event)

@@ -35,6 +35,9 @@ public slots:
     void reject() override;
 
 protected:
+    /// A plain letter (no Ctrl, Alt or Meta) presses the enabled button whose mnemonic it is, as
+    /// in any dialog of the desktop the box stands for; an edit with the focus keeps its letters.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

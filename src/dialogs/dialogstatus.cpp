@@ -26,7 +26,8 @@ int LargeIconSize()
 CDialogStatus::CDialogStatus(QWidget* parent)
     : CStatusPopup(parent)
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Not above every window: a question of the run must come in front of it.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     QFont bold = m_text->font();
     bold.setBold(true);
     m_text->setFont(bold);
@@ -60,8 +61,9 @@ void CDialogStatus::ApplyColours()
     } else if (!g_HighContrast) {
         colours.setColor(QPalette::Window, ToQColor(LookupSkinValue(QStringLiteral("BackgroundColor1"), section)));
         colours.setColor(QPalette::WindowText, Qt::black);
+        // The lines are black on white, whatever the skin's static colour.
         statics = colours;
-        statics.setColor(QPalette::Window, ToQColor(LookupSkinValue(QStringLiteral("BackgroundColorStatic"), section)));
+        statics.setColor(QPalette::Window, Qt::white);
         first = statics;
     }
     setPalette(colours);

@@ -140,7 +140,7 @@ void CFavouriteCommands::OnFileSave()
         m_window.SetStatusText(Tr("收藏 %1 saved").arg(FileNamePart(path)), false);
     } else {
         m_window.ShowError(result.Message());
-        m_window.SetStatusText(Tr("收藏 %1 not saved").arg(FileNamePart(path)), true);
+        m_window.SetStatusText(Tr("收藏 %1 未保存").arg(FileNamePart(path)), true);
     }
 }
 
@@ -158,7 +158,7 @@ void CFavouriteCommands::OnFileSaveAs()
     } else {
         // The old favourite stays current: the chosen file does not hold these criteria.
         m_window.ShowError(result.Message());
-        m_window.SetStatusText(Tr("新收藏 %1 not saved").arg(FileNamePart(path)), true);
+        m_window.SetStatusText(Tr("新收藏 %1 未保存").arg(FileNamePart(path)), true);
     }
 }
 
@@ -167,13 +167,12 @@ void CFavouriteCommands::RevertFavourite()
     // A copy: the load changes the current path.
     const QString path = m_currentPath;
     LoadAndReport(path, Tr("Favourite reverted to saved state"),
-                  QT_TRANSLATE_NOOP("CFavouriteCommands", "Favourite %1 not reverted"));
+                  QT_TRANSLATE_NOOP("CFavouriteCommands", "收藏 %1 未还原"));
 }
 
 void CFavouriteCommands::OnLoadFavourite(const QString& path)
 {
-    LoadAndReport(path, Tr("Favourite %1 opened").arg(path),
-                  QT_TRANSLATE_NOOP("CFavouriteCommands", "Favourite %1 not opened"));
+    LoadAndReport(path, Tr("Favourite %1 opened").arg(path), QT_TRANSLATE_NOOP("CFavouriteCommands", "收藏 %1 未打开"));
 }
 
 QList<QuickAccessMenuItem> CFavouriteCommands::QuickAccessMenu() const

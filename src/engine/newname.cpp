@@ -240,7 +240,7 @@ void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedNa
         QString error = context.scriptError;
         if (error.isEmpty()) {
             if (m_script == nullptr) {
-                error = QStringLiteral("No script host");
+                error = QStringLiteral("没有可用的脚本引擎");
             } else {
                 QString scriptName;
                 QString scriptExtension;

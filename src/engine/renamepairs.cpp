@@ -115,7 +115,7 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
     // mistake) would give pairs made of noise and take a long time doing it.
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (!utf16 && bytes.contains('\0'))
-        return Result<int>::Fail(Engine::Tr("File %1 is not a text file; no rename pairs were read.").arg(path), path);
+        return Result<int>::Fail(Engine::Tr("文件 %1 不是文本文件；未读取任何重命名对。").arg(path), path);
     ReadRenamePairsBytes(bytes);
     if (renamePairs.isEmpty()) {
         return Result<int>::Fail(Engine::Tr("File %1 does not contain valid lines.").arg(path), path);

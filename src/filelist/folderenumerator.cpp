@@ -259,7 +259,7 @@ bool CFolderEnumerator::Run()
         QString error;
         m_condition = m_conditionFactory->Compile(m_params, error);
         if (!m_condition)
-            m_params.conditionError = error.isEmpty() ? QStringLiteral("The condition could not be compiled.") : error;
+            m_params.conditionError = error.isEmpty() ? QStringLiteral("无法编译条件。") : error;
     }
 
     if (m_params.singleItemMode) {

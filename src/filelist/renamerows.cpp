@@ -118,16 +118,16 @@ DateTakenWriter CFileListRenameRows::PhotoDateTakenWriter()
         case PhotoDateResult::Written:
             return true;
         case PhotoDateResult::InvalidArgument:
-            reason = QCoreApplication::translate("CKorvaneDlg", "the date is out of range.");
+            reason = QCoreApplication::translate("CKorvaneDlg", "日期超出范围。");
             break;
         case PhotoDateResult::OpenFailed:
-            reason = QCoreApplication::translate("CKorvaneDlg", "the file cannot be opened for writing.");
+            reason = QCoreApplication::translate("CKorvaneDlg", "无法打开文件进行写入。");
             break;
         case PhotoDateResult::NotWritable:
             reason = QCoreApplication::translate("CKorvaneDlg", "文件中没有可替换的拍摄日期。");
             break;
         case PhotoDateResult::WriteFailed:
-            reason = QCoreApplication::translate("CKorvaneDlg", "writing to the file failed.");
+            reason = QCoreApplication::translate("CKorvaneDlg", "写入文件失败。");
             break;
         }
         return false;

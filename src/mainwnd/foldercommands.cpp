@@ -251,6 +251,7 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
     // An item listed already is not listed twice: two rows of one file would rename it twice.
     if (index == 0) {
         m_dropListed.clear();
+        m_dropSelected.clear();
         if (!clearFirst)
             for (int row = 0; row < m_model->rowCount(); ++row)
                 m_dropListed.insert(m_model->GetItemPath(row));
@@ -269,8 +270,11 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
         else
             m_dropListed.insert(itemPath);
     }
-    if (kind == kDropKindFile && m_options.autoSelectAfterDrop != 0 && m_model->rowCount() > 0)
-        SelectOnlyRow(0);
+    // Dropped files join the selection once the drop is complete (the rows are sorted then): a
+    // rename right after the drop acts on them and on what the user had selected, never on a row
+    // that merely happens to be first.
+    if (kind == kDropKindFile && m_options.autoSelectAfterDrop != 0)
+        m_dropSelected.insert(path);
     else if (kind != kDropKindFile && m_options.autoSelectAfterDrop != 0)
         QMetaObject::invokeMethod(
             this, [this] { SelectAll(); }, Qt::QueuedConnection);
@@ -279,7 +283,28 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
     if (last) {
         m_dropListed.clear();
         m_model->SortItems();
+        SelectDroppedRows();
     }
     UpdateItemCounts();
     m_recompute->Request();
+}
+
+void CKorvaneDlg::SelectDroppedRows()
+{
+    if (m_dropSelected.isEmpty())
+        return;
+    QItemSelection selection;
+    int current = -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (!m_dropSelected.contains(m_model->GetItemPath(row)))
+            continue;
+        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+        if (current < 0)
+            current = row;
+    }
+    m_dropSelected.clear();
+    if (current < 0)
+        return;
+    m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
+    m_list->selectionModel()->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
 }

@@ -194,6 +194,10 @@ protected:
     int ShowMessage(const QString& text, unsigned flags, bool autoHeight) override
     {
         const CModalDialogGuard guard;
+        // The run's popup would stand in front of the question's text; the run's next progress
+        // shows it again.
+        if (CStatusPopup* popup = m_dlg.RunPopup())
+            popup->hide();
         // The per-item questions (confirm each, a failed item) are HTML and need Yes to All and
         // Ignore All: only the program's own box shows both, in either theme.
         if (autoHeight && !m_dlg.m_messageBox)

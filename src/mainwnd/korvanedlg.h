@@ -633,6 +633,9 @@ private:
     /// The one selected row; -1 with none or several.
     int SingleSelectedRow() const;
     void SelectOnlyRow(int row);
+    /// Adds the rows of the files the finished drop brought (Auto Select Entries After Drag and
+    /// Drop) to the selection.
+    void SelectDroppedRows();
     /// The item commands over the window's view of its rows, made on first use; a child object
     /// of the window.
     ItemsView& Items();
@@ -645,6 +648,7 @@ private:
     bool m_gotoPathRunning = false;
     /// The paths listed while one drop is taken in, so that no item is listed twice.
     QSet<QString> m_dropListed;
+    QSet<QString> m_dropSelected; // the files of the drop under way that join the selection
 
     // ---- first-use hints and multi-entry editors ----
 public:

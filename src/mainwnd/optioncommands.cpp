@@ -26,6 +26,7 @@
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "script/ui/scriptuserinterface.h"
 #include "theme/wndimage.h"
 
 #include <QAction>
@@ -181,6 +182,9 @@ ICancelSource* CKorvaneDlg::EscapeWatch() const
 void CKorvaneDlg::InstallKeyboard()
 {
     m_escapeWatch = new CEscapeWatch(this);
+    // One watch for the window's loops and the scripts they run: a key typed while a script
+    // computes a name is kept with the rest and arrives in its order.
+    InstallScriptEscapeProbe(m_escapeWatch);
     CMainWindowKeys::Actions actions;
     actions.isListing = [this] { return m_session.IsListing(); };
     actions.stopListing = [this] {
@@ -191,7 +195,7 @@ void CKorvaneDlg::InstallKeyboard()
     actions.listEnter = [this] { OnListEnterKey(); };
     actions.expandList = [this] { OnExpandList(); };
     actions.maximizeList = [this] { OnMaximizeList(); };
-    m_keys = new CMainWindowKeys(this, std::move(actions));
+    m_keys = new CMainWindowKeys(this, std::move(actions), m_escapeWatch);
     // These keys act only where the key handling says (the Ctrl letters in the file list), so their
     // commands carry no shortcut of their own; the menus still show the keys in their texts.
     for (const int command :

@@ -163,7 +163,7 @@ bool IsPlainValueName(const QString& name)
 
 SettingsStatus BadName(const QString& name)
 {
-    return Failure(SettingsStatus::InvalidName, QStringLiteral("\"%1\" is not a valid settings value name.").arg(name));
+    return Failure(SettingsStatus::InvalidName, QStringLiteral("“%1”不是有效的设置值名称。").arg(name));
 }
 
 std::optional<quint32> PlainDword(const QString& text)
@@ -226,8 +226,7 @@ std::unique_ptr<CSettingsKey> CSettingsKey::Open(SettingsScope scope, const QStr
     SettingsStatus& result = status ? *status : local;
     const auto location = Locate(keyPath);
     if (!location) {
-        result =
-            Failure(SettingsStatus::InvalidName, QStringLiteral("\"%1\" is not a settings key path.").arg(keyPath));
+        result = Failure(SettingsStatus::InvalidName, QStringLiteral("“%1”不是设置键路径。").arg(keyPath));
         return nullptr;
     }
     auto settings = MakeSettings(scope, *location);

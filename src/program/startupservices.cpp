@@ -259,7 +259,6 @@ void CStartupServices::StartScriptEngine()
     if (!::StartScriptEngine())
         return;
     InstallScriptUserInterface();
-    InstallScriptEscapeProbe();
     // The script functions read file metadata through the same readers and caches as the list.
     ScriptHostServices services = GetScriptHostServices();
     services.metadata = SharedFileMetadataSource();

@@ -476,11 +476,11 @@ QString TakeErrorText(ThreadState& state)
         const auto reason = static_cast<StopReason>(state.stopReason.load());
         QString text;
         if (reason == StopReason::Timeout)
-            text = QStringLiteral("Script stopped: it ran longer than %1 seconds").arg(kScriptRunLimitMs / 1000);
+            text = QStringLiteral("脚本已停止：运行时间超过 %1 秒").arg(kScriptRunLimitMs / 1000);
         else if (reason == StopReason::Escape)
-            text = QStringLiteral("Script stopped by the user (Escape)");
+            text = QStringLiteral("脚本已被用户停止（Esc 键）");
         else
-            return QStringLiteral("Script stopped by the engine (out of memory)");
+            return QStringLiteral("脚本已被引擎停止（内存不足）");
         return FormatError(text, SourceLine(state, state.stopFile, state.stopLine), state.stopLine,
                            static_cast<int>(state.stopColumn));
     }
@@ -687,7 +687,7 @@ JSContext* GetThreadContext(QString* error)
         }
         if (slot < 0) {
             if (error != nullptr)
-                *error = QStringLiteral("Error initializing KVN JavaScript module: all %1 script contexts are in use")
+                *error = QStringLiteral("Error initializing KVN JavaScript module：%1 个脚本上下文都在使用中")
                              .arg(kScriptContextSlots);
             return nullptr;
         }
@@ -747,7 +747,7 @@ void SetThreadEscapeProbe(std::function<bool()> probe)
 
 QString NestedBatchErrorText()
 {
-    return QStringLiteral("A script is already running on this thread; the new run was refused.");
+    return QStringLiteral("此线程上已有脚本在运行；新的运行被拒绝。");
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -218,7 +218,7 @@ bool RenameFileByScript(const QString& scriptText, const ScriptFileInfo& info, Q
     if (script != nullptr) {
         compiled = script->Get(state);
         if (!compiled) {
-            error = QStringLiteral("The compiled script belongs to another run.");
+            error = QStringLiteral("编译好的脚本属于另一次运行。");
             return false;
         }
     } else {

@@ -332,6 +332,6 @@ Result<> CFileManagerActions::WriteIcon() const
 {
     QFile icon(QStringLiteral(":/shellext/korvane.svg"));
     if (!icon.open(QIODevice::ReadOnly))
-        return Result<>::Fail(Tr("The program's icon is missing from kvnshell."), IconPath());
+        return Result<>::Fail(Tr("kvnshell 中缺少程序的图标。"), IconPath());
     return WriteWhole(IconPath(), icon.readAll(), false);
 }

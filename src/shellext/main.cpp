@@ -42,13 +42,13 @@ int main(int argc, char* argv[])
 
     if (arguments == QStringList{QStringLiteral("--register")}) {
         if (!QFileInfo(program).isExecutable()) {
-            QTextStream(stderr) << Tr("The program is not beside kvnshell: ") << program << '\n';
+            QTextStream(stderr) << Tr("程序不在 kvnshell 旁边：") << program << '\n';
             return 1;
         }
-        return Report(actions.Register(), "written");
+        return Report(actions.Register(), "已写入");
     }
     if (arguments == QStringList{QStringLiteral("--unregister")})
-        return Report(actions.Unregister(), "removed from");
-    QTextStream(stderr) << Tr("Usage: kvnshell --register | --unregister") << '\n';
+        return Report(actions.Unregister(), "已移除");
+    QTextStream(stderr) << Tr("用法：kvnshell --register | --unregister") << '\n';
     return 2;
 }

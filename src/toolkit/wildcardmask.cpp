@@ -110,7 +110,7 @@ CWildcardRegex CWildcardRegex::FromPattern(const QString& pattern, bool caseSens
     if (!code) {
         PCRE2_UCHAR message[256] = {};
         pcre2_get_error_message(errorCode, message, sizeof message);
-        regex.m_error = QStringLiteral("%1 at offset %2 of the pattern \"%3\"")
+        regex.m_error = QStringLiteral("%1（位于模式“%3”的第 %2 个字符处）")
                             .arg(QString::fromUtf8(reinterpret_cast<const char*>(message)))
                             .arg(FromUtf8(std::string_view(utf8).substr(0, errorOffset)).size())
                             .arg(pattern);

@@ -183,6 +183,28 @@ TEST(MessageBoxTest, AnswersByMouseAndKeyboard)
              QTest::keyClick(b->focusWidget(), Qt::Key_Space);
          },
          16},
+        // A plain letter presses the button whose mnemonic it is, in either case.
+        {"y presses Yes", kMbYesNoCancel | kMbNoSound, [](QWidget* b) { QTest::keyClick(b->focusWidget(), 'y'); }, 6},
+        {"n presses No", kMbYesNoCancel | kMbNoSound, [](QWidget* b) { QTest::keyClick(b->focusWidget(), 'n'); }, 7},
+        {"E presses Yes to All", 0x48000023,
+         [](QWidget* b) { QTest::keyClick(b->focusWidget(), Qt::Key_E, Qt::ShiftModifier); }, 19},
+        {"o presses No to All", kMbYesNoCancel | kMbYesToAll | kMbNoToAll | kMbNoSound,
+         [](QWidget* b) { QTest::keyClick(b->focusWidget(), 'o'); }, 20},
+        {"g presses Ignore All", kMbIgnoreIgnoreAllCancel | kMbNoSound,
+         [](QWidget* b) { QTest::keyClick(b->focusWidget(), 'g'); }, 16},
+        {"i presses Ignore", kMbIgnoreIgnoreAllCancel | kMbNoSound,
+         [](QWidget* b) { QTest::keyClick(b->focusWidget(), 'i'); }, 5},
+        {"k presses Skip All", 8 | kMbNoSound, [](QWidget* b) { QTest::keyClick(b->focusWidget(), 'k'); }, 15},
+        {"Alt+n presses No too", kMbYesNo | kMbNoSound,
+         [](QWidget* b) { QTest::keyClick(b->focusWidget(), Qt::Key_N, Qt::AltModifier); }, 7},
+        {"a letter of no button and Ctrl+y do nothing", kMbYesNo | kMbNoSound,
+         [](QWidget* b) {
+             QTest::keyClick(b->focusWidget(), 'q');
+             QTest::keyClick(b->focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+             EXPECT_TRUE(b->isVisible());
+             QTest::keyClick(b->focusWidget(), 'n');
+         },
+         7},
         {"ticked check box", kMbOkCancel | kMbDontShowAgain | kMbNoSound,
          [](QWidget* b) {
              auto* check = b->findChild<QCheckBox*>(QStringLiteral("5555"));

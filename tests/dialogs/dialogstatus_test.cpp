@@ -10,7 +10,10 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 TEST(DialogStatusTest, ProcessingStatusShowsTheInstalledPopupWhichEscapeAndCloseDoNotEnd)
 {
@@ -50,4 +53,25 @@ TEST(DialogStatusTest, DarkThemeDrawsTheFirstLineLightBlue)
     EXPECT_EQ(first, QColor(0x56, 0x9C, 0xD6));
     CDialogStatus light;
     EXPECT_EQ(light.palette().color(QPalette::Window), QColor(Qt::white));
+    // Both lines black on white, as drawn.
+    light.resize(light.sizeHint());
+    for (const char* id : {"1291", "1292"}) {
+        SCOPED_TRACE(id);
+        auto* line = light.findChild<QLabel*>(QString::fromLatin1(id));
+        line->setText(QStringLiteral("HHlll"));
+        line->adjustSize();
+        const QImage drawn = line->grab().toImage();
+        QSet<QRgb> colours;
+        int darkest = 255;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                colours.insert(drawn.pixel(x, y) | 0xFF000000u);
+                darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+            }
+        EXPECT_TRUE(colours.contains(QColor(Qt::white).rgb()));
+        EXPECT_FALSE(colours.contains(QColor(0xF7, 0xF7, 0xF7).rgb()));
+        EXPECT_LT(darkest, 64) << "the text is black";
+    }
+    // Not above every other window: the run's questions come in front of it.
+    EXPECT_FALSE(light.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

@@ -179,7 +179,7 @@ TEST_F(FavouriteCommandsTest, OpenReportsWhatHappenedAndChangesNothingUnlessTheF
     const QString damaged = WriteFile(QStringLiteral("sets/damaged.kvn"), QByteArray("\xFF\xFE[\0", 5));
     m_window.answer = damaged;
     m_commands.OnFileOpen();
-    EXPECT_EQ(m_window.pane2, QStringLiteral("Favourite ") + damaged + QStringLiteral(" not opened"));
+    EXPECT_EQ(m_window.pane2, QStringLiteral("收藏 ") + damaged + QStringLiteral(" 未打开"));
     EXPECT_TRUE(m_window.flash);
     ASSERT_EQ(m_window.errors.size(), 1);
     EXPECT_TRUE(m_window.errors[0].contains(QStringLiteral("文件不完整")));
@@ -217,7 +217,7 @@ TEST_F(FavouriteCommandsTest, RevertReloadsTheFileAndSaysSoOnlyWhenItCould)
     WriteFile(QStringLiteral("set.kvn"), QByteArray("[Criteria]\r\nRegEx=1\r\n"));
     m_commands.RevertFavourite();
     EXPECT_EQ(m_window.criteria.addPrefix, QStringLiteral("changed"));
-    EXPECT_EQ(m_window.pane2, QStringLiteral("Favourite ") + path + QStringLiteral(" not reverted"));
+    EXPECT_EQ(m_window.pane2, QStringLiteral("收藏 ") + path + QStringLiteral(" 未还原"));
     ASSERT_EQ(m_window.errors.size(), 1);
     EXPECT_TRUE(m_window.errors[0].contains(QStringLiteral("不是带字节顺序标记的 UTF-16 文本")));
 }
@@ -232,7 +232,7 @@ TEST_F(FavouriteCommandsTest, AFailedSaveIsReportedAndShownNowhereAsSaved)
     m_window.title = QStringLiteral("<title>");
     m_window.pane1 = QStringLiteral("<pane 1>");
     m_commands.OnFileSave();
-    EXPECT_EQ(m_window.pane2, QStringLiteral("收藏 set.kvn not saved"));
+    EXPECT_EQ(m_window.pane2, QStringLiteral("收藏 set.kvn 未保存"));
     EXPECT_TRUE(m_window.flash);
     ASSERT_EQ(m_window.errors.size(), 1);
     EXPECT_TRUE(m_window.errors[0].contains(path));
@@ -244,7 +244,7 @@ TEST_F(FavouriteCommandsTest, AFailedSaveIsReportedAndShownNowhereAsSaved)
     ASSERT_TRUE(m_commands.LoadFavourite(other, true));
     m_window.answer = PathOf(QStringLiteral("missing/new.kvn"));
     m_commands.OnFileSaveAs();
-    EXPECT_EQ(m_window.pane2, QStringLiteral("新收藏 new.kvn not saved"));
+    EXPECT_EQ(m_window.pane2, QStringLiteral("新收藏 new.kvn 未保存"));
     EXPECT_EQ(m_commands.CurrentPath(), other);
     EXPECT_EQ(m_window.title, QStringLiteral("other.kvn - Korvane"));
     EXPECT_NE(m_recent.GetEntry(0), m_window.answer);

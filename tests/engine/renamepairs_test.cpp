@@ -166,7 +166,7 @@ TEST_F(RenamePairsTest, ABinaryFileIsRefusedAsNoText)
         EXPECT_FALSE(result.Ok());
         EXPECT_TRUE(pairs.IsEmpty());
         EXPECT_EQ(result.Message(),
-                  QStringLiteral("File ") + path + QStringLiteral(" is not a text file; no rename pairs were read."));
+                  QStringLiteral("文件 ") + path + QStringLiteral(" 不是文本文件；未读取任何重命名对。"));
         EXPECT_EQ(result.Path(), path);
     }
 

@@ -209,6 +209,6 @@ TEST_F(FileListRenameRowsTest, TheDateTakenWriterWritesAPicturesDateOrSaysWhyNot
     EXPECT_FALSE(write(WriteFile(QStringLiteral("plain.jpg"), "not a picture"), 1500000000, reason));
     EXPECT_EQ(reason, QStringLiteral("文件中没有可替换的拍摄日期。"));
     EXPECT_FALSE(write(PathOf(QStringLiteral("missing.jpg")), 1500000000, reason));
-    EXPECT_EQ(reason, QStringLiteral("the file cannot be opened for writing."));
+    EXPECT_EQ(reason, QStringLiteral("无法打开文件进行写入。"));
     EXPECT_EQ(ReadFile(QStringLiteral("plain.jpg")), "not a picture");
 }

@@ -3,6 +3,7 @@
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/recomputescheduler.h"
+#include "script/scriptengine.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -626,6 +627,93 @@ TEST_F(MainWindowKeysTest, KeysTypedWhileALargeListIsComputedAllReachTheEdit)
     const int row = RowOf(QStringLiteral("0.txt"));
     ASSERT_GE(row, 0);
     EXPECT_EQ(dlg->Model().GetItemNewName(row), typed + QStringLiteral("0.txt")) << "the names follow the last key";
+}
+
+/// The window with three files whose new names a slow script computes, all rows selected: every
+/// recompute runs the script while the window's Escape watch lets events through.
+class ScriptKeysTest : public WindowTest
+{
+protected:
+    void StartWithASlowScript()
+    {
+        ASSERT_TRUE(StartScriptEngine());
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            WriteFile(QStringLiteral("files/") + QLatin1String(name));
+        Start();
+        ASSERT_EQ(dlg->Model().rowCount(), 3);
+        // The script libraries are not installed beside the tests: their command takes sugar.js out.
+        ASSERT_EQ(dlg->Options().includeDateJs, 0);
+        dlg->Command(32905)->trigger();
+        ASSERT_EQ(dlg->Options().includeSugarJs, 0);
+        answerBox = MessageBoxFlags::kIdNo; // a failed script is not tried again
+        KorvaneCriteria criteria = dlg->Criteria();
+        criteria.javascriptRenaming = 1;
+        criteria.script = QStringLiteral("var until = Date.now() + 60; while (Date.now() < until) {}\n"
+                                         "newName = name + '_'; true");
+        dlg->SetCriteria(criteria);
+        dlg->SelectAll();
+        ASSERT_SOON_WITH_TIMEOUT(NewNameOf(QStringLiteral("c.txt")) == QStringLiteral("c_.txt"), 10000);
+    }
+    bool Idle() const { return !dlg->Recompute().IsRunning() && !dlg->Recompute().IsQueued(); }
+};
+
+TEST_F(ScriptKeysTest, KeysTypedWhileAScriptComputesTheNamesAllReachTheEditInTheirOrder)
+{
+    StartWithASlowScript();
+    auto* prefix = dlg->findChild<QLineEdit*>(QStringLiteral("1039"));
+    ASSERT_NE(prefix, nullptr);
+    prefix->setFocus();
+
+    const QString typed = QStringLiteral("abcdefgh");
+    int next = 0;
+    int duringComputation = 0;
+    QTimer typist;
+    typist.setInterval(15);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (next == typed.size()) {
+            typist.stop();
+            return;
+        }
+        if (dlg->Recompute().IsRunning())
+            ++duringComputation;
+        QTest::keyClick(prefix, typed.at(next++).toLatin1());
+    });
+    typist.start();
+    EXPECT_SOON_WITH_TIMEOUT(!typist.isActive(), 20000);
+    EXPECT_GT(duringComputation, 2) << "too few keys came while the script ran";
+    EXPECT_SOON_WITH_TIMEOUT(prefix->text() == typed, 20000);
+    EXPECT_EQ(prefix->text(), typed);
+    EXPECT_SOON_WITH_TIMEOUT(Idle(), 20000);
+    EXPECT_EQ(dlg->Criteria().addPrefix, typed);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(ScriptKeysTest, ACtrlAAfterAClickDuringARecomputeActsAfterTheClick)
+{
+    StartWithASlowScript();
+    QTableView* list = dlg->List();
+    list->setFocus();
+    dlg->SelectNone();
+    ASSERT_SOON_WITH_TIMEOUT(Idle(), 10000);
+    list->selectionModel()->select(dlg->Model().index(RowOf(QStringLiteral("a.txt")), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // A click on another row, then Ctrl+A, both while the names of the first row are computed: the
+    // click selects its row alone, and the Ctrl+A that came after it selects all rows.
+    bool sent = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (sent || !dlg->Recompute().IsRunning())
+            return;
+        sent = true;
+        const QRect cell = list->visualRect(dlg->Model().index(RowOf(QStringLiteral("b.txt")), 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    });
+    user.start();
+    ASSERT_SOON_WITH_TIMEOUT(sent, 10000);
+    EXPECT_SOON_WITH_TIMEOUT(Idle() && list->selectionModel()->selectedRows().size() == 3, 10000);
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
 }
 
 } // namespace

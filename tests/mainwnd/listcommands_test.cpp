@@ -305,8 +305,10 @@ TEST_F(MainWindowTest, DroppedItemsJoinTheListAndAreCounted)
     ASSERT_EQ(dlg->Model().rowCount(), 1);
     EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
     EXPECT_EQ(Names(), QStringList({"a.txt", "dropped.txt"}));
-    // "Auto Select Entries After Drag and Drop" is on by default: the list's first row is selected.
+    // "Auto Select Entries After Drag and Drop" is on by default: the dropped item is selected.
     EXPECT_EQ(dlg->StatusText(0), QStringLiteral("2 个对象 (1 个选择)"));
+    EXPECT_EQ(dlg->List()->selectionModel()->selectedRows(),
+              QModelIndexList{dlg->Model().index(RowOf(QStringLiteral("dropped.txt")), 0)});
     EXPECT_EQ(dlg->List()->DropPaths({other + QStringLiteral("/dropped.txt")}, false), 1);
     EXPECT_EQ(dlg->Model().rowCount(), 2) << "an item already listed is not added twice";
 }
@@ -330,6 +332,58 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ListDropTest, DroppedFilesJoinTheSelectionAndADroppedFolderSelectsAll)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(QStringLiteral("files/") + QLatin1String(name));
+    MakeDir(QStringLiteral("other"));
+    const QString one = WriteFile(QStringLiteral("other/0_one.txt"));
+    const QString two = WriteFile(QStringLiteral("other/z_two.txt"));
+    const QString more = MakeDir(QStringLiteral("more"));
+    WriteFile(QStringLiteral("more/m.txt"));
+    StartOn(folder);
+    ASSERT_EQ(dlg->Options().autoSelectAfterDrop, 1);
+    const auto selectedNames = [this] {
+        QStringList names;
+        for (const QModelIndex& index : dlg->List()->selectionModel()->selectedRows())
+            names << dlg->Model().GetItemName(index.row());
+        names.sort();
+        return names;
+    };
+    dlg->List()->clearSelection();
+    for (const char* name : {"b.txt", "c.txt"})
+        dlg->List()->selectionModel()->select(dlg->Model().index(RowOf(QLatin1String(name)), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    // The first row after the drop (0_one.txt sorts first) is selected because it was dropped;
+    // a.txt, never dropped nor selected, stays out of a rename right after the drop.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
+    EXPECT_TRUE(Drop(files, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Names(), QStringList({"0_one.txt", "a.txt", "b.txt", "c.txt", "z_two.txt"}));
+    EXPECT_EQ(selectedNames(), QStringList({"0_one.txt", "b.txt", "c.txt", "z_two.txt"}));
+    EXPECT_SOON_EQ(dlg->StatusText(0), QStringLiteral("5 个对象 (4 个选择)"));
+
+    // Without the option the drop leaves the selection as it was.
+    dlg->Options().autoSelectAfterDrop = 0;
+    dlg->List()->clearSelection();
+    const QString three = WriteFile(QStringLiteral("other/three.txt"));
+    QMimeData third;
+    third.setUrls({QUrl::fromLocalFile(three)});
+    EXPECT_TRUE(Drop(third, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedNames(), QStringList());
+
+    // A folder dropped with the option on selects every row.
+    dlg->Options().autoSelectAfterDrop = 1;
+    QMimeData folderData;
+    folderData.setUrls({QUrl::fromLocalFile(more)});
+    EXPECT_TRUE(Drop(folderData, Qt::NoModifier));
+    EXPECT_SOON_EQ(selectedNames().size(), dlg->Model().rowCount());
+    EXPECT_TRUE(selectedNames().contains(QStringLiteral("m.txt")));
+}
 
 TEST_F(ListDropTest, ADropWhileARunOrAListWideEditHoldsTheRowsIsRefusedWhole)
 {

@@ -3,6 +3,9 @@
 
 #include "mainwindowtest.h"
 
+#include "app/registryvalues.h"
+#include "app/syregkey.h"
+#include "app/ui/processingstatus.h"
 #include "controls/htmlwnd.h"
 #include "controls/programmessagebox.h"
 #include "controls/programmessagedialog.h"
@@ -49,6 +52,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start();
     }
+    /// The next answer: a button id, or a letter typed into the program's box as minus its code.
     void Then(int answer) { m_answers.push_back(answer); }
 
     std::vector<SeenWindow> seen;
@@ -96,7 +100,9 @@ private:
             if (auto* icon = window->findChild<QLabel*>(QStringLiteral("1000")))
                 shown.icon = icon->pixmap();
             seen.push_back(shown);
-            if (QPushButton* button = question->Button(answer))
+            if (answer < 0)
+                QTest::keyClick(question->focusWidget() != nullptr ? question->focusWidget() : question, char(-answer));
+            else if (QPushButton* button = question->Button(answer))
                 button->click();
             else
                 window->reject();
@@ -179,6 +185,8 @@ TEST_F(RenameFailureTest, TheQuestionAfterAFailedItemIsAnsweredByEachOfItsButton
     const Case cases[] = {
         {"ignore", {kIdIgnore, kIdIgnore}, 2, {"a2.txt", "a3.txt", "b1.txt", "b2.txt", "b3.txt"}},
         {"ignore all", {kIdIgnoreAll}, 1, {"a2.txt", "a3.txt", "b1.txt", "b2.txt", "b3.txt"}},
+        // The letters of the buttons answer too: "i" Ignore, "g" Ignore All.
+        {"i, then g", {-'i', -'g'}, 2, {"a2.txt", "a3.txt", "b1.txt", "b2.txt", "b3.txt"}},
         // Cancel stops the run and, asked, undoes what it renamed: a3 is never tried.
         {"cancel", {kIdCancel, kIdYes}, 1, {"a1.txt", "a2.txt", "a3.txt", "b2.txt", "b3.txt"}},
     };
@@ -243,6 +251,50 @@ TEST_F(RenameFailureTest, ARunInWhichEveryItemFailedSaysSo)
     EXPECT_TRUE(answers.seen[1].text.startsWith(QStringLiteral("0 个项目成功处理。\n\n1 个错误。")))
         << answers.seen[1].text.toStdString();
     EXPECT_EQ(Files(), QStringList({"a2.txt", "b2.txt"}));
+}
+
+TEST_F(RenameFailureTest, TheRunsPopupNeverCoversAQuestion)
+{
+    // Three items renamed with a second's pause after each (the run's test setting), so that the
+    // popup is up when the next three fail and ask.
+    QDir(folder).removeRecursively();
+    for (const char* name : {"a1.txt", "a2.txt", "a3.txt", "a4.txt", "a5.txt", "a6.txt", "b4.txt", "b5.txt", "b6.txt"})
+        WriteFile(QStringLiteral("files/") + QString::fromLatin1(name), name);
+    dlg->StartFolderScan(folder);
+    WaitForListing();
+    dlg->Command(32772)->trigger();
+    EXPECT_SOON_EQ(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a6.txt"))), QStringLiteral("b6.txt"));
+    ASSERT_TRUE(
+        WriteUserRegistryString(GetSettingsKeyPath(), QStringLiteral("rename_sleep_test"), QStringLiteral("1")));
+    int questionsWithPopup = 0;
+    int covered = 0;
+    QPointer<QWidget> lastQuestion;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<CProgramMessageDialog*>(QApplication::activeModalWidget());
+        if (question == nullptr || !question->isVisible() || dlg->RunPopup() == nullptr)
+            return;
+        if (question != lastQuestion) {
+            lastQuestion = question;
+            ++questionsWithPopup;
+        }
+        if (dlg->RunPopup()->isVisible() && dlg->RunPopup()->frameGeometry().intersects(question->frameGeometry()))
+            ++covered;
+    });
+    watch.start(2);
+    RunAnswers answers;
+    answers.Then(kIdIgnore);
+    answers.Then(kIdIgnore);
+    answers.Then(kIdIgnore);
+    Rename();
+    watch.stop();
+    CSYRegKey key;
+    if (key.Create(RegRoot::CurrentUser, GetSettingsKeyPath()) == kRegSuccess)
+        key.DeleteValue(QStringLiteral("rename_sleep_test"));
+    EXPECT_GE(questionsWithPopup, 1) << "no question came while the popup was up";
+    EXPECT_EQ(covered, 0);
+    EXPECT_EQ(Files(),
+              QStringList({"a4.txt", "a5.txt", "a6.txt", "b1.txt", "b2.txt", "b3.txt", "b4.txt", "b5.txt", "b6.txt"}));
 }
 
 TEST_F(RenameFailureTest, APatternThatDoesNotCompileSaysWhatIsWrongAndWhere)

@@ -2,6 +2,7 @@
 #include "controls/fileeditctrl.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
+#include "script/ui/escapewatch.h"
 #include "script/ui/javascriptdialog.h"
 #include "script/ui/scriptuserinterface.h"
 #include "theme/thememanager.h"
@@ -206,21 +207,22 @@ TEST_F(JavaScriptDialogTest, TestReportsMissingInputAndScriptErrors)
 
 TEST_F(JavaScriptDialogTest, EscapeClosesTheDialogAndInterruptsARunningTest)
 {
-    InstallScriptEscapeProbe();
+    CEscapeWatch watch;
+    InstallScriptEscapeProbe(&watch);
     m_dialog.show();
     QApplication::processEvents();
     // Escape pressed while the test runs an endless loop on the UI thread: the run ends at once and
     // the key does not also close the dialog.
     QApplication::postEvent(m_dialog.Editor(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QApplication::postEvent(m_dialog.Editor(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
     QElapsedTimer timer;
     timer.start();
     Test(QStringLiteral("while (true) {}"), QStringLiteral("/t/a.txt"));
     EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("Script stopped by the user (Escape)")))
-        << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("脚本已被用户停止（Esc 键）"))) << m_messages[0].toStdString();
     EXPECT_TRUE(m_dialog.isVisible());
-    SetThreadEscapeProbe({});
+    InstallScriptEscapeProbe(nullptr);
 
     // Escape in the editor closes the dialog with Cancel.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -49,7 +49,9 @@ protected:
         int count = 0;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             ++count;
-            if (count == 5 && whileRunning)
+            // Again at every tick: a slow start of the listing thread must not find the key gone
+            // before its script runs.
+            if (count >= 5 && whileRunning)
                 whileRunning();
         });
         ticker.start(20);
@@ -107,8 +109,7 @@ TEST_F(ScriptConditionTest, EndlessConditionEndsAfterTheTimeLimitWhileTheUiStays
     ASSERT_TRUE(List(QStringLiteral("while (true) {}"), &ticks));
     EXPECT_LT(timer.elapsed(), kScriptRunLimitMs + 3000);
     ASSERT_EQ(m_errors.size(), 1);
-    EXPECT_TRUE(
-        m_errors[0].contains(QStringLiteral("Script stopped: it ran longer than 5 seconds in : while (true) {}")))
+    EXPECT_TRUE(m_errors[0].contains(QStringLiteral("脚本已停止：运行时间超过 5 秒 in : while (true) {}")))
         << m_errors[0].toStdString();
     // The UI thread's timer went on ticking meanwhile (every 20 ms for about 5 s).
     EXPECT_GT(ticks, 100);
@@ -121,6 +122,6 @@ TEST_F(ScriptConditionTest, EscapeOnTheUiThreadStopsTheConditionAtOnce)
     ASSERT_TRUE(List(QStringLiteral("for (;;) {}"), nullptr, [] { InterruptRunningScripts(); }));
     EXPECT_LT(timer.elapsed(), kScriptRunLimitMs); // ended by the key, not by the time limit
     ASSERT_EQ(m_errors.size(), 1);
-    EXPECT_TRUE(m_errors[0].contains(QStringLiteral("Script stopped by the user (Escape) in : for (;;) {}")))
+    EXPECT_TRUE(m_errors[0].contains(QStringLiteral("脚本已被用户停止（Esc 键） in : for (;;) {}")))
         << m_errors[0].toStdString();
 }

@@ -63,7 +63,7 @@ TEST_F(ScriptTest, FullSlotTableGivesAnErrorAndEndingThreadsFreeTheirSlots)
     EXPECT_EQ(got.load(), threadCount - 1);
     EXPECT_EQ(UsedScriptContextSlots(), kScriptContextSlots);
     ASSERT_EQ(errors.size(), 2);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("all 16 script contexts are in use"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("16 个脚本上下文都在使用中"))) << errors[0].toStdString();
     EXPECT_EQ(errors[1], errors[0]);
     release.count_down();
     for (std::thread& thread : threads)
@@ -115,7 +115,7 @@ TEST_F(ScriptTest, EndlessLoopEndsAfterTheTimeLimitAndTheBatchGoesOn)
     const qint64 elapsed = timer.elapsed();
     EXPECT_FALSE(stopped.ok);
     EXPECT_TRUE(stopped.error.startsWith(
-        QStringLiteral("Script stopped: it ran longer than 5 seconds in : while (true) { i++; } [Line:2 Start:")))
+        QStringLiteral("脚本已停止：运行时间超过 5 秒 in : while (true) { i++; } [Line:2 Start:")))
         << stopped.error.toStdString();
     EXPECT_GE(elapsed, kScriptRunLimitMs - 100);
     EXPECT_LT(elapsed, kScriptRunLimitMs + 3000);
@@ -149,8 +149,8 @@ TEST_F(ScriptTest, EscapeEndsARunAtOnce)
     interrupter.join();
     EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
     EXPECT_FALSE(interrupted.ok);
-    EXPECT_TRUE(interrupted.error.startsWith(
-        QStringLiteral("Script stopped by the user (Escape) in : for (;;) {} [Line:1 Start:")))
+    EXPECT_TRUE(
+        interrupted.error.startsWith(QStringLiteral("脚本已被用户停止（Esc 键） in : for (;;) {} [Line:1 Start:")))
         << interrupted.error.toStdString();
 
     // Through the thread's own probe (the UI thread watching its input while its script runs).
@@ -160,8 +160,7 @@ TEST_F(ScriptTest, EscapeEndsARunAtOnce)
     const ScriptOutcome probed = Run(QStringLiteral("while (1) {}"));
     SetThreadEscapeProbe({});
     EXPECT_LT(timer.elapsed(), kScriptRunLimitMs);
-    EXPECT_TRUE(probed.error.startsWith(QStringLiteral("Script stopped by the user (Escape)")))
-        << probed.error.toStdString();
+    EXPECT_TRUE(probed.error.startsWith(QStringLiteral("脚本已被用户停止（Esc 键）"))) << probed.error.toStdString();
     EXPECT_EQ(polls.load(), 3);
 
     // A script cannot catch the stop.

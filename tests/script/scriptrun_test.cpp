@@ -312,7 +312,7 @@ TEST_F(ScriptTest, RunsMadeTogetherBehaveAsRunsOnTheirOwn)
     EXPECT_EQ(calls, 2);
     // The global lives across the runs; an error or a stop ends its own run only.
     EXPECT_EQ(outcomes, (QStringList{QStringLiteral("img1_1"), QStringLiteral("two"),
-                                     QStringLiteral("Script stopped by the user (Escape)"), QStringLiteral("img4_4")}));
+                                     QStringLiteral("脚本已被用户停止（Esc 键）"), QStringLiteral("img4_4")}));
     // Nothing of the runs is left pending for the next one.
     ScriptFileInfo info = File();
     QString name, ext, location;

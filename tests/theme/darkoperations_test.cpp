@@ -285,7 +285,7 @@ TEST_F(DarkOperationsTest, WindowsBelowTheThemeFollowASwitchWhileOpen)
     const QBrush lightRow = grid->item(1, 0)->background();
     EXPECT_EQ(RefFromColor(status.palette().color(QPalette::Window)), 0xFFFFFFu);
     EXPECT_EQ(RefFromColor(status.findChild<QLabel*>(QStringLiteral("1292"))->palette().color(QPalette::Window)),
-              0xF7F7F7u);
+              0xFFFFFFu);
 
     Dark();
     EXPECT_NE(label->palette().color(QPalette::Window), lightLabel);

@@ -96,7 +96,7 @@ FolderListing ListFolderNames(const QString& path, const QStringList& ancestors,
     const QDir dir(path);
     const QFileInfo self(path);
     if (!self.isDir()) {
-        listing.error = QStringLiteral("The folder %1 no longer exists.").arg(path);
+        listing.error = QStringLiteral("文件夹 %1 已不存在。").arg(path);
         return listing;
     }
     if (!self.isReadable() || !self.isExecutable()) {

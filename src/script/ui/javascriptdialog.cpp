@@ -9,6 +9,8 @@
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/scriptrun.h"
+#include "script/ui/escapewatch.h"
+#include "script/ui/scriptuserinterface.h"
 #include "theme/separator.h"
 #include "theme/thememanager.h"
 #include "toolkit/pathfunctions.h"
@@ -300,6 +302,9 @@ void CJavaScriptDialog::OnTest()
     QString error;
     bool ran = false;
     {
+        // A test run is a loop of its own for the Escape watch: the press that ended an earlier run
+        // does not end this one, and the input that comes meanwhile acts after it.
+        const KeyReleaseWatch escape(ScriptEscapeSource());
         CScriptBatch batch;
         if (!batch.IsOpen())
             error = batch.Error();

@@ -2,11 +2,11 @@
 
 #include "controls/programmessagebox.h"
 #include "script/scriptengine.h"
+#include "script/ui/escapewatch.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QEvent>
-#include <QKeyEvent>
+#include <QPointer>
 #include <QThread>
 
 #include <chrono>
@@ -50,49 +50,16 @@ void RunOnUiThread(QObject* context, Work work, const std::function<bool()>& sto
     }
 }
 
+QPointer<CEscapeWatch>& ScriptEscapeWatch()
+{
+    static QPointer<CEscapeWatch> watch;
+    return watch;
+}
+
 void ShowAlert(const QString& text)
 {
     ShowAppMessageBox(text, kMbOk, QStringLiteral("Alert"));
 }
-
-/// Reads the input that arrived while a script of the UI thread runs.
-class CEscapeFilter final : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool active = false;
-    bool escape = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!active)
-            return QObject::eventFilter(watched, event);
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                escape = true;
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Close:
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-};
 
 } // namespace
 
@@ -127,19 +94,19 @@ QString CScriptUserInterface::ClipboardText()
     return done->load() ? *text : QString();
 }
 
-void InstallScriptEscapeProbe()
+void InstallScriptEscapeProbe(CEscapeWatch* watch)
 {
-    auto* filter = new CEscapeFilter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
-    SetThreadEscapeProbe([filter] {
-        if (filter->active)
-            return false;
-        filter->active = true;
-        filter->escape = false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        filter->active = false;
-        return filter->escape;
-    });
+    ScriptEscapeWatch() = watch;
+    if (watch == nullptr) {
+        SetThreadEscapeProbe({});
+        return;
+    }
+    SetThreadEscapeProbe([watch = QPointer<CEscapeWatch>(watch)] { return !watch.isNull() && watch->IsDown(); });
+}
+
+CEscapeWatch* ScriptEscapeSource()
+{
+    return ScriptEscapeWatch();
 }
 
 void InstallScriptUserInterface()

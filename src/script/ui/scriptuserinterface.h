@@ -19,11 +19,18 @@ public:
     QString ClipboardText() override;
 };
 
-/// Lets Escape end a script of the calling (UI) thread at once: while the script runs, the engine
-/// asks about every 50 ms; the input that arrived meanwhile is read then, Escape stops the script
-/// and every other key, click or close request is dropped (the window cannot act on it while its
-/// thread runs a script). Call once on the UI thread, after the application object exists.
-void InstallScriptEscapeProbe();
+class CEscapeWatch;
+
+/// Lets Escape end a script of the calling (UI) thread at once, through the watch that the
+/// window's long loops use too: while the script runs, the engine asks the watch about every 50 ms.
+/// The input that arrived meanwhile is read then; Escape stops the script (and the loop that runs
+/// it), every other key, click or close request is kept by the watch and handed on in its order
+/// once the loop has ended. Null removes the probe; a watch that is destroyed answers no more.
+/// Call on the UI thread.
+void InstallScriptEscapeProbe(CEscapeWatch* watch);
+/// The watch of the last InstallScriptEscapeProbe, or null: a script run outside the window's
+/// loops (a test run of the editor) watches Escape through it.
+CEscapeWatch* ScriptEscapeSource();
 
 /// Gives the script host the user interface above (the other services stay as they are). Call once
 /// on the UI thread at start-up; RemoveScriptUserInterface() at exit, before the application ends.
