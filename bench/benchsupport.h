@@ -33,6 +33,11 @@ public:
             m_names.push_back(BenchName(i));
         m_newNames.resize(m_names.size());
     }
+    explicit CBenchVectorRows(std::vector<QString> names)
+        : m_names(std::move(names))
+    {
+        m_newNames.resize(m_names.size());
+    }
     int GetItemCount() const override { return static_cast<int>(m_names.size()); }
     int GetNextSelectedItem(int after) const override { return after + 1 < GetItemCount() ? after + 1 : -1; }
     void GetItemValues(int row, EngineRowValues& values) const override
@@ -65,9 +70,39 @@ private:
     QString m_folder = QStringLiteral("/home/user/Pictures/2021");
 };
 
-/// A folder of `count` empty files with camera-like names of varying number widths, so natural
-/// order has work to do. Kept when it is there already with the right number of files.
-inline void MakeBenchFolder(const QString& folder, int count)
+/// The name of the `i`-th file of a bench folder, varied as a user's folder is: camera names of
+/// varying number widths (so natural order has work to do), names without an extension, with
+/// several extensions, long names, names in other scripts and extensions in upper case.
+inline QString BenchFileName(std::mt19937& random, int i)
+{
+    const unsigned number = random() % 100000;
+    switch (i % 10) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return QStringLiteral("IMG_%1 (%2).jpg").arg(number).arg(i);
+    case 4:
+        return QStringLiteral("notes %1-%2").arg(number).arg(i);
+    case 5:
+        return QStringLiteral("backup_%1.%2.tar.gz").arg(i).arg(number);
+    case 6:
+        return QStringLiteral("2021-07-14 Holiday at the sea with the whole family, day %1 of the trip, photo %2.jpeg")
+            .arg(number % 30)
+            .arg(i);
+    case 7:
+        return QStringLiteral("Report %1 final (%2).PDF").arg(number).arg(i);
+    case 8:
+        return QStringLiteral("照片 %1 海边 (%2).png").arg(number).arg(i);
+    default:
+        return QStringLiteral("Track %1 - Café Überall (%2).mp3").arg(number % 100).arg(i);
+    }
+}
+
+/// A folder of `count` empty files named by `nameOf(random, i)`. Kept when it is there already (a
+/// marker file records that it was made whole).
+template <typename NameOf>
+void MakeNamedBenchFolder(const QString& folder, int count, NameOf nameOf)
 {
     QFile marker(folder + QStringLiteral("/.complete"));
     if (marker.exists())
@@ -75,13 +110,18 @@ inline void MakeBenchFolder(const QString& folder, int count)
     QDir().mkpath(folder);
     std::mt19937 random(42);
     for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("IMG_%1 (%2).jpg").arg(random() % 100000).arg(i);
-        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        const QByteArray path = QFile::encodeName(folder + u'/' + nameOf(random, i));
         const int fd = open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd >= 0)
             close(fd);
     }
     marker.open(QIODevice::WriteOnly);
+}
+
+/// A folder of `count` empty files with the varied names of BenchFileName.
+inline void MakeBenchFolder(const QString& folder, int count)
+{
+    MakeNamedBenchFolder(folder, count, BenchFileName);
 }
 
 /// The floor of every listing: reads the folder and the status of each item in it, building no

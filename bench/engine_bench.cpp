@@ -1,7 +1,8 @@
 // Speed of the recompute of new names: a typical criteria set (Replace + Case + Numbering) over
-// 100,000 and 1,000,000 selected rows, a RegEx criterion, and beside it a bare PCRE2 replace loop
-// over the same names (what the RegEx criterion costs above the regular-expression library itself).
+// 100,000 and 1,000,000 selected rows, a RegEx criterion over varied names, and beside it the loop
+// that does the same work straight on PCRE2 (what the RegEx criterion costs above the library).
 #include "benchsupport.h"
+#include "regexbaseline.h"
 
 #include "engine/nameengine.h"
 #include "support/switchpanelsoff.h"
@@ -14,9 +15,9 @@
 
 namespace
 {
-void RunRecompute(benchmark::State& state, const std::function<void(KorvaneCriteria&)>& setCriteria)
+void RunRecompute(benchmark::State& state, const std::function<void(KorvaneCriteria&)>& setCriteria,
+                  CBenchVectorRows&& rows)
 {
-    CBenchVectorRows rows(static_cast<int>(state.range(0)));
     CNameEngine engine;
     engine.SetRows(&rows);
     KorvaneCriteria criteria;
@@ -31,6 +32,11 @@ void RunRecompute(benchmark::State& state, const std::function<void(KorvaneCrite
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void RunRecompute(benchmark::State& state, const std::function<void(KorvaneCriteria&)>& setCriteria)
+{
+    RunRecompute(state, setCriteria, CBenchVectorRows(static_cast<int>(state.range(0))));
 }
 
 void BM_RecomputeReplaceCaseNumbering(benchmark::State& state)
@@ -80,12 +86,7 @@ void BM_RecomputeSome(benchmark::State& state)
 
 void BM_RecomputeRegEx(benchmark::State& state)
 {
-    RunRecompute(state, [](KorvaneCriteria& c) {
-        c.regexEnabled = 1;
-        c.regexV2 = 0;
-        c.regexMatch = QStringLiteral("IMG_(\\d+) (.*)");
-        c.regexReplace = QStringLiteral("\\2 \\1");
-    });
+    RunRecompute(state, SetBenchRegEx, CBenchVectorRows(BenchFileNames(static_cast<int>(state.range(0)))));
 }
 
 // Name's date reformat: a given input format, and a detected one (the known formats are tried in
@@ -100,36 +101,33 @@ void BM_RecomputeNameDate(benchmark::State& state)
     });
 }
 
-// The same replacement done directly with PCRE2 over the same names: UTF-8 conversion, one match,
-// one substitution, conversion back.
-void BM_BarePcre2Replace(benchmark::State& state)
+// The same RegEx done straight on PCRE2 (CBareRegExLoop) over the same names; its new names are
+// checked against the engine's once, before the timing.
+void BM_BareRegExLoop(benchmark::State& state)
 {
-    CBenchVectorRows rows(static_cast<int>(state.range(0)));
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    const char pattern[] = "IMG_(\\d+) (.*)";
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF, &error,
-                                     &offset, nullptr);
-    pcre2_match_data* data = pcre2_match_data_create(10, nullptr);
-    const char replacement[] = "$2 $1";
-    std::vector<QString> results(static_cast<size_t>(rows.GetItemCount()));
-    for (auto _ : state) {
-        for (size_t i = 0; i < results.size(); ++i) {
-            const QString& name = rows.Name(static_cast<int>(i));
-            const qsizetype dot = name.lastIndexOf(u'.');
-            const QByteArray subject = name.left(dot).toUtf8();
-            char buffer[1024];
-            PCRE2_SIZE length = sizeof buffer;
-            const int rc =
-                pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(subject.constData()), PCRE2_SIZE(subject.size()), 0,
-                                 0, data, nullptr, reinterpret_cast<PCRE2_SPTR>(replacement), PCRE2_ZERO_TERMINATED,
-                                 reinterpret_cast<PCRE2_UCHAR*>(buffer), &length);
-            results[i] = rc > 0 ? QString::fromUtf8(buffer, static_cast<qsizetype>(length)) + name.mid(dot) : name;
+    const std::vector<QString> names = BenchFileNames(static_cast<int>(state.range(0)));
+    CBareRegExLoop loop;
+    std::vector<QString> results;
+    loop.Run(names, results);
+    CBenchVectorRows rows(names);
+    CNameEngine engine;
+    engine.SetRows(&rows);
+    KorvaneCriteria criteria;
+    SwitchPanelsOff(criteria);
+    SetBenchRegEx(criteria);
+    engine.SetCriteria(criteria);
+    engine.ComputeAllNewNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (results[i] != rows.NewName(int(i)) || results[i] == names[i]) {
+            state.SkipWithError(qPrintable(QStringLiteral("the loop and the engine disagree on %1: %2 / %3")
+                                               .arg(names[i], results[i], rows.NewName(int(i)))));
+            return;
         }
+    }
+    for (auto _ : state) {
+        loop.Run(names, results);
         benchmark::DoNotOptimize(results.back());
     }
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
     state.counters["ns_per_item"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -149,8 +147,8 @@ BENCHMARK(BM_RecomputeSome)
     ->Args({100000, 7})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeNameDate)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecomputeRegEx)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePcre2Replace)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeRegEx)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRegExLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

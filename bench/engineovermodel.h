@@ -27,6 +27,13 @@ struct EngineOverModel
         criteria.replaceText = replaced;
         engine.SetCriteria(criteria);
     }
+    /// Puts `prefix` before every name instead (every name changes).
+    void Prefix(const QString& prefix)
+    {
+        KorvaneCriteria criteria;
+        criteria.addPrefix = prefix;
+        engine.SetCriteria(criteria);
+    }
 
     QItemSelectionModel selection;
     CFileListEngineRows rows;

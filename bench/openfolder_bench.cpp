@@ -4,14 +4,22 @@
 //   order: through the model alone, through the model with the file list view attached and its
 //   current row held (a persistent index, as the window always has), and through the real window
 //   (started on the folder, shown, until the list is painted), each beside a readdir + statx loop;
-// - the recompute right after that listing through the window (a keystroke in the Replace box until
-//   every new name shows, twice), beside the engine's recompute over the same rows, and the heap
-//   the window holds per row after it, beside a plain record of the name and five numbers;
+// - the recompute right after that listing through the window (a keystroke in the Add panel's
+//   prefix box until every new name shows, twice: every name changes each time), beside the
+//   engine's recompute over the same rows, and the heap the window holds per row after it, every
+//   row renamed, beside a plain record of the name and five numbers;
 // - a folder of 1,000 files beside a sibling of N files, opened in the window, beside the same
 //   folder with no such sibling;
-// - a folder of 100,000 files given on the command line, until the window shows every row with its
-//   new name, beside a bare QTableView over a list of the same names read from the folder (readdir
-//   and statx, as every listing that shows sizes and times must).
+// - a folder of 100,000 files given on the command line, the last favourite a rule that changes
+//   every name and "select all items after listing" on, as a user keeps them, until the window
+//   shows every row with its new name, beside a bare QTableView over a list of the same names read
+//   from the folder (readdir and statx, as every listing that shows sizes and times must);
+// - a folder of 100,000 files whose names have no extension opened in the window until every row
+//   shows, beside the same names with ".txt".
+//
+// The folders' names vary as users' do (BenchFileName). Each figure is checked to have done its
+// work (every row listed; every row selected and renamed where new names are named); the bench
+// stops with a message otherwise.
 //
 // Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
 // otherwise. The folders are made once in the temporary folder and removed at the end; HOME and the
@@ -23,13 +31,17 @@
 
 #include "benchsupport.h"
 
+#include "engine/favouritesfile.h"
 #include "engineovermodel.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/rowarena.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/mainwindowoptions.h"
 #include "mainwnd/recomputescheduler.h"
 #include "support/memorylayoutstore.h"
+
+#include "app/inifile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,6 +86,30 @@ size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd + CRowArena::MappedBytes();
+}
+
+/// Stops the bench: a figure that did not do the work it names is no figure.
+[[noreturn]] void Fail(const QString& what)
+{
+    std::fprintf(stderr, "bench failed: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+/// Checks that the window listed `expected` rows, all selected, each with a new name of its own.
+void CheckEveryRowRenamed(CKorvaneDlg& dlg, int expected, const char* figure)
+{
+    const CFileListModel& model = dlg.Model();
+    if (model.rowCount() != expected)
+        Fail(QStringLiteral("%1: %2 rows listed of %3").arg(QLatin1String(figure)).arg(model.rowCount()).arg(expected));
+    const qsizetype selected = dlg.List()->selectionModel()->selectedRows().size();
+    if (selected != expected)
+        Fail(QStringLiteral("%1: %2 rows selected of %3").arg(QLatin1String(figure)).arg(selected).arg(expected));
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.GetItemNewName(row) == model.GetItemName(row))
+            Fail(QStringLiteral("%1: row %2 (%3) kept its name")
+                     .arg(QLatin1String(figure))
+                     .arg(row)
+                     .arg(model.GetItemName(row)));
 }
 
 double Median(std::vector<double> values)
@@ -135,8 +171,8 @@ struct WindowFigures
 };
 
 /// The real window started on `folder` (as from the command line), shown, until the listing has
-/// ended and the list is painted; with `keystrokes`, then a letter typed in the Replace box twice,
-/// each until every new name shows.
+/// ended and the list is painted; with `keystrokes`, then a letter typed in the Add panel's prefix
+/// box twice, each until every new name shows (each keystroke changes every name).
 WindowFigures WindowOpen(const QString& folder, const QString& settings, bool keystrokes)
 {
     WindowFigures figures;
@@ -156,7 +192,9 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
         return figures;
     dlg.SelectAll();
     WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
-    auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("1029"));
+    auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("1039"));
+    if (edit == nullptr || !edit->text().isEmpty())
+        Fail(QStringLiteral("the Add panel's prefix box is not there, or not empty"));
     bool computed = false;
     QObject::connect(&dlg, &CKorvaneDlg::NamesComputed, &dlg, [&computed] { computed = true; });
     for (double* figure : {&figures.firstKeystrokeMs, &figures.secondKeystrokeMs}) {
@@ -168,6 +206,9 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
         });
         WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
     }
+    if (edit->text() != QStringLiteral("aa"))
+        Fail(QStringLiteral("the keystrokes gave the prefix box \"%1\"").arg(edit->text()));
+    CheckEveryRowRenamed(dlg, figures.rows, "recompute after the listing");
     figures.bytesPerRow = double(HeapInUse() - heapBefore) / std::max(figures.rows, 1);
     return figures;
 }
@@ -211,7 +252,7 @@ double PlainRecordBytesPerRow(const QString& folder)
     return bytes;
 }
 
-/// The engine alone over the folder's rows: a replacement of "a" by nothing, then of "aa".
+/// The engine alone over the folder's rows: the prefix "a", then "aa".
 std::pair<double, double> BareRecomputeMs(const QString& folder)
 {
     CFileListModel model;
@@ -220,9 +261,10 @@ std::pair<double, double> BareRecomputeMs(const QString& folder)
     QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
     model.StartFillList(folder);
     loop.exec();
-    EngineOverModel bare(model, QStringLiteral("a"));
+    EngineOverModel bare(model, QString());
+    bare.Prefix(QStringLiteral("a"));
     const double first = TimeMs([&] { bare.engine.ComputeAllNewNames(); });
-    bare.Replace(QStringLiteral("aa"));
+    bare.Prefix(QStringLiteral("aa"));
     const double second = TimeMs([&] { bare.engine.ComputeAllNewNames(); });
     return {first, second};
 }
@@ -257,20 +299,66 @@ double BareTableMs(const QString& folder)
     });
 }
 
-/// The window started on `folder` until the listing and the recompute that follows it are done and
-/// the list is painted.
-double WindowWithNewNamesMs(const QString& folder, const QString& settings)
+/// Settings as a user who renames by a rule keeps them: the last favourite replaces the spaces of a
+/// name and puts the year before it, and every item is selected after a listing.
+void WriteRuleSettings(const QString& settings, const QString& favourite)
+{
+    KorvaneCriteria criteria;
+    criteria.replaceText = QStringLiteral(" ");
+    criteria.replaceWith = QStringLiteral("_");
+    criteria.addPrefix = QStringLiteral("2024-");
+    if (const Result<> saved = CFavouritesFile::Save(favourite, criteria, QString()); !saved)
+        Fail(saved.Message());
+    QFile::remove(settings);
+    CINIFile ini;
+    ini.SetPath(settings);
+    MainWindowOptions options = ReadMainWindowOptions(ini);
+    options.favouritePath = favourite;
+    options.autoSelectEntries = 1;
+    if (const Result<> written = WriteMainWindowOptions(ini, options); !written)
+        Fail(written.Message());
+}
+
+/// The window started on `folder` with the settings of WriteRuleSettings until the listing and the
+/// recompute that follows it are done and the list is painted; then checked that every row is
+/// selected and renamed.
+double WindowWithNewNamesMs(const QString& folder, const QString& settings, int expectedRows)
 {
     CKorvaneDlg dlg;
     dlg.SetSettingsPath(settings);
     dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
-    return TimeMs([&] {
+    const double ms = TimeMs([&] {
         dlg.Start({folder});
         dlg.resize(1400, 1000);
         dlg.show();
         WaitUntil([&dlg] { return !dlg.IsListing() && !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
         dlg.List()->viewport()->repaint();
     });
+    CheckEveryRowRenamed(dlg, expectedRows, "100,000 files on the command line");
+    return ms;
+}
+
+/// A name of BenchFileName without any extension.
+QString NameWithoutExtension(std::mt19937& random, int i)
+{
+    QString name = BenchFileName(random, i);
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+        name.truncate(dot);
+    return name;
+}
+
+QString NameWithTxt(std::mt19937& random, int i)
+{
+    return NameWithoutExtension(random, i) + QStringLiteral(".txt");
+}
+
+/// The window opened on `folder` until every row shows, checked to have listed `expectedRows`.
+double WindowOpenCheckedMs(const QString& folder, const QString& settings, int expectedRows)
+{
+    const WindowFigures figures = WindowOpen(folder, settings, false);
+    if (figures.rows != expectedRows)
+        Fail(QStringLiteral("%1: %2 rows listed of %3").arg(folder).arg(figures.rows).arg(expectedRows));
+    return figures.openMs;
 }
 
 void MakeSmallFolder(const QString& folder)
@@ -313,19 +401,26 @@ int main(int argc, char* argv[])
     const QString small = root.filePath(QStringLiteral("beside/small"));
     const QString alone = root.filePath(QStringLiteral("alone/small"));
     const QString commandLine = root.filePath(QStringLiteral("command/line"));
+    const QString noExtension = root.filePath(QStringLiteral("extension/none"));
+    const QString txt = root.filePath(QStringLiteral("extension/txt"));
     std::printf("making %d files...\n", files);
     std::fflush(stdout);
     MakeBenchFolder(big, files);
     MakeSmallFolder(small);
     MakeSmallFolder(alone);
     MakeBenchFolder(commandLine, 100000);
+    MakeNamedBenchFolder(noExtension, 100000, NameWithoutExtension);
+    MakeNamedBenchFolder(txt, 100000, NameWithTxt);
     const QString settings = root.filePath(QStringLiteral("Korvane.ini"));
+    const QString ruleSettings = root.filePath(QStringLiteral("rule/Korvane.ini"));
+    QDir().mkpath(root.filePath(QStringLiteral("rule")));
+    const QString favourite = root.filePath(QStringLiteral("rule/rule.kvn"));
 
     // Fonts, icons and the MIME database load once per process: a first window takes them out.
     WindowOpen(alone, settings, false);
 
     std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs, bytes,
-        cmdWindow, cmdBare;
+        cmdWindow, cmdBare, bareNames, txtNames;
     int rows = 0;
     for (int run = 0; run < repeat; ++run) {
         if (!recomputeOnly) {
@@ -353,7 +448,10 @@ int main(int argc, char* argv[])
         aloneMs.push_back(WindowOpen(alone, settings, false).openMs);
         beside.push_back(WindowOpen(small, settings, false).openMs);
         cmdBare.push_back(BareTableMs(commandLine));
-        cmdWindow.push_back(WindowWithNewNamesMs(commandLine, settings));
+        WriteRuleSettings(ruleSettings, favourite);
+        cmdWindow.push_back(WindowWithNewNamesMs(commandLine, ruleSettings, 100000));
+        txtNames.push_back(WindowOpenCheckedMs(txt, settings, 100000));
+        bareNames.push_back(WindowOpenCheckedMs(noExtension, settings, 100000));
     }
 
     std::printf("%d files (%d rows in the window), median of %d runs, ms          figure   baseline  ratio  "
@@ -386,6 +484,7 @@ int main(int argc, char* argv[])
     line("recompute after the listing, 2nd keystroke / engine", second, bareSecond, "<= 1.2");
     line("1,000 files beside a big sibling / the same alone", beside, aloneMs, "<= 1.2");
     line("100,000 files on the command line, new names shown / bare table", cmdWindow, cmdBare, "<= 1.5");
+    line("100,000 names without extension / the same with .txt", bareNames, txtNames, "<= 1.2");
     const double plain = PlainRecordBytesPerRow(big);
     std::printf("  %-58s %9.1f %9.1f %6.2f  %s\n", "heap per row after the recompute, B / plain record", Median(bytes),
                 plain, Median(bytes) / plain, "<= 200 B");

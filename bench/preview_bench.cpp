@@ -4,7 +4,10 @@
 //
 //   recompute (Replace + Case + Numbering)  beside the same engine over a plain vector of rows
 //   RegEx step (rows in the order made, and as a sorted listing leaves them)
-//                                           beside a bare PCRE2-JIT substitute loop over the names
+//                                           beside the same RegEx straight on PCRE2's JIT over the
+//                                           same names (CBareRegExLoop), its new names checked
+//                                           against the model's; median of runs that alternate the
+//                                           two, with the spread and the median ratio of the pairs
 //   listing into the model (sorted or not)  beside a bare readdir + statx loop over the folder
 //   memory per row after listing / recompute beside a plain record of a name and five numbers
 //   natural sort by name                    beside std::sort with strcmp over the same names
@@ -12,12 +15,13 @@
 //   preview_bench [--rows=100000,1000000] [--runs=5] [--only=recompute,regex,listing,sort,memory]
 //                 [--no-baselines (recompute alone, for a profiler)]
 //
-// Times are the best of the runs.
+// Times are the best of the runs, except where a median is said.
 //
 // The folders to list are made in the temporary folder and removed at the end, unless
 // KORVANE_BENCH_DIR names a folder to keep them in between runs.
 
 #include "benchsupport.h"
+#include "regexbaseline.h"
 
 #include "engine/nameengine.h"
 #include "filelist/enginerows.h"
@@ -103,8 +107,9 @@ void PrintRow(const QString& figure, double measured, const char* unit, double b
     std::fflush(stdout);
 }
 
-/// Rows as a listing makes them, appended to the model in batches.
-void FillModel(CFileListModel& model, int count)
+/// Rows as a listing makes them, appended to the model in batches; named by BenchName, or by
+/// `names` when given.
+void FillModel(CFileListModel& model, int count, const std::vector<QString>* names = nullptr)
 {
     // One block of folder and type texts for every row, as a listing shares it.
     QExplicitlySharedDataPointer<ListItemSharedTexts> shared(new ListItemSharedTexts);
@@ -115,7 +120,7 @@ void FillModel(CFileListModel& model, int count)
         std::vector<std::unique_ptr<ListItemData>> rows;
         for (int i = first; i < std::min(count, first + 4096); ++i) {
             auto row = std::make_unique<ListItemData>();
-            row->SetNames(BenchName(i));
+            row->SetNames(names != nullptr ? (*names)[size_t(i)] : BenchName(i));
             row->SetSharedTexts(shared);
             row->created = row->modified = row->accessed = 1614852672;
             rows.push_back(std::move(row));
@@ -139,13 +144,6 @@ void SetReplaceCaseNumbering(KorvaneCriteria& c)
     c.numberingMode = NumberingMode::Suffix;
     c.numberingSeparator = QStringLiteral(" - ");
     c.numberingPad = QStringLiteral("6");
-}
-
-void SetRegEx(KorvaneCriteria& c)
-{
-    c.regexV2 = 0;
-    c.regexMatch = QStringLiteral("IMG_(\\d+) (.*)");
-    c.regexReplace = QStringLiteral("\\2 \\1");
 }
 
 /// The best time of a recompute through the model, its selection (every row) and the engine rows;
@@ -200,56 +198,104 @@ void BenchRecompute(const QString& label, int count, const std::function<void(Ko
              "engine over vector rows", targetMs > 0 ? QStringLiteral("<= %1 ms").arg(targetMs) : QString());
 }
 
-/// The RegEx replacement done directly with PCRE2's JIT over the same names: UTF-8 conversion of
-/// the name without its extension, one substitution, conversion back with the extension.
-double BarePcre2JitMs(int count)
+double Median(std::vector<double> values)
 {
-    std::vector<QString> names;
-    for (int i = 0; i < count; ++i)
-        names.push_back(BenchName(i));
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    const char pattern[] = "IMG_(\\d+) (.*)";
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF, &error,
-                                     &offset, nullptr);
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    pcre2_match_data* data = pcre2_match_data_create(10, nullptr);
-    const char replacement[] = "$2 $1";
-    std::vector<QString> results(names.size());
-    const double ms = BestMs(
-        [] {},
-        [&] {
-            for (size_t i = 0; i < names.size(); ++i) {
-                const QString& name = names[i];
-                const qsizetype dot = name.lastIndexOf(u'.');
-                const QByteArray subject = QStringView(name).left(dot).toUtf8();
-                char buffer[1024];
-                PCRE2_SIZE length = sizeof buffer;
-                const int rc = pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
-                                                PCRE2_SIZE(subject.size()), 0, 0, data, nullptr,
-                                                reinterpret_cast<PCRE2_SPTR>(replacement), PCRE2_ZERO_TERMINATED,
-                                                reinterpret_cast<PCRE2_UCHAR*>(buffer), &length);
-                results[i] =
-                    rc > 0
-                        ? QString::fromUtf8(buffer, static_cast<qsizetype>(length)).append(QStringView(name).mid(dot))
-                        : name;
-            }
-        });
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
-    return ms;
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+QString Spread(const std::vector<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return values.empty() ? QString() : QStringLiteral("%1-%2").arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2);
+}
+
+/// The rows of the RegEx step: the model filled with `names`, every row selected, the engine over
+/// it with the bench's RegEx; with `shuffled`, the rows stand in another order than their records
+/// were made in, as a listing sorted by name leaves them (a folder reads in no order of names).
+struct RegExThroughModel
+{
+    RegExThroughModel(const std::vector<QString>& names, bool shuffled)
+        : selection(&model)
+        , rows(model, &selection)
+    {
+        FillModel(model, int(names.size()), &names);
+        if (shuffled) {
+            model.SeedRandomOrder(1);
+            model.SetRandomOrder(true);
+            model.SortItems();
+            model.SetRandomOrder(false);
+        }
+        SelectAll(model, selection);
+        engine.SetRows(&rows);
+        KorvaneCriteria criteria;
+        SetBenchRegEx(criteria);
+        engine.SetCriteria(criteria);
+    }
+    /// Whether every row's new name is the one the bare loop gave its name, and differs from it.
+    bool SameAs(const QHash<QString, QString>& expected) const
+    {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString name = model.GetItemName(row);
+            const QString newName = model.GetItemNewName(row);
+            if (newName == name || newName != expected.value(name)) {
+                std::printf("  (the model and the bare loop disagree on %s: %s / %s)\n", qPrintable(name),
+                            qPrintable(newName), qPrintable(expected.value(name)));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    CFileListModel model;
+    QItemSelectionModel selection;
+    CFileListEngineRows rows;
+    CNameEngine engine;
+};
+
+/// The RegEx step through the model (rows in the order made, and sorted) beside CBareRegExLoop over
+/// the same names. The runs alternate the three, so that a busy moment of the machine falls on
+/// all of them; each ratio is the median of the runs' own ratios. Exits when the outputs differ.
 void BenchRegEx(int count)
 {
-    QString lastNewName;
-    const double measured = RecomputeThroughModelMs(count, SetRegEx, lastNewName);
-    const double shuffled = RecomputeThroughModelMs(count, SetRegEx, lastNewName, true);
-    const double baseline = BarePcre2JitMs(count);
-    PrintRow(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows"), measured, "ms", baseline,
-             "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.3x"));
-    PrintRow(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows, sorted"), shuffled, "ms", baseline,
-             "bare PCRE2-JIT substitute loop", QStringLiteral("<= 1.3x"));
+    const std::vector<QString> names = BenchFileNames(count);
+    RegExThroughModel inOrder(names, false);
+    RegExThroughModel sorted(names, true);
+    CBareRegExLoop bare;
+    std::vector<QString> results;
+    std::vector<double> ordered, shuffled, baseline, orderedRatios, shuffledRatios;
+    const auto time = [](const std::function<void()>& work) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    for (int run = 0; run < g_runs; ++run) {
+        ordered.push_back(time([&] { inOrder.engine.ComputeAllNewNames(); }));
+        shuffled.push_back(time([&] { sorted.engine.ComputeAllNewNames(); }));
+        baseline.push_back(time([&] { bare.Run(names, results); }));
+        orderedRatios.push_back(ordered.back() / baseline.back());
+        shuffledRatios.push_back(shuffled.back() / baseline.back());
+        if (run == 0) {
+            QHash<QString, QString> expected;
+            expected.reserve(qsizetype(names.size()));
+            for (size_t i = 0; i < names.size(); ++i)
+                expected.insert(names[i], results[i]);
+            if (!inOrder.SameAs(expected) || !sorted.SameAs(expected))
+                std::exit(1);
+        }
+    }
+    for (const bool isSorted : {false, true}) {
+        const std::vector<double>& figures = isSorted ? shuffled : ordered;
+        const std::vector<double>& ratios = isSorted ? shuffledRatios : orderedRatios;
+        std::printf("%-46s %9.1f ms   %9.1f ms  %-34s %6.2f  <= 1.3x\n",
+                    qPrintable(QStringLiteral("RegEx step, ") + Count(count) +
+                               QLatin1String(isSorted ? " rows, sorted" : " rows")),
+                    Median(figures), Median(baseline), "the same RegEx straight on PCRE2", Median(ratios));
+        std::printf("%-46s %12s   %12s  %-34s %s\n", "  spread (min-max) of runs and ratios",
+                    qPrintable(Spread(figures)), qPrintable(Spread(baseline)), "", qPrintable(Spread(ratios)));
+    }
+    std::fflush(stdout);
 }
 
 // ---- listing --------------------------------------------------------------------------------------------

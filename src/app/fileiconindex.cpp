@@ -1,5 +1,7 @@
 #include "app/fileiconindex.h"
 
+#include "app/mimenameglobs.h"
+
 #include <QHash>
 #include <QList>
 #include <QMimeDatabase>
@@ -73,6 +75,10 @@ int GetFileIconIndex(const QString& path, quint32 attributes)
                 return cached.value();
         }
     }
+
+    // The generic icon is what the database would give a name that no type's glob matches.
+    if (extension.isEmpty() && IsUntypedPlainName(name))
+        return 0;
 
     // The database has its own lock; the look-up by name runs outside ours.
     const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);

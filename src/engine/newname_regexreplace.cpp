@@ -120,6 +120,11 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
         std::string& utf8 = context.regexSubject;
         ToUtf8(subject, utf8);
         const auto match = [&](uint32_t matchOptions) {
+            // The subject is valid UTF-8 (ToUtf8 makes it): the compiled matcher needs no check of it.
+            if (context.regexJit && matchOptions == 0)
+                return pcre2_jit_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.data()),
+                                       PCRE2_SIZE(utf8.size()), 0, 0, context.regexMatchData.get(),
+                                       context.regexMatchContext.get());
             return pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.data()),
                                PCRE2_SIZE(utf8.size()), 0, matchOptions, context.regexMatchData.get(),
                                context.regexMatchContext.get());
@@ -156,7 +161,13 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                         out += static_cast<char>('0' + piece.group);
                     }
                 }
-                name = QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+                // Decoded into a text with room for the extension that the new name gets back at the
+                // end (see ComputeNewName): the new name is made in one allocation.
+                QString result(static_cast<qsizetype>(out.size()) + context.extensionSize, Qt::Uninitialized);
+                const QChar* const end = context.regexDecoder.appendToBuffer(
+                    result.data(), QByteArrayView(out.data(), static_cast<qsizetype>(out.size())));
+                result.truncate(end - result.constData());
+                name = std::move(result);
             } else {
                 // A replacement that is no valid UTF-16 keeps its stray units: read it unit by unit.
                 const QString& replacement = context.regexReplacement;

@@ -12,6 +12,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <boost/regex.hpp>
@@ -69,6 +70,7 @@ struct NewNameContext
     /// The stack of the compiled (JIT) matcher, larger than its default so that it gives up no
     /// sooner than the interpreter would.
     std::unique_ptr<pcre2_jit_stack, Pcre2JitStackDeleter> regexJitStack;
+    bool regexJit = false;    ///< the pattern is compiled to machine code: matched without the interpreter's checks
     QString regexReplacement; ///< replacement text after "<clip>" expansion
     /// The replacement split into literal text and references, when no reference follows a backslash
     /// (then the references can be filled in one pass; see ApplyRegEx). Empty otherwise.
@@ -76,6 +78,7 @@ struct NewNameContext
     /// Working buffers of the plain RegEx step, kept for the run so each name needs no allocation.
     mutable std::string regexSubject;
     mutable std::string regexResult;
+    mutable QStringDecoder regexDecoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
     /// The "simple" and "v2" patterns, over the name's code points: over UTF-8 bytes "." or a group
     /// boundary could fall inside a character and leave the new name with broken characters.
     std::vector<std::pair<boost::wregex, boost::regex_constants::match_flag_type>> regexPatterns;

@@ -210,8 +210,10 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
     // it too. Where the JIT is not available the interpreter matches as before.
     if (pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0 && context.regexMatchContext) {
         context.regexJitStack.reset(pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr));
-        if (context.regexJitStack)
+        if (context.regexJitStack) {
             pcre2_jit_stack_assign(context.regexMatchContext.get(), nullptr, context.regexJitStack.get());
+            context.regexJit = true;
+        }
     }
     context.regexPieces = SplitRegexReplacement(context.regexReplacement);
 }

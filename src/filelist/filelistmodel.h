@@ -227,7 +227,7 @@ public:
             return nullptr;
         // Kept in the function that returns the record: a call that only fetches ahead has no
         // result, and the compiler may drop it whole.
-        constexpr size_t kAhead = 8;
+        constexpr size_t kAhead = 16;
         const size_t near = static_cast<size_t>(row) + kAhead;
         if (near + kAhead < m_rows.size()) {
             const auto* far = reinterpret_cast<const char*>(m_rows[near + kAhead].get());

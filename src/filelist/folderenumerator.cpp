@@ -1,7 +1,7 @@
 #include "filelist/folderenumerator.h"
 
+#include "app/mimenameglobs.h"
 #include "filelist/rowarena.h"
-
 #include "toolkit/duplicatetags.h"
 #include "toolkit/textpositions.h"
 #include "toolkit/timeutilities.h"
@@ -539,6 +539,14 @@ const QString& CFolderEnumerator::TypeNameOf(const QString& name, bool isFolder)
     const QStringView written = dot < 0 ? QStringView(name) : QStringView(name).sliced(dot);
     if (m_typeCache.valid && written == m_typeCache.written && dot >= 0)
         return m_typeCache.type;
+    // Most names without an extension match no glob at all: they share the default type's text.
+    if (dot < 0 && IsUntypedPlainName(name)) {
+        if (m_untypedTypeName.isNull())
+            m_untypedTypeName = database.mimeTypeForName(QStringLiteral("application/octet-stream")).comment();
+        m_typeCache.valid = false;
+        m_typeCache.exifExtension = false;
+        return m_untypedTypeName;
+    }
     const QString key = dot < 0 ? name : written.toString().toLower();
     auto found = m_typeNames.constFind(key);
     if (found == m_typeNames.constEnd())

@@ -146,5 +146,6 @@ private:
         bool exifExtension = false; ///< the extension is one EXIF is read from
     } m_typeCache;
     QString m_folderTypeName;
+    QString m_untypedTypeName; ///< the text of names that no type's glob matches
     QString m_startError;
 };
