@@ -46,7 +46,8 @@ CheckedConversion<QString> Utf8ToWideChecked(std::string_view utf8);
 /// UTF-16 to "ANSI" bytes. On this platform the ANSI code page is written as UTF-8, which can
 /// represent every character, so nothing is replaced by the default character ".".
 CheckedConversion<std::string> WideToAnsiChecked(const QString& text);
-/// "ANSI" bytes to UTF-16: valid UTF-8 is read as UTF-8, anything else as GB18030.
+/// "ANSI" bytes to UTF-16: valid UTF-8 is read as UTF-8, anything else in the code page of the
+/// user's locale (Platform::DecodeAnsi).
 CheckedConversion<QString> AnsiToWideChecked(std::string_view bytes);
 
 /// Code-page numbers with a meaning of their own.

@@ -1,10 +1,10 @@
 #include "app/filehelpers.h"
 
 #include "platform/appfolders.h"
+#include "platform/pathtext.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUuid>
@@ -63,7 +63,7 @@ Result<> CreateFolderTree(const QString& path)
     steps.append(folder);
 
     for (const QString& step : std::as_const(steps)) {
-        const QByteArray native = QFile::encodeName(step);
+        const QByteArray native = Platform::PathBytes(step);
         struct stat info = {};
         // stat follows links: a link to a folder is a folder, and a loop of links ends in ELOOP
         // here instead of being walked.
@@ -77,7 +77,8 @@ Result<> CreateFolderTree(const QString& path)
         if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
             return Result<>::Fail(Tr("无法创建文件夹“%1”：%2").arg(step, ErrnoText(errno)), step);
     }
-    if (!QFileInfo(folder).isDir())
+    struct stat made = {};
+    if (::stat(Platform::PathBytes(folder).constData(), &made) != 0 || !S_ISDIR(made.st_mode))
         return Result<>::Fail(Tr("无法创建文件夹“%1”。").arg(folder), folder);
     return Result<>::Success();
 }
@@ -128,7 +129,7 @@ Result<> TouchFile(const QString& path)
     if (!info.isFile())
         return Result<>::Fail(Tr("“%1”不是现有的文件。").arg(path), path);
     const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+    if (::utimensat(AT_FDCWD, Platform::PathBytes(path).constData(), times, 0) != 0)
         return Result<>::Fail(Tr("无法更改“%1”的时间：%2").arg(path, ErrnoText(errno)), path);
     return Result<>::Success();
 }

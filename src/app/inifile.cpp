@@ -33,9 +33,10 @@ enum class IniEncoding
     Utf16Le,
     Utf8WithMark,
     Ansi,
-    // "ANSI" text that is not UTF-8, read as GB18030: written back in GB18030, so the lines this
-    // class does not touch keep their bytes and the file stays readable where it came from.
-    Gb18030,
+    // "ANSI" text that is not UTF-8, read in the code page of the user's locale: written back in
+    // that code page, so the lines this class does not touch keep their bytes and the file stays
+    // readable where it came from.
+    CodePage,
 };
 
 } // namespace
@@ -46,6 +47,7 @@ struct IniDocument
 {
     bool exists = false;
     IniEncoding encoding = IniEncoding::Ansi;
+    int codePage = 0; ///< with IniEncoding::CodePage: the code page the file was read in
     std::vector<IniLine> lines;
     QString error;
     bool writable = true;
@@ -114,12 +116,13 @@ IniDocument Load(const QString& path)
         }
         text = QString::fromUtf8(body);
     } else {
-        text = Platform::DecodeAnsi(bytes);
+        doc.codePage = Platform::AnsiCodePage();
+        text = Platform::DecodeAnsi(bytes, doc.codePage);
         if (!Platform::IsValidUtf8(bytes)) {
-            // Bytes that do not survive the round trip through GB18030 would be lost on writing,
-            // so such a file is only read.
-            doc.encoding = IniEncoding::Gb18030;
-            QStringEncoder encoder(Platform::AnsiFallbackCodecName());
+            // Bytes that do not survive the round trip through the code page would be lost on
+            // writing, so such a file is only read.
+            doc.encoding = IniEncoding::CodePage;
+            QStringEncoder encoder(Platform::AnsiCodecName(doc.codePage));
             const QByteArray again = encoder.encode(text);
             if (encoder.hasError() || again != bytes) {
                 doc.error = Tr("INI 文件“%1”包含不属于任何已知编码文本的字节。").arg(path);
@@ -153,8 +156,8 @@ QByteArray Encode(const IniDocument& doc, bool& ok)
         // a key so written would never be found again.
         ok = text.isValidUtf16();
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case IniEncoding::Gb18030: {
-        QStringEncoder encoder(Platform::AnsiFallbackCodecName());
+    case IniEncoding::CodePage: {
+        QStringEncoder encoder(Platform::AnsiCodecName(doc.codePage));
         const QByteArray bytes = encoder.encode(text);
         ok = !encoder.hasError();
         return bytes;

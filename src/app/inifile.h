@@ -16,8 +16,9 @@ struct IniDocument;
 /// do (CR LF in a new file).
 /// A file this class creates is UTF-16 LE with a byte-order mark; an existing file keeps its form
 /// (UTF-16 LE with the mark, or "ANSI" text, which is read as UTF-8 when it is valid UTF-8, else
-/// as GB18030, and written back in the same one). A key that exists is changed where it stands, a new key goes after
-/// the last entry of its section, a new section at the end; every other line stays as it was, byte for byte.
+/// in the code page of the user's locale, and written back in the same one). A key that exists is changed where it
+/// stands, a new key goes after the last entry of its section, a new section at the end; every other line stays as it
+/// was, byte for byte.
 ///
 /// Strings are written inside double quotes, and a read drops one pair of enclosing quotes
 /// (double or single) and the blanks around an unquoted value, so strings come back exactly.

@@ -1,6 +1,7 @@
 #include "app/stdiofileex.h"
 
 #include "platform/ansicodec.h"
+#include "platform/pathtext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -60,7 +61,7 @@ QByteArray EncodeText(const QString& text, int codePage, char defaultChar)
     if (IsAnsi(codePage))
         return Platform::EncodeAnsi(text);
     if (codePage == CStdioFileEx::kUtf8CodePage)
-        return text.toUtf8();
+        return Platform::PathBytes(text); // a name that is not UTF-8 keeps its bytes in the log
     // One character at a time, so that a character the code page lacks becomes the default
     // character instead of the converter's own substitute.
     const QByteArray name = CodecName(codePage);

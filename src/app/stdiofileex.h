@@ -28,9 +28,9 @@ LineRead ReadNarrowLine(QIODevice& device, QByteArray& line);
 LineRead ReadWideLine(QIODevice& device, QString& line);
 
 /// A line-oriented text file in one of four encodings: UTF-16 LE, UTF-8 without or with the mark
-/// EF BB BF, or text in a code page ("ANSI": valid UTF-8 is read as UTF-8, anything else as
-/// GB18030; written as UTF-8). The encoding can be detected from the byte-order mark when the file
-/// is opened; a new or empty file counts as UTF-16 LE, so the first write gives it the mark FF FE.
+/// EF BB BF, or text in a code page ("ANSI": valid UTF-8 is read as UTF-8, anything else in the
+/// code page of the user's locale; written as UTF-8). The encoding can be detected from the byte-order mark when the
+/// file is opened; a new or empty file counts as UTF-16 LE, so the first write gives it the mark FF FE.
 ///
 /// The activity log appends to its file through this class: each WriteString goes to the file at
 /// once (no buffering), and a write that fails takes back what it wrote of that call. A file opened

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -27,10 +29,28 @@ Result<> CUTF16File::Open(const QString& path)
 {
     Close();
     m_lastError = {};
+    m_notText = false;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return Result<>::Fail(Tr("无法打开“%1”：%2").arg(path, m_file.errorString()), path);
+    return DetectKind(path);
+}
 
+Result<> CUTF16File::Open(int fd, const QString& path)
+{
+    Close();
+    m_lastError = {};
+    m_notText = false;
+    m_file.setFileName(path);
+    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Result<>::Fail(Tr("无法打开“%1”：%2").arg(path, m_file.errorString()), path);
+    }
+    return DetectKind(path);
+}
+
+Result<> CUTF16File::DetectKind(const QString& path)
+{
     m_isUtf16 = m_bigEndian = m_isUtf8 = false;
     const QByteArray head = m_file.peek(3);
     if (head.startsWith("\xFF\xFE")) {
@@ -42,8 +62,11 @@ Result<> CUTF16File::Open(const QString& path)
     } else if (head.startsWith("\xEF\xBB\xBF")) {
         m_isUtf8 = true;
         m_file.seek(3);
-    } else if (m_file.peek(kTextProbe).contains('\0')) {
+    }
+    // Outside UTF-16 a NUL byte never belongs to text: a picture or an archive chosen by mistake.
+    if (!m_isUtf16 && m_file.peek(kTextProbe).contains('\0')) {
         m_file.close();
+        m_notText = true;
         return Result<>::Fail(Tr("“%1”不是文本文件。").arg(path), path);
     }
     return Result<>::Success();

@@ -20,8 +20,12 @@ public:
     CUTF16File& operator=(const CUTF16File&) = delete;
 
     /// Opens `path` for reading and detects its kind from the mark. Fails with a message when the
-    /// file cannot be opened, and for a file without a mark that holds NUL bytes (not a text file).
+    /// file cannot be opened, and for a file that is not UTF-16 and holds NUL bytes in its first
+    /// 8192 bytes (not a text file).
     Result<> Open(const QString& path);
+    /// Opens the file behind the descriptor `fd` (open for reading, at its start), which the object
+    /// takes over and closes; `path` names it in messages. Detects the kind as Open(path) does.
+    Result<> Open(int fd, const QString& path);
 
     /// The next line without its line end; false with an empty line at the end of the file or when
     /// the read failed (LastError() tells which: a UTF-16 file that ends in the middle of a
@@ -40,8 +44,12 @@ public:
     bool IsUtf8() const { return m_isUtf8; }
     /// Why the last ReadString returned false: Ok at the plain end of the file.
     const Result<>& LastError() const { return m_lastError; }
+    /// True when the last Open failed because the file is not text (NUL bytes without a mark).
+    bool NotText() const { return m_notText; }
 
 private:
+    /// Detects the kind of the file just opened.
+    Result<> DetectKind(const QString& path);
     /// Reads up to 4096 bytes and queues them as code units; true when nothing was read.
     bool FillBuffer();
     bool QueueEmpty() const { return m_head >= m_queue.size(); }
@@ -55,7 +63,8 @@ private:
     bool m_bigEndian = false;
     bool m_isUtf8 = false;
     bool m_endOfText = false; // a Ctrl-Z ended an ANSI file
-    QString m_queue;          // code units read ahead; those before m_head are consumed
+    bool m_notText = false;
+    QString m_queue; // code units read ahead; those before m_head are consumed
     qsizetype m_head = 0;
     QByteArray m_oddByte; // a byte of a code unit whose second byte is still to come
     Result<> m_lastError;

@@ -2,6 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
+#include "platform/pathtext.h"
 #include "toolkit/casemodes.h"
 #include "toolkit/numbering.h"
 #include "toolkit/pathfunctions.h"
@@ -63,7 +64,8 @@ QString ReplaceLast(const QString& text, const QString& search, const QString& w
 
 namespace
 {
-/// UTF-16 to UTF-8 into a buffer kept between names; a lone surrogate becomes U+FFFD, as in
+/// UTF-16 to UTF-8 into a buffer kept between names; a stray byte of a name that is not UTF-8
+/// travels as its carrier code point, any other lone surrogate becomes U+FFFD, as in
 /// QString::toUtf8.
 void ToUtf8(QStringView text, std::string& out)
 {
@@ -79,6 +81,8 @@ void ToUtf8(QStringView text, std::string& out)
         if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(p[i + 1])) {
             c = QChar::surrogateToUcs4(static_cast<char16_t>(c), p[i + 1]);
             ++i;
+        } else if (Platform::IsStrayByte(static_cast<char16_t>(c))) {
+            c = Platform::kStrayByteCarrierFirst + (c - Platform::kStrayByteFirst);
         } else if (QChar::isSurrogate(c)) {
             c = 0xFFFD;
         }
@@ -167,7 +171,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                 const QChar* const end = context.regexDecoder.appendToBuffer(
                     result.data(), QByteArrayView(out.data(), static_cast<qsizetype>(out.size())));
                 result.truncate(end - result.constData());
-                name = std::move(result);
+                name = Platform::CarriersToStrayBytes(std::move(result));
             } else {
                 // A replacement that is no valid UTF-16 keeps its stray units: read it unit by unit.
                 const QString& replacement = context.regexReplacement;
@@ -177,7 +181,8 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                         const int k = replacement[i + 1].unicode() - u'0';
                         if (k >= 1 && k <= groups) {
                             const std::string_view group = groupBytes(k);
-                            result += QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size()));
+                            result += Platform::CarriersToStrayBytes(
+                                QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())));
                             ++i;
                             continue;
                         }
@@ -188,7 +193,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             }
         }
     } else if (!context.regexPatterns.empty()) {
-        std::wstring text = subject.toString().toStdWString();
+        std::wstring text = Platform::StrayBytesToCarriers(subject).toStdWString();
         bool changed = false;
         for (size_t k = 0; k < context.regexPatterns.size(); ++k) {
             const std::wstring emptyFormat;
@@ -207,7 +212,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             }
         }
         if (changed)
-            name = QString::fromStdWString(text);
+            name = Platform::CarriersToStrayBytes(QString::fromStdWString(text));
     }
 }
 
@@ -260,7 +265,7 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
     if (name.isEmpty() || m_criteria.replaceText.isEmpty())
         return;
     if (!context.replacePatterns.empty()) {
-        std::wstring text = name.toStdWString();
+        std::wstring text = Platform::StrayBytesToCarriers(name).toStdWString();
         const rc::match_flag_type flags =
             context.replaceOccurrence == Occurrence::First ? rc::format_first_only : rc::format_default;
         for (size_t k = 0; k < context.replacePatterns.size(); ++k) {
@@ -274,16 +279,16 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
                 // A pattern that backtracks without end is given up for this name, which stays.
             }
         }
-        name = QString::fromStdWString(text);
+        name = Platform::CarriersToStrayBytes(QString::fromStdWString(text));
     } else if (context.replaceAlternation) {
         try {
             rc::match_flag_type flags = rc::format_all;
             if (context.replaceOccurrence == Occurrence::First)
                 flags |= rc::format_first_only;
-            const std::string result =
-                boost::regex_replace(name.toStdString(), *context.replaceAlternation, context.replaceFormat, flags);
+            const std::string result = boost::regex_replace(Platform::StrayBytesToCarriers(name).toStdString(),
+                                                            *context.replaceAlternation, context.replaceFormat, flags);
             if (!result.empty())
-                name = QString::fromStdString(result);
+                name = Platform::CarriersToStrayBytes(QString::fromStdString(result));
         } catch (const std::exception&) {
         }
     } else {

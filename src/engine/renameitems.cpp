@@ -3,8 +3,7 @@
 #include "engine/activitylog.h"
 #include "engine/enginetr.h"
 #include "engine/undohistory.h"
-
-#include <QFile>
+#include "platform/pathtext.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +18,7 @@ constexpr qsizetype kMaxNameBytes = 255;
 
 bool NameFits(const QString& name)
 {
-    return QFile::encodeName(name.mid(name.lastIndexOf(u'/') + 1)).size() <= kMaxNameBytes;
+    return Platform::PathBytes(QStringView(name).mid(name.lastIndexOf(u'/') + 1)).size() <= kMaxNameBytes;
 }
 
 // The row asks for a change itself (a linked file that only follows its main file does not).

@@ -1,11 +1,11 @@
 #include "engine/renamepairs.h"
 
+#include "app/utf16file.h"
 #include "engine/enginetr.h"
 #include "platform/ansicodec.h"
+#include "platform/pathtext.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QStringDecoder>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -36,53 +36,34 @@ void CRenamePairs::Clear()
     fullPathKeys = false;
 }
 
-void CRenamePairs::ReadRenamePairsBytes(const QByteArray& bytes)
+void CRenamePairs::ReadRenamePairsLines(const QStringList& lines, bool mayCarryAnsiMark)
 {
-    renamePairsEncoding = 0;
-    Clear();
-
-    QString text;
-    bool mayCarryAnsiMark = true;
-    if (bytes.size() > 1 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xFE) {
-        renamePairsEncoding = 1;
-        mayCarryAnsiMark = false;
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    } else if (bytes.size() > 1 && static_cast<uchar>(bytes[0]) == 0xFE && static_cast<uchar>(bytes[1]) == 0xFF) {
-        renamePairsEncoding = 1;
-        mayCarryAnsiMark = false;
-        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-    } else if (bytes.size() > 2 && bytes.startsWith("\xEF\xBB\xBF")) {
-        renamePairsEncoding = 2;
-        text = QString::fromUtf8(bytes.mid(3));
-    } else {
-        text = Platform::DecodeAnsi(bytes);
-    }
-
-    // Lines end at CR, LF or any run of them; empty lines carry no pair, so a run of line ends is
-    // one separator here.
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
     QChar separator;
-    for (QString line : lines) {
-        if (separator.isNull()) {
-            // A UTF-8 mark that was read as three ANSI characters.
-            if (mayCarryAnsiMark && line.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
-                line.remove(0, 3);
-            separator = line.contains(u'|') ? u'|' : line.contains(u',') ? u',' : u'|';
+    for (const QString& read : lines) {
+        // Lines end at CR, LF or any run of them: a UTF-8 line keeps the CR before its LF, and an
+        // old file may end its lines in CR alone. Empty lines carry no pair.
+        for (QString line : read.split(u'\r', Qt::SkipEmptyParts)) {
+            if (separator.isNull()) {
+                // A UTF-8 mark that was read as three ANSI characters.
+                if (mayCarryAnsiMark && line.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+                    line.remove(0, 3);
+                separator = line.contains(u'|') ? u'|' : line.contains(u',') ? u',' : u'|';
+            }
+            const qsizetype first = line.indexOf(separator);
+            QString key = first < 0 ? line : line.left(first);
+            QString value;
+            if (first >= 0) {
+                const qsizetype second = line.indexOf(separator, first + 1);
+                value = second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
+            }
+            key = CleanField(key.toLower());
+            value = CleanField(value);
+            if (key.isEmpty() || value.isEmpty())
+                continue;
+            renamePairs.insert(key, value);
+            if (key.contains(u'/'))
+                fullPathKeys = true;
         }
-        const qsizetype first = line.indexOf(separator);
-        QString key = first < 0 ? line : line.left(first);
-        QString value;
-        if (first >= 0) {
-            const qsizetype second = line.indexOf(separator, first + 1);
-            value = second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
-        }
-        key = CleanField(key.toLower());
-        value = CleanField(value);
-        if (key.isEmpty() || value.isEmpty())
-            continue;
-        renamePairs.insert(key, value);
-        if (key.contains(u'/'))
-            fullPathKeys = true;
     }
 }
 
@@ -90,13 +71,15 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
 {
     renamePairsEncoding = 0;
     Clear();
-    QFile file(path);
     const auto notOpened = [&](const QString& reason) {
         return Result<int>::Fail(Engine::Tr("File %1 could not be opened. %2").arg(path, reason.left(1023)), path);
     };
+    const auto notText = [&] {
+        return Result<int>::Fail(Engine::Tr("文件 %1 不是文本文件；未读取任何重命名对。").arg(path), path);
+    };
     // O_NONBLOCK: opening a named pipe for reading would wait for a writer and hold the window. The
     // type is checked on the open descriptor, so nothing swapped in after a check is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(Platform::PathBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return notOpened(qt_error_string(errno));
     struct stat st = {};
@@ -104,22 +87,34 @@ Result<int> CRenamePairs::ReadRenamePairsFile(const QString& path)
         ::close(fd);
         return Result<int>::Fail(Engine::Tr("文件 %1 不是普通文件，未读取任何重命名对。").arg(path), path);
     }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return notOpened(file.errorString());
+    CUTF16File file;
+    if (const Result<> opened = file.Open(fd, path); !opened)
+        return file.NotText() ? notText() : notOpened(opened.Message());
+    QStringList lines;
+    QString line;
+    while (file.ReadString(line))
+        lines.append(line);
+    const bool byBytes = !file.IsUtf16() && !file.IsUtf8();
+    renamePairsEncoding = file.IsUtf16() ? 1 : file.IsUtf8() ? 2 : 0;
+    if (byBytes) {
+        // Outside UTF-16 a NUL byte never belongs to text: such a file (a picture, an archive
+        // chosen by mistake) would give pairs made of noise.
+        bool utf8 = true;
+        for (const QString& byteLine : std::as_const(lines)) {
+            if (byteLine.contains(QChar(0)))
+                return notText();
+            utf8 = utf8 && Platform::IsValidUtf8(byteLine.toLatin1());
+        }
+        // Each byte was read as the character of its value; a file whose bytes are all valid UTF-8
+        // was written as UTF-8 without a mark, and is read so.
+        if (utf8) {
+            for (QString& byteLine : lines)
+                byteLine = QString::fromUtf8(byteLine.toLatin1());
+        }
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return notOpened(file.errorString());
-    // Outside UTF-16 a NUL byte never belongs to text: such a file (a picture, an archive chosen by
-    // mistake) would give pairs made of noise and take a long time doing it.
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!utf16 && bytes.contains('\0'))
-        return Result<int>::Fail(Engine::Tr("文件 %1 不是文本文件；未读取任何重命名对。").arg(path), path);
-    ReadRenamePairsBytes(bytes);
-    if (renamePairs.isEmpty()) {
+    ReadRenamePairsLines(lines, !file.IsUtf16());
+    if (renamePairs.isEmpty())
         return Result<int>::Fail(Engine::Tr("File %1 does not contain valid lines.").arg(path), path);
-    }
     return static_cast<int>(renamePairs.size());
 }
 

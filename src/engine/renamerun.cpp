@@ -209,10 +209,12 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
     bool foldersCreated = false;
     if (invalid) {
-        // '/' asks for sub-folders where folder creation is allowed, so it is not invalid then.
+        // '/' and '\' ask for sub-folders where folder creation is allowed, so they are not invalid then.
         QString characters = QStringLiteral("/:*\\?\"<>|");
-        if (m_options.allowFolderCreation != 0)
+        if (m_options.allowFolderCreation != 0) {
             characters.remove(u'/');
+            characters.remove(u'\\');
+        }
         MessageBox(Tr("一个或多个文件名包含无效字符。以下字符在 Windows 文件名中无效：") + characters,
                    RenameBox::kIconWarning);
         if (!preview)

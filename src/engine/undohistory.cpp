@@ -4,11 +4,13 @@
 #include "engine/enginetr.h"
 #include "engine/runclaims.h"
 #include "platform/fileops.h"
+#include "platform/pathtext.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+
+#include <unistd.h>
 
 namespace
 {
@@ -147,7 +149,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
         RENAMEHISTORY& record = records[i];
         if (record.createdFolder) {
             // The run made this folder; it goes again when it is still empty.
-            if (!QDir().rmdir(record.newPath) && Platform::ItemExists(record.newPath)) {
+            if (::rmdir(Platform::PathBytes(record.newPath).constData()) != 0 && Platform::ItemExists(record.newPath)) {
                 fail(record.newPath, Tr("重命名时创建的文件夹“%1”不是空的，予以保留。").arg(record.newPath));
                 keep[i] = 1;
             }
@@ -261,7 +263,8 @@ Result<> CUndoHistory::WriteUndoScript(const QString& path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Result<>::Fail(Tr("无法创建“%1”：%2").arg(path, file.errorString()), path);
-    file.write(script.toUtf8());
+    // The paths go in with their own bytes, also those of names that are not UTF-8.
+    file.write(Platform::PathBytes(script));
     if (!file.commit())
         return Result<>::Fail(Tr("无法写入“%1”：%2").arg(path, file.errorString()), path);
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);

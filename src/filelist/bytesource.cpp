@@ -1,6 +1,6 @@
 #include "filelist/bytesource.h"
 
-#include <QFile>
+#include "platform/pathtext.h"
 
 #include <algorithm>
 #include <atomic>
@@ -90,7 +90,7 @@ bool CMemoryBytes::Read(quint64 offset, void* target, quint64 n)
 std::optional<FileStamp> StampOfRegularFile(const QString& path)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(Platform::PathBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return StampOf(st);
 }
@@ -103,7 +103,7 @@ CRegularFile::~CRegularFile()
 CRegularFile::OpenError CRegularFile::Open(const QString& path)
 {
     Close();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = Platform::PathBytes(path);
     if (name.isEmpty())
         return OpenError::Missing;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. The type is checked on

@@ -577,8 +577,8 @@ bool HasSpecialNameCharacter(QStringView name)
 
 void CFileListModel::CheckNewName(QStringView name, bool allowFolderCreation, bool& invalid, bool& hasSeparator)
 {
-    // The nine characters a portable name may not hold. With folder creation allowed, "/" asks for
-    // sub-folders and only the other eight are refused ("\" among them: it is no separator here).
+    // The nine characters a portable name may not hold. With folder creation allowed, "/" and "\"
+    // both ask for sub-folders and only the other seven are refused.
     // A new name must also keep the item in its folder (or below it): "..", "." and empty path
     // pieces (a leading, doubled or trailing separator) would move it elsewhere, e.g. from a
     // rename-pairs file. One pass over the name checks both.
@@ -602,7 +602,7 @@ void CFileListModel::CheckNewName(QStringView name, bool allowFolderCreation, bo
     };
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i].unicode();
-        if (c == u'/' && allowFolderCreation) {
+        if ((c == u'/' || c == u'\\') && allowFolderCreation) {
             separator = true;
             pieceEnds(i);
             pieceStart = i + 1;
@@ -649,10 +649,18 @@ QString CleanLocation(const QString& folder)
 void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
 {
     // An empty text is the current name; a new name equal to the name is kept as the name itself.
-    if (!text.isEmpty())
+    // With folder creation, "\" asks for sub-folders as "/" does: the row holds "/", which every
+    // later step (conflicts, the run, undo) takes for the separator. The current name is never
+    // changed that way, even where it holds a "\".
+    if (m_allowFolderCreation && text.contains(u'\\') && text != item.NameView()) {
+        QString separated = text;
+        separated.replace(u'\\', u'/');
+        item.SetNewName(separated);
+    } else if (!text.isEmpty()) {
         item.SetNewName(text);
-    else
+    } else {
         item.SetNewName(item.NameView());
+    }
     item.nameChanged = item.HasOwnNewName();
     bool invalid = false;
     bool hasSeparator = false;

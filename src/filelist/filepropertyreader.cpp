@@ -4,11 +4,11 @@
 #include "filelist/exifmetadata.h"
 #include "filelist/exifvalues.h"
 #include "filelist/id3v1reader.h"
+#include "platform/pathtext.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/numbering.h"
 #include "toolkit/timeutilities.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -142,7 +142,7 @@ struct StatValues
 std::optional<StatValues> StatOf(const QString& path)
 {
     struct statx st;
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+    if (::statx(AT_FDCWD, Platform::PathBytes(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return std::nullopt;
     const auto seconds = [](const struct statx_timestamp& t) { return t.tv_sec > 0 ? qint64{t.tv_sec} : 0; };
     StatValues values;
@@ -298,7 +298,7 @@ PhotoDateResult SetPhotoDateTaken(const QString& path, qint64 seconds)
     reader.Close();
     if (!offset)
         return PhotoDateResult::NotWritable;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(Platform::PathBytes(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return PhotoDateResult::OpenFailed;
     // The file written must be the file read: a path replaced in between is left alone.

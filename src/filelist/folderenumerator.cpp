@@ -2,12 +2,12 @@
 
 #include "app/mimenameglobs.h"
 #include "filelist/rowarena.h"
+#include "platform/pathtext.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/textpositions.h"
 #include "toolkit/timeutilities.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMimeDatabase>
 #include <QScopeGuard>
 
@@ -142,12 +142,13 @@ RawNameShape ShapeOfRawName(const char* raw)
 
 /// Reads a name as the file system gives it into `name`: names of ASCII alone (nearly all) are
 /// widened into the text's own buffer, which a folder's items reuse one after another, so that a
-/// million items cost no allocation each; any other name is decoded as QFile does.
+/// million items cost no allocation each; any other name is decoded as every path is, so that a
+/// name that is not UTF-8 keeps its bytes.
 void DecodeNameInto(const char* raw, QString& name)
 {
     const RawNameShape shape = ShapeOfRawName(raw);
     if (!shape.ascii) {
-        name = QFile::decodeName(raw);
+        name = Platform::PathText(QByteArrayView(raw, static_cast<qsizetype>(shape.length)));
         return;
     }
     name.resize(static_cast<qsizetype>(shape.length));
@@ -271,7 +272,7 @@ bool CFolderEnumerator::Run()
         folder.dirFd = AT_FDCWD;
         folder.pathPrefixLength = folder.path.size() + (folder.path.endsWith(u'/') ? 0 : 1);
         const QString& item = m_params.singleItemPath;
-        AddListItem(folder, QFile::encodeName(item).constData(), item.mid(item.lastIndexOf(u'/') + 1),
+        AddListItem(folder, Platform::PathBytes(item).constData(), item.mid(item.lastIndexOf(u'/') + 1),
                     m_params.listFolders);
         return true;
     }
@@ -301,7 +302,7 @@ QString CFolderEnumerator::StartErrorText(const QString& folder, int error)
 
 bool CFolderEnumerator::EnumFolderItems(const QString& folderPath, int depth)
 {
-    const int fd = open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(Platform::PathBytes(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat folderStat = {};

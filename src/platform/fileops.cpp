@@ -1,5 +1,7 @@
 #include "platform/fileops.h"
 
+#include "platform/pathtext.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
@@ -41,9 +43,8 @@ bool g_refuseLinks = false;
 
 QByteArray Native(const QString& path)
 {
-    // Qt takes local 8-bit names for UTF-8 on Linux, so this is QFile::encodeName, but toUtf8
-    // takes the fast path for ASCII that the general encoder lacks (two calls per renamed item).
-    return path.toUtf8();
+    // A name that is not UTF-8 reaches its item only by its own bytes.
+    return PathBytes(path);
 }
 
 // Copies `size` UTF-16 units to `out` as bytes while every one is ASCII; false at the first that is
@@ -363,11 +364,11 @@ bool IsSameItem(const QByteArray& from, const QByteArray& to, const struct stat&
     const QByteArray folderPath = ParentOf(from);
     if (folderPath != ParentOf(to))
         return false;
-    const QString fromName = QFile::decodeName(NameOf(from));
-    const QString toName = QFile::decodeName(NameOf(to));
+    const QString fromName = PathText(NameOf(from));
+    const QString toName = PathText(NameOf(to));
     if (fromName == toName || fromName.toCaseFolded() != toName.toCaseFolded())
         return false;
-    return IsCaseInsensitiveFolder(QFile::decodeName(folderPath)) && !ListingHolds(folderPath, NameOf(to));
+    return IsCaseInsensitiveFolder(PathText(folderPath)) && !ListingHolds(folderPath, NameOf(to));
 }
 
 } // namespace
@@ -500,14 +501,14 @@ FsResult MoveToTemporary(const QString& fromPath, QString& temporary)
         MoveMethod ignored = MoveMethod::None;
         error = RenameNoReplace(from, between, S_ISDIR(info.st_mode), ignored);
         if (error == 0)
-            temporary = QFile::decodeName(between);
+            temporary = PathText(between);
     }
     return error == 0 ? FsResult::Success() : FsResult::Failure(error);
 }
 
 QString TemporaryNameBeside(const QString& path)
 {
-    return QFile::decodeName(MoveTemporaryBeside(Native(path)));
+    return PathText(MoveTemporaryBeside(Native(path)));
 }
 
 bool IsPartialCopyName(const QString& name)
@@ -524,7 +525,7 @@ QStringList FindLeftovers(const QString& folder)
             return true;
         const QByteArray name(entry);
         if (name.startsWith(kMovePrefix) || name.endsWith(".part"))
-            found.append(QFile::decodeName(name));
+            found.append(PathText(name));
         return true;
     });
     found.sort();

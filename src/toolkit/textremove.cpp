@@ -47,6 +47,53 @@ char16_t BaseCharacter(char16_t c)
     return c;
 }
 
+bool IsCombiningMark(char32_t c)
+{
+    return c >= 0x300 && QChar::combiningClass(c) != 0;
+}
+
+// Each letter followed by combining marks is put in its composed form (NFC) where one exists;
+// every other character stays as it is (NFC of the whole text would also change singletons such
+// as CJK compatibility ideographs, which is no accent work). A stray byte of a name that is not
+// UTF-8 stands for itself as a lone surrogate and is never composed with anything.
+QString ComposeMarkedLetters(QString text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && !IsCombiningMark(text.at(i).unicode()))
+        ++i;
+    if (i == n)
+        return text;
+    QString out;
+    out.reserve(n);
+    qsizetype start = 0;
+    while (start < n) {
+        // One letter (a surrogate pair counts as one) and the marks after it.
+        qsizetype end = start + 1;
+        const bool pair = text.at(start).isHighSurrogate() && end < n && text.at(end).isLowSurrogate();
+        if (pair)
+            ++end;
+        const bool lone = text.at(start).isSurrogate() && !pair;
+        qsizetype marks = end;
+        while (marks < n) {
+            const bool markPair =
+                text.at(marks).isHighSurrogate() && marks + 1 < n && text.at(marks + 1).isLowSurrogate();
+            const char32_t c = markPair ? QChar::surrogateToUcs4(text.at(marks), text.at(marks + 1))
+                                        : char32_t(text.at(marks).unicode());
+            if (QChar::isSurrogate(c) || !IsCombiningMark(c))
+                break;
+            marks += markPair ? 2 : 1;
+        }
+        const QStringView piece = QStringView(text).mid(start, marks - start);
+        if (marks > end && !lone && !IsCombiningMark(text.at(start).unicode()))
+            out += piece.toString().normalized(QString::NormalizationForm_C);
+        else
+            out += piece;
+        start = marks;
+    }
+    return out;
+}
+
 } // namespace
 
 QString RemoveFirstChars(QString text, int count)
@@ -159,6 +206,10 @@ QString RemoveHighChars(QString text)
 
 QString RemoveAccents(QString text)
 {
+    // A name stored decomposed (a base letter and its combining marks, as some systems write
+    // names) is composed first, so that it loses its accents as its composed twin does. Only the
+    // letters that carry marks are composed: nothing else of the name changes.
+    text = ComposeMarkedLetters(std::move(text));
     // Most names have nothing to fold: the text is copied only from the first change on.
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {

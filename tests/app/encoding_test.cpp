@@ -1,4 +1,5 @@
 #include "app/encoding.h"
+#include "support/localeenv.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,16 @@ TEST(EncodingTest, CheckedConversions)
     EXPECT_EQ(Utf8ToWideChecked(utf8.text).text, QStringLiteral(u"Grüße"));
     EXPECT_TRUE(WideToUtf8Checked(QString()).text.empty());
 
-    // "ANSI": UTF-8 when the bytes are valid UTF-8, otherwise GB18030; written as UTF-8.
-    EXPECT_EQ(AnsiToWideChecked("\xD6\xD0\xCE\xC4").text, QStringLiteral(u"中文"));
+    // "ANSI": UTF-8 when the bytes are valid UTF-8, otherwise the code page of the user's locale;
+    // written as UTF-8.
+    {
+        const CScopedLocaleEnv locale("zh_CN.UTF-8");
+        EXPECT_EQ(AnsiToWideChecked("\xD6\xD0\xCE\xC4").text, QStringLiteral(u"中文"));
+    }
+    {
+        const CScopedLocaleEnv locale("de_DE.UTF-8");
+        EXPECT_EQ(AnsiToWideChecked("\xD6\xD0\xCE\xC4").text, QStringLiteral(u"ÖÐÎÄ"));
+    }
     EXPECT_EQ(AnsiToWideChecked("\xE4\xB8\xAD").text, QStringLiteral(u"中"));
     EXPECT_EQ(WideToAnsiChecked(QStringLiteral(u"中")).text, "\xE4\xB8\xAD"s);
 }

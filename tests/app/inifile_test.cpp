@@ -1,5 +1,6 @@
 #include "app/inifile.h"
 
+#include "support/localeenv.h"
 #include "support/tempdirtest.h"
 
 #include <QFile>
@@ -284,6 +285,7 @@ TEST_F(INIFileTest, AnAnsiFileKeepsItsFormAndItsLineEnds)
     EXPECT_EQ(Bytes(), QByteArray("[S]\nname=Grüße\nn=5\n\n[T]\nx=1\n"));
 
     // A file from a Chinese Windows stays in its code page, so that program can still read it.
+    const CScopedLocaleEnv locale("zh_CN.UTF-8");
     WriteFile(QStringLiteral("test.ini"), Golden("inifile_gb18030.ini"));
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("Main"), QStringLiteral("Title")), QStringLiteral("文件"));
     EXPECT_EQ(m_ini.ReadString(QStringLiteral("Recent"), QStringLiteral("Folder1")), QStringLiteral("D:\\照片"));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(NewNameTest, RenamePairsReplaceTheWholeNameBeforeTheSplit)
 {
     EngineFixture f;
@@ -310,4 +312,51 @@ TEST(NewNameTest, ScriptThatDoesNotCompileIsReportedPerRowWithoutRetrying)
     ASSERT_EQ(f.hooks.messages.size(), 3);
     EXPECT_TRUE(f.hooks.messages[2].contains(QStringLiteral("JavaScript 错误: SyntaxError: missing ;\n")));
     EXPECT_TRUE(f.hooks.messages[2].contains(QStringLiteral("Finished Processing JavaScript. Name=b")));
+}
+
+TEST(NewNameTest, AStrayByteOfANameThatIsNotUtf8StaysAsItWas)
+{
+    // A name read from bytes that are not UTF-8 holds a stand-in for each stray byte; criteria that
+    // recase, match or move the text around it keep it, so the byte is written back unchanged.
+    const QString stray(QChar(0xDCE9));
+    const QString name = QStringLiteral("caf") + stray + QStringLiteral("-x.txt");
+    const struct
+    {
+        const char* label;
+        std::function<void(KorvaneCriteria&)> set;
+        QString expected;
+    } rows[] = {
+        {"upper case",
+         [](KorvaneCriteria& c) {
+             c.caseEnabled = 1;
+             c.caseMode = CaseMode::Upper;
+         },
+         QStringLiteral("CAF") + stray + QStringLiteral("-X.txt")},
+        {"regular expression",
+         [](KorvaneCriteria& c) {
+             c.regexEnabled = 1;
+             c.regexMatch = QStringLiteral("^caf(.+)-(.)$");
+             c.regexReplace = QStringLiteral("\\2\\1");
+         },
+         QStringLiteral("x") + stray + QStringLiteral(".txt")},
+        {"replace",
+         [](KorvaneCriteria& c) {
+             c.replaceEnabled = 1;
+             c.replaceText = QStringLiteral("-");
+             c.replaceWith = QStringLiteral("_");
+         },
+         QStringLiteral("caf") + stray + QStringLiteral("_x.txt")},
+        {"remove accents",
+         [](KorvaneCriteria& c) {
+             c.removeEnabled = 1;
+             c.removeAccents = 1;
+         },
+         name},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        EngineFixture f;
+        row.set(f.criteria);
+        EXPECT_EQ(f.RunOne(name), row.expected);
+    }
 }

@@ -40,7 +40,6 @@ TEST_F(RenamePairsTest, ReadsEveryEncodingByItsMark)
         {"utf-16 le", Utf16Le(lines), 1},
         {"utf-16 be", Utf16Be(lines), 1},
         {"ansi (utf-8 without mark)", lines.toUtf8(), 0},
-        {"ansi (gb18030)", QStringEncoder("GB18030").encode(lines), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -53,6 +52,20 @@ TEST_F(RenamePairsTest, ReadsEveryEncodingByItsMark)
         EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("img_2.jpg")), QStringLiteral("海滩.jpg"));
         EXPECT_FALSE(pairs.fullPathKeys);
     }
+}
+
+TEST_F(RenamePairsTest, AFileWithoutAMarkThatIsNotUtf8ReadsEachByteAsItsCharacter)
+{
+    // Read as GB18030 these bytes gave "Ren蜤.txt"; the locale of the user does not matter.
+    CRenamePairs pairs;
+    const Result<int> result = pairs.ReadRenamePairsFile(
+        WriteFile(QStringLiteral("pairs.txt"), QByteArray("Old.txt|Ren\xE9"
+                                                          "e.txt\r\n\xD6\xD0.txt|x\xFF.txt\rlast|\x80\n")));
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(pairs.renamePairsEncoding, 0);
+    EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("old.txt")), QStringLiteral(u"Ren\u00E9e.txt"));
+    EXPECT_EQ(pairs.renamePairs.value(QStringLiteral(u"\u00F6\u00F0.txt")), QStringLiteral(u"x\u00FF.txt"));
+    EXPECT_EQ(pairs.renamePairs.value(QStringLiteral("last")), QStringLiteral(u"\u0080"));
 }
 
 TEST_F(RenamePairsTest, NoByteOfAnAnsiFileIsLost)
@@ -88,7 +101,7 @@ TEST_F(RenamePairsTest, SeparatorQuotesAndRepeatedKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CRenamePairs pairs;
-        pairs.ReadRenamePairsBytes(QByteArray(c.text));
+        (void)pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("pairs.txt"), QByteArray(c.text)));
         EXPECT_EQ(pairs.renamePairs.size(), c.pairs.size());
         for (const auto& [key, value] : c.pairs)
             EXPECT_EQ(pairs.renamePairs.value(QString::fromUtf8(key)), QString::fromUtf8(value)) << key;
@@ -98,7 +111,7 @@ TEST_F(RenamePairsTest, SeparatorQuotesAndRepeatedKeys)
 TEST_F(RenamePairsTest, FullPathKeysMatchByPath)
 {
     CRenamePairs pairs;
-    pairs.ReadRenamePairsBytes(QByteArray("/Photos/A.jpg|b.jpg\n"));
+    ASSERT_TRUE(pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("pairs.txt"), QByteArray("/Photos/A.jpg|b.jpg\n"))));
     EXPECT_TRUE(pairs.fullPathKeys);
     QString value;
     EXPECT_TRUE(pairs.Lookup(QStringLiteral("a.JPG"), QStringLiteral("/photos"), value));
@@ -109,7 +122,7 @@ TEST_F(RenamePairsTest, FullPathKeysMatchByPath)
 TEST_F(RenamePairsTest, FailuresLeaveNoPairsAndSayWhy)
 {
     CRenamePairs pairs;
-    pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+    ASSERT_TRUE(pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("x.txt"), QByteArray("x|y\n"))));
     ASSERT_FALSE(pairs.IsEmpty());
 
     const QString empty = WriteFile(QStringLiteral("empty.txt"), QByteArray("\r\n\r\nonly text\n"));
@@ -119,7 +132,7 @@ TEST_F(RenamePairsTest, FailuresLeaveNoPairsAndSayWhy)
     EXPECT_EQ(result.Message(), QStringLiteral("File ") + empty + QStringLiteral(" does not contain valid lines."));
     EXPECT_EQ(result.Path(), empty);
 
-    pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+    ASSERT_TRUE(pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("x.txt"), QByteArray("x|y\n"))));
     const QString missing = PathOf(QStringLiteral("missing.txt"));
     result = pairs.ReadRenamePairsFile(missing);
     EXPECT_FALSE(result.Ok());
@@ -140,7 +153,7 @@ TEST_F(RenamePairsTest, APipeOrFolderIsRefusedWithoutWaiting)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const QString& path : {pipe, PathOf(QString())}) {
         CRenamePairs pairs;
-        pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+        ASSERT_TRUE(pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("x.txt"), QByteArray("x|y\n"))));
         const Result<int> result = pairs.ReadRenamePairsFile(path);
         EXPECT_FALSE(result.Ok());
         EXPECT_TRUE(pairs.IsEmpty());
@@ -160,7 +173,7 @@ TEST_F(RenamePairsTest, ABinaryFileIsRefusedAsNoText)
                                                "a.jpg|b.jpg\n\0",
                                                17)}) {
         CRenamePairs pairs;
-        pairs.ReadRenamePairsBytes(QByteArray("x|y\n"));
+        ASSERT_TRUE(pairs.ReadRenamePairsFile(WriteFile(QStringLiteral("x.txt"), QByteArray("x|y\n"))));
         const QString path = WriteFile(QStringLiteral("binary.bin"), bytes);
         const Result<int> result = pairs.ReadRenamePairsFile(path);
         EXPECT_FALSE(result.Ok());

@@ -262,7 +262,11 @@ TEST(FileListAccessorTest, NewNameValidity)
         {"a:b", false, true, false},
         {"a/b", true, false, true},
         {"a/b?", true, true, false},
-        {"a\\b", true, true, false},
+        // With folder creation "\" separates folders as "/" does.
+        {"a\\b", true, false, true},
+        {"a\\b?", true, true, false},
+        {"..\\x", true, true, false},
+        {"a\\/b", true, true, false},
         // A new name must not take the item out of its folder.
         {"..", false, true, false},
         {".", true, true, false},
@@ -282,7 +286,18 @@ TEST(FileListAccessorTest, NewNameValidity)
         ASSERT_TRUE(model.UpdateItem(0, {.newName = QString::fromUtf8(c.name)}));
         EXPECT_EQ(model.ItemData(0)->newNameInvalid, c.invalid);
         EXPECT_EQ(model.ItemData(0)->newNameHasBackslash, c.separator);
+        if (c.separator) {
+            EXPECT_EQ(model.GetItemNewName(0), QString::fromUtf8(c.name).replace(u'\\', u'/'));
+        }
     }
+
+    // A name that holds "\" already is no request for folders.
+    CFileListModel own;
+    own.SetAllowFolderCreation(true);
+    Fill(own, {{.name = "a\\b.txt"}});
+    ASSERT_TRUE(own.UpdateItem(0, {.newName = QStringLiteral("a\\b.txt")}));
+    EXPECT_FALSE(own.ItemData(0)->nameChanged);
+    EXPECT_EQ(own.GetItemNewName(0), QStringLiteral("a\\b.txt"));
 
     CFileListModel model;
     Fill(model, {{.name = "a:b.txt"}});

@@ -1,6 +1,7 @@
 #include "filelist/id3v1reader.h"
 
 #include "exifsamples.h"
+#include "support/localeenv.h"
 #include "support/tempdirtest.h"
 
 using namespace Samples;
@@ -36,6 +37,8 @@ TEST_F(Id3v1ReaderTest, ReadsTagBlocks)
         {"no tag", QByteArray(300, '\0'), true, "", "", "", 0},
         {"127 bytes", Id3v1("x", "y", "z", 3).left(127), false, "", "", "", 0},
     };
+    // The texts are read in the code page of a Chinese user's locale.
+    const CScopedLocaleEnv locale("zh_CN.UTF-8");
     Id3v1Reader reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -45,6 +48,30 @@ TEST_F(Id3v1ReaderTest, ReadsTagBlocks)
         EXPECT_EQ(reader.Artist(), c.artist);
         EXPECT_EQ(reader.Album(), c.album);
         EXPECT_EQ(reader.Track(), c.track);
+    }
+}
+
+TEST_F(Id3v1ReaderTest, TextsThatAreNotUtf8AreReadInTheCodePageOfTheUsersLocale)
+{
+    const QByteArray artist("B\xE9la Kov\xE1"
+                            "cs");
+    const struct
+    {
+        const char* locale;
+        QString artist;
+    } cases[] = {
+        {"en_US.UTF-8", QStringLiteral(u"Béla Kovács")},
+        {"C", QStringLiteral(u"Béla Kovács")},
+        {"zh_CN.UTF-8", QStringLiteral(u"B閘a Kov醕s")},
+        {"ru_RU.UTF-8", QStringLiteral(u"Bйla Kovбcs")},
+    };
+    const QString path = WriteFile(QStringLiteral("a.mp3"), Id3v1("", artist, "", 0));
+    Id3v1Reader reader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const CScopedLocaleEnv locale(c.locale);
+        ASSERT_TRUE(reader.ReadId3v1Tag(path));
+        EXPECT_EQ(reader.Artist(), c.artist);
     }
 }
 

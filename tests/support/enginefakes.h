@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <ostream>
@@ -249,11 +250,15 @@ public:
     }
 };
 
-/// Rename pairs read from the bytes of a pairs file.
+/// Rename pairs read from a pairs file that holds `bytes`, as the import reads it.
 inline CRenamePairs PairsFrom(const QByteArray& bytes)
 {
     CRenamePairs pairs;
-    pairs.ReadRenamePairsBytes(bytes);
+    QTemporaryFile file;
+    if (file.open() && file.write(bytes) == bytes.size()) {
+        file.close();
+        (void)pairs.ReadRenamePairsFile(file.fileName());
+    }
     return pairs;
 }
 

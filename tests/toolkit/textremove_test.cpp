@@ -98,6 +98,31 @@ TEST(TextRemoveTest, CharacterClassRemovals)
     EXPECT_EQ(RemoveAccents(u"æßø中한ǖΆ"_qs), u"æßø中한u\u0391"_qs);
 }
 
+TEST(TextRemoveTest, DecomposedAccentsGoAsTheirComposedTwins)
+{
+    struct Row
+    {
+        QString text, expected;
+    };
+    const Row rows[] = {
+        {u"Cafe\u0301.txt"_qs, u"Cafe.txt"_qs},
+        {u"Caf\u00E9.txt"_qs, u"Cafe.txt"_qs},
+        {u"A\u030Angstro\u0308m"_qs, u"Angstrom"_qs},
+        // Two marks in either order compose to one letter (ệ), which folds to its base.
+        {u"e\u0323\u0302|e\u0302\u0323"_qs, u"e|e"_qs},
+        // A mark without a composed form stays; so does a mark with nothing before it.
+        {u"x\u0301\u0301a"_qs, u"x\u0301\u0301a"_qs},
+        // Composition is no general normalisation: Hangul jamo and a ligature stay.
+        {u"\u1100\u1161\uFB01"_qs, u"\u1100\u1161\uFB01"_qs},
+        // A stray byte of a name that is not UTF-8 keeps its stand-in, also before a mark.
+        {QString(QChar(0xDCE9)) + u"\u0301e\u0301"_qs, QString(QChar(0xDCE9)) + u"\u0301e"_qs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(RemoveAccents(row.text), row.expected);
+    }
+}
+
 TEST(TextRemoveTest, CropModes)
 {
     struct Row
