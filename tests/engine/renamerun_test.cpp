@@ -529,6 +529,81 @@ TEST_F(RenameRunTest, TheActivityLogHoldsTheExactLines)
                      }));
 }
 
+// A run killed at a random moment: every file renamed on disk has its line in the activity log but
+// for at most the one rename in flight, no line claims a rename that did not happen, and the next
+// writer of the log cuts off what the kill left behind the lines.
+TEST_F(RenameRunTest, AKilledRunsLogHoldsEveryRenameThatHappened)
+{
+    constexpr int kFiles = 20000;
+    const QString log = PathOf("run.log");
+    const QString files = PathOf("files");
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const QRegularExpression renamedLine(QStringLiteral("^.* - Renamed \"") + QRegularExpression::escape(files) +
+                                         QStringLiteral("/f(\\d{5})\" to \"") + QRegularExpression::escape(files) +
+                                         QStringLiteral("/g(\\d{5})\"$"));
+    const auto readLog = [&] {
+        QFile file(log);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QDir(files).removeRecursively());
+        MakeDir("files");
+        QFile::remove(log);
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(files + QStringLiteral("/f") + QString::number(i).rightJustified(5, u'0'));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const int reportAt = random.bounded(1, kFiles - 2000);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(KORVANE_RUN_CHILD),
+                    {files, log, QString::number(kFiles), QString::number(reportAt)});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        while (!child.canReadLine())
+            ASSERT_TRUE(child.waitForReadyRead(60000)) << "the child never reached its report";
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+        ASSERT_TRUE(child.waitForFinished(10000));
+
+        QSet<QString> renamed;
+        for (const QString& name : QDir(files).entryList(QDir::Files))
+            if (name.startsWith(u'g'))
+                renamed.insert(name.mid(1));
+        EXPECT_GE(renamed.size(), reportAt);
+
+        QByteArray bytes = readLog();
+        ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+        while (bytes.endsWith('\0') && bytes.size() > 2)
+            bytes.chop(1);
+        if (bytes.size() % 2 != 0)
+            bytes.append('\0');
+        const QString text =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        ASSERT_FALSE(text.contains(QChar(0))) << "zero bytes only ever follow the lines";
+        QSet<QString> logged;
+        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = renamedLine.match(line);
+            if (match.hasMatch() && match.captured(1) == match.captured(2))
+                logged.insert(match.captured(1));
+        }
+        for (const QString& number : std::as_const(logged))
+            EXPECT_TRUE(renamed.contains(number)) << "logged but not renamed: " << number.toStdString();
+        const QSet<QString> unlogged = QSet<QString>(renamed).subtract(logged);
+        EXPECT_LE(unlogged.size(), 1) << unlogged.size() << " of " << renamed.size() << " renames have no line";
+
+        RenameLogFile next;
+        next.Open(log);
+        next.WriteLine(QStringLiteral("after the kill"));
+        next.Close();
+        const QByteArray repaired = readLog();
+        const QByteArray ending = QStringLiteral(" - after the kill\r\n").toUtf8();
+        EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(repaired.constData()), repaired.size() / 2)
+                        .endsWith(QString::fromUtf8(ending)));
+        EXPECT_FALSE(repaired.contains(QByteArray(2, '\0') + QByteArray(2, '\0'))) << "no zeros are left";
+    }
+}
+
 TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
 {
     struct stat here = {};
