@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -112,6 +113,7 @@ void RenameLogFile::Open(const QString& path)
     }
     m_utf16 = m_encoding.GetEncoding() == CStdioFileEx::Encoding::Utf16Le;
     m_mapFailed = false;
+    m_step = kFirstStep;
     m_isOpen = true;
 }
 
@@ -123,9 +125,11 @@ char* RenameLogFile::Room(qsizetype bytes)
         return nullptr;
     Unmap();
     static const qint64 page = ::sysconf(_SC_PAGESIZE);
-    constexpr qint64 kStep = qint64(1) << 20;
+    // Small steps first, so that a short run neither takes nor waits for much; long runs take
+    // ever larger ones.
     const qint64 start = m_end / page * page;
-    const qint64 size = std::max(kStep, (m_end - start + bytes + page - 1) / page * page);
+    const qint64 size = std::max(m_step, (m_end - start + bytes + page - 1) / page * page);
+    m_step = std::min(m_step * 2, kMaxStep);
     // The blocks are taken before the pages are written: a full disk then fails here, where the
     // lines can still go by calls, instead of faulting on a page of the mapping.
     if (::fallocate(m_fd, 0, start, size) != 0) {
@@ -141,11 +145,21 @@ char* RenameLogFile::Room(qsizetype bytes)
     m_map = static_cast<char*>(map);
     m_mapStart = start;
     m_mapSize = size;
+    // A page written for the first time costs a fault, and where memory is short far more than the
+    // line: a thread of the log's own brings the pages in ahead of the lines (without touching
+    // what they hold), so that the run does not wait for them.
+    try {
+        m_populate = std::thread([map, size] { ::madvise(map, static_cast<size_t>(size), MADV_POPULATE_WRITE); });
+    } catch (const std::system_error&) {
+        // Without the thread the lines bring their pages in themselves.
+    }
     return m_map + (m_end - start);
 }
 
 void RenameLogFile::Unmap()
 {
+    if (m_populate.joinable())
+        m_populate.join();
     if (m_map != nullptr)
         ::munmap(m_map, static_cast<size_t>(m_mapSize));
     m_map = nullptr;

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <initializer_list>
+#include <thread>
 
 /// The activity log of rename runs and undos: one line per event, "<date and time> - <text>" with
 /// CR LF, appended to a text file. A new log is UTF-16 LE with its mark; an existing log keeps its
@@ -16,8 +17,8 @@
 ///
 /// Each line is in the file the moment WriteLine returns, also when the process is killed right
 /// after: the end of the file is mapped into memory (shared with the file), and lines are copied
-/// into it without a system call per line. The file grows ahead of the lines in steps of a
-/// megabyte and is cut to its lines by Close; a log whose writer was killed ends in zero bytes
+/// into it without a system call per line. The file grows ahead of the lines in steps (256 KB,
+/// doubling up to 8 MB) and is cut to its lines by Close; a log whose writer was killed ends in zero bytes
 /// instead, which the next Open (and RepairKilledLog) cuts off. Where the file system cannot map
 /// the file, each line is written with a call of its own.
 class RenameLogFile
@@ -59,8 +60,12 @@ private:
     char* m_map = nullptr;   ///< the mapped part of the file, from m_mapStart on
     qint64 m_mapStart = 0;
     qint64 m_mapSize = 0;
+    static constexpr qint64 kFirstStep = qint64(256) << 10;
+    static constexpr qint64 kMaxStep = qint64(8) << 20;
+    qint64 m_step = kFirstStep; ///< the size of the next mapping
     bool m_mapFailed = false;
-    QByteArray m_line; ///< the line being written, in the file's encoding (not UTF-16)
+    std::thread m_populate; ///< brings in the pages of the mapping ahead of the lines
+    QByteArray m_line;      ///< the line being written, in the file's encoding (not UTF-16)
     bool m_isOpen = false;
     qint64 m_stampSecond = -1;
     QString m_stamp;
