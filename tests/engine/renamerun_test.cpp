@@ -538,6 +538,8 @@ TEST_F(RenameRunTest, AKilledRunsLogHoldsEveryRenameThatHappened)
     const QString log = PathOf("run.log");
     const QString files = PathOf("files");
     QRandomGenerator random(QRandomGenerator::global()->generate());
+    // The child remembers the log it was given in this process's settings; that choice goes again.
+    const auto forget = qScopeGuard([] { SetLogFilePath(QString()); });
     const QRegularExpression renamedLine(QStringLiteral("^.* - Renamed \"") + QRegularExpression::escape(files) +
                                          QStringLiteral("/f(\\d{5})\" to \"") + QRegularExpression::escape(files) +
                                          QStringLiteral("/g(\\d{5})\"$"));
@@ -1236,7 +1238,7 @@ TEST_F(RenameRunTest, TheLeftoversOfAKilledCycleSayWhichNameToGiveThem)
     MakeDir("log");
     SetLogFilePath(log);
     Rename();
-    ResetLogFilePathForTests();
+    SetLogFilePath(QString());
     ASSERT_EQ(ui.asked.size(), 1u);
     const QString text = ui.asked[0].text;
     // The temporary names are sorted by their random part.
