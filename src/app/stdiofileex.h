@@ -124,9 +124,11 @@ public:
     /// Why the last ReadString returned false: Ok at the plain end of the file.
     const Result<>& LastError() const { return m_lastError; }
 
+    /// `text` in the file's encoding, as WriteStringWithoutMark would write it.
+    QByteArray Encoded(const QString& text) const;
+
 private:
     void StepOverMark();
-    QByteArray Encoded(const QString& text) const;
     Result<> WriteBytes(const QByteArray& bytes);
 
     std::unique_ptr<QFileDevice> m_file;

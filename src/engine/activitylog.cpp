@@ -4,12 +4,22 @@
 #include "app/registryvalues.h"
 #include "app/syregkey.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QtEndian>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace
 {
@@ -26,38 +36,134 @@ const QString kLastLogFileValue = QStringLiteral("last_logfile_selected");
 
 } // namespace
 
+namespace
+{
+
+// Cuts the zero bytes that a killed writer left behind the lines of the log open at `fd` (the
+// caller holds its lock), and ends a line that the kill cut short, so that the next line starts a
+// line of its own.
+void CutKilledTail(int fd)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || info.st_size == 0)
+        return;
+    qint64 end = info.st_size;
+    std::vector<char> block(64 * 1024);
+    while (end > 0) {
+        const qint64 start = std::max<qint64>(0, end - static_cast<qint64>(block.size()));
+        if (::pread(fd, block.data(), static_cast<size_t>(end - start), start) != end - start)
+            return;
+        qint64 i = end - start;
+        while (i > 0 && block[static_cast<size_t>(i - 1)] == 0)
+            --i;
+        if (i > 0) {
+            end = start + i;
+            break;
+        }
+        end = start;
+    }
+    if (end == info.st_size)
+        return;
+    unsigned char head[2] = {};
+    const bool utf16 = ::pread(fd, head, 2, 0) == 2 && head[0] == 0xFF && head[1] == 0xFE;
+    // The last character of UTF-16 text may end in a zero byte of its own.
+    if (utf16 && end % 2 != 0)
+        ++end;
+    if (::ftruncate(fd, end) != 0)
+        return;
+    const qint64 unit = utf16 ? 2 : 1;
+    char last[2] = {};
+    if (end > (utf16 ? 2 : 0) && ::pread(fd, last, static_cast<size_t>(unit), end - unit) == unit && last[0] != '\n') {
+        static constexpr char kLineEnd16[] = {'\r', 0, '\n', 0};
+        static constexpr char kLineEnd8[] = {'\r', '\n'};
+        (void)!::pwrite(fd, utf16 ? kLineEnd16 : kLineEnd8, utf16 ? 4 : 2, end);
+    }
+}
+
+// Opens `path` for writing the log and takes the writer's lock; -1 when either fails. A file
+// system without locks is written without one.
+int OpenLocked(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | flags, 0666);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 void RenameLogFile::Open(const QString& path)
 {
     Close();
     const QString file = path.isEmpty() ? GetLogFilePath() : path;
-    m_isOpen =
-        m_file.Open(file, CStdioFileEx::kModeCreate | CStdioFileEx::kModeNoTruncate | CStdioFileEx::kModeWrite).Ok();
-    if (!m_isOpen)
+    // One writer at a time: a second would write over the lines of the first or be cut off by it.
+    m_fd = OpenLocked(file, O_CREAT);
+    if (m_fd < 0)
         return;
-    m_file.SeekToEnd();
-    // Room for what a fast run queues in the writer's 100 ms, in both buffers: growing the queue
-    // copied it again and again. The pages are taken only as lines fill them.
-    constexpr qsizetype kQueueRoom = qsizetype(1) << 20;
-    m_queued.reserve(kQueueRoom);
-    m_writing.reserve(kQueueRoom);
-    m_stopWriter = false;
-    m_writer = std::thread(&RenameLogFile::WriteQueuedLines, this);
+    CutKilledTail(m_fd);
+    m_end = ::lseek(m_fd, 0, SEEK_END);
+    if (m_end < 0 || !m_encoding.Open(file, CStdioFileEx::kModeRead).Ok()) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_utf16 = m_encoding.GetEncoding() == CStdioFileEx::Encoding::Utf16Le;
+    m_mapFailed = false;
+    m_step = kFirstStep;
+    m_isOpen = true;
 }
 
-void RenameLogFile::WriteQueuedLines()
+char* RenameLogFile::Room(qsizetype bytes)
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_stopWriter) {
-        m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stopWriter; });
-        if (m_queued.isEmpty())
-            continue;
-        m_writing.swap(m_queued);
-        lock.unlock();
-        // Whole lines in one write: a write that fails is taken back, so the log never ends inside a line.
-        (void)m_file.WriteString(m_writing);
-        m_writing.resize(0); // keeps the buffer
-        lock.lock();
+    if (m_map != nullptr && m_end + bytes <= m_mapStart + m_mapSize)
+        return m_map + (m_end - m_mapStart);
+    if (m_mapFailed)
+        return nullptr;
+    Unmap();
+    static const qint64 page = ::sysconf(_SC_PAGESIZE);
+    // Small steps first, so that a short run neither takes nor waits for much; long runs take
+    // ever larger ones.
+    const qint64 start = m_end / page * page;
+    const qint64 size = std::max(m_step, (m_end - start + bytes + page - 1) / page * page);
+    m_step = std::min(m_step * 2, kMaxStep);
+    // The blocks are taken before the pages are written: a full disk then fails here, where the
+    // lines can still go by calls, instead of faulting on a page of the mapping.
+    if (::fallocate(m_fd, 0, start, size) != 0) {
+        m_mapFailed = true;
+        return nullptr;
     }
+    void* map = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, start);
+    if (map == MAP_FAILED) {
+        m_mapFailed = true;
+        (void)!::ftruncate(m_fd, m_end);
+        return nullptr;
+    }
+    m_map = static_cast<char*>(map);
+    m_mapStart = start;
+    m_mapSize = size;
+    // A page written for the first time costs a fault, and where memory is short far more than the
+    // line: a thread of the log's own brings the pages in ahead of the lines (without touching
+    // what they hold), so that the run does not wait for them.
+    try {
+        m_populate = std::thread([map, size] { ::madvise(map, static_cast<size_t>(size), MADV_POPULATE_WRITE); });
+    } catch (const std::system_error&) {
+        // Without the thread the lines bring their pages in themselves.
+    }
+    return m_map + (m_end - start);
+}
+
+void RenameLogFile::Unmap()
+{
+    if (m_populate.joinable())
+        m_populate.join();
+    if (m_map != nullptr)
+        ::munmap(m_map, static_cast<size_t>(m_mapSize));
+    m_map = nullptr;
+    m_mapSize = 0;
 }
 
 const QString& RenameLogFile::Stamp()
@@ -85,37 +191,73 @@ void RenameLogFile::WriteLine(std::initializer_list<QStringView> parts)
         return;
     const QString& stamp = Stamp();
     constexpr char16_t kLineEnd[] = u"\r\n";
-    qsizetype length = stamp.size() + 2;
+    // A new log begins with the mark, which in UTF-16 LE is the character U+FEFF.
+    const bool mark = m_end == 0 && m_utf16;
+    qsizetype units = stamp.size() + 2 + (mark ? 1 : 0);
     for (const QStringView part : parts)
-        length += part.size();
-    const std::lock_guard lock(m_mutex);
-    // The line is copied into the queue in one step of its whole size: appending part by part
-    // checked and grew the queue six times per renamed item.
-    const qsizetype at = m_queued.size();
-    m_queued.resize(at + length);
-    char16_t* out = reinterpret_cast<char16_t*>(m_queued.data()) + at;
-    out = std::copy_n(QStringView(stamp).utf16(), stamp.size(), out);
+        units += part.size();
+    if (m_utf16) {
+        if (char* at = Room(units * 2)) {
+            // The line is copied where the file's pages are: it is in the file from now on.
+            auto* out = reinterpret_cast<char16_t*>(at);
+            if (mark)
+                *out++ = u'\xFEFF';
+            qToLittleEndian<char16_t>(stamp.utf16(), stamp.size(), out);
+            out += stamp.size();
+            for (const QStringView part : parts) {
+                qToLittleEndian<char16_t>(part.utf16(), part.size(), out);
+                out += part.size();
+            }
+            qToLittleEndian<char16_t>(kLineEnd, 2, out);
+            m_end += units * 2;
+            return;
+        }
+    }
+    QString line;
+    line.reserve(units);
+    if (mark)
+        line += QChar(0xFEFF);
+    line += stamp;
     for (const QStringView part : parts)
-        out = std::copy_n(part.utf16(), part.size(), out);
-    std::copy_n(kLineEnd, 2, out);
+        line += part;
+    line += QStringView(kLineEnd, 2);
+    m_line =
+        m_utf16 ? QByteArray(reinterpret_cast<const char*>(line.utf16()), line.size() * 2) : m_encoding.Encoded(line);
+    if (!m_utf16 && m_end == 0 && m_encoding.GetEncoding() == CStdioFileEx::Encoding::Utf8WithMark)
+        m_line.prepend("\xEF\xBB\xBF");
+    if (char* at = Room(m_line.size())) {
+        std::memcpy(at, m_line.constData(), static_cast<size_t>(m_line.size()));
+        m_end += m_line.size();
+        return;
+    }
+    // Without a mapping the line goes by a call of its own; a part that could not be written is
+    // taken back, so the log holds whole lines.
+    if (::pwrite(m_fd, m_line.constData(), static_cast<size_t>(m_line.size()), m_end) == m_line.size())
+        m_end += m_line.size();
+    else
+        (void)!::ftruncate(m_fd, m_end);
 }
 
 void RenameLogFile::Close()
 {
     if (!m_isOpen)
         return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopWriter = true;
-    }
-    m_wake.notify_one();
-    m_writer.join();
-    if (!m_queued.isEmpty())
-        (void)m_file.WriteString(m_queued);
-    m_queued.clear();
-    m_writing.clear();
-    (void)m_file.Close();
+    Unmap();
+    // The step the file grew ahead of its lines goes again.
+    (void)!::ftruncate(m_fd, m_end);
+    (void)m_encoding.Close();
+    ::close(m_fd); // and with it the lock
+    m_fd = -1;
     m_isOpen = false;
+}
+
+void RepairKilledLog(const QString& path)
+{
+    const int fd = OpenLocked(path, 0);
+    if (fd < 0)
+        return;
+    CutKilledTail(fd);
+    ::close(fd);
 }
 
 QString RenameLogFile::FormatTime(const QDateTime& utc)

@@ -6,20 +6,21 @@
 #include <QString>
 #include <QStringView>
 
-#include <condition_variable>
 #include <initializer_list>
-#include <mutex>
 #include <thread>
 
 /// The activity log of rename runs and undos: one line per event, "<date and time> - <text>" with
 /// CR LF, appended to a text file. A new log is UTF-16 LE with its mark; an existing log keeps its
 /// encoding (UTF-16 LE, UTF-8 with mark, or ANSI). The log never reports a failure: a file that
-/// cannot be opened leaves the object closed and every write does nothing. One object lives for one
-/// run or one undo, on the UI thread.
+/// cannot be opened (or that another run is writing at the moment) leaves the object closed and
+/// every write does nothing. One object lives for one run or one undo, on the UI thread.
 ///
-/// Lines are kept in memory and written by a thread of the log's own at least every 100 ms, and by
-/// Close: writing and flushing each line alone costs a run of many renames as much as the renames,
-/// and a run that is killed loses at most the last 100 ms of its log.
+/// Each line is in the file the moment WriteLine returns, also when the process is killed right
+/// after: the end of the file is mapped into memory (shared with the file), and lines are copied
+/// into it without a system call per line. The file grows ahead of the lines in steps (256 KB,
+/// doubling up to 8 MB) and is cut to its lines by Close; a log whose writer was killed ends in zero bytes
+/// instead, which the next Open (and RepairKilledLog) cuts off. Where the file system cannot map
+/// the file, each line is written with a call of its own.
 class RenameLogFile
 {
 public:
@@ -31,12 +32,12 @@ public:
     /// Opens (creating when missing) the log at `path`, or at GetLogFilePath() when `path` is empty,
     /// and moves to its end.
     void Open(const QString& path = {});
-    /// Queues the stamped line for the file; nothing when the log is not open.
+    /// Writes the stamped line; nothing when the log is not open.
     void WriteLine(const QString& text);
-    /// Queues the stamped line made of `parts` one after the other, as WriteLine of their sum does
+    /// Writes the stamped line made of `parts` one after the other, as WriteLine of their sum does
     /// but without making the sum.
     void WriteLine(std::initializer_list<QStringView> parts);
-    /// Writes the lines still queued and closes the file.
+    /// Cuts the file to its lines and closes it.
     void Close();
     bool IsOpen() const { return m_isOpen; }
 
@@ -45,25 +46,34 @@ public:
     static QString FormatTime(const QDateTime& utc);
 
 private:
-    /// The writer thread: every 100 ms it writes what was queued, until Close asks it to stop.
-    void WriteQueuedLines();
     /// The stamp and its " - " for a line written now, made anew only when the second changes.
     const QString& Stamp();
+    /// Room for `bytes` more at the end of the lines: the mapping moved on and the file grown when
+    /// needed. Null when the file cannot be mapped (the line is then written by a call).
+    char* Room(qsizetype bytes);
+    void Unmap();
 
-    /// Used by the writer thread alone while it runs, by Open and Close otherwise.
-    CStdioFileEx m_file;
-    std::mutex m_mutex; ///< guards m_queued and m_stopWriter
-    std::condition_variable m_wake;
-    QString m_queued;
-    /// The lines the writer thread is writing; it keeps its buffer for the next batch, so that
-    /// neither side grows a buffer from nothing every 100 ms.
-    QString m_writing;
-    bool m_stopWriter = false;
-    std::thread m_writer;
+    int m_fd = -1;           ///< the file, locked against other writers while open
+    bool m_utf16 = true;     ///< UTF-16 LE: a line is its code units as they are
+    CStdioFileEx m_encoding; ///< open only to know the file's encoding and to encode lines in it
+    qint64 m_end = 0;        ///< the length of the lines in the file
+    char* m_map = nullptr;   ///< the mapped part of the file, from m_mapStart on
+    qint64 m_mapStart = 0;
+    qint64 m_mapSize = 0;
+    static constexpr qint64 kFirstStep = qint64(256) << 10;
+    static constexpr qint64 kMaxStep = qint64(8) << 20;
+    qint64 m_step = kFirstStep; ///< the size of the next mapping
+    bool m_mapFailed = false;
+    std::thread m_populate; ///< brings in the pages of the mapping ahead of the lines
+    QByteArray m_line;      ///< the line being written, in the file's encoding (not UTF-16)
     bool m_isOpen = false;
     qint64 m_stampSecond = -1;
     QString m_stamp;
 };
+
+/// Cuts the zero bytes that a killed writer left at the end of the log at `path` (when no writer
+/// has the log open now), and ends its last line. Nothing when there are none.
+void RepairKilledLog(const QString& path);
 
 /// The log path: the one chosen or looked up before in this process, else the remembered choice
 /// ("Settings"/"last_logfile_selected"), else DefaultLogFilePath().

@@ -246,6 +246,16 @@ void CRenameItems::FolderMoved(const QString& from, const QString& to)
         m_claims.FolderMoved(from, to);
 }
 
+void CRenameItems::FollowWaitedFolder(const Parked& waited, const QString& now)
+{
+    // The history stands for the run as if each item moved once, at the moment it took its new name,
+    // and Undo goes back through it from the last record. The records of items renamed inside a
+    // folder while it waited under its temporary name would come back before that folder left its
+    // new name (or back under the temporary name, which is gone by then), so they go behind the
+    // folder's own record, under the path the folder has now: Undo brings them back first.
+    m_history.MoveBehind(waited.historyMark, waited.temporary, now);
+}
+
 void CRenameItems::ReportNotes(int row, const QString& path, const QStringList& notes, bool updateRow)
 {
     if (notes.isEmpty())
@@ -453,15 +463,21 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
                                    m_settings.allowFolderCreation, m_settings.copy, false, &what);
         RetryNumbered(i, waited.temporary, newPath, result, what, numbered, noNumberFits);
         if (result.Ok()) {
+            Platform::ForgetTemporary(waited.temporary);
             Succeeded(i, oldPath, waited.temporary, newPath, what, waited.attributes, numbered);
+            if (folder)
+                FollowWaitedFolder(waited, newPath);
             return;
         }
     }
     const Platform::FsResult back = Platform::MoveItem(waited.temporary, oldPath, false);
     if (back.Ok()) {
+        Platform::ForgetTemporary(waited.temporary);
         m_claims.SourceMoved(waited.temporary, oldPath, i);
-        if (folder)
+        if (folder) {
             FolderMoved(waited.temporary, oldPath);
+            FollowWaitedFolder(waited, oldPath);
+        }
         if (!goBack) {
             Fail(i, oldPath, newPath, result, noNumberFits, QString());
         } else {
@@ -475,8 +491,12 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
         return;
     }
     // Its old name was taken meanwhile: the item stays under the temporary name, which the
-    // history records so that Undo brings it back.
+    // history records so that Undo brings it back. The run reports it now, so its record, there
+    // for a run that is killed, goes.
+    Platform::ForgetTemporary(waited.temporary);
     m_history.AddHistoryRecord(oldPath, waited.temporary, folder, RENAMEHISTORY::kNoAttributes, 0, 0, 0);
+    if (folder)
+        FollowWaitedFolder(waited, waited.temporary);
     Fail(i, oldPath, newPath, result, noNumberFits, waited.temporary);
 }
 
@@ -542,9 +562,9 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
     if (holder >= 0 && holder != index && m_done[static_cast<size_t>(holder)] == 0 && LeavesItsName(At(holder)) &&
         LeavesItsName(entry)) {
         QString temporary;
-        const Platform::FsResult result = Platform::MoveToTemporary(oldPath, temporary);
+        const Platform::FsResult result = Platform::MoveToTemporary(oldPath, temporary, newPath);
         if (result.Ok()) {
-            m_parked.insert(index, Parked{temporary, attributes});
+            m_parked.insert(index, Parked{temporary, attributes, m_history.Count()});
             m_waiting[holder].append(index);
             outcome.oldPath = oldPath;
             outcome.newPath = newPath;

@@ -148,6 +148,7 @@ private:
     {
         QString temporary;
         quint32 attributes = RENAMEHISTORY::kNoAttributes;
+        qsizetype historyMark = 0; // the history's length when the item left its old name
     };
 
     RENAMEPAIR& At(qsizetype entry) { return m_list[static_cast<size_t>(entry)]; }
@@ -156,6 +157,7 @@ private:
     const RenameRowInfo& RowOf(const RENAMEPAIR& entry);
     bool LeavesItsName(const RENAMEPAIR& entry) const;
     void FolderMoved(const QString& from, const QString& to);
+    void FollowWaitedFolder(const Parked& waited, const QString& now);
     void Fail(qsizetype i, const QString& oldPath, const QString& newPath, const Platform::FsResult& result,
               bool noNumberFits, const QString& leftAt);
     void RetryNumbered(qsizetype i, const QString& from, QString& newPath, Platform::FsResult& result,

@@ -13,7 +13,9 @@
 #include "toolkit/timeutilities.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
@@ -455,21 +457,94 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
         }
     }
     paths.sort();
-    QStringList moved;
+    // A leftover under a temporary name says its old name, and its record (when it was written)
+    // the name it was going to; the user needs both, and whether the old name is free again, to
+    // know which name to give it, since in a cycle of names the old one is often taken.
+    struct Waiting
+    {
+        QString path;
+        QString original;
+        QString target;
+    };
+    QList<Waiting> moved;
     QStringList partial;
+    QList<Platform::MoveRecord> twoPlaces;
+    const auto nameIn = [](const QString& folder, const QString& path) {
+        return path.startsWith(folder) ? path.mid(folder.size()) : path;
+    };
     for (const QString& folder : std::as_const(paths)) {
         const auto look = m_leftoverLooks.constFind(folder);
         const QStringList names = look != m_leftoverLooks.constEnd() ? look->get() : Platform::FindLeftovers(folder);
-        for (const QString& name : names)
-            (Platform::IsPartialCopyName(name) ? partial : moved).append(folder + name);
+        QHash<QString, Platform::MoveRecord> records; // by temporary path
+        for (const QString& name : names) {
+            if (!Platform::IsMoveRecordName(name))
+                continue;
+            const QString path = folder + name;
+            const std::optional<Platform::MoveRecord> record = Platform::ReadMoveRecord(path);
+            if (record && record->kind == Platform::MoveRecord::Kind::Waiting && Platform::ItemExists(record->path)) {
+                records.insert(record->path, *record);
+            } else if (record && record->kind == Platform::MoveRecord::Kind::Across &&
+                       Platform::ItemExists(record->path) && Platform::ItemExists(record->target)) {
+                twoPlaces.append(*record);
+            } else if (!record || !Platform::ItemExists(record->path)) {
+                // The move it tells of ended (or never began): it says nothing any more.
+                Platform::RemoveMoveRecord(path);
+            }
+        }
+        for (const QString& name : names) {
+            if (Platform::IsMoveRecordName(name))
+                continue;
+            if (Platform::IsPartialCopyName(name)) {
+                partial.append(folder + name);
+                continue;
+            }
+            Waiting item{folder + name, {}, {}};
+            if (const auto record = records.constFind(item.path); record != records.constEnd()) {
+                item.original = record->original;
+                item.target = nameIn(folder, record->target);
+            } else {
+                // ".korvane-move-<number>-<old name>", the old name left out when it did not fit.
+                static const QRegularExpression withName(QStringLiteral("^\\.korvane-move-[0-9a-f]+-(.+)$"));
+                item.original = withName.match(name).captured(1);
+            }
+            moved.append(item);
+        }
     }
     m_leftoverLooks.clear();
-    if (moved.isEmpty() && partial.isEmpty())
+    if (moved.isEmpty() && partial.isEmpty() && twoPlaces.isEmpty())
         return;
-    for (const QString& path : std::as_const(moved))
-        log.WriteLine(QStringLiteral("Left under a temporary name by an interrupted run: \"") + path + u'"');
+    QStringList movedLines;
+    for (const Waiting& item : std::as_const(moved)) {
+        const qsizetype slash = item.path.lastIndexOf(u'/');
+        const bool taken = !item.original.isEmpty() && Platform::ItemExists(item.path.left(slash + 1) + item.original);
+        QString line = QStringLiteral("Left under a temporary name by an interrupted run: \"") + item.path + u'"';
+        QString shown = item.path + QStringLiteral("\n    ");
+        if (item.original.isEmpty()) {
+            shown += Tr("原来的名称：未知");
+        } else {
+            line += QStringLiteral("; its old name \"") + item.original +
+                    (taken ? QStringLiteral("\" is taken by another item now") : QStringLiteral("\" is free"));
+            shown += Tr("原来的名称：%1").arg(item.original) +
+                     (taken ? Tr("（现在已被另一个项目占用）") : Tr("（现在没有项目使用）"));
+        }
+        shown += QStringLiteral("\n    ");
+        if (item.target.isEmpty()) {
+            shown += Tr("要改成的名称：未知");
+        } else {
+            line += QStringLiteral("; it was going to \"") + item.target + u'"';
+            shown += Tr("要改成的名称：%1").arg(item.target);
+        }
+        log.WriteLine(line);
+        movedLines.append(shown);
+    }
     for (const QString& path : std::as_const(partial))
         log.WriteLine(QStringLiteral("Incomplete copy left by an interrupted run: \"") + path + u'"');
+    QStringList twoPlacesLines;
+    for (const Platform::MoveRecord& record : std::as_const(twoPlaces)) {
+        log.WriteLine(QStringLiteral("Left in two places by an interrupted move: \"") + record.path +
+                      QStringLiteral("\" and \"") + record.target + u'"');
+        twoPlacesLines.append(record.path + QStringLiteral("\n    ") + Tr("另一份：%1").arg(record.target));
+    }
     constexpr qsizetype kShown = 20;
     const auto listed = [&](const QStringList& items) {
         QString lines = QStringList(items.mid(0, kShown)).join(u'\n');
@@ -478,10 +553,14 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
         return lines;
     };
     QStringList parts;
-    if (!moved.isEmpty())
-        parts.append(
-            Tr("以下项目在上次被中断的重命名中停在了临时名称下，名称的末尾是它原来的名称，请检查后手动改回：") +
-            QStringLiteral("\n\n") + listed(moved));
+    if (!movedLines.isEmpty())
+        parts.append(Tr("以下项目在上次被中断的重命名中停在了临时名称下。每个项目下面是它原来的名称（以及该名称现在是否"
+                        "已被占用）和它要改成的名称，请检查后手动为它改名：") +
+                     QStringLiteral("\n\n") + listed(movedLines));
+    if (!twoPlacesLines.isEmpty())
+        parts.append(Tr("以下文件在上次被中断的跨文件系统移动中已复制完成，但原文件没有删除，现在同时在两处，"
+                        "请检查后删除其中一份：") +
+                     QStringLiteral("\n\n") + listed(twoPlacesLines));
     if (!partial.isEmpty())
         parts.append(Tr("以下是上次被中断的复制或移动留下的未完成副本，原文件仍在原处，可以删除：") +
                      QStringLiteral("\n\n") + listed(partial));

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace
@@ -42,6 +44,25 @@ void CUndoHistory::RemoveTail()
 {
     if (!m_records.empty())
         m_records.pop_back();
+}
+
+void CUndoHistory::MoveBehind(qsizetype first, const QString& from, const QString& to)
+{
+    const QString oldPrefix = from + u'/';
+    const QString newPrefix = to + u'/';
+    const auto outside = [&](const RENAMEHISTORY& record) {
+        return !record.oldPath.startsWith(oldPrefix) && !record.newPath.startsWith(oldPrefix);
+    };
+    const auto begin = m_records.begin() + std::clamp<qsizetype>(first, 0, Count());
+    if (std::all_of(begin, m_records.end(), outside))
+        return;
+    const auto inside = std::stable_partition(begin, m_records.end(), outside);
+    for (auto it = inside; it != m_records.end(); ++it) {
+        for (QString* path : {&it->oldPath, &it->newPath}) {
+            if (path->startsWith(oldPrefix))
+                path->replace(0, oldPrefix.size(), newPrefix);
+        }
+    }
 }
 
 namespace
@@ -114,7 +135,7 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
         }
         case PlannedMove::Kind::ToTemporary: {
             QString temporary;
-            const Platform::FsResult parked = Platform::MoveToTemporary(record.newPath, temporary);
+            const Platform::FsResult parked = Platform::MoveToTemporary(record.newPath, temporary, record.oldPath);
             if (parked.Ok())
                 temporaries.insert(step.move, temporary);
             else
@@ -127,10 +148,13 @@ UndoOutcome CUndoHistory::Undo(RenameLogFile* log) const
                 break;
             const Platform::FsResult moved = Platform::MoveItem(temporary, record.oldPath, false);
             if (moved.Ok()) {
+                Platform::ForgetTemporary(temporary);
                 back[i] = 1;
                 logMove(record);
                 break;
             }
+            // Either way the item's record goes: it is where it was, or the failure names it.
+            Platform::ForgetTemporary(temporary);
             if (!Platform::MoveItem(temporary, record.newPath, false).Ok()) {
                 // The item stays under the temporary name; the kept record says where it is.
                 fail(temporary, Tr("无法将“%1”改回“%2”：%3。它现在的名称是“%4”。")
@@ -241,6 +265,12 @@ Result<> CUndoHistory::WriteUndoScript(const QString& path) const
                      QStringLiteral("$1 -> $2\" >&2\n"
                                     "        stayed=1\n"
                                     "    fi\n"
+                                    "}\n"
+                                    "lost() {\n"
+                                    "    printf '%s\\n' \"") +
+                     Tr("重命名时被覆盖的原有项目已被删除，无法恢复：") +
+                     QStringLiteral("$1\" >&2\n"
+                                    "    stayed=1\n"
                                     "}\n");
     // Copies and folders created in place of a move have nothing to move back.
     const MovesBack moves = PlanMovesBack(m_records);
@@ -256,6 +286,11 @@ Result<> CUndoHistory::WriteUndoScript(const QString& path) const
             from = temporaries.take(step.move);
         }
         script += QStringLiteral("back ") + ShellQuote(from) + u' ' + ShellQuote(to) + u'\n';
+    }
+    // What Overwrite Target Files replaced is gone for good: the script names it and cannot end well.
+    for (size_t i = m_records.size(); i-- > 0;) {
+        if (m_records[i].replacedTarget)
+            script += QStringLiteral("lost ") + ShellQuote(m_records[i].newPath) + u'\n';
     }
     script += QStringLiteral("if [ \"$stayed\" -ne 0 ]; then\n    echo '") + Tr("有项目未能恢复，见上。") +
               QStringLiteral("'\n    exit 1\nfi\necho '操作完成!'\n");

@@ -57,6 +57,10 @@ public:
     bool IsEmpty() const { return m_records.empty(); }
     const std::vector<RENAMEHISTORY>& Records() const { return m_records; }
     void Reserve(size_t count) { m_records.reserve(count); }
+    /// The folder `from` went to `to`: the records from index `first` on that lie inside it (by
+    /// their old or new path) move, in their order, to the end of the history, with their paths
+    /// inside `to`.
+    void MoveBehind(qsizetype first, const QString& from, const QString& to);
 
     /// Undoes every record from the last back to the first, so that a folder renamed before its
     /// contents comes back after them. A moved item is moved back without ever replacing what is
@@ -69,7 +73,8 @@ public:
 
     /// Writes the history as a POSIX sh script that moves every item back (in reverse order, with
     /// "mv -n -T", which never replaces and never moves into a folder), names every item that
-    /// stayed and then ends with status 1. Replaces any earlier file at `path` only once complete.
+    /// stayed and every item that Overwrite Target Files replaced, and then ends with status 1. Replaces any earlier
+    /// file at `path` only once complete.
     Result<> WriteUndoScript(const QString& path) const;
 
 private:

@@ -650,6 +650,8 @@ void CKorvaneDlg::OnViewLogFile()
     // A program under a log's name is never started.
     if (info.isExecutable())
         return;
+    // A log whose writer was killed ends in zero bytes that a viewer would show.
+    RepairKilledLog(path);
     const QUrl address = QUrl::fromLocalFile(info.absoluteFilePath());
     const bool opened = m_openUrl ? m_openUrl(address) : OpenCheckedUrl(address.toString());
     if (!opened)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <QSet>
 
@@ -147,16 +148,52 @@ QByteArray NameOf(const QByteArray& path)
 }
 
 constexpr char kMovePrefix[] = ".korvane-move-";
+constexpr char kRecordPrefix[] = ".korvane-rec-";
 constexpr qsizetype kMaxNameBytes = 255;
 
 // A free name beside `from` for an item on its way to another name. The old name stays in it where
 // it fits, so that a user who finds it after a crash knows what it was.
-QByteArray MoveTemporaryBeside(const QByteArray& from)
+QByteArray MoveTemporaryBeside(const QByteArray& from, quint64 random)
 {
-    const quint64 random = QRandomGenerator::global()->generate64();
     const QByteArray head = kMovePrefix + QByteArray::number(random, 16);
     const QByteArray withName = head + '-' + NameOf(from);
     return ParentOf(from) + '/' + (withName.size() <= kMaxNameBytes ? withName : head);
+}
+
+QByteArray MoveTemporaryBeside(const QByteArray& from)
+{
+    return MoveTemporaryBeside(from, QRandomGenerator::global()->generate64());
+}
+
+// The record of a move that a kill could leave half done, in `folder`, named by the same number
+// as the temporary name it belongs to. Its fields are separated by NUL bytes, which no path holds:
+// "waiting", the temporary name, the old name, the new path; or "across", the source's name, the
+// target's path. A new path inside the folder is kept relative to it, so that the record stays
+// true when a folder above is renamed.
+QByteArray RecordPath(const QByteArray& folder, quint64 random)
+{
+    return folder + '/' + kRecordPrefix + QByteArray::number(random, 16);
+}
+
+bool WriteRecord(const QByteArray& path, const QList<QByteArray>& fields)
+{
+    QByteArray bytes;
+    for (const QByteArray& field : fields)
+        bytes += field + '\0';
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    ::close(fd);
+    if (!written)
+        ::unlink(path.constData());
+    return written;
+}
+
+QByteArray RelativeTo(const QByteArray& folder, const QByteArray& path)
+{
+    const QByteArray prefix = folder + '/';
+    return path.startsWith(prefix) && path.size() > prefix.size() ? path.mid(prefix.size()) : path;
 }
 
 // Calls `visit` with every name in `folder` but "." and ".." (a C string, valid during the call);
@@ -457,6 +494,15 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
         const FsResult copied = WriteCopyBeside(from, to, temporary);
         if (!copied.Ok())
             return copied;
+        // Until the source is gone the file is in two places; a record beside the source says so
+        // to the next run there, should this process be killed in between.
+        const quint64 random = QRandomGenerator::global()->generate64();
+        const QByteArray record = RecordPath(ParentOf(from), random);
+        const bool recorded = WriteRecord(record, {QByteArrayLiteral("across"), NameOf(from), to});
+        const auto forget = qScopeGuard([&] {
+            if (recorded)
+                ::unlink(record.constData());
+        });
         struct stat target = {};
         replacedTarget = replace && ::lstat(to.constData(), &target) == 0;
         error = PlaceCopy(temporary, to, replace);
@@ -488,22 +534,101 @@ FsResult MoveItem(const QString& fromPath, const QString& toPath, bool replace, 
     return FsResult::Success();
 }
 
-FsResult MoveToTemporary(const QString& fromPath, QString& temporary)
+FsResult MoveToTemporary(const QString& fromPath, QString& temporary, const QString& target)
 {
     const QByteArray from = Native(fromPath);
     struct stat info = {};
     if (::lstat(from.constData(), &info) != 0)
         return FsResult::Failure(errno);
+    const QByteArray folder = ParentOf(from);
     int error = EEXIST;
     // A random name is free but for a freak chance; a few tries settle that too.
     for (int attempt = 0; attempt < 4 && error == EEXIST; ++attempt) {
-        const QByteArray between = MoveTemporaryBeside(from);
+        const quint64 random = QRandomGenerator::global()->generate64();
+        const QByteArray between = MoveTemporaryBeside(from, random);
+        // The record goes first: a kill right after the rename must find it. Without it (a folder
+        // that takes no new file) the move still goes ahead, as the temporary name keeps the old name.
+        QByteArray record;
+        if (!target.isEmpty()) {
+            record = RecordPath(folder, random);
+            if (!WriteRecord(record, {QByteArrayLiteral("waiting"), NameOf(between), NameOf(from),
+                                      RelativeTo(folder, Native(target))}))
+                record.clear();
+        }
         MoveMethod ignored = MoveMethod::None;
         error = RenameNoReplace(from, between, S_ISDIR(info.st_mode), ignored);
         if (error == 0)
             temporary = PathText(between);
+        else if (!record.isEmpty())
+            ::unlink(record.constData());
     }
     return error == 0 ? FsResult::Success() : FsResult::Failure(error);
+}
+
+void ForgetTemporary(const QString& temporaryPath)
+{
+    const QByteArray temporary = Native(temporaryPath);
+    const QByteArray name = NameOf(temporary);
+    if (!name.startsWith(kMovePrefix))
+        return;
+    const qsizetype start = sizeof(kMovePrefix) - 1;
+    const qsizetype dash = name.indexOf('-', start);
+    bool ok = false;
+    const quint64 random = name.mid(start, dash < 0 ? -1 : dash - start).toULongLong(&ok, 16);
+    if (ok)
+        ::unlink(RecordPath(ParentOf(temporary), random).constData());
+}
+
+bool IsMoveRecordName(const QString& name)
+{
+    return name.startsWith(QLatin1String(kRecordPrefix));
+}
+
+std::optional<MoveRecord> ReadMoveRecord(const QString& pathText)
+{
+    // By the path's own bytes: the folder's name need not be UTF-8.
+    const int fd = ::open(Native(pathText).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes(16 * 1024, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += got;
+    }
+    ::close(fd);
+    bytes.truncate(size);
+    const QList<QByteArray> fields = bytes.split('\0');
+    const QByteArray folder = ParentOf(Native(pathText));
+    const auto full = [&](const QByteArray& path) {
+        return PathText(path.startsWith('/') ? path : folder + '/' + path);
+    };
+    // A complete record ends in NUL, so the split gives one empty field more.
+    MoveRecord record;
+    if (fields.size() == 5 && fields[0] == "waiting" && NameOf(fields[1]) == fields[1] && !fields[1].isEmpty()) {
+        record.kind = MoveRecord::Kind::Waiting;
+        record.path = full(fields[1]);
+        record.original = PathText(fields[2]);
+        record.target = fields[3].isEmpty() ? QString() : full(fields[3]);
+        return record;
+    }
+    if (fields.size() == 4 && fields[0] == "across" && !fields[1].isEmpty() && fields[2].startsWith('/')) {
+        record.kind = MoveRecord::Kind::Across;
+        record.path = full(fields[1]);
+        record.target = PathText(fields[2]);
+        return record;
+    }
+    return std::nullopt;
+}
+
+void RemoveMoveRecord(const QString& path)
+{
+    if (IsMoveRecordName(PathText(NameOf(Native(path)))))
+        ::unlink(Native(path).constData());
 }
 
 QString TemporaryNameBeside(const QString& path)
@@ -524,7 +649,7 @@ QStringList FindLeftovers(const QString& folder)
         if (std::strncmp(entry, kTemporaryPrefix, sizeof(kTemporaryPrefix) - 1) != 0)
             return true;
         const QByteArray name(entry);
-        if (name.startsWith(kMovePrefix) || name.endsWith(".part"))
+        if (name.startsWith(kMovePrefix) || name.startsWith(kRecordPrefix) || name.endsWith(".part"))
             found.append(PathText(name));
         return true;
     });

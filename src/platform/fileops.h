@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -59,9 +60,10 @@ enum class MoveMethod
 ///
 /// Across file systems (EXDEV) a file is copied beside its target, synced, put in place with the
 /// same replace rule, and the source removed last; when the source cannot be removed, the copy is
-/// removed again and the move fails, so the file is never left twice. A folder is refused with a
-/// message. `method` (optional) tells how it was done; `replaced` (optional) is set when an existing
-/// target was replaced.
+/// removed again and the move fails, so the file is never left twice. While the file is in both
+/// places a record beside the source tells the next run, should the process be killed meanwhile
+/// (ReadMoveRecord). A folder is refused with a message. `method` (optional) tells how it was done; `replaced`
+/// (optional) is set when an existing target was replaced.
 ///
 /// A change of letter case only, in a folder whose file system ignores case, is never a replace:
 /// the item goes through a free temporary name (a FUSE mount may report the two spellings as two
@@ -75,14 +77,41 @@ FsResult MoveItem(const QString& from, const QString& to, bool replace, MoveMeth
 inline constexpr char kTemporaryPrefix[] = ".korvane-";
 
 /// Moves `from` to a free temporary name in its own folder (see kTemporaryPrefix), never replacing
-/// anything; `temporary` receives the new path.
-FsResult MoveToTemporary(const QString& from, QString& temporary);
+/// anything; `temporary` receives the new path. With a `target` (the path the item is on its way
+/// to) a small record beside it keeps the old name and the target until ForgetTemporary, so that
+/// after a kill the next run can tell the user both (ReadMoveRecord).
+FsResult MoveToTemporary(const QString& from, QString& temporary, const QString& target = {});
+
+/// The item has left the temporary name `temporary` that MoveToTemporary gave it: its record goes.
+void ForgetTemporary(const QString& temporary);
+
+/// What a record of an unfinished move says (see MoveToTemporary and MoveItem across file systems).
+struct MoveRecord
+{
+    enum class Kind
+    {
+        Waiting, ///< an item on its way to `target` through the temporary name `path`
+        Across,  ///< a file copied to `target` on another file system, to be removed from `path`
+    };
+    Kind kind = Kind::Waiting;
+    QString path;
+    QString original; ///< Waiting: the item's name before it left it
+    QString target;   ///< the full path the item was going to
+};
+
+/// True for the name of a record as FindLeftovers finds them.
+bool IsMoveRecordName(const QString& name);
+/// Reads the record at `path`; nullopt when it cannot be read or is no record.
+std::optional<MoveRecord> ReadMoveRecord(const QString& path);
+/// Removes the record at `path` (once what it tells is over).
+void RemoveMoveRecord(const QString& path);
 
 /// A path for `path` on its way to another name: beside it, with kTemporaryPrefix, not yet used.
 QString TemporaryNameBeside(const QString& path);
 
-/// The names in `folder` that a killed run left: partial copies and items on their way through a
-/// temporary name. Sorted; empty when there are none or the folder cannot be read.
+/// The names in `folder` that a killed run left: partial copies, items on their way through a
+/// temporary name and the records of unfinished moves (IsMoveRecordName). Sorted; empty when there
+/// are none or the folder cannot be read.
 QStringList FindLeftovers(const QString& folder);
 
 /// True for a leftover name as FindLeftovers finds them that is an incomplete copy (".part"); the

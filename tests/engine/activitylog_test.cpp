@@ -63,7 +63,10 @@ TEST_F(ActivityLogTest, LinesReachTheFileWhileTheLogIsOpenAndAllOfThemByClose)
     // without waiting for the end of the run.
     const QString name = QStringLiteral("open.log");
     const auto text = [this, &name] {
-        const QByteArray bytes = ReadFile(name);
+        // While the log is open its file runs on in zero bytes, which readers leave out.
+        QByteArray bytes = ReadFile(name);
+        while (bytes.endsWith(QByteArray(2, '\0')))
+            bytes.chop(2);
         return bytes.size() < 2 ? QString()
                                 : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
                                                      (bytes.size() - 2) / 2);
@@ -72,7 +75,8 @@ TEST_F(ActivityLogTest, LinesReachTheFileWhileTheLogIsOpenAndAllOfThemByClose)
     log.Open(PathOf(name));
     ASSERT_TRUE(log.IsOpen());
     log.WriteLine(QStringLiteral("first"));
-    // The log's own thread writes it: polled until it is there (the event loop has no part in it).
+    // Each line is in the file when WriteLine returns (polled all the same: nothing may depend on
+    // the event loop).
     const QDeadlineTimer deadline(5000);
     while (!text().endsWith(QStringLiteral(" - first\r\n")) && !deadline.hasExpired())
         QThread::yieldCurrentThread();
@@ -163,11 +167,12 @@ TEST_F(ActivityLogTest, LineOfPartsIsWrittenAsTheirSumInEveryEncoding)
 
 TEST_F(ActivityLogTest, EachBatchOfTheWriterReachesTheFileOnce)
 {
-    // The writer thread takes the queued lines every 100 ms: lines queued after a batch was written
-    // come after it, and no batch is written twice.
+    // Lines written after a batch was in the file come after it, and no batch is written twice.
     const QString name = QStringLiteral("batches.log");
     const auto lines = [this, &name] {
-        const QByteArray bytes = ReadFile(name);
+        QByteArray bytes = ReadFile(name);
+        while (bytes.endsWith(QByteArray(2, '\0')))
+            bytes.chop(2);
         const QString text =
             bytes.size() < 2
                 ? QString()
@@ -196,4 +201,52 @@ TEST_F(ActivityLogTest, EachBatchOfTheWriterReachesTheFileOnce)
                 << written[batch * 100 + i].toStdString();
     }
     EXPECT_TRUE(written.last().endsWith(QStringLiteral(" - last")));
+}
+
+TEST_F(ActivityLogTest, TheZerosAKilledWriterLeftAreCutAndItsLastLineIsEnded)
+{
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray killed; // as the kill left it, before the zeros
+        QByteArray kept;   // what stays before the next line
+    };
+    const Case cases[] = {
+        {"utf-16, whole lines", "\xFF\xFE" + utf16(QStringLiteral("t - a\r\n")),
+         "\xFF\xFE" + utf16(QStringLiteral("t - a\r\n"))},
+        {"utf-16, cut in a line", "\xFF\xFE" + utf16(QStringLiteral("t - a\r\nt - Ā")),
+         "\xFF\xFE" + utf16(QStringLiteral("t - a\r\nt - Ā\r\n"))},
+        {"utf-8 with mark, cut in a line", "\xEF\xBB\xBFt - a\r\nt - b", "\xEF\xBB\xBFt - a\r\nt - b\r\n"},
+        {"ansi, whole lines", "t - a\r\n", "t - a\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name) + QStringLiteral(".log");
+        WriteFile(name, c.killed + QByteArray(70000, '\0'));
+        RepairKilledLog(PathOf(name));
+        EXPECT_EQ(ReadFile(name), c.kept);
+        WriteFile(name, c.killed + QByteArray(4096, '\0'));
+        RenameLogFile log;
+        log.Open(PathOf(name));
+        ASSERT_TRUE(log.IsOpen());
+        log.WriteLine(QStringLiteral("next"));
+        // A second writer finds the log taken and stays closed; the repair leaves it alone.
+        RenameLogFile second;
+        second.Open(PathOf(name));
+        EXPECT_FALSE(second.IsOpen());
+        RepairKilledLog(PathOf(name));
+        log.Close();
+        const QByteArray bytes = ReadFile(name);
+        ASSERT_TRUE(bytes.startsWith(c.kept));
+        const QByteArray added = bytes.mid(c.kept.size());
+        const QString text =
+            c.kept.startsWith("\xFF\xFE")
+                ? QString::fromUtf16(reinterpret_cast<const char16_t*>(added.constData()), added.size() / 2)
+                : QString::fromUtf8(added);
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" - next\r\n"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1);
+    }
 }

@@ -15,11 +15,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <functional>
 
+#include <csignal>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -525,6 +529,83 @@ TEST_F(RenameRunTest, TheActivityLogHoldsTheExactLines)
                      }));
 }
 
+// A run killed at a random moment: every file renamed on disk has its line in the activity log but
+// for at most the one rename in flight, no line claims a rename that did not happen, and the next
+// writer of the log cuts off what the kill left behind the lines.
+TEST_F(RenameRunTest, AKilledRunsLogHoldsEveryRenameThatHappened)
+{
+    constexpr int kFiles = 20000;
+    const QString log = PathOf("run.log");
+    const QString files = PathOf("files");
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    // The child remembers the log it was given in this process's settings; that choice goes again.
+    const auto forget = qScopeGuard([] { SetLogFilePath(QString()); });
+    const QRegularExpression renamedLine(QStringLiteral("^.* - Renamed \"") + QRegularExpression::escape(files) +
+                                         QStringLiteral("/f(\\d{5})\" to \"") + QRegularExpression::escape(files) +
+                                         QStringLiteral("/g(\\d{5})\"$"));
+    const auto readLog = [&] {
+        QFile file(log);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QDir(files).removeRecursively());
+        MakeDir("files");
+        QFile::remove(log);
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(files + QStringLiteral("/f") + QString::number(i).rightJustified(5, u'0'));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const int reportAt = random.bounded(1, kFiles - 2000);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(KORVANE_RUN_CHILD),
+                    {files, log, QString::number(kFiles), QString::number(reportAt)});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        while (!child.canReadLine())
+            ASSERT_TRUE(child.waitForReadyRead(60000)) << "the child never reached its report";
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+        ASSERT_TRUE(child.waitForFinished(10000));
+
+        QSet<QString> renamed;
+        for (const QString& name : QDir(files).entryList(QDir::Files))
+            if (name.startsWith(u'g'))
+                renamed.insert(name.mid(1));
+        EXPECT_GE(renamed.size(), reportAt);
+
+        QByteArray bytes = readLog();
+        ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+        while (bytes.endsWith('\0') && bytes.size() > 2)
+            bytes.chop(1);
+        if (bytes.size() % 2 != 0)
+            bytes.append('\0');
+        const QString text =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        ASSERT_FALSE(text.contains(QChar(0))) << "zero bytes only ever follow the lines";
+        QSet<QString> logged;
+        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = renamedLine.match(line);
+            if (match.hasMatch() && match.captured(1) == match.captured(2))
+                logged.insert(match.captured(1));
+        }
+        for (const QString& number : std::as_const(logged))
+            EXPECT_TRUE(renamed.contains(number)) << "logged but not renamed: " << number.toStdString();
+        const QSet<QString> unlogged = QSet<QString>(renamed).subtract(logged);
+        EXPECT_LE(unlogged.size(), 1) << unlogged.size() << " of " << renamed.size() << " renames have no line";
+
+        RenameLogFile next;
+        next.Open(log);
+        next.WriteLine(QStringLiteral("after the kill"));
+        next.Close();
+        const QByteArray repaired = readLog();
+        const QByteArray ending = QStringLiteral(" - after the kill\r\n").toUtf8();
+        EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(repaired.constData()), repaired.size() / 2)
+                        .endsWith(QString::fromUtf8(ending)));
+        EXPECT_FALSE(repaired.contains(QByteArray(2, '\0') + QByteArray(2, '\0'))) << "no zeros are left";
+    }
+}
+
 TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
 {
     struct stat here = {};
@@ -771,6 +852,37 @@ TEST_F(RenameRunTest, UndoAfterAnOverwriteNamesTheFileThatCannotComeBack)
     EXPECT_TRUE(run.History().IsEmpty()) << "nothing is left that a second try could do";
 }
 
+// The undo script moves the name back too, but the file the overwrite replaced is gone: the script
+// names it and fails instead of reporting success.
+TEST_F(RenameRunTest, TheUndoScriptNamesTheFileAnOverwriteReplacedAndFails)
+{
+    AddFile("a.txt", "b.txt");
+    WriteFile("b.txt", "replaced");
+    AddFile("c.txt", "d.txt");
+    options.overwriteTargetFiles = 1;
+    ui.Then(RenameBox::kIdYes);
+    Rename();
+    ASSERT_EQ(Entries(), QStringList({"b.txt", "d.txt"}));
+
+    QTemporaryDir scriptDir;
+    ASSERT_TRUE(scriptDir.isValid());
+    RenameAnswer save;
+    save.button = RenameBox::kIdOk;
+    save.path = scriptDir.filePath(QStringLiteral("undo.sh"));
+    ui.Then(save);
+    run.CreateUndoBatchFile();
+    QProcess sh;
+    sh.start(QStringLiteral("/bin/sh"), {save.path});
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    const QString out = QString::fromUtf8(sh.readAllStandardOutput());
+    const QString err = QString::fromUtf8(sh.readAllStandardError());
+    EXPECT_EQ(sh.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sh.exitCode(), 1);
+    EXPECT_EQ(err, QStringLiteral("重命名时被覆盖的原有项目已被删除，无法恢复：") + PathOf("b.txt") + u'\n');
+    EXPECT_EQ(out, QStringLiteral("有项目未能恢复，见上。\n"));
+    EXPECT_EQ(Entries(), QStringList({"a.txt", "c.txt"})) << "the names still come back";
+}
+
 TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
 {
     AddFile("a.txt", "b.txt");
@@ -1008,6 +1120,58 @@ TEST_F(RenameRunTest, TwoRowsWithOneNewNameNeverReplaceEachOther)
 
 // When the item that holds a waiting entry's new name cannot move, the waiting item goes back to
 // its old name and both are reported; nothing is lost and no temporary name stays.
+// A folder that waits under a temporary name for its new name while the run renames items inside
+// it: Undo and the undo script bring every item back, also when the folder's old name was taken
+// meanwhile, so that Undo itself has to park the folder.
+TEST_F(RenameRunTest, ItemsRenamedInsideAWaitingFolderComeBackByUndoAndByTheScript)
+{
+    for (const bool oldNameTaken : {false, true}) {
+        for (const bool byScript : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "old name taken " << oldNameTaken << ", script " << byScript);
+            for (const QString& name : Entries())
+                ASSERT_TRUE(QFileInfo(PathOf(name)).isDir() ? QDir(PathOf(name)).removeRecursively()
+                                                            : QFile::remove(PathOf(name)));
+            rows.rows.clear();
+            MakeDir("D");
+            rows.Add(folder, QStringLiteral("D"), QStringLiteral("x"), true);
+            AddFile("D/a", "b");
+            if (oldNameTaken)
+                AddFile("E", "D");
+            AddFile("x", "y");
+            Rename();
+            ASSERT_EQ(Entries(), oldNameTaken ? QStringList({"D", "x", "y"}) : QStringList({"x", "y"}));
+            ASSERT_EQ(Entries("x"), QStringList({"b"}));
+            for (const RENAMEHISTORY& record : run.History().Records())
+                EXPECT_FALSE(record.oldPath.contains(QStringLiteral(".korvane-")) ||
+                             record.newPath.contains(QStringLiteral(".korvane-")))
+                    << record.oldPath.toStdString() << " -> " << record.newPath.toStdString();
+
+            if (byScript) {
+                QTemporaryDir scriptDir;
+                ASSERT_TRUE(scriptDir.isValid());
+                RenameAnswer save;
+                save.button = RenameBox::kIdOk;
+                save.path = scriptDir.filePath(QStringLiteral("undo.sh"));
+                ui.Then(save);
+                run.CreateUndoBatchFile();
+                QProcess sh;
+                sh.start(QStringLiteral("/bin/sh"), {save.path});
+                ASSERT_TRUE(sh.waitForFinished(10000));
+                EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+            } else {
+                ui.asked.clear();
+                Undo();
+                EXPECT_EQ(ui.asked.size(), 1u) << "the question only, no failure";
+                EXPECT_TRUE(run.History().IsEmpty());
+            }
+            EXPECT_EQ(Entries(), oldNameTaken ? QStringList({"D", "E", "x"}) : QStringList({"D", "x"}));
+            EXPECT_EQ(Entries("D"), QStringList({"a"}));
+            EXPECT_EQ(ReadFile("D/a"), "D/a");
+            EXPECT_EQ(ReadFile("x"), "x");
+        }
+    }
+}
+
 TEST_F(RenameRunTest, AnEntryWaitingForANameThatStaysTakenGoesBack)
 {
     AddFile("a", "b");
@@ -1038,13 +1202,102 @@ TEST_F(RenameRunTest, LeftoversOfAnInterruptedRunAreReported)
     const QString text = ui.asked[0].text;
     EXPECT_EQ(
         text,
-        QStringLiteral("以下项目在上次被中断的重命名中停在了临时名称下，名称的末尾是它原来的名称，请检查后手动改回："
-                       "\n\n") +
+        QStringLiteral("以下项目在上次被中断的重命名中停在了临时名称下。每个项目下面是它原来的名称（以及该名称现在"
+                       "是否已被占用）和它要改成的名称，请检查后手动为它改名：\n\n") +
             PathOf(".korvane-move-1f2e-c.txt") +
+            QStringLiteral("\n    原来的名称：c.txt（现在没有项目使用）\n    要改成的名称：未知") +
             QStringLiteral("\n\n以下是上次被中断的复制或移动留下的未完成副本，原文件仍在原处，可以删除：\n\n") +
             PathOf(".korvane-9a8b.part"));
     EXPECT_FALSE(text.contains(QStringLiteral(".korvane-notes")));
     EXPECT_EQ(Entries(), QStringList({".korvane-9a8b.part", ".korvane-move-1f2e-c.txt", ".korvane-notes", "b.txt"}));
+}
+
+// A cycle of names a -> b -> c -> a killed after c took the name a: a and b wait under temporary
+// names. The next run names, for each, its old name, whether that name is taken now, and the name
+// it was going to, so that the user knows which name to give it.
+TEST_F(RenameRunTest, TheLeftoversOfAKilledCycleSayWhichNameToGiveThem)
+{
+    WriteFile("a", "a");
+    WriteFile("b", "b");
+    WriteFile("c", "c");
+    QString waitingA;
+    QString waitingB;
+    ASSERT_TRUE(Platform::MoveToTemporary(PathOf("a"), waitingA, PathOf("b")).Ok());
+    ASSERT_TRUE(Platform::MoveToTemporary(PathOf("b"), waitingB, PathOf("c")).Ok());
+    ASSERT_TRUE(Platform::MoveItem(PathOf("c"), PathOf("a"), false).Ok());
+    // A record whose item has gone on says nothing and goes quietly.
+    QString gone;
+    WriteFile("d", "d");
+    ASSERT_TRUE(Platform::MoveToTemporary(PathOf("d"), gone, PathOf("e")).Ok());
+    ASSERT_TRUE(Platform::MoveItem(gone, PathOf("e"), false).Ok());
+
+    AddFile("x", "y");
+    ui.Then(RenameBox::kIdOk);
+    options.logActivity = 1;
+    const QString log = PathOf("log/run.log");
+    MakeDir("log");
+    SetLogFilePath(log);
+    Rename();
+    SetLogFilePath(QString());
+    ASSERT_EQ(ui.asked.size(), 1u);
+    const QString text = ui.asked[0].text;
+    // The temporary names are sorted by their random part.
+    QStringList lines = {waitingA +
+                             QStringLiteral("\n    原来的名称：a（现在已被另一个项目占用）\n    要改成的名称：b"),
+                         waitingB + QStringLiteral("\n    原来的名称：b（现在没有项目使用）\n    要改成的名称：c")};
+    if (QFileInfo(waitingB).fileName() < QFileInfo(waitingA).fileName())
+        std::swap(lines[0], lines[1]);
+    EXPECT_EQ(text,
+              QStringLiteral("以下项目在上次被中断的重命名中停在了临时名称下。每个项目下面是它原来的名称（以及该名称"
+                             "现在是否已被占用）和它要改成的名称，请检查后手动为它改名：\n\n") +
+                  lines.join(u'\n'));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString logText = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(logText.contains(QStringLiteral("Left under a temporary name by an interrupted run: \"") + waitingA +
+                                 QStringLiteral("\"; its old name \"a\" is taken by another item now; it was going "
+                                                "to \"b\"\r\n")))
+        << logText.toStdString();
+    // The leftovers and their records stay until the user has renamed them; the stale record went.
+    QStringList left = Entries().filter(QStringLiteral(".korvane-"));
+    EXPECT_EQ(left.size(), 4) << left.join(u' ').toStdString();
+}
+
+// A move to another file system killed after the copy was put in place but before the source was
+// removed leaves the file in both places and a record beside the source: the next run there names
+// both paths. The record stays for the next process while the file is in both places.
+TEST_F(RenameRunTest, AFileThatAKilledMoveLeftInTwoPlacesIsReported)
+{
+    struct stat here = {};
+    struct stat shm = {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folder).constData(), &here) != 0 ||
+        here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "this machine has no second file system for the temporary folder";
+    QTemporaryDir there(QStringLiteral("/dev/shm/korvane-test-XXXXXX"));
+    ASSERT_TRUE(there.isValid());
+    const QString target = there.filePath(QStringLiteral("a.txt"));
+    WriteFile("a.txt", "a");
+    QFile::copy(PathOf("a.txt"), target);
+    // The record as the move writes it before it puts the copy in place.
+    WriteFile(".korvane-rec-5e1f", QByteArray("across\0a.txt\0", 13) + QFile::encodeName(target) + '\0');
+
+    AddFile("x", "y");
+    ui.Then(RenameBox::kIdOk);
+    Rename();
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text,
+              QStringLiteral("以下文件在上次被中断的跨文件系统移动中已复制完成，但原文件没有删除，现在"
+                             "同时在两处，请检查后删除其中一份：\n\n") +
+                  PathOf("a.txt") + QStringLiteral("\n    另一份：") + target);
+    EXPECT_EQ(Entries(), QStringList({".korvane-rec-5e1f", "a.txt", "y"}));
+
+    const QStringList names = Platform::FindLeftovers(folder);
+    ASSERT_EQ(names, QStringList({".korvane-rec-5e1f"}));
+    const std::optional<Platform::MoveRecord> record = Platform::ReadMoveRecord(PathOf(names[0]));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->path, PathOf("a.txt"));
+    EXPECT_EQ(record->target, target);
 }
 
 // The folders of a run are read for leftovers while its work list is built: a run stopped before
