@@ -52,6 +52,34 @@ protected:
         folder = m_dir.path();
     }
 
+    /// What the undo script said and how it ended.
+    struct ScriptRun
+    {
+        int exitCode = -1; ///< -1: it did not end normally within 10 s
+        QString out;
+        QString err;
+    };
+
+    /// Saves the undo script of the runs so far in a folder of its own and runs it with /bin/sh.
+    ScriptRun RunUndoScript()
+    {
+        QTemporaryDir scriptDir;
+        RenameAnswer save;
+        save.button = RenameBox::kIdOk;
+        save.path = scriptDir.filePath(QStringLiteral("undo.sh"));
+        ui.Then(save);
+        run.CreateUndoBatchFile();
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"), {save.path});
+        ScriptRun result;
+        if (!sh.waitForFinished(10000) || sh.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = sh.exitCode();
+        result.out = QString::fromUtf8(sh.readAllStandardOutput());
+        result.err = QString::fromUtf8(sh.readAllStandardError());
+        return result;
+    }
+
     /// Changes the criteria the run reads from the engine.
     template <typename Change>
     void EditCriteria(Change change)
@@ -864,22 +892,10 @@ TEST_F(RenameRunTest, TheUndoScriptNamesTheFileAnOverwriteReplacedAndFails)
     Rename();
     ASSERT_EQ(Entries(), QStringList({"b.txt", "d.txt"}));
 
-    QTemporaryDir scriptDir;
-    ASSERT_TRUE(scriptDir.isValid());
-    RenameAnswer save;
-    save.button = RenameBox::kIdOk;
-    save.path = scriptDir.filePath(QStringLiteral("undo.sh"));
-    ui.Then(save);
-    run.CreateUndoBatchFile();
-    QProcess sh;
-    sh.start(QStringLiteral("/bin/sh"), {save.path});
-    ASSERT_TRUE(sh.waitForFinished(10000));
-    const QString out = QString::fromUtf8(sh.readAllStandardOutput());
-    const QString err = QString::fromUtf8(sh.readAllStandardError());
-    EXPECT_EQ(sh.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(sh.exitCode(), 1);
-    EXPECT_EQ(err, QStringLiteral("重命名时被覆盖的原有项目已被删除，无法恢复：") + PathOf("b.txt") + u'\n');
-    EXPECT_EQ(out, QStringLiteral("有项目未能恢复，见上。\n"));
+    const ScriptRun sh = RunUndoScript();
+    EXPECT_EQ(sh.exitCode, 1);
+    EXPECT_EQ(sh.err, QStringLiteral("重命名时被覆盖的原有项目已被删除，无法恢复：") + PathOf("b.txt") + u'\n');
+    EXPECT_EQ(sh.out, QStringLiteral("有项目未能恢复，见上。\n"));
     EXPECT_EQ(Entries(), QStringList({"a.txt", "c.txt"})) << "the names still come back";
 }
 
@@ -1147,17 +1163,8 @@ TEST_F(RenameRunTest, ItemsRenamedInsideAWaitingFolderComeBackByUndoAndByTheScri
                     << record.oldPath.toStdString() << " -> " << record.newPath.toStdString();
 
             if (byScript) {
-                QTemporaryDir scriptDir;
-                ASSERT_TRUE(scriptDir.isValid());
-                RenameAnswer save;
-                save.button = RenameBox::kIdOk;
-                save.path = scriptDir.filePath(QStringLiteral("undo.sh"));
-                ui.Then(save);
-                run.CreateUndoBatchFile();
-                QProcess sh;
-                sh.start(QStringLiteral("/bin/sh"), {save.path});
-                ASSERT_TRUE(sh.waitForFinished(10000));
-                EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+                const ScriptRun sh = RunUndoScript();
+                EXPECT_EQ(sh.exitCode, 0) << sh.err.toStdString();
             } else {
                 ui.asked.clear();
                 Undo();

@@ -589,6 +589,28 @@ TEST_F(MainWindowKeysTest, TheWindowWatchesEscapeForItsLoops)
     EXPECT_TRUE(dlg->isVisible());
 }
 
+/// Types `text` into `edit` one key every `intervalMs` milliseconds, as a quick typist, and gives
+/// how many of the keys came while the window was computing new names.
+int TypeQuickly(CKorvaneDlg& dlg, QLineEdit* edit, const QString& text, int intervalMs)
+{
+    qsizetype next = 0;
+    int duringComputation = 0;
+    QTimer typist;
+    typist.setInterval(intervalMs);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (next == text.size()) {
+            typist.stop();
+            return;
+        }
+        if (dlg.Recompute().IsRunning())
+            ++duringComputation;
+        QTest::keyClick(edit, text.at(next++).toLatin1());
+    });
+    typist.start();
+    EXPECT_SOON_WITH_TIMEOUT(!typist.isActive(), 20000);
+    return duringComputation;
+}
+
 TEST_F(MainWindowKeysTest, KeysTypedWhileALargeListIsComputedAllReachTheEdit)
 {
     constexpr int kRows = 20000;
@@ -604,22 +626,7 @@ TEST_F(MainWindowKeysTest, KeysTypedWhileALargeListIsComputedAllReachTheEdit)
     // One key every few milliseconds, as a quick typist: most of them come while the names of the
     // first keys are still being computed.
     const QString typed = QStringLiteral("abcdefgh");
-    int next = 0;
-    int duringComputation = 0;
-    QTimer typist;
-    typist.setInterval(5);
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (next == typed.size()) {
-            typist.stop();
-            return;
-        }
-        if (dlg->Recompute().IsRunning())
-            ++duringComputation;
-        QTest::keyClick(prefix, typed.at(next++).toLatin1());
-    });
-    typist.start();
-    EXPECT_SOON_WITH_TIMEOUT(!typist.isActive(), 20000);
-    EXPECT_GT(duringComputation, 0) << "no key came while the names were computed";
+    EXPECT_GT(TypeQuickly(*dlg, prefix, typed, 5), 0) << "no key came while the names were computed";
     EXPECT_SOON_WITH_TIMEOUT(prefix->text() == typed, 20000);
     EXPECT_EQ(prefix->text(), typed);
     EXPECT_SOON_WITH_TIMEOUT(!dlg->Recompute().IsRunning() && !dlg->Recompute().IsQueued(), 20000);
@@ -665,22 +672,7 @@ TEST_F(ScriptKeysTest, KeysTypedWhileAScriptComputesTheNamesAllReachTheEditInThe
     prefix->setFocus();
 
     const QString typed = QStringLiteral("abcdefgh");
-    int next = 0;
-    int duringComputation = 0;
-    QTimer typist;
-    typist.setInterval(15);
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (next == typed.size()) {
-            typist.stop();
-            return;
-        }
-        if (dlg->Recompute().IsRunning())
-            ++duringComputation;
-        QTest::keyClick(prefix, typed.at(next++).toLatin1());
-    });
-    typist.start();
-    EXPECT_SOON_WITH_TIMEOUT(!typist.isActive(), 20000);
-    EXPECT_GT(duringComputation, 2) << "too few keys came while the script ran";
+    EXPECT_GT(TypeQuickly(*dlg, prefix, typed, 15), 2) << "too few keys came while the script ran";
     EXPECT_SOON_WITH_TIMEOUT(prefix->text() == typed, 20000);
     EXPECT_EQ(prefix->text(), typed);
     EXPECT_SOON_WITH_TIMEOUT(Idle(), 20000);
