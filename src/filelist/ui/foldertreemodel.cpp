@@ -1,6 +1,9 @@
 #include "filelist/ui/foldertreemodel.h"
 
+#include "platform/pathtext.h"
+
 #include <QApplication>
+#include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,9 +19,12 @@
 #include <thread>
 #include <utility>
 
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct CFolderTreeModel::Node
 {
@@ -93,36 +99,52 @@ FolderListing ListSubFolders(const QString& path, const QStringList& ancestors)
 FolderListing ListFolderNames(const QString& path, const QStringList& ancestors, const QSet<QString>& networkMounts)
 {
     FolderListing listing;
-    const QDir dir(path);
-    const QFileInfo self(path);
-    if (!self.isDir()) {
+    // By the folder's own bytes: a name that is not UTF-8 is reached and shown like any other.
+    const QByteArray native = Platform::PathBytes(path);
+    struct stat self;
+    if (::stat(native.constData(), &self) != 0 || !S_ISDIR(self.st_mode)) {
         listing.error = QStringLiteral("文件夹 %1 已不存在。").arg(path);
         return listing;
     }
-    if (!self.isReadable() || !self.isExecutable()) {
-        listing.error = QStringLiteral("The folder %1 cannot be read.").arg(path);
+    DIR* dir = ::access(native.constData(), R_OK | X_OK) == 0 ? opendir(native.constData()) : nullptr;
+    if (!dir) {
+        listing.error = QStringLiteral("无法读取文件夹：%1（没有读取权限）").arg(path);
         return listing;
     }
-    const QFileInfoList infos = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                  QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    listing.ok = true;
-    listing.entries.reserve(static_cast<size_t>(infos.size()));
-    for (const QFileInfo& info : infos) {
+    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+    while (const dirent* item = readdir(dir)) {
+        const char* name = item->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        // A link counts when it leads to a folder; some file systems give no type at all.
+        struct stat status;
+        if (item->d_type != DT_DIR && !((item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) &&
+                                        fstatat(dirfd(dir), name, &status, 0) == 0 && S_ISDIR(status.st_mode)))
+            continue;
         FolderEntry entry;
-        entry.name = info.fileName();
-        entry.path = info.absoluteFilePath();
-        entry.hidden = entry.name.startsWith(u'.');
+        entry.name = Platform::PathText(QByteArray(name));
+        entry.path = prefix + entry.name;
+        entry.hidden = name[0] == '.';
+        listing.entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&](const FolderEntry& a, const FolderEntry& b) { return collator.compare(a.name, b.name) < 0; });
+    listing.ok = true;
+    for (FolderEntry& entry : listing.entries) {
         if (networkMounts.contains(entry.path)) {
             entry.canonicalPath = entry.path;
             entry.hasSubFolders = true;
-            listing.entries.push_back(std::move(entry));
             continue;
         }
-        entry.canonicalPath = info.canonicalFilePath();
+        char resolved[PATH_MAX];
+        if (::realpath(Platform::PathBytes(entry.path).constData(), resolved) != nullptr)
+            entry.canonicalPath = Platform::PathText(QByteArray(resolved));
         entry.loop = entry.canonicalPath.isEmpty() || ancestors.contains(entry.canonicalPath);
         entry.hasSubFolders = !entry.loop;
         entry.subFoldersChecked = entry.loop;
-        listing.entries.push_back(std::move(entry));
     }
     return listing;
 }
@@ -134,7 +156,7 @@ bool HasSubFolders(const QString& path)
 {
     // readdir's entry types answer for nearly every entry without a look at its status: a folder of
     // a million files is read in one pass of the directory, not a million stat calls.
-    DIR* dir = opendir(QFile::encodeName(path).constData());
+    DIR* dir = opendir(Platform::PathBytes(path).constData());
     if (!dir)
         return false;
     bool found = false;

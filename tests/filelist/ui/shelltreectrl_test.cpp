@@ -2,6 +2,7 @@
 #include "filelist/ui/shelltreectrl.h"
 
 #include "controls/grabpicture.h"
+#include "platform/pathtext.h"
 #include "support/tempdirtest.h"
 #include "support/waitfor.h"
 
@@ -21,6 +22,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -108,6 +111,24 @@ TEST_F(ShellTreeCtrlTest, LinksBackUpTheTreeAreNeverOpened)
     m_tree.resize(300, 200);
     m_tree.show();
     GrabPicture(m_tree, QStringLiteral("foldertree-loops"));
+}
+
+TEST_F(ShellTreeCtrlTest, AFolderWhoseNameIsNotUtf8IsShownOpenedAndGivesItsOwnBytesBack)
+{
+    // "caf\xE9" from an old archive, with a sub-folder of its own.
+    const QByteArray folder = QFile::encodeName(PathOf(QStringLiteral("a"))) + "/caf\xE9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "/inner").constData(), 0700), 0);
+    ASSERT_EQ(m_tree.SelectPath(PathOf(QStringLiteral("a"))), PathOf(QStringLiteral("a")));
+    const QModelIndex a = m_tree.currentIndex();
+    ExpandAndWait(a);
+    const QString name = Platform::PathText(QByteArray("caf\xE9"));
+    const QModelIndex cafe = m_model->FindChild(a, name);
+    ASSERT_TRUE(cafe.isValid()) << ChildNames(a).join(u'|').toStdString();
+    EXPECT_FALSE(m_model->IsLoop(cafe));
+    ExpandAndWait(cafe);
+    EXPECT_EQ(ChildNames(cafe), QStringList{QStringLiteral("inner")});
+    EXPECT_EQ(Platform::PathBytes(m_model->PathOf(cafe)), folder);
 }
 
 TEST_F(ShellTreeCtrlTest, SelectPathExpandsDownToTheNearestExistingFolder)
