@@ -212,7 +212,9 @@ void AbbreviatePath(QString& path, int maxLength)
 
 bool IsFolder(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    // By the path's own bytes: a folder whose name is not UTF-8 is a folder too.
+    struct stat status;
+    return !path.isEmpty() && ::stat(Platform::PathBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool IsUncPath(const QString& path)

@@ -1,5 +1,6 @@
 #include "mainwnd/korvanedlg.h"
 
+#include "app/filehelpers.h"
 #include "app/inifile.h"
 #include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
@@ -729,7 +730,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     if (folder.isEmpty() && !arguments.isEmpty()) {
         const QString argument = ParseFileArgument(arguments.join(u' '));
         const QFileInfo info(argument);
-        if (!argument.isEmpty() && info.isDir()) {
+        if (IsFolder(argument)) {
             folder = info.absoluteFilePath();
         } else if (!argument.isEmpty() && info.isFile() &&
                    info.suffix().compare(QLatin1String("kvn"), Qt::CaseInsensitive) == 0) {

@@ -1,6 +1,7 @@
 #include "app/ui/keystatetracker.h"
 #include "program/earlystart.h"
 #include "program/processobjects.h"
+#include "program/startupservices.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     // Runs while the application object below connects to the display.
     BeginEarlyStartWork();
     QApplication application(argc, argv);
+    SetProgramArguments(argc, argv);
     // Key state is read from the application's own key events: track them from the first one.
     InstallInputStateTracker();
     int exitCode = 0;

@@ -13,6 +13,7 @@
 #include "dialogs/dialogservices.h"
 #include "filelist/filemetadatasource.h"
 #include "mainwnd/korvanedlg.h"
+#include "platform/pathtext.h"
 #include "script/scriptengine.h"
 #include "script/scriptservices.h"
 #include "script/ui/scriptuserinterface.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 CStartupServices::CStartupServices() = default;
@@ -58,12 +60,29 @@ QStringList AbsoluteHereArguments(const QStringList& arguments, const QString& c
     return absolute;
 }
 
+namespace
+{
+std::optional<QStringList> g_programArguments;
+}
+
+void SetProgramArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << Platform::PathText(QByteArray(argv[i]));
+    g_programArguments = std::move(arguments);
+}
+
+QStringList ProgramArguments()
+{
+    return g_programArguments ? *g_programArguments : QCoreApplication::arguments().mid(1);
+}
+
 int CStartupServices::ForwardToRunningInstance()
 {
     if (!m_instance)
         m_instance = std::make_unique<CSingleInstance>();
-    return m_instance->ForwardToRunningInstance(
-        AbsoluteHereArguments(QCoreApplication::arguments().mid(1), QDir::currentPath()));
+    return m_instance->ForwardToRunningInstance(AbsoluteHereArguments(ProgramArguments(), QDir::currentPath()));
 }
 
 namespace
@@ -315,7 +334,7 @@ int CStartupServices::RunMainDialog()
     CKorvaneDlg dlg;
     if (m_recentFiles)
         dlg.SetRecentFiles(m_recentFiles, m_openRecentFile);
-    dlg.Start(QCoreApplication::arguments().mid(1));
+    dlg.Start(ProgramArguments());
     if (m_instance) {
         if (const Result<> receiving = ReceiveHandOvers(*m_instance, dlg); !receiving)
             qWarning().noquote() << receiving.Message();

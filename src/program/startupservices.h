@@ -26,6 +26,14 @@ class QWidget;
 /// running copy works in another folder); other arguments are returned as they are.
 QStringList AbsoluteHereArguments(const QStringList& arguments, const QString& currentFolder);
 
+/// Keeps the program's arguments (after the toolkit took its own) as main() received them: a path
+/// that is not UTF-8 keeps its bytes, where the toolkit's own list would replace them.
+void SetProgramArguments(int argc, char** argv);
+
+/// The arguments kept by SetProgramArguments, without the program's name; the toolkit's list when
+/// none were kept.
+QStringList ProgramArguments();
+
 /// Lets `dlg` take the hand-overs of later starts through `instance`: it starts receiving, and every
 /// hand-over brings the window to the front (restored when minimised) and hands it the arguments.
 /// Fails when the instance cannot receive.

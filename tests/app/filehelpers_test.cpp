@@ -1,4 +1,5 @@
 #include "app/filehelpers.h"
+#include "platform/pathtext.h"
 
 #include "support/tempdirtest.h"
 
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -198,6 +200,10 @@ TEST_F(FileHelpersTest, IsFolderAndFileSize)
     EXPECT_FALSE(IsFolder(file));
     EXPECT_FALSE(IsFolder(QString()));
     EXPECT_FALSE(IsFolder(PathOf("missing")));
+    // A folder whose name is not UTF-8 ("caf\xE9" from an old archive) is one all the same.
+    const QByteArray foreign = QFile::encodeName(m_dir.path()) + "/caf\xE9";
+    ASSERT_EQ(::mkdir(foreign.constData(), 0700), 0);
+    EXPECT_TRUE(IsFolder(Platform::PathText(foreign)));
 
     qint64 size = -1;
     EXPECT_TRUE(GetFileSizeByName(file, size).Ok());
