@@ -1,6 +1,7 @@
 #include "mainwindowtest.h"
 
 #include "filelist/ui/shellcontextmenu.h"
+#include "platform/pathtext.h"
 #include "session/renamesession.h"
 #include "toolkit/timeutilities.h"
 
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace
 {
@@ -332,6 +335,27 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ListDropTest, ADroppedFileWhoseNameIsNotUtf8IsListedAndSelected)
+{
+    WriteFile(QStringLiteral("files/a.txt"));
+    const QByteArray bytes = QFile::encodeName(MakeDir(QStringLiteral("other"))) + "/caf\xE9.txt";
+    QFile dropped;
+    ASSERT_TRUE(dropped.open(::fopen(bytes.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    dropped.close();
+    StartOn(folder);
+    dlg->List()->clearSelection();
+    // A file manager percent-encodes the byte that is not UTF-8.
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file://" + bytes.toPercentEncoding("/") + "\r\n");
+    EXPECT_TRUE(Drop(data, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    const QString name = Platform::PathText(QByteArray("caf\xE9.txt"));
+    EXPECT_EQ(Names(), QStringList({"a.txt", name}));
+    const QModelIndexList selected = dlg->List()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(Platform::PathBytes(dlg->Model().GetItemPath(selected[0].row())), bytes);
+}
 
 TEST_F(ListDropTest, DroppedFilesJoinTheSelectionAndADroppedFolderSelectsAll)
 {

@@ -2,6 +2,7 @@
 #include "filelist/ui/shelllistctrl.h"
 
 #include "filelist/ui/filelistuitestsupport.h"
+#include "platform/pathtext.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -54,6 +58,23 @@ TEST_F(DroppedFilesTest, DesktopLinksResolveToTheirLocalTarget)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ExpandShortcut(c.path), c.expected);
     }
+}
+
+TEST_F(DroppedFilesTest, ANameThatIsNotUtf8ArrivesByItsOwnBytes)
+{
+    // A file manager sends "caf\xE9.txt" (from an old archive) with its byte percent-encoded.
+    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/caf\xE9.txt";
+    const int fd = ::open(bytes.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file://" + bytes.toPercentEncoding("/") + "\r\n");
+    const QStringList paths = DroppedPaths(data);
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_EQ(Platform::PathBytes(paths[0]), bytes);
+    int kind = 0;
+    EXPECT_TRUE(ValidateDroppedPath(DropMode{}, paths[0], kind));
+    EXPECT_EQ(kind, kDropKindFile);
 }
 
 TEST_F(DroppedFilesTest, DropModeDecidesWhatIsAccepted)
