@@ -3,8 +3,8 @@
 #include "app/filehelpers.h"
 #include "app/registryvalues.h"
 #include "app/syregkey.h"
+#include "platform/pathtext.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QtEndian>
 
@@ -84,7 +84,7 @@ void CutKilledTail(int fd)
 // system without locks is written without one.
 int OpenLocked(const QString& path, int flags)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | flags, 0666);
+    const int fd = ::open(Platform::PathBytes(path).constData(), O_RDWR | O_CLOEXEC | flags, 0666);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {

@@ -102,6 +102,7 @@ ByteTable BuildTable(int codePage)
         table[static_cast<size_t>(byte - 0x80)] = static_cast<char16_t>(byte);
         if (name == nullptr)
             continue;
+        // A decoder of its own for each byte: one that met an undefined byte keeps reporting the error.
         QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
         if (!decoder.isValid())
             continue;
@@ -112,50 +113,37 @@ ByteTable BuildTable(int codePage)
     return table;
 }
 
+/// The table of one code page, built on its first use (a static local starts safely from any thread).
+template <int CodePage>
+const ByteTable& Table()
+{
+    static const ByteTable table = BuildTable(CodePage);
+    return table;
+}
+
 const ByteTable& TableOf(int codePage)
 {
-    // Built once each, on first use; static locals are safe to start from any thread.
     switch (codePage) {
-    case 874: {
-        static const ByteTable table = BuildTable(874);
-        return table;
-    }
-    case 1250: {
-        static const ByteTable table = BuildTable(1250);
-        return table;
-    }
-    case 1251: {
-        static const ByteTable table = BuildTable(1251);
-        return table;
-    }
-    case 1253: {
-        static const ByteTable table = BuildTable(1253);
-        return table;
-    }
-    case 1254: {
-        static const ByteTable table = BuildTable(1254);
-        return table;
-    }
-    case 1255: {
-        static const ByteTable table = BuildTable(1255);
-        return table;
-    }
-    case 1256: {
-        static const ByteTable table = BuildTable(1256);
-        return table;
-    }
-    case 1257: {
-        static const ByteTable table = BuildTable(1257);
-        return table;
-    }
-    case 1258: {
-        static const ByteTable table = BuildTable(1258);
-        return table;
-    }
-    default: {
-        static const ByteTable table = BuildTable(1252);
-        return table;
-    }
+    case 874:
+        return Table<874>();
+    case 1250:
+        return Table<1250>();
+    case 1251:
+        return Table<1251>();
+    case 1253:
+        return Table<1253>();
+    case 1254:
+        return Table<1254>();
+    case 1255:
+        return Table<1255>();
+    case 1256:
+        return Table<1256>();
+    case 1257:
+        return Table<1257>();
+    case 1258:
+        return Table<1258>();
+    default:
+        return Table<1252>();
     }
 }
 

@@ -52,6 +52,16 @@ protected:
         folder = m_dir.path();
     }
 
+    /// True when /dev/shm lies on another file system than the test's folder, so that a move there
+    /// is a copy and a removal.
+    bool SharedMemoryIsAnotherFileSystem() const
+    {
+        struct stat here = {};
+        struct stat shm = {};
+        return ::stat("/dev/shm", &shm) == 0 && ::stat(QFile::encodeName(folder).constData(), &here) == 0 &&
+               here.st_dev != shm.st_dev;
+    }
+
     /// What the undo script said and how it ended.
     struct ScriptRun
     {
@@ -636,10 +646,7 @@ TEST_F(RenameRunTest, AKilledRunsLogHoldsEveryRenameThatHappened)
 
 TEST_F(RenameRunTest, MovesAFileToAnotherFileSystemAndBackButRefusesAFolder)
 {
-    struct stat here = {};
-    struct stat shm = {};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folder).constData(), &here) != 0 ||
-        here.st_dev == shm.st_dev)
+    if (!SharedMemoryIsAnotherFileSystem())
         GTEST_SKIP() << "this machine has no second file system for the temporary folder";
     QTemporaryDir there(QStringLiteral("/dev/shm/korvane-test-XXXXXX"));
     ASSERT_TRUE(there.isValid());
@@ -1276,10 +1283,7 @@ TEST_F(RenameRunTest, TheLeftoversOfAKilledCycleSayWhichNameToGiveThem)
 // both paths. The record stays for the next process while the file is in both places.
 TEST_F(RenameRunTest, AFileThatAKilledMoveLeftInTwoPlacesIsReported)
 {
-    struct stat here = {};
-    struct stat shm = {};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folder).constData(), &here) != 0 ||
-        here.st_dev == shm.st_dev)
+    if (!SharedMemoryIsAnotherFileSystem())
         GTEST_SKIP() << "this machine has no second file system for the temporary folder";
     QTemporaryDir there(QStringLiteral("/dev/shm/korvane-test-XXXXXX"));
     ASSERT_TRUE(there.isValid());
