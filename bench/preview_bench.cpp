@@ -13,7 +13,7 @@
 //   natural sort by name                    beside std::sort with strcmp over the same names
 //
 //   preview_bench [--rows=100000,1000000] [--runs=5] [--only=recompute,regex,listing,sort,memory]
-//                 [--no-baselines (recompute alone, for a profiler)]
+//                 [--no-baselines (the measured paths alone, for a profiler)]
 //
 // Times are the best of the runs, except where a median is said.
 //
@@ -270,6 +270,17 @@ void BenchRegEx(int count)
         work();
         return double(clock.nsecsElapsed()) / 1e6;
     };
+    if (!g_baselines) {
+        // The two model paths alone, for a profiler.
+        for (int run = 0; run < g_runs; ++run) {
+            ordered.push_back(time([&] { inOrder.engine.ComputeAllNewNames(); }));
+            shuffled.push_back(time([&] { sorted.engine.ComputeAllNewNames(); }));
+        }
+        std::printf("%-46s %9.1f ms   (sorted %.1f ms)\n",
+                    qPrintable(QStringLiteral("RegEx step, ") + Count(count) + QStringLiteral(" rows")),
+                    Median(ordered), Median(shuffled));
+        return;
+    }
     for (int run = 0; run < g_runs; ++run) {
         ordered.push_back(time([&] { inOrder.engine.ComputeAllNewNames(); }));
         shuffled.push_back(time([&] { sorted.engine.ComputeAllNewNames(); }));

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace
 {
 IRecomputeHooks& DefaultHooks()
@@ -199,9 +201,12 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     const QString& current = context.itemName;
     if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension))
         name = current;
-    else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size())
-        name.append(extension); // room left for it by the last criterion (see ApplyNumbering)
-    else if (!extension.isEmpty())
+    else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size()) {
+        // Room left for it by the last criterion (see ApplyNumbering): copied straight in.
+        const qsizetype at = name.size();
+        name.resize(at + extension.size());
+        std::copy_n(extension.constData(), extension.size(), name.data() + at);
+    } else if (!extension.isEmpty())
         name = QStringView(name) % QStringView(extension);
     if (tracing) {
         trace += QStringLiteral("\n最终名称: ") + name;

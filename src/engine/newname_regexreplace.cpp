@@ -11,6 +11,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -64,22 +69,50 @@ QString ReplaceLast(const QString& text, const QString& search, const QString& w
 
 namespace
 {
-/// UTF-16 to UTF-8 into a buffer kept between names; a stray byte of a name that is not UTF-8
-/// travels as its carrier code point, any other lone surrogate becomes U+FFFD, as in
-/// QString::toUtf8.
-void ToUtf8(QStringView text, std::string& out)
+/// Where the last "." of `text` is, -1 when it has none: looked for from the end, where a name's
+/// extension puts it a few characters away.
+qsizetype LastDot(QStringView text)
 {
-    out.clear();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        char32_t c = p[i];
+    for (qsizetype i = text.size(); i > 0;)
+        if (text[--i] == u'.')
+            return i;
+    return -1;
+}
+
+/// UTF-16 to UTF-8 into `out`, a buffer kept between names that only grows; returns the bytes
+/// written. A stray byte of a name that is not UTF-8 travels as its carrier code point, any other
+/// lone surrogate becomes U+FFFD, as in QString::toUtf8. Runs of ASCII go eight characters at a
+/// time where the processor allows.
+size_t ToUtf8(QStringView text, std::string& out)
+{
+    const size_t size = static_cast<size_t>(text.size());
+    // A stray byte's carrier takes four bytes for one unit; nothing takes more.
+    if (out.size() < 4 * size)
+        out.resize(4 * size);
+    const char16_t* p = text.utf16();
+    char* o = out.data();
+    size_t i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        while (i + 8 <= size) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+            o += 8;
+            i += 8;
+        }
+        if (i == size)
+            break;
+#endif
+        char32_t c = p[i++];
         if (c < 0x80) {
-            out += static_cast<char>(c);
+            *o++ = static_cast<char>(c);
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(p[i + 1])) {
-            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), p[i + 1]);
+        if (QChar::isHighSurrogate(c) && i < size && QChar::isLowSurrogate(p[i])) {
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), p[i]);
             ++i;
         } else if (Platform::IsStrayByte(static_cast<char16_t>(c))) {
             c = Platform::kStrayByteCarrierFirst + (c - Platform::kStrayByteFirst);
@@ -87,17 +120,103 @@ void ToUtf8(QStringView text, std::string& out)
             c = 0xFFFD;
         }
         if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0xF0 | (c >> 18));
+            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return static_cast<size_t>(o - out.data());
+}
+
+/// Well-formed UTF-8 to UTF-16 into `out` (room for one unit per byte), each carrier code point put
+/// back as its stray-byte character in the same pass. Returns the units written, or -1 when the
+/// bytes are not well-formed UTF-8 (nothing of the kind is then decided here). A leading U+FEFF is a
+/// character like any other.
+qsizetype DecodeWellFormedUtf8(std::string_view bytes, char16_t* out)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    char16_t* o = out;
+    size_t i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        while (i + 8 <= size) {
+            const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+            if (_mm_movemask_epi8(eight) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+            o += 8;
+            i += 8;
+        }
+        if (i == size)
+            break;
+#endif
+        const unsigned char lead = s[i];
+        if (lead < 0x80) {
+            *o++ = lead;
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t c = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            return -1;
+        }
+        if (size - i < length)
+            return -1;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = s[i + k];
+            if ((next & 0xC0) != 0x80)
+                return -1;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points above U+10FFFF are no UTF-8.
+        if ((length == 3 && (c < 0x800 || QChar::isSurrogate(c))) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return -1;
+        i += length;
+        if (c >= Platform::kStrayByteCarrierFirst) {
+            *o++ = static_cast<char16_t>(Platform::kStrayByteFirst + (c - Platform::kStrayByteCarrierFirst));
+        } else if (c >= 0x10000) {
+            *o++ = QChar::highSurrogate(c);
+            *o++ = QChar::lowSurrogate(c);
+        } else {
+            *o++ = static_cast<char16_t>(c);
+        }
+    }
+    return o - out;
+}
+
+/// A part of a new name from the UTF-8 the matcher worked on, with room for `room` more units (the
+/// extension the new name gets back; see ComputeNewName): one allocation. Carriers become their
+/// stray bytes again; bytes that are not well-formed (a pattern may cut a character with \C) are
+/// decoded as Qt decodes them, each bad sequence as U+FFFD.
+QString DecodeNamePart(std::string_view bytes, qsizetype room, QStringDecoder& decoder)
+{
+    QString result(static_cast<qsizetype>(bytes.size()) + room, Qt::Uninitialized);
+    const qsizetype written = DecodeWellFormedUtf8(bytes, reinterpret_cast<char16_t*>(result.data()));
+    if (written >= 0) {
+        result.truncate(written);
+        return result;
+    }
+    const QChar* const end =
+        decoder.appendToBuffer(result.data(), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    result.truncate(end - result.constData());
+    return Platform::CarriersToStrayBytes(std::move(result));
 }
 } // namespace
 
@@ -114,24 +233,23 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
         subject = context.itemName;
         if (m_criteria.regexIncludeExtension == 0 && !ignoreExtension) {
-            const qsizetype dot = subject.lastIndexOf(u'.');
+            const qsizetype dot = LastDot(subject);
             if (dot >= 0)
                 subject = subject.first(dot);
         }
     }
 
     if (context.regexPcre) {
-        std::string& utf8 = context.regexSubject;
-        ToUtf8(subject, utf8);
+        std::string& buffer = context.regexSubject;
+        const size_t length = ToUtf8(subject, buffer);
+        const char* const utf8 = buffer.data();
         const auto match = [&](uint32_t matchOptions) {
             // The subject is valid UTF-8 (ToUtf8 makes it): the compiled matcher needs no check of it.
             if (context.regexJit && matchOptions == 0)
-                return pcre2_jit_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.data()),
-                                       PCRE2_SIZE(utf8.size()), 0, 0, context.regexMatchData.get(),
-                                       context.regexMatchContext.get());
-            return pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8.data()),
-                               PCRE2_SIZE(utf8.size()), 0, matchOptions, context.regexMatchData.get(),
-                               context.regexMatchContext.get());
+                return pcre2_jit_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8), PCRE2_SIZE(length),
+                                       0, 0, context.regexMatchData.get(), context.regexMatchContext.get());
+            return pcre2_match(context.regexPcre.get(), reinterpret_cast<PCRE2_SPTR>(utf8), PCRE2_SIZE(length), 0,
+                               matchOptions, context.regexMatchData.get(), context.regexMatchContext.get());
         };
         pcreResult = match(0);
         // A subject too deep for the compiled matcher's stack gets the interpreter, which has room.
@@ -149,7 +267,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                 const PCRE2_SIZE end = ovector[2 * k + 1];
                 if (start == PCRE2_UNSET || end < start)
                     return {};
-                return std::string_view(utf8.data() + start, static_cast<size_t>(end - start));
+                return std::string_view(utf8 + start, static_cast<size_t>(end - start));
             };
             if (!context.regexPieces.empty()) {
                 std::string& out = context.regexResult;
@@ -165,13 +283,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                         out += static_cast<char>('0' + piece.group);
                     }
                 }
-                // Decoded into a text with room for the extension that the new name gets back at the
-                // end (see ComputeNewName): the new name is made in one allocation.
-                QString result(static_cast<qsizetype>(out.size()) + context.extensionSize, Qt::Uninitialized);
-                const QChar* const end = context.regexDecoder.appendToBuffer(
-                    result.data(), QByteArrayView(out.data(), static_cast<qsizetype>(out.size())));
-                result.truncate(end - result.constData());
-                name = Platform::CarriersToStrayBytes(std::move(result));
+                name = DecodeNamePart(out, context.extensionSize, context.regexDecoder);
             } else {
                 // A replacement that is no valid UTF-16 keeps its stray units: read it unit by unit.
                 const QString& replacement = context.regexReplacement;
@@ -180,9 +292,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                     if (replacement[i] == u'\\' && i + 1 < replacement.size()) {
                         const int k = replacement[i + 1].unicode() - u'0';
                         if (k >= 1 && k <= groups) {
-                            const std::string_view group = groupBytes(k);
-                            result += Platform::CarriersToStrayBytes(
-                                QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())));
+                            result += DecodeNamePart(groupBytes(k), 0, context.regexDecoder);
                             ++i;
                             continue;
                         }

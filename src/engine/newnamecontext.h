@@ -78,7 +78,9 @@ struct NewNameContext
     /// Working buffers of the plain RegEx step, kept for the run so each name needs no allocation.
     mutable std::string regexSubject;
     mutable std::string regexResult;
-    mutable QStringDecoder regexDecoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
+    /// For a result that is not well-formed UTF-8; a leading U+FEFF stays in the name.
+    mutable QStringDecoder regexDecoder{QStringDecoder::Utf8,
+                                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     /// The "simple" and "v2" patterns, over the name's code points: over UTF-8 bytes "." or a group
     /// boundary could fall inside a character and leave the new name with broken characters.
     std::vector<std::pair<boost::wregex, boost::regex_constants::match_flag_type>> regexPatterns;

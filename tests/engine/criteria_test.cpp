@@ -730,6 +730,62 @@ TEST(CriteriaTest, PlainRegExFillsEachReferenceOnce)
     });
 }
 
+TEST(CriteriaTest, PlainRegExKeepsEveryCharacterItMovesAround)
+{
+    // The name goes to UTF-8 for the matcher and its pieces come back: runs of plain letters long
+    // and short, characters of two, three and four bytes, the stand-in of a byte of a name that is
+    // not UTF-8 and a leading U+FEFF all come back as they were, wherever they stand.
+    const auto regex = [](const char* match, const char* with) {
+        return [match, with](KorvaneCriteria& c, EngineOptions&) {
+            c.regexEnabled = 1;
+            c.regexV2 = 0;
+            c.regexMatch = QString::fromUtf8(match);
+            c.regexReplace = QString::fromUtf8(with);
+        };
+    };
+    const QString stray(QChar(0xDCE9));
+    const QString bom(QChar(0xFEFF));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB7"); // a character beyond the basic plane
+    const QString longAscii = QStringLiteral("holiday at the sea, day 12 of the trip");
+    const QString mixed = QStringLiteral("abcdefg") + stray + QStringLiteral("hijklmnopé") + emoji +
+                          QStringLiteral("照片 海边 qrstuvwx") + stray;
+    RunCases({
+        {"a long name of plain letters", regex("^(.*)$", "\\1"), longAscii + QStringLiteral(".jpg"),
+         longAscii + QStringLiteral(".jpg")},
+        {"every kind of character, in runs of every length", regex("^(.*)$", "\\1"), mixed + QStringLiteral(".txt"),
+         mixed + QStringLiteral(".txt")},
+        {"the pieces moved around", regex("^(.*?)(\\d+)(.*)$", "\\3-\\2-\\1"),
+         QStringLiteral("été ") + stray + emoji + QStringLiteral("42 long plain tail.txt"),
+         QStringLiteral(" long plain tail-42-été ") + stray + emoji + QStringLiteral(".txt")},
+        {"a leading U+FEFF", regex("^(.*)$", "\\1"), bom + QStringLiteral("notes.txt"),
+         bom + QStringLiteral("notes.txt")},
+        {"a leading U+FEFF in the replacement",
+         [&bom](KorvaneCriteria& c, EngineOptions&) {
+             c.regexEnabled = 1;
+             c.regexV2 = 0;
+             c.regexMatch = QStringLiteral("^(.*)$");
+             c.regexReplace = bom + QStringLiteral("\\1");
+         },
+         QStringLiteral("notes.txt"), bom + QStringLiteral("notes.txt")},
+        {"a leading U+FEFF in a replacement that is read unit by unit", regex("^(.*)-(.*)$", "\\2\\1"),
+         QStringLiteral("a-") + bom + QStringLiteral("b.txt"), bom + QStringLiteral("ba.txt")},
+    });
+}
+
+TEST(CriteriaTest, PlainRegExThatCutsACharacterGivesAReplacementCharacterAndKeepsTheRest)
+{
+    // \C takes one byte of the UTF-8 the matcher works on, and may cut a character in two: the cut
+    // piece becomes U+FFFD, the rest of the new name (a stray byte's stand-in too) stays whole.
+    const QString stray(QChar(0xDCE9));
+    EngineFixture f;
+    f.criteria.regexEnabled = 1;
+    f.criteria.regexV2 = 0;
+    f.criteria.regexMatch = QStringLiteral("^(.)(.)(\\C)");
+    f.criteria.regexReplace = QStringLiteral("\\3\\2\\1");
+    EXPECT_EQ(f.RunOne(QStringLiteral("a") + stray + QStringLiteral("é.txt")),
+              QString(QChar(0xFFFD)) + stray + QStringLiteral("a.txt"));
+}
+
 TEST(CriteriaTest, PanelsWhoseEverySettingCountsAreActiveWhenAnyDiffersFromItsDefault)
 {
     const struct
