@@ -105,7 +105,22 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     bool segmentApplied = false;
     bool skipRest = false;
     QString removedText;
+    // The places of the order where a row has something to do, found on the first row of the run:
+    // a row that is not traced passes over the others.
+    if (!context.orderStepsKnown) {
+        context.orderSteps = 0;
+        for (size_t j = 0; j < order.size() && j < 32; ++j) {
+            const quint32 group = order[j];
+            if ((static_cast<int>(j) == context.nameSegmentPosition && context.IsActive(PanelId::NameSegment)) ||
+                context.IsGroupActive(group) || (group == 3 && m_criteria.characterTranslation != 0))
+                context.orderSteps |= 1u << j;
+        }
+        context.orderStepsKnown = true;
+    }
+    const bool allSteps = tracing || order.size() > 32;
     for (size_t j = 0; j < order.size(); ++j) {
+        if (!allSteps && (context.orderSteps & (1u << j)) == 0)
+            continue;
         if (static_cast<int>(j) == context.nameSegmentPosition && !segmentApplied &&
             context.IsActive(PanelId::NameSegment)) {
             const SegmentOutcome outcome =

@@ -103,6 +103,10 @@ struct NewNameContext
     std::vector<quint32> criteriaOrder; ///< empty for the default order
     int nameSegmentPosition = 0;
     std::map<int, int> activePanels; ///< group-box id to 1 when the panel is active (set with SetActive)
+    /// Bit j: place j of the order has something to do for a row (see ComputeNewName); known after
+    /// the first row, as the panels and the order stay for the run.
+    quint32 orderSteps = 0;
+    bool orderStepsKnown = false;
 
     QString folderPath;
     int isFolder = 0; ///< 16 for a folder, 0 for a file
