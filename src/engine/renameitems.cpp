@@ -41,7 +41,7 @@ bool HasChangeOfItsOwn(const RenameRowInfo& row)
 } // namespace
 
 CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
-                           CUndoHistory& history, RenameLogFile& log)
+                           CUndoHistory& history, RenameLogFile& log, std::vector<RenameItemOutcome> outcomes)
     : m_list(list)
     , m_settings(std::move(settings))
     , m_rows(rows)
@@ -55,7 +55,7 @@ CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IR
     , m_claims(m_ignoresCase)
     , m_done(static_cast<size_t>(m_count), 0)
     , m_errorAnswer(m_settings.skipIfExists ? RenameBox::kIdIgnoreAll : 0)
-    , m_outcomes(static_cast<size_t>(m_count))
+    , m_outcomes(std::move(outcomes))
     , m_reserved(m_ignoresCase)
 {
     // Without Overwrite nothing is ever replaced, so the run follows its own names only when some
@@ -63,6 +63,7 @@ CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IR
     m_guarded = m_settings.overwrite || NewNamesMeetOldNames(m_list, m_ignoresCase);
     for (qsizetype i = 0; i < m_count && m_guarded; ++i)
         m_claims.AddSource(At(i).OldPath(), i);
+    m_outcomes.resize(static_cast<size_t>(m_count));
     for (qsizetype i = 0; i < m_count; ++i)
         m_outcomes[static_cast<size_t>(i)].row = At(i).index;
 }

@@ -107,8 +107,9 @@ class CRenameItems
 public:
     /// `list`, `rows`, `ui`, `history` and `log` must outlive this object; the list's entries
     /// change as the run goes (numbered names, folders that moved).
+    /// `outcomes`: room for the outcomes, made beforehand (default ones; resized to the list).
     CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
-                 CUndoHistory& history, RenameLogFile& log);
+                 CUndoHistory& history, RenameLogFile& log, std::vector<RenameItemOutcome> outcomes = {});
 
     /// Writes a picture's date taken; without one each item that asks for it reports that it cannot.
     void SetDateTakenWriter(DateTakenWriter writer) { m_writeDateTaken = std::move(writer); }
