@@ -5,19 +5,23 @@
 // let through while it goes. Three rows:
 //
 //   the run with the activity log off    beside the bare loop
-//   the run with the log on              beside the bare loop
-//   the undo of that run, log on         beside the bare loop backwards
+//   the run with the log on              beside the bare loop writing the same log lines
+//   the undo of that run, log on         beside the bare loop backwards, writing its log lines
 //
 //   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm]
 //
-// Every round makes fresh folders of the same names (untimed) and measures each row once, in the
-// same order, so that what the file system carries over from one folder to the next weighs on all
-// of them alike; the ratio of a round is the row's time over its baseline's time in that round.
-// Printed: the median time of each, and the median ratio with its spread (lowest to highest
-// round). The names vary as a user's folder has them: with and without an extension, several
-// extensions, long names. Each row checks that it did the work: every row selected, every new name
-// the one the bare loop gives, every file under its new name on disk (and under its old one after
-// the undo).
+// Every round makes fresh folders of the same names (untimed) and measures each row once beside
+// its baseline, in folders of its own; which of the two goes first alternates from round to round,
+// so that what the file system carries over from one folder to the next weighs on both alike. The
+// ratio of a round is the row's time over its baseline's time in that round. Printed: the median
+// time of each, and the median ratio with its spread (lowest to highest round). The baselines
+// rename by full paths with renameat2 and its no-replace flag, as the run does; with the log on,
+// the baseline also writes the log's lines (the same text, stamp and encoding) to a file, buffered;
+// a last line shows what renaming by names relative to an open folder would save. The names vary
+// as a user's folder has them: with and without an extension, several extensions, long names.
+// Each row checks that it did the work: every row selected, every new name the one the bare loop
+// gives, every file under its new name on disk (and under its old one after the undo), and the
+// same log lines on both sides.
 //
 // The program sets the offscreen platform itself, so no display is needed. HOME and the XDG
 // folders point into a temporary folder, so the activity log and the settings stay there.
@@ -189,6 +193,28 @@ double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArra
         }
     }
     log.reset();
+    return Seconds(timer);
+}
+
+/// The same renames by names relative to the open folder `folder` (not a baseline: the run names
+/// its items by full paths, as the bare loop does; this shows what the walk of the folder's path
+/// costs). Returns the seconds taken.
+double FolderRelativeLoop(const QByteArray& folder, const std::vector<QByteArray>& from,
+                          const std::vector<QByteArray>& to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        Fail("the folder cannot be opened");
+    const qsizetype skip = folder.size() + 1;
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (::renameat2(dir, from[i].constData() + skip, dir, to[i].constData() + skip, RENAME_NOREPLACE) != 0) {
+            std::perror("renameat2");
+            std::exit(1);
+        }
+    }
+    ::close(dir);
     return Seconds(timer);
 }
 
@@ -461,8 +487,8 @@ int main(int argc, char** argv)
     for (const int count : counts) {
         std::vector<QByteArray> oldPaths;
         std::vector<QByteArray> newPaths;
-        std::vector<double> bare, bareLog, backLog, off, on, undo;
-        std::vector<double> offRatio, onRatio, onBareRatio, undoRatio;
+        std::vector<double> bare, relative, bareLog, backLog, off, on, undo;
+        std::vector<double> offRatio, onRatio, onBareRatio, undoRatio, relativeRatio;
         for (int round = 0; round < rounds; ++round) {
             QString runFolder;
             QString bareFolder;
@@ -480,8 +506,14 @@ int main(int argc, char** argv)
             };
             pair(
                 [&] {
+                    {
+                        const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                        bare.push_back(BareLoop(oldPaths, newPaths, false));
+                    }
                     const auto dir = FreshFolder(base, count, oldPaths, newPaths);
-                    bare.push_back(BareLoop(oldPaths, newPaths, false));
+                    relative.push_back(FolderRelativeLoop(QFile::encodeName(dir->path()), oldPaths, newPaths));
+                    if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
+                        Fail("the files on disk do not carry their new names after the loop by folder");
                 },
                 [&] {
                     const auto dir = FreshFolder(base, count, oldPaths, newPaths);
@@ -530,6 +562,7 @@ int main(int argc, char** argv)
             onRatio.push_back(on.back() / bareLog.back());
             onBareRatio.push_back(on.back() / bare.back());
             undoRatio.push_back(undo.back() / backLog.back());
+            relativeRatio.push_back(relative.back() / bare.back());
         }
         const auto line = [&](const char* what, const std::vector<double>& times, const std::vector<double>& baseline,
                               const std::vector<double>& ratios) {
@@ -542,6 +575,7 @@ int main(int argc, char** argv)
         line("run, log on / bare loop writing the same log", on, bareLog, onRatio);
         line("run, log on / bare loop without a log", on, bare, onBareRatio);
         line("undo, log on / loop backwards, same log", undo, backLog, undoRatio);
+        line("(loop by names in an open folder / bare loop)", relative, bare, relativeRatio);
         std::fflush(stdout);
     }
     return 0;
