@@ -53,7 +53,7 @@ void CUndoHistory::MoveBehind(qsizetype first, const QString& from, const QStrin
     // A path lies inside the folder when its own folder does, or (a new name with sub-folders) when
     // the whole path does; the folder texts are looked at first, as they mostly tell.
     const auto inFolder = [&](const SplitPath& path) {
-        return path.folder.startsWith(oldPrefix) || (!path.name.isEmpty() && path.Full().startsWith(oldPrefix));
+        return path.folder.startsWith(oldPrefix) || (path.name.contains(u'/') && path.Full().startsWith(oldPrefix));
     };
     const auto outside = [&](const RENAMEHISTORY& record) {
         return !inFolder(record.oldAt) && !inFolder(record.newAt);
