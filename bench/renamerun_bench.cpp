@@ -5,19 +5,23 @@
 // let through while it goes. Three rows:
 //
 //   the run with the activity log off    beside the bare loop
-//   the run with the log on              beside the bare loop
-//   the undo of that run, log on         beside the bare loop backwards
+//   the run with the log on              beside the bare loop writing the same log lines
+//   the undo of that run, log on         beside the bare loop backwards, writing its log lines
 //
 //   renamerun_bench [--files=N[,M...]] [--rounds=R] [--folder=/dev/shm]
 //
-// Every round makes fresh folders of the same names (untimed) and measures each row once, in the
-// same order, so that what the file system carries over from one folder to the next weighs on all
-// of them alike; the ratio of a round is the row's time over its baseline's time in that round.
-// Printed: the median time of each, and the median ratio with its spread (lowest to highest
-// round). The names vary as a user's folder has them: with and without an extension, several
-// extensions, long names. Each row checks that it did the work: every row selected, every new name
-// the one the bare loop gives, every file under its new name on disk (and under its old one after
-// the undo).
+// Every round makes fresh folders of the same names (untimed) and measures each row once beside
+// its baseline, in folders of its own; which of the two goes first alternates from round to round,
+// so that what the file system carries over from one folder to the next weighs on both alike. The
+// ratio of a round is the row's time over its baseline's time in that round. Printed: the median
+// time of each, and the median ratio with its spread (lowest to highest round). The baselines
+// rename by full paths with renameat2 and its no-replace flag, as the run does; with the log on,
+// the baseline also writes the log's lines (the same text, stamp and encoding) to a file, buffered;
+// a last line shows what renaming by names relative to an open folder would save. The names vary
+// as a user's folder has them: with and without an extension, several extensions, long names.
+// Each row checks that it did the work: every row selected, every new name the one the bare loop
+// gives, every file under its new name on disk (and under its old one after the undo), and the
+// same log lines on both sides.
 //
 // The program sets the offscreen platform itself, so no display is needed. HOME and the XDG
 // folders point into a temporary folder, so the activity log and the settings stay there.
@@ -35,21 +39,26 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -94,12 +103,79 @@ double Seconds(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+/// The cheapest way to put the activity log's lines into a file: each line made in a buffer in the
+/// log's encoding (UTF-16 LE, a new file with its mark; the stamp made once a second, as the log
+/// makes it), and the buffer written by one call per 64 KB and at the end.
+class CBareLog
+{
+public:
+    explicit CBareLog(const QByteArray& path)
+        : m_fd(::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644))
+    {
+        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the buffer holds the file's bytes as they are");
+        if (m_fd < 0)
+            Fail("the bare loop's log cannot be opened");
+        m_buffer.reserve(kFlushUnits + 1024);
+        if (::lseek(m_fd, 0, SEEK_END) == 0)
+            m_buffer.push_back(u'\xFEFF');
+    }
+    ~CBareLog()
+    {
+        Flush();
+        ::close(m_fd);
+    }
+    CBareLog(const CBareLog&) = delete;
+    CBareLog& operator=(const CBareLog&) = delete;
+
+    /// One line: the stamp, then `head`, `from`, `middle`, `to` and a closing quote.
+    void Line(std::u16string_view head, const QByteArray& from, std::u16string_view middle, const QByteArray& to)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec != m_second) {
+            m_second = now.tv_sec;
+            m_stamp =
+                RenameLogFile::FormatTime(QDateTime::fromSecsSinceEpoch(m_second, Qt::UTC)) + QStringLiteral(" - ");
+        }
+        m_buffer.append(reinterpret_cast<const char16_t*>(m_stamp.utf16()), static_cast<size_t>(m_stamp.size()));
+        m_buffer.append(head);
+        // The bench's names are ASCII: each byte is a code unit.
+        m_buffer.append(from.begin(), from.end());
+        m_buffer.append(middle);
+        m_buffer.append(to.begin(), to.end());
+        m_buffer.append(u"\"\r\n");
+        if (m_buffer.size() >= kFlushUnits)
+            Flush();
+    }
+
+private:
+    void Flush()
+    {
+        const size_t bytes = m_buffer.size() * sizeof(char16_t);
+        if (bytes != 0 && ::write(m_fd, m_buffer.data(), bytes) != static_cast<ssize_t>(bytes))
+            Fail("the bare loop's log cannot be written");
+        m_buffer.clear();
+    }
+
+    static constexpr size_t kFlushUnits = 32 * 1024;
+    int m_fd;
+    std::u16string m_buffer;
+    qint64 m_second = -1;
+    QString m_stamp;
+};
+
 /// The baseline: renames every file of `from` to the same index of `to` (backwards: `to` back to
-/// `from`, the last first, as an undo goes); returns the seconds taken.
-double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to, bool backwards)
+/// `from`, the last first, as an undo goes), as the run does, with renameat2 and its no-replace
+/// flag; with a `logPath`, each rename's line goes to that file as the activity log words it.
+/// Returns the seconds taken.
+double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to, bool backwards,
+                const QByteArray& logPath = {})
 {
     QElapsedTimer timer;
     timer.start();
+    std::optional<CBareLog> log;
+    if (!logPath.isEmpty())
+        log.emplace(logPath);
     const size_t count = from.size();
     for (size_t step = 0; step < count; ++step) {
         const size_t i = backwards ? count - 1 - step : step;
@@ -109,8 +185,53 @@ double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArra
             std::perror("renameat2");
             std::exit(1);
         }
+        if (log) {
+            if (backwards)
+                log->Line(u"UNDO! Renamed \"", source, u"\" back to \"", target);
+            else
+                log->Line(u"Renamed \"", source, u"\" to \"", target);
+        }
     }
+    log.reset();
     return Seconds(timer);
+}
+
+/// The same renames by names relative to the open folder `folder` (not a baseline: the run names
+/// its items by full paths, as the bare loop does; this shows what the walk of the folder's path
+/// costs). Returns the seconds taken.
+double FolderRelativeLoop(const QByteArray& folder, const std::vector<QByteArray>& from,
+                          const std::vector<QByteArray>& to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        Fail("the folder cannot be opened");
+    const qsizetype skip = folder.size() + 1;
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (::renameat2(dir, from[i].constData() + skip, dir, to[i].constData() + skip, RENAME_NOREPLACE) != 0) {
+            std::perror("renameat2");
+            std::exit(1);
+        }
+    }
+    ::close(dir);
+    return Seconds(timer);
+}
+
+/// The lines of the log at `path` without their stamps.
+QStringList LogLinesWithoutStamps(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail("a log cannot be read");
+    const QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line.remove(0, line.indexOf(QStringLiteral(" - ")) + 3);
+    return lines;
 }
 
 /// The names in `folder` on disk.
@@ -358,56 +479,103 @@ int main(int argc, char** argv)
     const QString logPath = home.filePath(QStringLiteral("bench.log"));
     SetLogFilePath(logPath);
 
+    const QString bareLogPath = home.filePath(QStringLiteral("bare.log"));
+
     std::printf("the rename run through the window's file list, model and selection, in %s; %d rounds\n",
                 qPrintable(base), rounds);
-    std::printf("%-8s %-30s %9s %9s %9s %7s %15s\n", "files", "row", "run s", "base s", "us/file", "ratio", "spread");
+    std::printf("%-8s %-46s %9s %9s %9s %7s %15s\n", "files", "row", "run s", "base s", "us/file", "ratio", "spread");
     for (const int count : counts) {
         std::vector<QByteArray> oldPaths;
         std::vector<QByteArray> newPaths;
-        std::vector<double> bare, backwards, off, on, undo;
-        std::vector<double> offRatio, onRatio, undoRatio;
+        std::vector<double> bare, relative, bareLog, backLog, off, on, undo;
+        std::vector<double> offRatio, onRatio, onBareRatio, undoRatio, relativeRatio;
         for (int round = 0; round < rounds; ++round) {
-            {
-                const auto dir = FreshFolder(base, count, oldPaths, newPaths);
-                bare.push_back(BareLoop(oldPaths, newPaths, false));
-                backwards.push_back(BareLoop(oldPaths, newPaths, true));
-            }
-            {
-                const auto dir = FreshFolder(base, count, oldPaths, newPaths);
-                CWindowList list(dir->path());
-                list.ComputeNames(count);
-                off.push_back(list.Rename(count, false));
-                if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
-                    Fail("the files on disk do not carry their new names after the run, log off");
-            }
-            {
-                const auto dir = FreshFolder(base, count, oldPaths, newPaths);
-                CWindowList list(dir->path());
-                list.ComputeNames(count);
-                on.push_back(list.Rename(count, true));
-                if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
-                    Fail("the files on disk do not carry their new names after the run, log on");
-                undo.push_back(list.Undo(count));
-                if (!FolderHolds(QFile::encodeName(dir->path()), count, OldName))
-                    Fail("the files on disk do not carry their old names after the undo");
-                if (QFile(logPath).size() == 0)
-                    Fail("the activity log is empty");
-                QFile::remove(logPath);
-            }
+            QString runFolder;
+            QString bareFolder;
+            // Each row beside its baseline, the one first in one round and the other in the next,
+            // so that neither side always meets what the other left in the file system.
+            const bool runFirst = round % 2 == 1;
+            const auto pair = [runFirst](const auto& baseline, const auto& run) {
+                if (runFirst) {
+                    run();
+                    baseline();
+                } else {
+                    baseline();
+                    run();
+                }
+            };
+            pair(
+                [&] {
+                    {
+                        const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                        bare.push_back(BareLoop(oldPaths, newPaths, false));
+                    }
+                    const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                    relative.push_back(FolderRelativeLoop(QFile::encodeName(dir->path()), oldPaths, newPaths));
+                    if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
+                        Fail("the files on disk do not carry their new names after the loop by folder");
+                },
+                [&] {
+                    const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                    CWindowList list(dir->path());
+                    list.ComputeNames(count);
+                    off.push_back(list.Rename(count, false));
+                    if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
+                        Fail("the files on disk do not carry their new names after the run, log off");
+                });
+            pair(
+                [&] {
+                    const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                    bareFolder = dir->path();
+                    bareLog.push_back(BareLoop(oldPaths, newPaths, false, QFile::encodeName(bareLogPath)));
+                    backLog.push_back(BareLoop(oldPaths, newPaths, true, QFile::encodeName(bareLogPath)));
+                },
+                [&] {
+                    const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                    CWindowList list(dir->path());
+                    runFolder = dir->path();
+                    list.ComputeNames(count);
+                    on.push_back(list.Rename(count, true));
+                    if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
+                        Fail("the files on disk do not carry their new names after the run, log on");
+                    undo.push_back(list.Undo(count));
+                    if (!FolderHolds(QFile::encodeName(dir->path()), count, OldName))
+                        Fail("the files on disk do not carry their old names after the undo");
+                });
+            // The baseline wrote the lines the run and the undo wrote, but for the folders' names
+            // (of the same length).
+            QStringList runLines = LogLinesWithoutStamps(logPath);
+            QStringList bareLines = LogLinesWithoutStamps(bareLogPath);
+            if (runLines.size() != 2 * count || bareLines.size() != runLines.size() ||
+                QFile(logPath).size() != QFile(bareLogPath).size())
+                Fail("the bare loop's log and the run's log differ");
+            runLines.replaceInStrings(runFolder, QStringLiteral("<folder>"));
+            bareLines.replaceInStrings(bareFolder, QStringLiteral("<folder>"));
+            // The run goes in the list's order, the loop in the order the files were made.
+            runLines.sort();
+            bareLines.sort();
+            if (runLines != bareLines)
+                Fail("a line of the bare loop's log differs from the run's");
+            QFile::remove(logPath);
+            QFile::remove(bareLogPath);
             offRatio.push_back(off.back() / bare.back());
-            onRatio.push_back(on.back() / bare.back());
-            undoRatio.push_back(undo.back() / backwards.back());
+            onRatio.push_back(on.back() / bareLog.back());
+            onBareRatio.push_back(on.back() / bare.back());
+            undoRatio.push_back(undo.back() / backLog.back());
+            relativeRatio.push_back(relative.back() / bare.back());
         }
         const auto line = [&](const char* what, const std::vector<double>& times, const std::vector<double>& baseline,
                               const std::vector<double>& ratios) {
             const double t = Median(times);
-            std::printf("%-8d %-30s %9.3f %9.3f %9.3f %7.2f %7.2f - %5.2f\n", count, what, t, Median(baseline),
+            std::printf("%-8d %-46s %9.3f %9.3f %9.3f %7.2f %7.2f - %5.2f\n", count, what, t, Median(baseline),
                         t * 1e6 / count, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                         *std::max_element(ratios.begin(), ratios.end()));
         };
         line("run, log off / bare loop", off, bare, offRatio);
-        line("run, log on / bare loop", on, bare, onRatio);
-        line("undo, log on / loop backwards", undo, backwards, undoRatio);
+        line("run, log on / bare loop writing the same log", on, bareLog, onRatio);
+        line("run, log on / bare loop without a log", on, bare, onBareRatio);
+        line("undo, log on / loop backwards, same log", undo, backLog, undoRatio);
+        line("(loop by names in an open folder / bare loop)", relative, bare, relativeRatio);
         std::fflush(stdout);
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -117,53 +118,115 @@ void RenameLogFile::Open(const QString& path)
     m_isOpen = true;
 }
 
+namespace
+{
+
+qint64 PageSize()
+{
+    static const qint64 page = ::sysconf(_SC_PAGESIZE);
+    return page;
+}
+
+// Takes the blocks of the part of the log at `fd` from `start` on, `size` bytes, and maps it; null
+// when either fails. The blocks are taken before the pages are written: a full disk then fails
+// here, where the lines can still go by calls, instead of faulting on a page of the mapping.
+char* MapPart(int fd, qint64 start, qint64 size)
+{
+    if (::fallocate(fd, 0, start, size) != 0)
+        return nullptr;
+    void* map = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, start);
+    return map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+}
+
+// A page written for the first time costs a fault, on some machines (virtual ones that keep
+// shadow page tables) tens of microseconds, far more than the line that meets it. The pages from
+// `from` on are brought in by writing each one's first byte back: what they hold stays, and
+// nothing else may write them meanwhile. (Asking the kernel to populate them does not fill the
+// shadow tables, so the writer would still meet the cost.)
+void BringIn(char* map, qint64 size, qint64 from)
+{
+    const qint64 page = PageSize();
+    volatile char* const bytes = map;
+    for (qint64 at = from; at < size; at += page)
+        bytes[at] = bytes[at];
+}
+
+} // namespace
+
 char* RenameLogFile::Room(qsizetype bytes)
 {
-    if (m_map != nullptr && m_end + bytes <= m_mapStart + m_mapSize)
-        return m_map + (m_end - m_mapStart);
+    if (m_current.map != nullptr && m_end + bytes <= m_current.start + m_current.size)
+        return m_current.map + (m_end - m_current.start);
     if (m_mapFailed)
         return nullptr;
+    JoinAhead();
+    if (m_next.map != nullptr && m_next.start <= m_end && m_end + bytes <= m_next.start + m_next.size) {
+        m_retired = m_current;
+        m_current = m_next;
+        m_next = {};
+        MapAhead();
+        return m_current.map + (m_end - m_current.start);
+    }
+    // The first line, a line longer than the overlap, or a part that could not be made ahead: the
+    // writer maps the part it needs itself.
     Unmap();
-    static const qint64 page = ::sysconf(_SC_PAGESIZE);
+    const qint64 page = PageSize();
+    const qint64 start = m_end / page * page;
     // Small steps first, so that a short run neither takes nor waits for much; long runs take
     // ever larger ones.
-    const qint64 start = m_end / page * page;
     const qint64 size = std::max(m_step, (m_end - start + bytes + page - 1) / page * page);
     m_step = std::min(m_step * 2, kMaxStep);
-    // The blocks are taken before the pages are written: a full disk then fails here, where the
-    // lines can still go by calls, instead of faulting on a page of the mapping.
-    if (::fallocate(m_fd, 0, start, size) != 0) {
-        m_mapFailed = true;
-        return nullptr;
-    }
-    void* map = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, start);
-    if (map == MAP_FAILED) {
+    char* const map = MapPart(m_fd, start, size);
+    if (map == nullptr) {
         m_mapFailed = true;
         (void)!::ftruncate(m_fd, m_end);
         return nullptr;
     }
-    m_map = static_cast<char*>(map);
-    m_mapStart = start;
-    m_mapSize = size;
-    // A page written for the first time costs a fault, and where memory is short far more than the
-    // line: a thread of the log's own brings the pages in ahead of the lines (without touching
-    // what they hold), so that the run does not wait for them.
+    BringIn(map, size, 0);
+    m_current = {map, start, size};
+    MapAhead();
+    return m_current.map + (m_end - start);
+}
+
+void RenameLogFile::MapAhead()
+{
+    const qint64 start = std::max(m_current.start, m_current.start + m_current.size - kOverlap);
+    const qint64 size = m_step;
+    m_step = std::min(m_step * 2, kMaxStep);
+    // The lines may reach the pages the current part shares with the next one at any moment; the
+    // pages beyond it are the writer's only once the next part is current.
+    const qint64 untouched = m_current.start + m_current.size - start;
+    const Mapping retired = std::exchange(m_retired, Mapping{});
+    const auto make = [this, retired, start, size, untouched] {
+        if (retired.map != nullptr)
+            ::munmap(retired.map, static_cast<size_t>(retired.size));
+        char* const map = MapPart(m_fd, start, size);
+        if (map != nullptr)
+            BringIn(map, size, untouched);
+        m_next = {map, start, size};
+    };
     try {
-        m_populate = std::thread([map, size] { ::madvise(map, static_cast<size_t>(size), MADV_POPULATE_WRITE); });
+        m_ahead = std::thread(make);
     } catch (const std::system_error&) {
-        // Without the thread the lines bring their pages in themselves.
+        // Without the thread the writer makes the part itself.
+        make();
     }
-    return m_map + (m_end - start);
+}
+
+void RenameLogFile::JoinAhead()
+{
+    if (m_ahead.joinable())
+        m_ahead.join();
 }
 
 void RenameLogFile::Unmap()
 {
-    if (m_populate.joinable())
-        m_populate.join();
-    if (m_map != nullptr)
-        ::munmap(m_map, static_cast<size_t>(m_mapSize));
-    m_map = nullptr;
-    m_mapSize = 0;
+    JoinAhead();
+    for (Mapping* part : {&m_retired, &m_next, &m_current}) {
+        if (part->map != nullptr)
+            ::munmap(part->map, static_cast<size_t>(part->size));
+        *part = {};
+    }
 }
 
 const QString& RenameLogFile::Stamp()

@@ -19,8 +19,10 @@
 /// after: the end of the file is mapped into memory (shared with the file), and lines are copied
 /// into it without a system call per line. The file grows ahead of the lines in steps (256 KB,
 /// doubling up to 8 MB) and is cut to its lines by Close; a log whose writer was killed ends in zero bytes
-/// instead, which the next Open (and RepairKilledLog) cuts off. Where the file system cannot map
-/// the file, each line is written with a call of its own.
+/// instead, which the next Open (and RepairKilledLog) cuts off. The next part of the file is mapped
+/// and its pages brought in by a thread of the log's own while the lines fill the current part, so
+/// the writer meets neither a page fault nor a mapping call of its own. Where the file system
+/// cannot map the file, each line is written with a call of its own.
 class RenameLogFile
 {
 public:
@@ -51,21 +53,35 @@ private:
     /// Room for `bytes` more at the end of the lines: the mapping moved on and the file grown when
     /// needed. Null when the file cannot be mapped (the line is then written by a call).
     char* Room(qsizetype bytes);
+    /// Starts making the mapping that follows the current one, on a thread of the log's own.
+    void MapAhead();
+    void JoinAhead();
     void Unmap();
+
+    /// A part of the file mapped into memory.
+    struct Mapping
+    {
+        char* map = nullptr;
+        qint64 start = 0;
+        qint64 size = 0;
+    };
 
     int m_fd = -1;           ///< the file, locked against other writers while open
     bool m_utf16 = true;     ///< UTF-16 LE: a line is its code units as they are
     CStdioFileEx m_encoding; ///< open only to know the file's encoding and to encode lines in it
     qint64 m_end = 0;        ///< the length of the lines in the file
-    char* m_map = nullptr;   ///< the mapped part of the file, from m_mapStart on
-    qint64 m_mapStart = 0;
-    qint64 m_mapSize = 0;
+    Mapping m_current;       ///< where the lines go now
+    Mapping m_next;          ///< made ahead by m_ahead: it begins inside m_current and reaches beyond
+    Mapping m_retired;       ///< the one before m_current, unmapped by m_ahead
     static constexpr qint64 kFirstStep = qint64(256) << 10;
     static constexpr qint64 kMaxStep = qint64(8) << 20;
+    // The next mapping begins this far before the end of the current one, so that a line that
+    // would cross that end fits in the next one whole.
+    static constexpr qint64 kOverlap = qint64(64) << 10;
     qint64 m_step = kFirstStep; ///< the size of the next mapping
     bool m_mapFailed = false;
-    std::thread m_populate; ///< brings in the pages of the mapping ahead of the lines
-    QByteArray m_line;      ///< the line being written, in the file's encoding (not UTF-16)
+    std::thread m_ahead; ///< makes m_next: takes its blocks, maps it and brings its pages in
+    QByteArray m_line;   ///< the line being written, in the file's encoding (not UTF-16)
     bool m_isOpen = false;
     qint64 m_stampSecond = -1;
     QString m_stamp;

@@ -16,6 +16,16 @@ using Engine::Tr;
 // The longest name a Linux file system takes, in bytes.
 constexpr qsizetype kMaxNameBytes = 255;
 
+SplitPath OldAt(const RENAMEPAIR& entry)
+{
+    return {entry.folder, entry.oldName};
+}
+
+SplitPath NewAt(const RENAMEPAIR& entry)
+{
+    return {entry.targetFolder, entry.newName};
+}
+
 bool NameFits(const QString& name)
 {
     return Platform::PathBytes(QStringView(name).mid(name.lastIndexOf(u'/') + 1)).size() <= kMaxNameBytes;
@@ -31,7 +41,7 @@ bool HasChangeOfItsOwn(const RenameRowInfo& row)
 } // namespace
 
 CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
-                           CUndoHistory& history, RenameLogFile& log)
+                           CUndoHistory& history, RenameLogFile& log, std::vector<RenameItemOutcome> outcomes)
     : m_list(list)
     , m_settings(std::move(settings))
     , m_rows(rows)
@@ -45,7 +55,7 @@ CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IR
     , m_claims(m_ignoresCase)
     , m_done(static_cast<size_t>(m_count), 0)
     , m_errorAnswer(m_settings.skipIfExists ? RenameBox::kIdIgnoreAll : 0)
-    , m_outcomes(static_cast<size_t>(m_count))
+    , m_outcomes(std::move(outcomes))
     , m_reserved(m_ignoresCase)
 {
     // Without Overwrite nothing is ever replaced, so the run follows its own names only when some
@@ -53,6 +63,7 @@ CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IR
     m_guarded = m_settings.overwrite || NewNamesMeetOldNames(m_list, m_ignoresCase);
     for (qsizetype i = 0; i < m_count && m_guarded; ++i)
         m_claims.AddSource(At(i).OldPath(), i);
+    m_outcomes.resize(static_cast<size_t>(m_count));
     for (qsizetype i = 0; i < m_count; ++i)
         m_outcomes[static_cast<size_t>(i)].row = At(i).index;
 }
@@ -308,8 +319,8 @@ void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newP
         m_tally.failures << Tr("%1（%2）").arg(oldPath, reason);
 
     RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
-    outcome.oldPath = oldPath;
-    outcome.newPath = newPath;
+    outcome.oldAt = SplitPath::Whole(oldPath);
+    outcome.newAt = SplitPath::Whole(newPath);
     outcome.action = skipped            ? RenameItemAction::Skipped
                      : leftAt.isEmpty() ? RenameItemAction::Failed
                                         : RenameItemAction::LeftUnderTemporaryName;
@@ -381,9 +392,11 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
     }
     if (m_settings.logActivity)
         m_log.WriteLine({u"Renamed \"", oldPath, u"\" to \"", newPath, u"\""});
-    // Made with its paths at once: assigning them to a made record costs two calls more per item.
-    RENAMEHISTORY record{.oldPath = oldPath,
-                         .newPath = newPath,
+    // The record and the outcome keep the entry's texts, not paths built of them: a large run
+    // would otherwise hold two more paths per item for its whole length.
+    Q_ASSERT(oldPath == entry.OldPath() && newPath == entry.NewPath());
+    RENAMEHISTORY record{.oldAt = OldAt(entry),
+                         .newAt = NewAt(entry),
                          .isFolder = folder ? 1 : 0,
                          .isCopy = what.copied,
                          .createdFolder = what.folderCreated,
@@ -421,8 +434,8 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
     ReportNotes(entry.index, newPath, notes, inPlace);
 
     RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
-    outcome.oldPath = oldPath;
-    outcome.newPath = newPath;
+    outcome.oldAt = OldAt(entry);
+    outcome.newAt = NewAt(entry);
     outcome.action = what.copied                                   ? RenameItemAction::Copied
                      : what.folderCreated                          ? RenameItemAction::FolderCreated
                      : !SameText(entry.targetFolder, entry.folder) ? RenameItemAction::Moved
@@ -484,8 +497,8 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
             ReleaseName(i);
             RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
             outcome.action = RenameItemAction::NotRun;
-            outcome.oldPath = oldPath;
-            outcome.newPath = newPath;
+            outcome.oldAt = OldAt(entry);
+            outcome.newAt = NewAt(entry);
             outcome.temporaryPath.clear();
         }
         return;
@@ -521,8 +534,8 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
 
     const quint32 attributes = m_timesOrAttributes ? Platform::ReadAttributes(oldPath) : RENAMEHISTORY::kNoAttributes;
     if (oldPath == newPath) {
-        outcome.oldPath = oldPath;
-        outcome.newPath = newPath;
+        outcome.oldAt = OldAt(entry);
+        outcome.newAt = NewAt(entry);
         outcome.action = RenameItemAction::Unchanged;
         if (!m_timesOrAttributes)
             return outcome;
@@ -554,7 +567,7 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
         // The message names the name that was taken (for a linked file, maybe its main file's).
         Fail(index, oldPath, m_groups[static_cast<size_t>(group)].taken, Platform::FsResult::Failure(EEXIST),
              number == LinkedGroup::Number::NoneFits, QString());
-        outcome.newPath = newPath;
+        outcome.newAt = NewAt(entry);
         FinishWaiting(index, false);
         return outcome;
     }
@@ -566,8 +579,8 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
         if (result.Ok()) {
             m_parked.insert(index, Parked{temporary, attributes, m_history.Count()});
             m_waiting[holder].append(index);
-            outcome.oldPath = oldPath;
-            outcome.newPath = newPath;
+            outcome.oldAt = OldAt(entry);
+            outcome.newAt = NewAt(entry);
             outcome.action = RenameItemAction::Waiting;
             outcome.temporaryPath = temporary;
             m_claims.SourceMoved(oldPath, temporary, index);
@@ -603,8 +616,8 @@ void CRenameItems::Decline(qsizetype entry)
 {
     BeginStep(entry);
     RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(entry)];
-    outcome.oldPath = At(entry).OldPath();
-    outcome.newPath = At(entry).NewPath();
+    outcome.oldAt = OldAt(At(entry));
+    outcome.newAt = NewAt(At(entry));
     outcome.action = RenameItemAction::Declined;
     ReleaseName(entry);
     FinishWaiting(entry, false);
@@ -626,9 +639,9 @@ std::vector<RenameItemOutcome> CRenameItems::TakeOutcomes()
     // Entries the run never reached say where they are and where they were to go.
     for (qsizetype i = 0; i < m_count; ++i) {
         RenameItemOutcome& outcome = m_outcomes[static_cast<size_t>(i)];
-        if (outcome.action == RenameItemAction::NotRun && outcome.oldPath.isEmpty()) {
-            outcome.oldPath = At(i).OldPath();
-            outcome.newPath = At(i).NewPath();
+        if (outcome.action == RenameItemAction::NotRun && outcome.oldAt.IsEmpty()) {
+            outcome.oldAt = OldAt(At(i));
+            outcome.newAt = NewAt(At(i));
         }
     }
     return std::move(m_outcomes);

@@ -40,9 +40,9 @@ struct RenameItemOutcome
 {
     int row = -1; ///< file-list row of the item
     /// Where the item was when its turn came (below a folder the run had renamed, that folder's new path).
-    QString oldPath;
+    SplitPath oldAt;
     /// Where the item is now (renamed, moved, copied, times changed), or where it was to go (not done).
-    QString newPath;
+    SplitPath newAt;
     RenameItemAction action = RenameItemAction::NotRun;
     /// Waiting, LeftUnderTemporaryName: the temporary name the item has.
     QString temporaryPath;
@@ -53,6 +53,8 @@ struct RenameItemOutcome
     /// Skipped, Failed, LeftUnderTemporaryName: what went wrong, as the completion message lists it.
     QString error;
 
+    QString OldPath() const { return oldAt.Full(); }
+    QString NewPath() const { return newAt.Full(); }
     bool Incomplete() const { return !incompleteNotes.isEmpty(); }
     /// The item is where the run meant it to be (the times or attributes may still be incomplete).
     bool Done() const
@@ -105,8 +107,9 @@ class CRenameItems
 public:
     /// `list`, `rows`, `ui`, `history` and `log` must outlive this object; the list's entries
     /// change as the run goes (numbered names, folders that moved).
+    /// `outcomes`: room for the outcomes, made beforehand (default ones; resized to the list).
     CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
-                 CUndoHistory& history, RenameLogFile& log);
+                 CUndoHistory& history, RenameLogFile& log, std::vector<RenameItemOutcome> outcomes = {});
 
     /// Writes a picture's date taken; without one each item that asks for it reports that it cannot.
     void SetDateTakenWriter(DateTakenWriter writer) { m_writeDateTaken = std::move(writer); }

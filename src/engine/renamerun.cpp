@@ -35,6 +35,9 @@ const char* const kCanceledStatus = "Rename operation canceled.";
 // rename itself on a fast file system; this keeps the window responsive all the same.
 constexpr qint64 kPumpIntervalMs = 25;
 
+// From how many items a run makes its per-item records on a thread of their own.
+constexpr qint64 kRecordsAheadFrom = 4096;
+
 // Prevent Duplicates with Link Files by Extension: a main file and its linked files take one number.
 bool NumbersLinkedFiles(const RenameRunOptions& options, const EngineOptions& engine, LinkedExtensions& links)
 {
@@ -295,6 +298,18 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         LookForLeftovers(newLocation);
     }
 
+    // The memory of the records the run keeps for each item is new to the process, and touching a
+    // page the first time costs a fault (on some virtual machines tens of microseconds, more than a
+    // rename): a thread makes them while the work list is built.
+    std::future<RunRecords> records;
+    if (!preview && !manual && m_names.changedItemCount >= kRecordsAheadFrom) {
+        try {
+            records = std::async(std::launch::async, MakeRunRecords, static_cast<size_t>(m_names.changedItemCount));
+        } catch (const std::system_error&) {
+            // The loop makes them as it goes.
+        }
+    }
+
     RenameWorkList list;
     // Room for the rows the last recompute changed (the work list holds those); the in-place edit
     // has one.
@@ -358,7 +373,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
 
     m_summary = {};
-    const LoopEnd end = RunItems(rows, list, newLocation, manual, namesChanged, sleep, result.items);
+    const LoopEnd end = RunItems(rows, list, newLocation, manual, namesChanged, sleep, records, result.items);
     result.ran = true;
 
     RenameRunSummary& s = m_summary;
@@ -567,8 +582,23 @@ void CRenameRun::ReportLeftovers(const RenameWorkList& list, RenameLogFile& log)
     MessageBox(parts.join(QStringLiteral("\n\n")), MessageBoxFlags::kOk | RenameBox::kIconWarning);
 }
 
+CRenameRun::RunRecords CRenameRun::MakeRunRecords(size_t count)
+{
+    RunRecords records;
+    records.outcomes.resize(count);
+    records.history.reserve(count);
+    // The undo records are made as the items go; their room is touched now, a byte a page.
+    const size_t bytes = count * sizeof(RENAMEHISTORY);
+    auto* const room = reinterpret_cast<volatile unsigned char*>(records.history.data());
+    for (size_t at = 0; at < bytes; at += 4096)
+        room[at] = 0;
+    if (bytes != 0)
+        room[bytes - 1] = 0;
+    return records;
+}
+
 CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation,
-                                         bool manual, bool namesChanged, bool sleep,
+                                         bool manual, bool namesChanged, bool sleep, std::future<RunRecords>& records,
                                          std::vector<RenameItemOutcome>& outcomes)
 {
     LoopEnd end;
@@ -608,8 +638,11 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
 
     const qsizetype count = static_cast<qsizetype>(list.size());
     const bool reverse = settings.reverseOrder;
-    m_history.Reserve(list.size());
-    CRenameItems items(list, std::move(settings), rows, *m_ui, m_history, log);
+    RunRecords made = records.valid() ? records.get() : RunRecords();
+    Q_ASSERT(m_history.IsEmpty());
+    made.history.reserve(list.size());
+    m_history.Replace(std::move(made.history));
+    CRenameItems items(list, std::move(settings), rows, *m_ui, m_history, log, std::move(made.outcomes));
     items.SetDateTakenWriter(m_writeDateTaken);
     if (LinkedExtensions links; NumbersLinkedFiles(m_options, m_engine.Options(), links))
         items.SetLinkedFiles(LinkedMainEntries(list, links));

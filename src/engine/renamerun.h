@@ -164,9 +164,17 @@ private:
         bool escaped = false; // Escape stopped the loop
         bool folderRenamed = false;
     };
+    /// The records a run keeps for each item: room made beforehand (see RunSteps).
+    struct RunRecords
+    {
+        std::vector<RenameItemOutcome> outcomes; ///< default ones
+        std::vector<RENAMEHISTORY> history;      ///< empty, with room for every item
+    };
+    static RunRecords MakeRunRecords(size_t count);
     void RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRunResult& result);
     LoopEnd RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation, bool manual,
-                     bool namesChanged, bool sleep, std::vector<RenameItemOutcome>& outcomes);
+                     bool namesChanged, bool sleep, std::future<RunRecords>& records,
+                     std::vector<RenameItemOutcome>& outcomes);
     /// Starts reading `folder` (ending in '/') for what an interrupted run left there, on a worker
     /// thread, when this process has not looked at it yet; ReportLeftovers takes the answer.
     void LookForLeftovers(const QString& folder);

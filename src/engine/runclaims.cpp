@@ -2,6 +2,8 @@
 
 #include <QHashSeed>
 
+#include <algorithm>
+
 CRunClaims::CRunClaims(CaseRule ignoresCase)
     : m_ignoresCase(std::move(ignoresCase))
 {}
@@ -108,21 +110,30 @@ std::vector<PlannedMove> PlanMoves(const std::vector<std::pair<QString, QString>
     return plan;
 }
 
-bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCase)
+namespace
+{
+
+constexpr quint32 kEmpty = 0xFFFFFFFFu;
+
+// A slot of the table of TargetsMeetSources.
+struct Slot
+{
+    quint32 entry = kEmpty;
+    quint32 tag = 0;
+};
+
+// The look-up behind NewNamesMeetOldNames over any list of moves: `sides` gives for entry i the
+// folder (ending in '/') and name it leaves, and the folder and name (which may hold '/') it goes to.
+template <typename Sides>
+bool TargetsMeetSources(const Sides& sides, const CaseRule& ignoresCase)
 {
     // One open-addressed table over the whole list instead of a hash of names per folder: a slot
     // holds an entry and the top bits of the hash of its folder and old name. A folder text is
     // hashed once per stretch of entries that share it, and no name is copied unless its folder
     // ignores letter case.
-    const qsizetype count = static_cast<qsizetype>(list.size());
+    const qsizetype count = sides.Count();
     if (count < 2)
         return false;
-    constexpr quint32 kEmpty = 0xFFFFFFFFu;
-    struct Slot
-    {
-        quint32 entry = kEmpty;
-        quint32 tag = 0;
-    };
     size_t capacity = 16;
     while (capacity < static_cast<size_t>(count) * 2)
         capacity *= 2;
@@ -147,7 +158,7 @@ bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCas
     };
     const auto oldKey = [&](qsizetype i) -> const QString& {
         const size_t at = static_cast<size_t>(i);
-        return folded.empty() || folded[at].isNull() ? list[at].oldName : folded[at];
+        return folded.empty() || folded[at].isNull() ? sides.SourceName(i) : folded[at];
     };
     // The slot of the entry whose folder and old name are `*folder` and `key`, or the empty slot
     // where it would go.
@@ -157,19 +168,19 @@ bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCas
             Slot& slot = table[at];
             if (slot.entry == kEmpty)
                 return slot;
-            if (slot.tag == tag && SameText(list[slot.entry].folder, *folder) && SameText(oldKey(slot.entry), key))
+            if (slot.tag == tag && SameText(sides.SourceFolder(slot.entry), *folder) &&
+                SameText(oldKey(slot.entry), key))
                 return slot;
         }
     };
 
     for (qsizetype i = 0; i < count; ++i) {
-        const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        select(entry.folder);
-        const QString* key = &entry.oldName;
+        select(sides.SourceFolder(i));
+        const QString* key = &sides.SourceName(i);
         if (fold) {
             if (folded.empty())
-                folded.resize(list.size());
-            folded[static_cast<size_t>(i)] = entry.oldName.toCaseFolded();
+                folded.resize(static_cast<size_t>(count));
+            folded[static_cast<size_t>(i)] = key->toCaseFolded();
             key = &folded[static_cast<size_t>(i)];
         }
         const size_t hash = qHash(QStringView(*key), folderHash);
@@ -181,16 +192,17 @@ bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCas
     folder = nullptr;
     QString subFolder;
     for (qsizetype i = 0; i < count; ++i) {
-        const RENAMEPAIR& entry = list[static_cast<size_t>(i)];
-        const qsizetype slash = entry.newName.indexOf(u'/') < 0 ? -1 : entry.newName.lastIndexOf(u'/');
+        const QString& targetFolder = sides.TargetFolder(i);
+        const QString& targetName = sides.TargetName(i);
+        const qsizetype slash = targetName.indexOf(u'/') < 0 ? -1 : targetName.lastIndexOf(u'/');
         if (slash < 0) {
-            select(entry.targetFolder);
+            select(targetFolder);
         } else {
-            subFolder = entry.targetFolder + entry.newName.left(slash + 1);
+            subFolder = targetFolder + targetName.left(slash + 1);
             folder = nullptr; // `subFolder` is made anew
             select(subFolder);
         }
-        QString name = slash < 0 ? entry.newName : entry.newName.mid(slash + 1);
+        QString name = slash < 0 ? targetName : targetName.mid(slash + 1);
         if (fold)
             name = name.toCaseFolded();
         const Slot& slot = find(name, qHash(QStringView(name), folderHash));
@@ -198,4 +210,47 @@ bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCas
             return true;
     }
     return false;
+}
+
+struct WorkListSides
+{
+    const RenameWorkList& list;
+    qsizetype Count() const { return static_cast<qsizetype>(list.size()); }
+    const QString& SourceFolder(qsizetype i) const { return list[static_cast<size_t>(i)].folder; }
+    const QString& SourceName(qsizetype i) const { return list[static_cast<size_t>(i)].oldName; }
+    const QString& TargetFolder(qsizetype i) const { return list[static_cast<size_t>(i)].targetFolder; }
+    const QString& TargetName(qsizetype i) const { return list[static_cast<size_t>(i)].newName; }
+};
+
+// Moves from `sources[i]` to `targets[i]`.
+struct SplitPathSides
+{
+    const std::vector<const SplitPath*>& sources;
+    const std::vector<const SplitPath*>& targets;
+    qsizetype Count() const { return static_cast<qsizetype>(sources.size()); }
+    const QString& SourceFolder(qsizetype i) const { return sources[static_cast<size_t>(i)]->folder; }
+    const QString& SourceName(qsizetype i) const { return sources[static_cast<size_t>(i)]->name; }
+    const QString& TargetFolder(qsizetype i) const { return targets[static_cast<size_t>(i)]->folder; }
+    const QString& TargetName(qsizetype i) const { return targets[static_cast<size_t>(i)]->name; }
+};
+
+} // namespace
+
+bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCase)
+{
+    return TargetsMeetSources(WorkListSides{list}, ignoresCase);
+}
+
+bool TargetsMeetSources(const std::vector<const SplitPath*>& sources, const std::vector<const SplitPath*>& targets,
+                        const CaseRule& ignoresCase)
+{
+    // The look-up needs a source's folder and name apart, and a target that is a name in a folder.
+    const auto split = [](const SplitPath* path) {
+        return !path->name.isEmpty() && path->folder.endsWith(u'/') && !path->name.contains(u'/');
+    };
+    const auto named = [](const SplitPath* path) { return !path->name.isEmpty() && path->folder.endsWith(u'/'); };
+    if (sources.size() != targets.size() || !std::all_of(sources.begin(), sources.end(), split) ||
+        !std::all_of(targets.begin(), targets.end(), named))
+        return true;
+    return TargetsMeetSources(SplitPathSides{sources, targets}, ignoresCase);
 }

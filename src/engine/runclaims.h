@@ -72,3 +72,9 @@ std::vector<PlannedMove> PlanMoves(const std::vector<std::pair<QString, QString>
 /// cycle or a chain of names), by the case rule of the folders. Looks names up per folder, without
 /// building a path per entry, so that a large run pays little for it.
 bool NewNamesMeetOldNames(const RenameWorkList& list, const CaseRule& ignoresCase);
+
+/// The same for moves from `sources[i]` to `targets[i]`: true when a target is the source of
+/// another move. Also true (the caller then plans the moves in full) when a path is not a name in
+/// its folder.
+bool TargetsMeetSources(const std::vector<const SplitPath*>& sources, const std::vector<const SplitPath*>& targets,
+                        const CaseRule& ignoresCase);

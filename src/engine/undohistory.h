@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "engine/worklist.h"
 
 #include <QList>
 #include <QString>
@@ -13,16 +14,21 @@ struct RENAMEHISTORY
 {
     static constexpr quint32 kNoAttributes = 0xFFFFFFFFu;
 
-    QString oldPath;                    ///< full path before the run
-    QString newPath;                    ///< full path after the run; empty when only times or attributes changed
+    SplitPath oldAt;                    ///< where the item was before the run
+    SplitPath newAt;                    ///< where it is after the run; empty when only times or attributes changed
     quint32 attributes = kNoAttributes; ///< the word read before the run; kNoAttributes: restore no attributes or times
     qint32 isFolder = 0;                ///< 1 for a folder
     qint64 created = 0;                 ///< the times before the run, seconds since 1970 (0 = unknown)
     qint64 modified = 0;
     qint64 accessed = 0;
-    bool isCopy = false;         ///< `newPath` is a copy; the item at `oldPath` was not moved
-    bool createdFolder = false;  ///< `newPath` is a folder the run created in place of moving a folder
-    bool replacedTarget = false; ///< the run replaced an item that was at `newPath` (Overwrite Target Files)
+    bool isCopy = false;         ///< the new path holds a copy; the item at the old path was not moved
+    bool createdFolder = false;  ///< the new path is a folder the run created in place of moving a folder
+    bool replacedTarget = false; ///< the run replaced an item that was at the new path (Overwrite Target Files)
+
+    /// The full paths, built when read.
+    QString OldPath() const { return oldAt.Full(); }
+    QString NewPath() const { return newAt.Full(); }
+    bool HasNewPath() const { return !newAt.IsEmpty(); }
 };
 
 /// How an undo went.

@@ -34,6 +34,19 @@ struct RENAMEPAIR
 
 using RenameWorkList = std::vector<RENAMEPAIR>;
 
+/// A path kept as the folder that holds it and the name in it, built only when read. The texts are
+/// those of the work list, shared, so a record per item of a large run copies no path.
+struct SplitPath
+{
+    QString folder; ///< ending in '/'; the whole path when `name` is empty
+    QString name;   ///< may hold '/' when folder creation is allowed
+
+    /// The path made of a whole path.
+    static SplitPath Whole(QString path) { return {std::move(path), QString()}; }
+    QString Full() const { return RENAMEPAIR::JoinedPath(folder, name); }
+    bool IsEmpty() const { return folder.isEmpty() && name.isEmpty(); }
+};
+
 /// `a == b`, answered without looking at the characters when both hold one shared text (the
 /// entries of one folder share their folder texts).
 inline bool SameText(const QString& a, const QString& b)

@@ -92,6 +92,50 @@ TEST_F(ActivityLogTest, LinesReachTheFileWhileTheLogIsOpenAndAllOfThemByClose)
     EXPECT_TRUE(lines.last().isEmpty());
 }
 
+TEST_F(ActivityLogTest, LinesOfEveryLengthStayWholeAcrossThePartsOfTheFile)
+{
+    // The file is mapped part after part, the next one made ahead while the lines fill the last:
+    // a line that meets the end of a part, one longer than the parts overlap, and a log that did
+    // not start empty all come out whole, in order, each in the file as soon as it is written.
+    const QString name = QStringLiteral("parts.log");
+    const auto text = [this, &name] {
+        QByteArray bytes = ReadFile(name);
+        while (bytes.endsWith(QByteArray(2, '\0')))
+            bytes.chop(2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    };
+    {
+        RenameLogFile log;
+        log.Open(PathOf(name));
+        ASSERT_TRUE(log.IsOpen());
+        log.WriteLine(QStringLiteral("before"));
+    }
+    const auto lineText = [](int i) {
+        // Mostly short lines of many lengths; now and then one of 80,000 bytes.
+        const qsizetype length = i % 400 == 399 ? 40000 : (i * 37) % 300;
+        return QStringLiteral("%1 ").arg(i) + QString(length, QChar(u'a' + i % 26));
+    };
+    constexpr int kLines = 20000; // about 4 MB: several parts
+    RenameLogFile log;
+    log.Open(PathOf(name));
+    ASSERT_TRUE(log.IsOpen());
+    for (int i = 0; i < kLines; ++i) {
+        log.WriteLine(lineText(i));
+        if (i % 4999 == 0) {
+            ASSERT_TRUE(text().endsWith(QStringLiteral(" - ") + lineText(i) + QStringLiteral("\r\n"))) << i;
+        }
+    }
+    log.Close();
+    const QByteArray bytes = ReadFile(name);
+    ASSERT_FALSE(bytes.endsWith(QByteArray(2, '\0'))) << "the file is cut to its lines";
+    const QStringList lines = text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), kLines + 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - before")));
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_TRUE(lines[i + 1].endsWith(QStringLiteral(" - ") + lineText(i))) << i;
+    EXPECT_TRUE(lines.last().isEmpty());
+}
+
 TEST_F(ActivityLogTest, StampsInUtcAndLeavesOutAMidnightTime)
 {
     const QLocale locale = QLocale::system();

@@ -201,10 +201,10 @@ TEST_F(RenameItemsTest, EachItemAnswersWithWhatHappenedToIt)
             const RenameItemOutcome& outcome = items.ExecuteItem(i);
             EXPECT_EQ(outcome.action, c.returned[static_cast<size_t>(i)]) << "item " << i;
             EXPECT_EQ(outcome.row, i);
-            EXPECT_EQ(outcome.oldPath, folder + u'/' + c.items[static_cast<size_t>(i)].first);
+            EXPECT_EQ(outcome.OldPath(), folder + u'/' + c.items[static_cast<size_t>(i)].first);
             if (outcome.action == A::Waiting) {
                 EXPECT_TRUE(QFileInfo::exists(outcome.temporaryPath)) << outcome.temporaryPath.toStdString();
-                EXPECT_FALSE(QFileInfo::exists(outcome.oldPath));
+                EXPECT_FALSE(QFileInfo::exists(outcome.OldPath()));
             }
         }
         EXPECT_TRUE(ui.answers.empty());
@@ -216,14 +216,14 @@ TEST_F(RenameItemsTest, EachItemAnswersWithWhatHappenedToIt)
             SCOPED_TRACE(i);
             const RenameItemOutcome& outcome = outcomes[i];
             EXPECT_EQ(outcome.action, c.final[i]);
-            EXPECT_EQ(outcome.newPath, folder + u'/' + c.newPaths[static_cast<qsizetype>(i)]);
+            EXPECT_EQ(outcome.NewPath(), folder + u'/' + c.newPaths[static_cast<qsizetype>(i)]);
             EXPECT_EQ(outcome.error, QString(c.errors[static_cast<qsizetype>(i)]).replace(u'@', folder));
             EXPECT_TRUE(outcome.temporaryPath.isEmpty());
             EXPECT_EQ(outcome.Incomplete(), c.incomplete);
-            EXPECT_EQ(outcome.numbered, outcome.newPath.contains(QStringLiteral("_1")));
+            EXPECT_EQ(outcome.numbered, outcome.NewPath().contains(QStringLiteral("_1")));
             // Every item is where its outcome says, whole; what was in its way is untouched.
             const QString oldName = c.items[i].first;
-            const QString newRelative = outcome.newPath.mid(folder.size() + 1);
+            const QString newRelative = outcome.NewPath().mid(folder.size() + 1);
             if (outcome.Done()) {
                 EXPECT_EQ(ReadFile(newRelative), oldName.toUtf8());
             } else {
@@ -233,7 +233,7 @@ TEST_F(RenameItemsTest, EachItemAnswersWithWhatHappenedToIt)
                 }
             }
             if (outcome.action == A::TimesChanged) {
-                EXPECT_EQ(QFileInfo(outcome.newPath).lastModified().toSecsSinceEpoch(), 1600000000);
+                EXPECT_EQ(QFileInfo(outcome.NewPath()).lastModified().toSecsSinceEpoch(), 1600000000);
             }
         }
         EXPECT_EQ(Entries(), c.entries);
@@ -276,7 +276,7 @@ TEST_F(RenameItemsTest, AWaitingItemWhoseNameStaysTakenGoesBackOrSaysWhereItIs)
         EXPECT_EQ(items.ExecuteItem(0).action, RenameItemAction::Waiting);
         EXPECT_EQ(items.ExecuteItem(1).action, RenameItemAction::Failed);
         const RenameItemOutcome waited = items.Outcomes()[0];
-        EXPECT_EQ(waited.newPath, PathOf("b.txt"));
+        EXPECT_EQ(waited.NewPath(), PathOf("b.txt"));
         EXPECT_EQ(ReadFile("b.txt"), "b.txt");
         EXPECT_EQ(ReadFile("c.txt"), "c.txt");
         EXPECT_EQ(items.Tally().errors, 2);
@@ -294,7 +294,7 @@ TEST_F(RenameItemsTest, AWaitingItemWhoseNameStaysTakenGoesBackOrSaysWhereItIs)
         EXPECT_TRUE(waited.error.endsWith(QStringLiteral("现在的名称是“%1”。").arg(waited.temporaryPath)));
         // Undo knows where it is.
         ASSERT_EQ(history.Count(), 1);
-        EXPECT_EQ(history.Records()[0].oldPath, PathOf("a.txt"));
-        EXPECT_EQ(history.Records()[0].newPath, waited.temporaryPath);
+        EXPECT_EQ(history.Records()[0].OldPath(), PathOf("a.txt"));
+        EXPECT_EQ(history.Records()[0].NewPath(), waited.temporaryPath);
     }
 }

@@ -305,8 +305,8 @@ TEST_F(RenameRunTest, TheResultSaysWhatEachItemDidUpToACancel)
         SCOPED_TRACE(i);
         const RenameItemOutcome& item = result.items[i];
         EXPECT_EQ(item.row, expected[i].row);
-        EXPECT_EQ(item.oldPath, PathOf(QString::fromLatin1(expected[i].oldName)));
-        EXPECT_EQ(item.newPath, PathOf(QString::fromLatin1(expected[i].newName)));
+        EXPECT_EQ(item.OldPath(), PathOf(QString::fromLatin1(expected[i].oldName)));
+        EXPECT_EQ(item.NewPath(), PathOf(QString::fromLatin1(expected[i].newName)));
         EXPECT_EQ(item.action, expected[i].action);
     }
     EXPECT_EQ(result.items[1].error, QStringLiteral("目标项目“%1”已存在。").arg(PathOf("taken")));
@@ -332,7 +332,7 @@ TEST_F(RenameRunTest, AFolderAndItsContentsAreRenamedInOneRunAndUndone)
     EXPECT_EQ(Entries(), QStringList({"Photos 2020", "Trips"}));
     EXPECT_EQ(Entries("Trips"), QStringList({"a1.jpg"}));
     EXPECT_EQ(Entries("Photos 2020"), QStringList({"b1.jpg"}));
-    EXPECT_EQ(run.History().Records()[1].newPath, PathOf("Trips/a1.jpg"));
+    EXPECT_EQ(run.History().Records()[1].NewPath(), PathOf("Trips/a1.jpg"));
 
     Undo();
     EXPECT_EQ(Entries("Photos"), QStringList({"a.jpg"}));
@@ -442,7 +442,7 @@ TEST_F(RenameRunTest, AnItemThatOnlyChangesTimesIsProcessedWithoutARename)
     EXPECT_TRUE(
         run.LastSummary().text.startsWith(QStringLiteral("1 个项目已处理, 0 个项目已重命名。 1 个项目无需更改名称。")));
     ASSERT_EQ(run.History().Count(), 1);
-    EXPECT_TRUE(run.History().Records()[0].newPath.isEmpty());
+    EXPECT_TRUE(run.History().Records()[0].NewPath().isEmpty());
 }
 
 TEST_F(RenameRunTest, AnInvalidNameEndsARenameButNotAPreview)
@@ -856,7 +856,7 @@ TEST_F(RenameRunTest, UndoNeverOverwritesAndReportsWhatItCouldNotRestore)
                                     .arg(PathOf("b.txt"), PathOf("a.txt")));
     // What was not restored stays in the history for a second try.
     ASSERT_EQ(run.History().Count(), 1);
-    EXPECT_EQ(run.History().Records()[0].newPath, PathOf("b.txt"));
+    EXPECT_EQ(run.History().Records()[0].NewPath(), PathOf("b.txt"));
     QFile::rename(PathOf("a.txt"), PathOf("newcomer.txt"));
     Undo();
     EXPECT_EQ(ReadFile("a.txt"), "a.txt");
@@ -1165,9 +1165,9 @@ TEST_F(RenameRunTest, ItemsRenamedInsideAWaitingFolderComeBackByUndoAndByTheScri
             ASSERT_EQ(Entries(), oldNameTaken ? QStringList({"D", "x", "y"}) : QStringList({"x", "y"}));
             ASSERT_EQ(Entries("x"), QStringList({"b"}));
             for (const RENAMEHISTORY& record : run.History().Records())
-                EXPECT_FALSE(record.oldPath.contains(QStringLiteral(".korvane-")) ||
-                             record.newPath.contains(QStringLiteral(".korvane-")))
-                    << record.oldPath.toStdString() << " -> " << record.newPath.toStdString();
+                EXPECT_FALSE(record.OldPath().contains(QStringLiteral(".korvane-")) ||
+                             record.NewPath().contains(QStringLiteral(".korvane-")))
+                    << record.OldPath().toStdString() << " -> " << record.NewPath().toStdString();
 
             if (byScript) {
                 const ScriptRun sh = RunUndoScript();

@@ -129,3 +129,44 @@ TEST(RunClaimsTest, TellsWhetherNewNamesMeetOldNamesOfTheRun)
         EXPECT_TRUE(NewNamesMeetOldNames(list, IgnoresCaseIn));
     }
 }
+
+// The undo asks the same of its records, kept as folder and name: it plans its moves in full
+// only when one of them meets a name another still holds, and whenever it cannot tell.
+TEST(RunClaimsTest, TellsWhetherMovesBackMeetTheirSources)
+{
+    const auto split = [](const char* folder, const char* name) {
+        return SplitPath{QString::fromLatin1(folder), QString::fromLatin1(name)};
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<SplitPath, SplitPath>> moves; // from, to
+        bool meet;
+    };
+    const Case cases[] = {
+        {"apart", {{split("/d/", "b"), split("/d/", "a")}, {split("/d/", "d"), split("/d/", "c")}}, false},
+        {"swap", {{split("/d/", "b"), split("/d/", "a")}, {split("/d/", "a"), split("/d/", "b")}}, true},
+        {"other folder", {{split("/d/", "b"), split("/d/", "a")}, {split("/e/", "a"), split("/e/", "c")}}, false},
+        {"case where case is ignored",
+         {{split("/usb/", "B"), split("/usb/", "a")}, {split("/usb/", "A"), split("/usb/", "c")}},
+         true},
+        {"case where case counts",
+         {{split("/d/", "B"), split("/d/", "a")}, {split("/d/", "A"), split("/d/", "c")}},
+         false},
+        {"back out of a sub-folder",
+         {{split("/d/", "sub/b"), split("/d/", "a")}, {split("/d/", "a"), split("/d/", "c")}},
+         true},
+        {"a whole path", {{split("/d/b", ""), split("/d/", "a")}, {split("/d/", "x"), split("/d/", "y")}}, true},
+        {"to a whole path", {{split("/d/", "b"), split("/d/a", "")}, {split("/d/", "x"), split("/d/", "y")}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const SplitPath*> sources;
+        std::vector<const SplitPath*> targets;
+        for (const auto& [from, to] : c.moves) {
+            sources.push_back(&from);
+            targets.push_back(&to);
+        }
+        EXPECT_EQ(TargetsMeetSources(sources, targets, IgnoresCaseIn), c.meet);
+    }
+}
