@@ -253,20 +253,20 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
         m_dropListed.clear();
         m_dropSelected.clear();
         if (!clearFirst)
-            for (int row = 0; row < m_model->rowCount(); ++row)
-                m_dropListed.insert(m_model->GetItemPath(row));
+            for (int row = 0; row < Model().rowCount(); ++row)
+                m_dropListed.insert(Model().GetItemPath(row));
     }
-    const int firstNew = clearFirst ? 0 : m_model->rowCount();
+    const int firstNew = clearFirst ? 0 : Model().rowCount();
     if (kind == kDropKindFile) {
         if (clearFirst || !m_dropListed.contains(path))
-            m_model->FillListNow(QFileInfo(path).absolutePath(), clearFirst, path);
+            Model().FillListNow(QFileInfo(path).absolutePath(), clearFirst, path);
     } else {
-        m_model->FillListNow(path, clearFirst);
+        Model().FillListNow(path, clearFirst);
     }
-    for (int row = m_model->rowCount() - 1; row >= firstNew; --row) {
-        const QString itemPath = m_model->GetItemPath(row);
+    for (int row = Model().rowCount() - 1; row >= firstNew; --row) {
+        const QString itemPath = Model().GetItemPath(row);
         if (m_dropListed.contains(itemPath))
-            m_model->DeleteItem(row);
+            Model().DeleteItem(row);
         else
             m_dropListed.insert(itemPath);
     }
@@ -282,7 +282,7 @@ void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index,
     m_statusBar->SetBusy(false);
     if (last) {
         m_dropListed.clear();
-        m_model->SortItems();
+        Model().SortItems();
         SelectDroppedRows();
     }
     UpdateItemCounts();
@@ -295,10 +295,10 @@ void CKorvaneDlg::SelectDroppedRows()
         return;
     QItemSelection selection;
     int current = -1;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (!m_dropSelected.contains(m_model->GetItemPath(row)))
+    for (int row = 0; row < Model().rowCount(); ++row) {
+        if (!m_dropSelected.contains(Model().GetItemPath(row)))
             continue;
-        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+        selection.select(Model().index(row, 0), Model().index(row, Model().columnCount() - 1));
         if (current < 0)
             current = row;
     }
@@ -306,5 +306,5 @@ void CKorvaneDlg::SelectDroppedRows()
     if (current < 0)
         return;
     m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-    m_list->selectionModel()->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
+    m_list->selectionModel()->setCurrentIndex(Model().index(current, 0), QItemSelectionModel::NoUpdate);
 }

@@ -79,11 +79,11 @@ void CKorvaneDlg::SelectHandOverItems()
     // waiting for their folder.
     if (m_handOverNames.isEmpty() || !SameFolder(m_currentFolder, m_handOverFolder))
         return;
-    const QList<int> rows = m_model->FindItemsByName(m_handOverNames, false, false);
+    const QList<int> rows = Model().FindItemsByName(m_handOverNames, false, false);
     ClearHandOverList();
     QItemSelection selection;
     for (const int row : rows)
-        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+        selection.select(Model().index(row, 0), Model().index(row, Model().columnCount() - 1));
     m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
     m_list->setFocus();
 }

@@ -131,8 +131,7 @@ void WriteProfileString(const char* section, const char* name, const QString& va
 
 void CKorvaneDlg::SetEscapeSource(ICancelSource* source)
 {
-    m_session.Engine().SetCancelSource(source ? source : m_escapeWatch);
-    m_renameRun->SetCancelSource(source ? source : m_escapeWatch);
+    m_session.SetCancelSource(source ? source : m_escapeWatch);
 }
 
 /// The window's side of a recompute, for the engine.
@@ -294,12 +293,12 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
-CKorvaneDlg::CKorvaneDlg(QWidget* parent)
+CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     : QDialog(parent)
+    , m_session(std::move(services))
     , m_binding(std::make_unique<CCriteriaBinding>(m_session.EditedCriteria()))
     , m_recompute(std::make_unique<CRecomputeScheduler>([this] { ComputeAllNewNames(); }))
     , m_hooks(std::make_unique<Hooks>(*this))
-    , m_scriptHost(std::make_unique<CScriptHost>())
     , m_settingsPath(Platform::SettingsIniPath())
 {
     setObjectName(Id(kIdMainDialog));
@@ -307,28 +306,16 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
 
-    m_model = new CFileListModel(this);
-    m_model->SetConditionFactory(std::make_shared<CScriptConditionFactory>());
-    m_metadata = SharedFileMetadataSource();
-    m_model->SetMetadataSource(m_metadata);
     BuildWindow();
     InstallKeyboard();
-    m_rows = std::make_unique<CFileListEngineRows>(*m_model, m_list->selectionModel());
-
-    m_session.Engine().SetRows(m_rows.get());
-    m_session.Engine().SetHooks(m_hooks.get());
-    m_session.Engine().SetScriptHost(m_scriptHost.get());
-    m_session.Engine().SetCancelSource(m_escapeWatch);
-    m_session.Engine().SetMetadata(m_metadata.get());
-
-    m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
     m_runCommands = std::make_unique<RunCommandsView>(*this);
-    m_renameRun->SetRows(m_renameRows.get());
-    m_renameRun->SetUi(m_renameUi.get());
-    m_renameUi->SetRows(m_renameRows.get());
-    m_renameUi->SetRun(m_renameRun);
-    m_renameRun->SetCancelSource(m_escapeWatch);
+    m_session.SetScreen(m_hooks.get(), m_renameUi.get());
+    m_renameUi->SetRows(&m_session.RunRows());
+    m_renameUi->SetRun(&m_session.Run());
+    // Escape reaches the session's loops through the window's watch unless the start gave one.
+    if (m_session.CancelSource() == nullptr)
+        m_session.SetCancelSource(m_escapeWatch);
 
     m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
     m_recentFolders =
@@ -337,21 +324,20 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_recentFolders->ReadList();
     m_favouritesView = std::make_unique<FavouritesView>(*this);
     m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
-    m_favourites = m_session.Favourites();
     // A recompute refused while a run or a list-wide operation went on is made up for at its end.
     connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();
     SetUpHints();
 
-    connect(m_model, &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
-    connect(m_model, &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
-    connect(m_model, &CFileListModel::ListingError, this, [this](const QString& message) {
+    connect(&Model(), &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
+    connect(&Model(), &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
+    connect(&Model(), &CFileListModel::ListingError, this, [this](const QString& message) {
         m_listingError = message;
         SetStatusText(message, true);
     });
-    connect(m_model, &CFileListModel::MaskError, this,
+    connect(&Model(), &CFileListModel::MaskError, this,
             [this](const QString& message) { ShowAppMessageBox(message, MessageBoxFlags::kIconError); });
-    connect(m_model, &CFileListModel::ConditionError, this,
+    connect(&Model(), &CFileListModel::ConditionError, this,
             [this](const QString& message) { SetStatusText(message, true); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKorvaneDlg::OnSelectionChanged);
     connect(m_tree, &CShellTreeCtrl::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
@@ -381,7 +367,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         // The viewer shows the one selected item; with none or several it shows nothing.
         const QItemSelection selection = m_list->selectionModel()->selection();
         const bool one = selection.size() == 1 && selection.first().height() == 1;
-        m_viewer->ShowPicture(one ? m_model->GetItemPath(selection.first().top()) : QString());
+        m_viewer->ShowPicture(one ? Model().GetItemPath(selection.first().top()) : QString());
         m_session.NextRequest().criteriaChanged = true;
         m_session.NextRequest().autoRefreshWarned = false;
     });
@@ -395,7 +381,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 CKorvaneDlg::~CKorvaneDlg()
 {
     m_pendingScanFolder.clear();
-    m_model->StopFillThread();
+    Model().StopFillThread();
 }
 
 const KorvaneCriteria& CKorvaneDlg::Criteria() const
@@ -496,12 +482,12 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 {
     QMenu* file = menuBar->addMenu(Tr("文件(&F)"));
     AddCommand(file, kCmdFileNew, Tr("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N),
-               [this] { m_favourites->OnFileNew(); });
+               [this] { m_session.Favourites()->OnFileNew(); });
     AddCommand(file, kCmdFileOpen, Tr("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O),
-               [this] { m_favourites->OnFileOpen(); });
+               [this] { m_session.Favourites()->OnFileOpen(); });
     AddCommand(file, kCmdFileSave, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
-               [this] { m_favourites->OnFileSave(); });
-    AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
+               [this] { m_session.Favourites()->OnFileSave(); });
+    AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_session.Favourites()->OnFileSaveAs(); });
     AddRecentFilesMenu(file);
     file->addSeparator();
     AddCommand(file, kCmdRename, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
@@ -535,7 +521,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 
     QMenu* actions = menuBar->addMenu(Tr("操作(&A)"));
     AddCommand(actions, kCmdRevertToSaved, Tr("恢复所有条件到最后一次保存(&V)\tCtrl+E"), {},
-               [this] { m_favourites->RevertFavourite(); });
+               [this] { m_session.Favourites()->RevertFavourite(); });
     connect(actions, &QMenu::aboutToShow, this, [this] { UpdateRevertCommand(); });
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
@@ -651,7 +637,7 @@ void CKorvaneDlg::ConnectPanels()
     ConnectButton(kIdResetButton, [this] { OnResetAllCriteria(); });
     ConnectButton(kIdRenameButton, [this] { OnRename(); });
     ConnectButton(kIdPreviewButton, [this] { OnPreview(); });
-    ConnectButton(kIdRevertButton, [this] { m_favourites->OnRevertButton(); });
+    ConnectButton(kIdRevertButton, [this] { m_session.Favourites()->OnRevertButton(); });
     ConnectButton(kIdAutoRefreshButton, [this] { OnAutoRefreshButton(); });
     ConnectButton(kIdExpandListButton, [this] { ToggleMaximisedList(); });
     ConnectButton(kIdWidenAddButton, [this] { OnExpandAddButton(); });
@@ -721,7 +707,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
     SetAddPanelWidened(m_band, m_addWidened);
     ApplyOptionsToList();
-    m_favourites->SetCurrentPath(m_options.favouritePath);
+    m_session.Favourites()->SetCurrentPath(m_options.favouritePath);
 
     // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
     bool favouriteLoaded = false;
@@ -734,13 +720,14 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
             folder = info.absoluteFilePath();
         } else if (!argument.isEmpty() && info.isFile() &&
                    info.suffix().compare(QLatin1String("kvn"), Qt::CaseInsensitive) == 0) {
-            if (const Result<> loaded = m_favourites->LoadFavourite(info.absoluteFilePath(), true); !loaded)
+            if (const Result<> loaded = m_session.Favourites()->LoadFavourite(info.absoluteFilePath(), true); !loaded)
                 SetStatusText(loaded.Message(), true);
             favouriteLoaded = true;
         }
     }
     if (!favouriteLoaded && !m_options.favouritePath.isEmpty()) {
-        if (const Result<> loaded = m_favourites->LoadFavourite(m_options.favouritePath, folder.isEmpty()); !loaded)
+        if (const Result<> loaded = m_session.Favourites()->LoadFavourite(m_options.favouritePath, folder.isEmpty());
+            !loaded)
             SetStatusText(loaded.Message(), true);
     }
     if (!folder.isEmpty()) {
@@ -757,7 +744,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
         if (IsNetworkPath(folder) || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
     }
-    m_model->SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
+    Model().SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
     UpdateStatusIndicators();
     UpdateSpecialStatus();
     RenumberCriteriaTitles();
@@ -804,16 +791,16 @@ void CKorvaneDlg::ApplyOptionsToList()
     // The list's selection is always by row (the engine renames selected rows); the option
     // changes only how much of a selected row shows the highlight.
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_model->SetLogicalSort(m_options.logicalSorting != 0);
-    m_model->SetSizeMode(m_options.displayFileSizesAs);
-    m_model->SetChangedFirst(m_options.groupAffectedFiles != 0);
-    m_model->SetFilesFoldersTogether(m_options.sortFilesFoldersTogether != 0);
-    m_model->SetAllowFolderCreation(m_options.allowFolderCreation != 0);
-    m_model->SetHighlightNameChanges(m_options.highlightNameChanges != 0);
+    Model().SetLogicalSort(m_options.logicalSorting != 0);
+    Model().SetSizeMode(m_options.displayFileSizesAs);
+    Model().SetChangedFirst(m_options.groupAffectedFiles != 0);
+    Model().SetFilesFoldersTogether(m_options.sortFilesFoldersTogether != 0);
+    Model().SetAllowFolderCreation(m_options.allowFolderCreation != 0);
+    Model().SetHighlightNameChanges(m_options.highlightNameChanges != 0);
     ApplyDrawOptions();
     const QString custom = m_options.customColumnContent.trimmed();
     if (!custom.isEmpty()) {
-        m_model->SetCustomColumnContent(custom);
+        Model().SetCustomColumnContent(custom);
         m_options.extractExifData = 1;
         m_options.extractWindowsProperties = 1;
         m_list->ShowColumn(kColumnCustom, true);
@@ -836,11 +823,11 @@ void CKorvaneDlg::ApplyOptionsToList()
 
 bool CKorvaneDlg::SaveSettings()
 {
-    m_options.favouritePath = m_favourites->CurrentPath();
-    m_options.customColumnContent = m_model->GetCustomColumnContent();
-    m_options.sortColumn = std::max(0, m_model->GetSortColumn());
-    m_options.sortDir = m_model->IsSortAscending() ? 1 : 0;
-    m_options.displayFileSizesAs = m_model->GetSizeMode();
+    m_options.favouritePath = m_session.Favourites()->CurrentPath();
+    m_options.customColumnContent = Model().GetCustomColumnContent();
+    m_options.sortColumn = std::max(0, Model().GetSortColumn());
+    m_options.sortDir = Model().IsSortAscending() ? 1 : 0;
+    m_options.displayFileSizesAs = Model().GetSizeMode();
     QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
     CINIFile ini;
     ini.SetPath(m_settingsPath);
@@ -955,7 +942,7 @@ void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
         InterruptRunningScripts();
         if (m_session.IsListing()) {
             m_pendingScanFolder.clear();
-            m_model->StopFillThread();
+            Model().StopFillThread();
         }
         event->accept();
         return;
@@ -1011,7 +998,7 @@ void CKorvaneDlg::SetStatusText(const QString& text, bool flash)
 
 void CKorvaneDlg::UpdateItemCounts()
 {
-    const int count = m_model->rowCount();
+    const int count = Model().rowCount();
     // Counted from the selection's ranges: a list of a million selected indexes is not built.
     qsizetype selected = 0;
     for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
@@ -1432,8 +1419,8 @@ void CKorvaneDlg::ComputeAllNewNames()
         ApplyRecomputeOutcome(*outcome);
     // What the run would refuse shows before Rename: two rows that end at one path (unless the run
     // numbers duplicates itself) and names longer than the file system takes.
-    const NewNameConflicts conflicts = FindNewNameConflicts(*m_model, m_options.preventDuplicates == 0);
-    m_model->SetDuplicateNewNames(conflicts.duplicate);
+    const NewNameConflicts conflicts = FindNewNameConflicts(Model(), m_options.preventDuplicates == 0);
+    Model().SetDuplicateNewNames(conflicts.duplicate);
     if (conflicts.duplicates > 0 || conflicts.tooLong > 0) {
         QStringList notes;
         if (conflicts.duplicates > 0)
@@ -1491,7 +1478,7 @@ void CKorvaneDlg::ResetRowChanges(int row)
 {
     ItemUpdate update;
     update.resetChanges = true;
-    m_model->UpdateItem(row, std::move(update));
+    Model().UpdateItem(row, std::move(update));
 }
 
 void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -1500,7 +1487,7 @@ void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItem
     // A row that is no longer selected never shows a pending change.
     for (const QItemSelectionRange& range : deselected)
         for (int row = range.top(); row <= range.bottom(); ++row)
-            if (m_model->HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
+            if (Model().HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
                 ResetRowChanges(row);
     m_recompute->Request();
     NoteSelectionBurst();
@@ -1520,13 +1507,13 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     m_reselectPaths.clear();
     if (!CheckFolder(path))
         return;
-    if (m_model->IsListingRunning()) {
+    if (Model().IsListingRunning()) {
         // Waiting here for the listing to stop would run a nested event loop, inside which a
         // further request could only be dropped: the request waits instead, and the listing that
         // runs is asked to stop; its end starts the request.
         m_pendingScanFolder = path;
         m_pathBox->setText(path);
-        m_model->CancelListing();
+        Model().CancelListing();
         return;
     }
     m_pendingScanFolder.clear();
@@ -1557,14 +1544,14 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
     params.readWindowsProperties = m_options.extractWindowsProperties != 0;
     params.includeSugarJs = m_options.includeSugarJs != 0;
     params.includeDateJs = m_options.includeDateJs != 0;
-    m_model->SetFillParams(params);
+    Model().SetFillParams(params);
     m_session.ListingStarted();
     m_listingError.clear();
     m_listingClock.start();
     m_statusBar->SetBusy(false);
     // The tree looks inside the folder for sub-folders once the list has read it, not meanwhile.
     m_tree->FolderModel()->HoldSubFolderCheck(path);
-    if (!m_model->StartFillList(path)) {
+    if (!Model().StartFillList(path)) {
         m_session.ListingEnded();
         m_tree->FolderModel()->HoldSubFolderCheck({});
     }
@@ -1577,7 +1564,7 @@ void CKorvaneDlg::OnScanProgress()
     // A listing that takes longer than two seconds turns the status bar to its busy colours.
     if (!m_statusBar->IsBusy() && m_listingClock.isValid() && m_listingClock.elapsed() >= 2001)
         m_statusBar->SetBusy(true);
-    SetStatusText(Tr("按 ESC 键取消。扫描文件夹") + m_model->CurrentFolder() + QStringLiteral("..."), false);
+    SetStatusText(Tr("按 ESC 键取消。扫描文件夹") + Model().CurrentFolder() + QStringLiteral("..."), false);
 }
 
 void CKorvaneDlg::OnScanFinished()
@@ -1592,7 +1579,7 @@ void CKorvaneDlg::OnScanFinished()
             [this] {
                 m_session.ListingEnded();
                 const QString next = std::exchange(m_pendingScanFolder, QString());
-                if (!next.isEmpty() && !m_model->IsListingRunning()) {
+                if (!next.isEmpty() && !Model().IsListingRunning()) {
                     // What the request asked to select again was set while it waited.
                     QSet<QString> reselect = std::exchange(m_reselectPaths, QSet<QString>());
                     StartFolderScan(next);
@@ -1614,13 +1601,13 @@ void CKorvaneDlg::OnScanFinished()
     if (!m_reselectPaths.isEmpty()) {
         // The folder was read again for an option: what was selected stays selected.
         QItemSelection selection;
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            if (!m_reselectPaths.contains(m_model->GetItemPath(row)))
+        for (int row = 0; row < Model().rowCount(); ++row) {
+            if (!m_reselectPaths.contains(Model().GetItemPath(row)))
                 continue;
             int last = row;
-            while (last + 1 < m_model->rowCount() && m_reselectPaths.contains(m_model->GetItemPath(last + 1)))
+            while (last + 1 < Model().rowCount() && m_reselectPaths.contains(Model().GetItemPath(last + 1)))
                 ++last;
-            selection.select(m_model->index(row, 0), m_model->index(last, m_model->columnCount() - 1));
+            selection.select(Model().index(row, 0), Model().index(last, Model().columnCount() - 1));
             row = last;
         }
         m_reselectPaths.clear();
@@ -1689,9 +1676,9 @@ void CKorvaneDlg::SelectNone()
 
 void CKorvaneDlg::OnInvertSelection()
 {
-    if (RefuseWhileListing() || m_model->rowCount() == 0)
+    if (RefuseWhileListing() || Model().rowCount() == 0)
         return;
-    const QItemSelection all(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+    const QItemSelection all(Model().index(0, 0), Model().index(Model().rowCount() - 1, Model().columnCount() - 1));
     m_list->selectionModel()->select(all, QItemSelectionModel::Toggle);
 }
 
@@ -1699,8 +1686,8 @@ void CKorvaneDlg::OnListDblClk(int row)
 {
     if (m_session.IsListing() || row < 0)
         return;
-    const QString path = m_model->GetItemPath(row);
-    if (m_model->IsItemFolder(row)) {
+    const QString path = Model().GetItemPath(row);
+    if (Model().IsItemFolder(row)) {
         if (SelectTreeFolder(path) != QDir::cleanPath(path))
             StartFolderScan(path);
         return;

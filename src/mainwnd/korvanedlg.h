@@ -76,7 +76,9 @@ public:
     /// Shows a message box: (text, MessageBoxFlags) -> the button pressed (MessageBoxFlags::kId...).
     using MessageBoxHook = std::function<int(const QString& text, unsigned flags)>;
 
-    explicit CKorvaneDlg(QWidget* parent = nullptr);
+    /// `services` are the outside services the window's session works with (the program's start
+    /// builds them); a null cancel source is replaced by the window's Escape watch.
+    explicit CKorvaneDlg(SessionServices services, QWidget* parent = nullptr);
     ~CKorvaneDlg() override;
 
     /// Replaces the message box (tests, and the program's own box once it is wired).
@@ -99,7 +101,7 @@ public:
     const KorvaneCriteria& Criteria() const;
     const MainWindowOptions& Options() const { return m_options; }
     MainWindowOptions& Options() { return m_options; }
-    CFileListModel& Model() const { return *m_model; }
+    CFileListModel& Model() const { return m_session.Rows(); }
     CShellListCtrl* List() const { return m_list; }
     CCriteriaBinding& Binding() const { return *m_binding; }
     CRecomputeScheduler& Recompute() const { return *m_recompute; }
@@ -245,15 +247,6 @@ private:
     std::unique_ptr<Hooks> m_hooks;
     /// The window as the session's favourites commands see it.
     std::unique_ptr<FavouritesView> m_favouritesView;
-    std::unique_ptr<CScriptHost> m_scriptHost;
-    std::shared_ptr<CFileMetadataSource> m_metadata;
-    CFileListModel* m_model = nullptr;
-    std::unique_ptr<CFileListEngineRows> m_rows;
-    /// The session's favourites commands (null until the constructor has wired them).
-    CFavouriteCommands* m_favourites = nullptr;
-    std::unique_ptr<CFileListRenameRows> m_renameRows;
-    /// The session's rename run.
-    CRenameRun* m_renameRun = &m_session.Run();
     std::unique_ptr<RenameUi> m_renameUi;
     /// The rename commands over the window's view of a run's end.
     std::unique_ptr<RunCommandsView> m_runCommands;

@@ -2,18 +2,54 @@
 
 #include "engine/favouritecommands.h"
 #include "engine/renamerun.h"
+#include "filelist/enginerows.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/filemetadatasource.h"
+#include "filelist/renamerows.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QScopeGuard>
 
 #include <utility>
 
-CRenameSession::CRenameSession(QObject* parent)
+CRenameSession::CRenameSession(SessionServices services, QObject* parent)
     : QObject(parent)
+    , m_services(std::move(services))
+    , m_model(std::make_unique<CFileListModel>())
+    , m_selection(std::make_unique<QItemSelectionModel>(m_model.get()))
+    , m_engineRows(std::make_unique<CFileListEngineRows>(*m_model, m_selection.get()))
+    , m_renameRows(std::make_unique<CFileListRenameRows>(*m_model, m_selection.get()))
     , m_run(std::make_unique<CRenameRun>(m_engine))
-{}
+{
+    m_model->SetConditionFactory(m_services.conditions);
+    m_model->SetMetadataSource(m_services.metadata);
+    m_engine.SetRows(m_engineRows.get());
+    m_engine.SetScriptHost(m_services.scriptHost.get());
+    m_engine.SetMetadata(m_services.metadata.get());
+    m_run->SetRows(m_renameRows.get());
+    SetCancelSource(m_services.cancel);
+}
 
 CRenameSession::~CRenameSession() = default;
+
+IRenameRows& CRenameSession::RunRows() const
+{
+    return *m_renameRows;
+}
+
+void CRenameSession::SetScreen(IRecomputeHooks* hooks, IRenameRunUi* runUi)
+{
+    m_engine.SetHooks(hooks);
+    m_run->SetUi(runUi);
+}
+
+void CRenameSession::SetCancelSource(ICancelSource* cancel)
+{
+    m_services.cancel = cancel;
+    m_engine.SetCancelSource(cancel);
+    m_run->SetCancelSource(cancel);
+}
 
 QString CRenameSession::BusyText()
 {

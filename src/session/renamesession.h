@@ -2,6 +2,7 @@
 
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
+#include "session/sessionservices.h"
 
 #include <QObject>
 
@@ -9,9 +10,14 @@
 #include <optional>
 
 class CFavouriteCommands;
+class CFileListEngineRows;
+class CFileListModel;
+class CFileListRenameRows;
 class CRenameRun;
 class CSYRecentFileList;
 class IFavouriteWindow;
+class IRenameRunUi;
+class QItemSelectionModel;
 struct RenameRunOptions;
 
 /// What the session is busy with. One value at a time: a listing that a recompute or a rename run
@@ -39,18 +45,32 @@ enum class RenameRunKind
     CreateUndoBatchFile,
 };
 
-/// The program's renaming state without any widget: the name engine with its criteria, engine
-/// options and rename pairs, the rename run with its options and undo history, the favourites
-/// commands, and one busy state in place of per-window flags. The windows are views on it: they
-/// ask it, run their commands through it, and follow it by its signals. A command asked for while
-/// the session is busy is refused (the call says so) and changes nothing. UI thread only.
+/// The program's renaming state without any widget: the rows of the file list with their
+/// selection, the name engine with its criteria, engine options and rename pairs, the rename run
+/// with its options and undo history, the favourites commands, and one busy state in place of
+/// per-window flags. The windows are views on it: the file list shows Rows() with Selection(),
+/// and the windows ask it, run their commands through it, and follow it by its signals. A command
+/// asked for while the session is busy is refused (the call says so) and changes nothing. UI
+/// thread only.
 class CRenameSession : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit CRenameSession(QObject* parent = nullptr);
+    explicit CRenameSession(SessionServices services = {}, QObject* parent = nullptr);
     ~CRenameSession() override;
+
+    /// The rows of the file list; a view shows them with Selection().
+    CFileListModel& Rows() const { return *m_model; }
+    /// Which rows are selected: the rows the names are computed for and the run renames.
+    QItemSelectionModel& Selection() const { return *m_selection; }
+    /// The rows as the rename run's dialogs read them (the preview, the failed items).
+    IRenameRows& RunRows() const;
+    /// The screen the recompute and the rename run speak through (borrowed; null: none).
+    void SetScreen(IRecomputeHooks* hooks, IRenameRunUi* runUi);
+    /// Where the recompute and the rename run read Escape from (borrowed; null: nothing cancels).
+    void SetCancelSource(ICancelSource* cancel);
+    ICancelSource* CancelSource() const { return m_services.cancel; }
 
     CNameEngine& Engine() { return m_engine; }
     const CNameEngine& Engine() const { return m_engine; }
@@ -150,6 +170,11 @@ signals:
 private:
     void SetBusy(SessionBusy busy);
 
+    SessionServices m_services;
+    std::unique_ptr<CFileListModel> m_model;
+    std::unique_ptr<QItemSelectionModel> m_selection;
+    std::unique_ptr<CFileListEngineRows> m_engineRows;
+    std::unique_ptr<CFileListRenameRows> m_renameRows;
     CNameEngine m_engine;
     KorvaneCriteria m_criteria;
     RecomputeRequest m_request;
