@@ -209,7 +209,7 @@ public:
         m_run.SetRows(m_renameRows.get());
         m_run.SetUi(&m_ui);
     }
-    ~CWindowList() { m_model.StopFillThread(); }
+    ~CWindowList() { m_model.CancelListing(); }
 
     /// Lists `folder` into the model and waits for the end of the listing.
     void Fill(const QString& folder)

@@ -77,7 +77,7 @@ void CKorvaneDlg::SelectHandOverItems()
 {
     // A listing of another folder that ends (one stopped for the hand-over's own) leaves the names
     // waiting for their folder.
-    if (m_handOverNames.isEmpty() || !SameFolder(m_currentFolder, m_handOverFolder))
+    if (m_handOverNames.isEmpty() || !SameFolder(m_session.CurrentFolder(), m_handOverFolder))
         return;
     const QList<int> rows = Model().FindItemsByName(m_handOverNames, false, false);
     ClearHandOverList();

@@ -152,8 +152,8 @@ void CKorvaneDlg::ConnectItemCommands()
     connect(m_list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit, Qt::QueuedConnection);
     DropMode drops;
     drops.mask = DropMode::kFiles | DropMode::kFolders | DropMode::kCallback;
-    drops.callback = [this](QString& path, int& kind, bool ctrlHeld, int index, bool last) {
-        OnListDrop(path, kind, ctrlHeld, index, last);
+    drops.dropped = [this](const QStringList& paths, const QList<int>& kinds, bool ctrlHeld) {
+        OnListDrop(paths, kinds, ctrlHeld);
     };
     drops.accept = [this] { return AcceptListDrop(); };
     m_list->SetDropMode(drops);

@@ -330,11 +330,13 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     SetUpHints();
 
     connect(&Model(), &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
-    connect(&Model(), &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
-    connect(&Model(), &CFileListModel::ListingError, this, [this](const QString& message) {
-        m_listingError = message;
-        SetStatusText(message, true);
-    });
+    // A listing stopped for another folder ends too: the tree may look into its folder again.
+    connect(&Model(), &CFileListModel::ScanFinished, this, [this] { m_tree->FolderModel()->HoldSubFolderCheck({}); });
+    connect(&m_session, &CRenameSession::FolderListingStarted, this, &CKorvaneDlg::OnListingStarted);
+    connect(&m_session, &CRenameSession::FolderListingEnded, this, &CKorvaneDlg::OnScanFinished);
+    connect(&m_session, &CRenameSession::ItemsDropped, this, &CKorvaneDlg::OnItemsDropped);
+    connect(&Model(), &CFileListModel::ListingError, this,
+            [this](const QString& message) { SetStatusText(message, true); });
     connect(&Model(), &CFileListModel::MaskError, this,
             [this](const QString& message) { ShowAppMessageBox(message, MessageBoxFlags::kIconError); });
     connect(&Model(), &CFileListModel::ConditionError, this,
@@ -380,8 +382,7 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
 
 CKorvaneDlg::~CKorvaneDlg()
 {
-    m_pendingScanFolder.clear();
-    Model().StopFillThread();
+    m_session.StopListing();
 }
 
 const KorvaneCriteria& CKorvaneDlg::Criteria() const
@@ -940,10 +941,8 @@ void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
     // Enter never closes the main window; Escape stops a running script instead of closing it.
     if (event->key() == Qt::Key_Escape) {
         InterruptRunningScripts();
-        if (m_session.IsListing()) {
-            m_pendingScanFolder.clear();
-            Model().StopFillThread();
-        }
+        if (m_session.IsListing())
+            m_session.StopListing();
         event->accept();
         return;
     }
@@ -1504,57 +1503,33 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_tree->SelectedFolder();
     if (path.isEmpty())
         path = m_pathBox->text().trimmed();
-    m_reselectPaths.clear();
     if (!CheckFolder(path))
         return;
-    if (Model().IsListingRunning()) {
-        // Waiting here for the listing to stop would run a nested event loop, inside which a
-        // further request could only be dropped: the request waits instead, and the listing that
-        // runs is asked to stop; its end starts the request.
-        m_pendingScanFolder = path;
-        m_pathBox->setText(path);
-        Model().CancelListing();
-        return;
-    }
-    m_pendingScanFolder.clear();
-    // A new listing reads the metadata again.
-    CFileMetadataSource::ClearPropertyCaches();
-    m_currentFolder = path;
-    OnListingStarts(path);
     m_pathBox->setText(path);
+    UpdateListingOptions();
+    m_session.List(path);
+}
 
-    const KorvaneCriteria& c = m_session.Criteria();
-    FillParams params;
-    params.mask = c.filterMask;
-    params.caseSensitive = c.filterMatchCase != 0;
-    params.useRegex = c.filterUseRegex != 0;
-    params.listFiles = c.filterFiles != 0;
-    params.listFolders = c.filterFolders != 0;
-    params.includeSubFolders = c.filterSubfolders != 0;
-    params.subFolderDepth = int(c.filterSubfolderLevel);
-    params.includeHidden = c.filterHidden != 0;
-    params.minNameLength = ParseLengthText(c.filterMinNameLength);
-    params.minPathLength = ParseLengthText(c.filterMinPathLength);
-    params.maxNameLength = ParseLengthText(c.filterMaxNameLength);
-    params.maxPathLength = ParseLengthText(c.filterMaxPathLength);
-    params.condition = c.filterCondition;
-    params.showIcons = m_options.displayIcons != 0;
-    params.readExif = m_options.extractExifData != 0;
-    params.readId3 = m_options.extractId3Data != 0;
-    params.readWindowsProperties = m_options.extractWindowsProperties != 0;
-    params.includeSugarJs = m_options.includeSugarJs != 0;
-    params.includeDateJs = m_options.includeDateJs != 0;
-    Model().SetFillParams(params);
-    m_session.ListingStarted();
-    m_listingError.clear();
+void CKorvaneDlg::UpdateListingOptions()
+{
+    ListingOptions listing;
+    listing.showIcons = m_options.displayIcons != 0;
+    listing.readExif = m_options.extractExifData != 0;
+    listing.readId3 = m_options.extractId3Data != 0;
+    listing.readWindowsProperties = m_options.extractWindowsProperties != 0;
+    listing.includeSugarJs = m_options.includeSugarJs != 0;
+    listing.includeDateJs = m_options.includeDateJs != 0;
+    m_session.SetListingOptions(listing);
+}
+
+void CKorvaneDlg::OnListingStarted(const QString& folder)
+{
+    OnListingStarts(folder);
+    m_pathBox->setText(folder);
     m_listingClock.start();
     m_statusBar->SetBusy(false);
     // The tree looks inside the folder for sub-folders once the list has read it, not meanwhile.
-    m_tree->FolderModel()->HoldSubFolderCheck(path);
-    if (!Model().StartFillList(path)) {
-        m_session.ListingEnded();
-        m_tree->FolderModel()->HoldSubFolderCheck({});
-    }
+    m_tree->FolderModel()->HoldSubFolderCheck(folder);
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1567,57 +1542,17 @@ void CKorvaneDlg::OnScanProgress()
     SetStatusText(Tr("按 ESC 键取消。扫描文件夹") + Model().CurrentFolder() + QStringLiteral("..."), false);
 }
 
-void CKorvaneDlg::OnScanFinished()
+void CKorvaneDlg::OnScanFinished(bool stopped)
 {
-    m_tree->FolderModel()->HoldSubFolderCheck({});
-    if (!m_pendingScanFolder.isEmpty()) {
-        // The listing was stopped for a folder asked for since: list that one, once whoever waits
-        // for this end has gone on. The window counts as listing until then, so nobody takes the
-        // stopped listing's rows for the asked folder's.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_session.ListingEnded();
-                const QString next = std::exchange(m_pendingScanFolder, QString());
-                if (!next.isEmpty() && !Model().IsListingRunning()) {
-                    // What the request asked to select again was set while it waited.
-                    QSet<QString> reselect = std::exchange(m_reselectPaths, QSet<QString>());
-                    StartFolderScan(next);
-                    m_reselectPaths = std::move(reselect);
-                }
-                if (!m_session.IsListing()) {
-                    m_statusBar->SetBusy(false);
-                    UpdateItemCounts();
-                }
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    m_session.ListingEnded();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
-    SetStatusText(m_currentFolder, false);
+    SetStatusText(stopped ? Tr("Scan aborted - list may be incomplete") : m_session.CurrentFolder(), false);
     SelectHandOverItems();
-    if (!m_reselectPaths.isEmpty()) {
-        // The folder was read again for an option: what was selected stays selected.
-        QItemSelection selection;
-        for (int row = 0; row < Model().rowCount(); ++row) {
-            if (!m_reselectPaths.contains(Model().GetItemPath(row)))
-                continue;
-            int last = row;
-            while (last + 1 < Model().rowCount() && m_reselectPaths.contains(Model().GetItemPath(last + 1)))
-                ++last;
-            selection.select(Model().index(row, 0), Model().index(last, Model().columnCount() - 1));
-            row = last;
-        }
-        m_reselectPaths.clear();
-        m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-    }
     if (m_options.autoSelectEntries != 0)
         SelectAll();
     // A folder that could not be read is said so, not shown as an empty folder.
-    if (!m_listingError.isEmpty())
-        SetStatusText(m_listingError, true);
+    if (!m_session.ListingError().isEmpty())
+        SetStatusText(m_session.ListingError(), true);
     m_recompute->Request();
     emit ListingFinished();
 }

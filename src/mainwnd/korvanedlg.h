@@ -226,8 +226,12 @@ private:
     /// deselection) and keeps its counts when it computed names.
     void ApplyRecomputeOutcome(const RecomputeOutcome& outcome);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    /// The options the listings read, from the window's options, for the session.
+    void UpdateListingOptions();
+    void OnListingStarted(const QString& folder);
     void OnScanProgress();
-    void OnScanFinished();
+    /// The session's listing has ended (`stopped`: by Escape or at exit).
+    void OnScanFinished(bool stopped);
     void OnTreeFolderSelected(const QString& folder);
     void OnPathEntered();
     void OnGoUp();
@@ -270,14 +274,8 @@ private:
     MessageBoxHook m_messageBox;
     std::function<int(QDialog&)> m_dialogRunner;
     QString m_settingsPath;
-    QString m_currentFolder;
-    QString m_listingError;        ///< why the last listing could not read its folder ("" when it could)
-    QSet<QString> m_reselectPaths; ///< items to select again when the running listing ends
     QStringList m_handOverNames;
     bool m_ready = false;
-    /// A folder asked for while a listing ran: listed as soon as that listing has stopped (the
-    /// latest request wins). Empty when none waits.
-    QString m_pendingScanFolder;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
     /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
@@ -354,7 +352,7 @@ private:
     bool ListDragEvent(QEvent* event);
     /// Whether items dropped on the list may join it now: not while a rename run or a list-wide
     /// operation works on the rows (the user is told, once per drop). A listing is no reason:
-    /// the drop waits for its end.
+    /// the drop is queued until its end.
     bool AcceptListDrop();
     void WatchVolumes();
     QByteArray ReadMountTable() const;
@@ -584,9 +582,9 @@ public:
     /// folder. Does nothing while it runs already or without a deferred folder.
     void OnGotoLastPath();
     QString DeferredGotoPath() const { return m_deferredGotoPath; }
-    /// One dropped item (the list's drop callback): a file adds that one item, a folder its items;
-    /// Ctrl on the first item empties the list first; the last item sorts the list.
-    void OnListDrop(QString& path, int& kind, bool ctrlHeld, int index, bool last);
+    /// Items dropped on the list (its drop callback): a file adds that one item, a folder its
+    /// items; with Ctrl they replace the list. During a listing they join its rows at its end.
+    void OnListDrop(const QStringList& paths, const QList<int>& kinds, bool ctrlHeld);
 
     /// F2: opens the name editor of the one selected row.
     void OnManualRename();
@@ -626,9 +624,9 @@ private:
     /// The one selected row; -1 with none or several.
     int SingleSelectedRow() const;
     void SelectOnlyRow(int row);
-    /// Adds the rows of the files the finished drop brought (Auto Select Entries After Drag and
-    /// Drop) to the selection.
-    void SelectDroppedRows();
+    /// A drop's items are in the list: with Auto Select Entries After Drag and Drop, the dropped
+    /// files join the selection (and everything is selected when folders were dropped).
+    void OnItemsDropped(const QStringList& files, bool folders);
     /// The item commands over the window's view of its rows, made on first use; a child object
     /// of the window.
     ItemsView& Items();
@@ -639,9 +637,6 @@ private:
     std::shared_ptr<IDesktopLauncher> m_launcher;
     QString m_deferredGotoPath;
     bool m_gotoPathRunning = false;
-    /// The paths listed while one drop is taken in, so that no item is listed twice.
-    QSet<QString> m_dropListed;
-    QSet<QString> m_dropSelected; // the files of the drop under way that join the selection
 
     // ---- first-use hints and multi-entry editors ----
 public:

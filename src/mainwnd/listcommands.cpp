@@ -241,8 +241,7 @@ void CKorvaneDlg::MoveListRow(int from, int to)
 
 bool CKorvaneDlg::AcceptListDrop()
 {
-    const SessionBusy busy = m_session.Busy();
-    if (busy != SessionBusy::Recomputing && busy != SessionBusy::Renaming)
+    if (m_session.AcceptsDrop())
         return true;
     // Told after the drop has returned: a message box inside it would hold the file manager's drag
     // until the box is closed.

@@ -50,7 +50,7 @@ void CKorvaneDlg::RunExitSteps()
     WriteProfileValue("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
 
     ExitStep("StopListing");
-    Model().StopFillThread();
+    m_session.StopListing();
 
     ExitStep("FavouritePaths");
     m_options.favouritePath = m_session.Favourites()->CurrentPath();

@@ -188,7 +188,7 @@ void CKorvaneDlg::InstallKeyboard()
     CMainWindowKeys::Actions actions;
     actions.isListing = [this] { return m_session.IsListing(); };
     actions.stopListing = [this] {
-        Model().StopFillThread();
+        m_session.StopListing();
         SetStatusText(Tr("Scan aborted - list may be incomplete"), false);
     };
     actions.runCommand = [this](int command, bool post) { return RunCommand(command, post); };
@@ -431,18 +431,13 @@ void CKorvaneDlg::OnToggleOption(int command)
     // rows selected again, so that dates and tags follow the option at once. A list of dropped items
     // cannot be read again; its user is told to list the folder.
     const auto listAgain = [this] {
-        if (m_currentFolder.isEmpty() || Model().IsFilledDirectly())
+        const QString folder = m_session.CurrentFolder();
+        if (folder.isEmpty() || Model().IsFilledDirectly())
             return false;
-        // A listing that runs was started with the option as it was: it starts again, keeping what
-        // it was to select.
-        QSet<QString> selected = m_session.IsListing() ? m_reselectPaths : QSet<QString>();
-        if (!m_session.IsListing())
-            for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
-                if (range.left() == 0)
-                    for (int row = range.top(); row <= range.bottom(); ++row)
-                        selected.insert(Model().GetItemPath(row));
-        StartFolderScan(m_currentFolder);
-        m_reselectPaths = std::move(selected);
+        if (CheckFolder(folder)) {
+            UpdateListingOptions();
+            m_session.Refresh();
+        }
         return true;
     };
     const auto sortList = [this] {

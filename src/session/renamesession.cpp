@@ -8,6 +8,7 @@
 #include "filelist/renamerows.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 
@@ -29,6 +30,9 @@ CRenameSession::CRenameSession(SessionServices services, QObject* parent)
     m_engine.SetMetadata(m_services.metadata.get());
     m_run->SetRows(m_renameRows.get());
     SetCancelSource(m_services.cancel);
+    connect(m_model.get(), &CFileListModel::ScanFinished, this, &CRenameSession::OnListingEnded);
+    connect(m_model.get(), &CFileListModel::ListingError, this,
+            [this](const QString& message) { m_listingError = message; });
 }
 
 CRenameSession::~CRenameSession() = default;
@@ -110,6 +114,192 @@ void CRenameSession::End(SessionBusy busy)
         return;
     const SessionBusy next = std::exchange(m_after, SessionBusy::Idle);
     SetBusy(next);
+}
+
+// ---- listing ----
+
+bool CRenameSession::List(const QString& folder)
+{
+    m_reselectPaths.clear();
+    if (m_model->IsListingRunning()) {
+        // Waiting here for the listing to stop would need a nested event loop, inside which a
+        // further request could only be dropped: the request waits instead, and the listing that
+        // runs is asked to stop; its end starts the request.
+        m_pendingFolder = folder;
+        m_model->CancelListing();
+        return false;
+    }
+    m_pendingFolder.clear();
+    m_listingStopped = false;
+    // A new listing reads the metadata again.
+    CFileMetadataSource::ClearPropertyCaches();
+    m_currentFolder = folder;
+
+    const KorvaneCriteria& c = m_criteria;
+    FillParams params;
+    params.mask = c.filterMask;
+    params.caseSensitive = c.filterMatchCase != 0;
+    params.useRegex = c.filterUseRegex != 0;
+    params.listFiles = c.filterFiles != 0;
+    params.listFolders = c.filterFolders != 0;
+    params.includeSubFolders = c.filterSubfolders != 0;
+    params.subFolderDepth = int(c.filterSubfolderLevel);
+    params.includeHidden = c.filterHidden != 0;
+    params.minNameLength = ParseLengthText(c.filterMinNameLength);
+    params.minPathLength = ParseLengthText(c.filterMinPathLength);
+    params.maxNameLength = ParseLengthText(c.filterMaxNameLength);
+    params.maxPathLength = ParseLengthText(c.filterMaxPathLength);
+    params.condition = c.filterCondition;
+    params.showIcons = m_listingOptions.showIcons;
+    params.readExif = m_listingOptions.readExif;
+    params.readId3 = m_listingOptions.readId3;
+    params.readWindowsProperties = m_listingOptions.readWindowsProperties;
+    params.includeSugarJs = m_listingOptions.includeSugarJs;
+    params.includeDateJs = m_listingOptions.includeDateJs;
+    m_model->SetFillParams(params);
+    ListingStarted();
+    m_listingError.clear();
+    if (!m_model->StartFillList(folder)) {
+        ListingEnded();
+        return false;
+    }
+    emit FolderListingStarted(folder);
+    return true;
+}
+
+bool CRenameSession::Refresh()
+{
+    if (m_currentFolder.isEmpty() || m_model->IsFilledDirectly())
+        return false;
+    // A listing that runs was started with the options as they were: it starts again, keeping
+    // what it was to select.
+    QSet<QString> selected = IsListing() ? m_reselectPaths : QSet<QString>();
+    if (!IsListing())
+        for (const QItemSelectionRange& range : m_selection->selection())
+            if (range.left() == 0)
+                for (int row = range.top(); row <= range.bottom(); ++row)
+                    selected.insert(m_model->GetItemPath(row));
+    List(m_currentFolder);
+    m_reselectPaths = std::move(selected);
+    return true;
+}
+
+void CRenameSession::StopListing()
+{
+    m_pendingFolder.clear();
+    if (!m_model->IsListingRunning())
+        return;
+    m_listingStopped = true;
+    m_model->CancelListing();
+}
+
+void CRenameSession::OnListingEnded()
+{
+    if (!m_pendingFolder.isEmpty()) {
+        // The listing was stopped for a folder asked for since: list that one, once whoever
+        // follows this end has gone on. The session counts as listing until then, so nobody takes
+        // the stopped listing's rows for the asked folder's.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ListingEnded();
+                const QString next = std::exchange(m_pendingFolder, QString());
+                if (!next.isEmpty() && !m_model->IsListingRunning()) {
+                    // What the request asked to select again was set while it waited.
+                    QSet<QString> reselect = std::exchange(m_reselectPaths, QSet<QString>());
+                    List(next);
+                    m_reselectPaths = std::move(reselect);
+                }
+                if (!IsListing())
+                    FinishListing();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    ListingEnded();
+    FinishListing();
+}
+
+void CRenameSession::FinishListing()
+{
+    if (!m_reselectPaths.isEmpty()) {
+        // The folder was read again for an option: what was selected stays selected.
+        QItemSelection selection;
+        const int rows = m_model->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (!m_reselectPaths.contains(m_model->GetItemPath(row)))
+                continue;
+            int last = row;
+            while (last + 1 < rows && m_reselectPaths.contains(m_model->GetItemPath(last + 1)))
+                ++last;
+            selection.select(m_model->index(row, 0), m_model->index(last, m_model->columnCount() - 1));
+            row = last;
+        }
+        m_reselectPaths.clear();
+        m_selection->select(selection, QItemSelectionModel::Select);
+    }
+    emit FolderListingEnded(std::exchange(m_listingStopped, false));
+    // Drops made during the listing join its rows now, in the order they came.
+    std::vector<QueuedDrop> drops = std::exchange(m_queuedDrops, {});
+    for (size_t index = 0; index < drops.size(); ++index) {
+        if (IsBusy()) {
+            // A listing started at its end: the drops still waiting wait for that one.
+            m_queuedDrops.insert(m_queuedDrops.begin(), std::make_move_iterator(drops.begin() + qsizetype(index)),
+                                 std::make_move_iterator(drops.end()));
+            break;
+        }
+        AddDrop(drops[index].items, drops[index].replace);
+    }
+}
+
+DropOutcome CRenameSession::Drop(const QList<DroppedItem>& items, bool replace)
+{
+    if (!AcceptsDrop())
+        return DropOutcome::Refused;
+    if (IsListing()) {
+        // The listing's later rows would land among the dropped ones (even in a list the drop
+        // was meant to replace): the drop waits for the listing's end.
+        m_queuedDrops.push_back({items, replace});
+        return DropOutcome::Queued;
+    }
+    AddDrop(items, replace);
+    return DropOutcome::Added;
+}
+
+void CRenameSession::AddDrop(const QList<DroppedItem>& items, bool replace)
+{
+    if (items.isEmpty())
+        return;
+    // An item listed already is not listed twice: two rows of one file would rename it twice.
+    QSet<QString> listed;
+    if (!replace)
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            listed.insert(m_model->GetItemPath(row));
+    QStringList files;
+    bool folders = false;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const DroppedItem& item = items[index];
+        // Replacing: the first item empties the list.
+        const bool clearFirst = replace && index == 0;
+        const int firstNew = clearFirst ? 0 : m_model->rowCount();
+        if (!item.isFolder) {
+            if (clearFirst || !listed.contains(item.path))
+                m_model->FillListNow(QFileInfo(item.path).absolutePath(), clearFirst, item.path);
+            files << item.path;
+        } else {
+            m_model->FillListNow(item.path, clearFirst);
+            folders = true;
+        }
+        for (int row = m_model->rowCount() - 1; row >= firstNew; --row) {
+            const QString itemPath = m_model->GetItemPath(row);
+            if (listed.contains(itemPath))
+                m_model->DeleteItem(row);
+            else
+                listed.insert(itemPath);
+        }
+    }
+    m_model->SortItems();
+    emit ItemsDropped(files, folders);
 }
 
 std::optional<RecomputeOutcome> CRenameSession::ComputeNames()

@@ -4,10 +4,14 @@
 #include "engine/renamerun.h"
 #include "session/sessionservices.h"
 
+#include <QList>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CFavouriteCommands;
 class CFileListEngineRows;
@@ -32,6 +36,37 @@ enum class SessionBusy
     Recomputing,
     /// A rename run (rename, preview, in-place edit, undo) is under way.
     Renaming,
+};
+
+/// What a listing reads besides the Filters: the program's options for icons, metadata and the
+/// script libraries of the listing's condition.
+struct ListingOptions
+{
+    bool showIcons = false;
+    bool readExif = false;
+    bool readId3 = false;
+    bool readWindowsProperties = false;
+    bool includeSugarJs = false;
+    bool includeDateJs = false;
+};
+
+/// One item dropped on the file list.
+struct DroppedItem
+{
+    QString path;
+    /// A folder adds the items in it; a file adds itself.
+    bool isFolder = false;
+};
+
+/// What became of a drop.
+enum class DropOutcome
+{
+    /// The items are in the list.
+    Added,
+    /// A listing runs: the items join the list once it has ended.
+    Queued,
+    /// A recompute, a list-wide operation or a rename run holds the rows: nothing changed.
+    Refused,
 };
 
 /// The rename commands a session runs under its busy state.
@@ -114,6 +149,33 @@ public:
     /// The listing's rows are all in (or it stopped): Listing becomes Idle.
     void ListingEnded();
 
+    // ---- listing ----
+    /// The options every listing from now on reads.
+    void SetListingOptions(const ListingOptions& options) { m_listingOptions = options; }
+    /// Lists `folder` (an existing folder, absolute) with the Filters of the criteria, replacing
+    /// the rows; FolderListingStarted follows at once and FolderListingEnded once its rows are all
+    /// in.
+    /// While a listing runs, that one is asked to stop and `folder` is listed once it has (the
+    /// latest request wins): false then, true when the listing started now.
+    bool List(const QString& folder);
+    /// Lists the folder of the last listing again; the rows selected now (or, while a listing
+    /// runs, those it was to select) are selected again when it ends. False, and nothing
+    /// happens, when the rows are not a folder's listing (none yet, or dropped items).
+    bool Refresh();
+    /// Stops the running listing (its rows so far stay, sorted) and forgets a folder waiting for
+    /// it; FolderListingEnded follows with `stopped` set. Returns at once.
+    void StopListing();
+    /// Adds dropped items to the rows (`replace`: in place of them); an item listed already is
+    /// not listed twice, and the rows are sorted afterwards. While a listing runs the drop waits
+    /// for its end and is added then; while the session is otherwise busy it is refused.
+    DropOutcome Drop(const QList<DroppedItem>& items, bool replace);
+    /// Whether a drop would be taken now (added or queued).
+    bool AcceptsDrop() const { return m_busy != SessionBusy::Recomputing && m_busy != SessionBusy::Renaming; }
+    /// The folder of the last listing started (the latest asked for while one was stopping).
+    const QString& CurrentFolder() const { return m_currentFolder; }
+    /// Why the last listing could not read its folder; empty when it could.
+    const QString& ListingError() const { return m_listingError; }
+
     /// Enters `busy` (Recomputing or Renaming) from Idle; false, and nothing changes, while busy.
     bool TryBegin(SessionBusy busy);
     /// Leaves the state TryBegin entered: Idle, or Listing when a listing started meanwhile.
@@ -166,9 +228,26 @@ signals:
     void NamesComputed();
     /// A recompute refused while a recompute or a run went on can run now.
     void RecomputeWanted();
+    /// A listing of `folder` has started; the rows were emptied.
+    void FolderListingStarted(const QString& folder);
+    /// The listing has ended and its rows are in (`stopped`: it was stopped before its end). The
+    /// rows to select again (Refresh) are selected already; drops that waited follow.
+    void FolderListingEnded(bool stopped);
+    /// A drop's items are in the list and sorted: `files` the dropped files' paths, `folders`
+    /// whether folders were dropped too.
+    void ItemsDropped(const QStringList& files, bool folders);
 
 private:
     void SetBusy(SessionBusy busy);
+    void OnListingEnded();
+    void FinishListing();
+    void AddDrop(const QList<DroppedItem>& items, bool replace);
+
+    struct QueuedDrop
+    {
+        QList<DroppedItem> items;
+        bool replace = false;
+    };
 
     SessionServices m_services;
     std::unique_ptr<CFileListModel> m_model;
@@ -185,4 +264,14 @@ private:
     /// The state to go to when the recompute or run now going on ends: Idle or Listing.
     SessionBusy m_after = SessionBusy::Idle;
     bool m_recomputeRefused = false;
+    ListingOptions m_listingOptions;
+    QString m_currentFolder;
+    QString m_listingError;
+    /// A folder asked for while a listing ran: listed once that one has stopped.
+    QString m_pendingFolder;
+    /// The paths to select again when the running listing ends.
+    QSet<QString> m_reselectPaths;
+    /// Drops made while a listing ran, in their order.
+    std::vector<QueuedDrop> m_queuedDrops;
+    bool m_listingStopped = false;
 };

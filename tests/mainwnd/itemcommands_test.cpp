@@ -469,28 +469,20 @@ TEST_F(ItemCommandsTest, DroppedItemsAddToTheListOrWithCtrlReplaceIt)
     const QString more = MakeDir(QStringLiteral("more"));
     WriteFile(QStringLiteral("more/m.txt"), "m");
 
-    QString path = one;
-    int kind = kDropKindFile;
-    dlg->OnListDrop(path, kind, false, 0, false);
-    path = two;
-    dlg->OnListDrop(path, kind, false, 1, true);
+    EXPECT_EQ(dlg->List()->DropPaths({one, two}, false), 2);
     EXPECT_EQ(Names(), QStringList({"a.txt", "one.txt", "two.txt"}));
 
-    // Ctrl: the first item empties the list; a folder adds its items.
-    path = two;
-    dlg->OnListDrop(path, kind, true, 0, false);
-    path = more;
-    kind = kDropKindFolder;
-    dlg->OnListDrop(path, kind, true, 1, true);
+    // Ctrl: the dropped items replace the list; a folder adds its items.
+    EXPECT_EQ(dlg->List()->DropPaths({two, more}, true), 2);
     EXPECT_EQ(Names(), QStringList({"m.txt", "two.txt"}));
 
     // An item already listed is not listed twice, dropped alone or with its folder.
-    path = more;
-    dlg->OnListDrop(path, kind, false, 0, false);
-    path = two;
-    kind = kDropKindFile;
-    dlg->OnListDrop(path, kind, false, 1, true);
+    EXPECT_EQ(dlg->List()->DropPaths({more, two}, false), 2);
     EXPECT_EQ(Names(), QStringList({"m.txt", "two.txt"}));
+
+    // A drop whose last path cannot be taken still ends as a drop does: its items sorted in.
+    EXPECT_EQ(dlg->List()->DropPaths({one, PathOf(QStringLiteral("other/gone.txt"))}, false), 1);
+    EXPECT_EQ(Names(), QStringList({"m.txt", "one.txt", "two.txt"}));
 }
 
 TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
