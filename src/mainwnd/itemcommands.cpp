@@ -230,7 +230,7 @@ void CKorvaneDlg::OnDebugNewName()
     const QList<int> rows = SelectedRowList();
     if (rows.isEmpty())
         return;
-    m_session.NextRequest().debugItemIndex = rows.first();
+    m_session.TraceNewName(rows.first());
     m_recompute->Request();
 }
 

@@ -180,13 +180,7 @@ public:
             QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
     }
     void StartFolderScan() override { m_dlg.StartFolderScan(); }
-    void RefreshControls() override
-    {
-        // Retain Autonumber moved the Numbering start on.
-        m_dlg.m_session.EditedCriteria().numberingStart = m_dlg.m_session.Engine().Criteria().numberingStart;
-        m_dlg.m_binding->ShowValue();
-    }
-    void NamesRecomputed(const RecomputeOutcome& outcome) override { m_dlg.ApplyRecomputeOutcome(outcome); }
+    void RefreshControls() override { m_dlg.m_binding->ShowValue(); }
     void ShowProgressPopup(const QString& text) override { m_dlg.ShowRunPopup(text); }
     void CloseProgressPopup() override { m_dlg.CloseRunPopup(); }
 
@@ -296,7 +290,7 @@ private:
 CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     : QDialog(parent)
     , m_session(std::move(services))
-    , m_binding(std::make_unique<CCriteriaBinding>(m_session.EditedCriteria()))
+    , m_binding(std::make_unique<CCriteriaBinding>(m_session))
     , m_recompute(std::make_unique<CRecomputeScheduler>([this] { ComputeAllNewNames(); }))
     , m_hooks(std::make_unique<Hooks>(*this))
     , m_settingsPath(Platform::SettingsIniPath())
@@ -324,6 +318,7 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     m_recentFolders->ReadList();
     m_favouritesView = std::make_unique<FavouritesView>(*this);
     m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
+    connect(&m_session, &CRenameSession::NamesRecomputed, this, &CKorvaneDlg::ShowRecomputeOutcome);
     // A recompute refused while a run or a list-wide operation went on is made up for at its end.
     connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();
@@ -370,8 +365,7 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
         const QItemSelection selection = m_list->selectionModel()->selection();
         const bool one = selection.size() == 1 && selection.first().height() == 1;
         m_viewer->ShowPicture(one ? Model().GetItemPath(selection.first().top()) : QString());
-        m_session.NextRequest().criteriaChanged = true;
-        m_session.NextRequest().autoRefreshWarned = false;
+        m_session.CriterionEdited();
     });
     UpdateSpecialStatus();
     UpdateItemCounts();
@@ -704,7 +698,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     m_options = ReadMainWindowOptions(ini);
     if (!ini.LastError().isEmpty())
         SetStatusText(ini.LastError(), true);
-    m_session.NextRequest().autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
+    m_session.SetAutoRefresh(ReadProfileInt("Settings", "AutoRefresh", 1) != 0);
     m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
     SetAddPanelWidened(m_band, m_addWidened);
     ApplyOptionsToList();
@@ -753,7 +747,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     RestoreLayout();
     ApplyLogoSettings(true);
     findChild<QPushButton*>(Id(kIdAutoRefreshButton))
-        ->setText(m_session.NextRequest().autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        ->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
         if (auto* hint = findChild<QLabel*>(Id(kIdRenamePairsIndicator))) {
@@ -817,7 +811,7 @@ void CKorvaneDlg::ApplyOptionsToList()
     engine.includeDateJs = m_options.includeDateJs;
     engine.linkFilesByExtension = m_options.linkFilesByExtension;
     engine.linkedExtensions = m_options.linkedExtensions;
-    m_session.Engine().SetOptions(engine);
+    m_session.SetEngineOptions(engine);
 }
 
 // ---- settings and exit ----
@@ -847,7 +841,7 @@ void CKorvaneDlg::SaveLayout()
     WriteProfileInt("Main Window", "Splitter Hidden", m_splitter->isHidden() ? 1 : 0);
     if (!m_splitter->isHidden() && m_splitter->Position() > 0)
         WriteProfileInt("Main Window", "Splitter Left", m_splitter->Position());
-    WriteProfileInt("Settings", "AutoRefresh", m_session.NextRequest().autoRefresh ? 1 : 0);
+    WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
     if (!folder.isEmpty())
@@ -1111,8 +1105,7 @@ void CKorvaneDlg::OnCriteriaChanged(int groupId)
         return;
     if (QWidget* box = findChild<QWidget*>(Id(groupId)))
         box->update();
-    m_session.NextRequest().criteriaChanged = true;
-    m_session.NextRequest().autoRefreshWarned = false;
+    m_session.CriterionEdited();
     m_recompute->Request();
 }
 
@@ -1387,7 +1380,7 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
         if (QWidget* box = findChild<QWidget*>(Id(panel)))
             box->update();
     if (m_ready) {
-        m_session.NextRequest().criteriaChanged = true;
+        m_session.CriteriaReplaced();
         m_recompute->Request();
     }
 }
@@ -1400,11 +1393,9 @@ void CKorvaneDlg::OnResetAllCriteria()
     UpdateSpecialStatus();
     if (filtersChanged && m_ready)
         StartFolderScan();
-    if (!m_session.NextRequest().autoRefresh) {
+    if (!m_session.IsAutoRefresh()) {
         // Reset computes at once even with Auto Refresh off, and leaves it off.
-        m_session.NextRequest().autoRefresh = true;
-        m_recompute->RunNow();
-        m_session.NextRequest().autoRefresh = false;
+        m_session.WithForcedRecompute([this] { m_recompute->RunNow(); });
     }
 }
 
@@ -1414,8 +1405,8 @@ void CKorvaneDlg::ComputeAllNewNames()
 {
     if (!m_session.IsListing())
         UpdateItemCounts();
-    if (const std::optional<RecomputeOutcome> outcome = m_session.ComputeNames())
-        ApplyRecomputeOutcome(*outcome);
+    // What the computation found shows through the session's NamesRecomputed.
+    m_session.ComputeNames();
     // What the run would refuse shows before Rename: two rows that end at one path (unless the run
     // numbers duplicates itself) and names longer than the file system takes.
     const NewNameConflicts conflicts = FindNewNameConflicts(Model(), m_options.preventDuplicates == 0);
@@ -1434,32 +1425,23 @@ void CKorvaneDlg::ComputeAllNewNames()
     emit NamesComputed();
 }
 
-void CKorvaneDlg::ApplyRecomputeOutcome(const RecomputeOutcome& outcome)
+void CKorvaneDlg::ShowRecomputeOutcome(const RecomputeOutcome& outcome)
 {
-    if (outcome.status == RecomputeStatus::Refused)
-        return;
     // The requests queued before the computation are answered by it. A computation run by the
     // scheduler keeps the requests made while it ran: they give one more.
     m_recompute->DropQueued();
     if (outcome.status == RecomputeStatus::AutoRefreshOff) {
-        if (!outcome.autoRefreshWarning.isEmpty()) {
+        if (!outcome.autoRefreshWarning.isEmpty())
             ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
-            m_session.NextRequest().autoRefreshWarned = true;
-        }
-        m_session.NextRequest().criteriaChanged = false;
         UpdateItemCounts();
         return;
     }
-    m_session.NextRequest().autoRefreshWarned = false;
     for (const ColumnVisibility& column : outcome.columns)
         m_list->ShowColumn(column.column, column.show);
-    if (outcome.debugTraceShown)
-        m_session.NextRequest().debugItemIndex = -1;
     if (outcome.status != RecomputeStatus::Computed) {
         UpdateItemCounts();
         return;
     }
-    m_session.SetComputedNames(outcome);
     if (outcome.cancelled) {
         // Escape stopped the computation: the half-computed selection is given up.
         QTimer::singleShot(200, this, [this] {
@@ -1763,14 +1745,12 @@ void CKorvaneDlg::OnExpandAddButton()
 
 void CKorvaneDlg::OnAutoRefreshButton()
 {
-    m_session.NextRequest().autoRefresh = !m_session.NextRequest().autoRefresh;
-    if (m_session.NextRequest().autoRefresh) {
+    m_session.SetAutoRefresh(!m_session.IsAutoRefresh());
+    if (m_session.IsAutoRefresh()) {
         HideInfoTip();
         m_recompute->Request();
     }
-    m_session.NextRequest().criteriaChanged = true;
-    m_session.NextRequest().autoRefreshWarned = false;
-    WriteProfileInt("Settings", "AutoRefresh", m_session.NextRequest().autoRefresh ? 1 : 0);
+    WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
-        button->setText(m_session.NextRequest().autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        button->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 }

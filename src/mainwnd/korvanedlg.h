@@ -110,7 +110,7 @@ public:
     /// The renaming state under the window, shared with the detached criteria window.
     CRenameSession& Session() { return m_session; }
     bool IsReady() const { return m_ready; }
-    bool IsAutoRefresh() const { return m_session.NextRequest().autoRefresh; }
+    bool IsAutoRefresh() const { return m_session.IsAutoRefresh(); }
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
     QString StatusText(int pane) const;
     /// The list's size state: 0 normal, 1 expanded, 2 maximised.
@@ -223,8 +223,8 @@ private:
     void ZoomEdit(QLineEdit* edit);
     void ComputeAllNewNames();
     /// Shows what a recompute found (columns, status, the Auto Refresh warning, Escape's
-    /// deselection) and keeps its counts when it computed names.
-    void ApplyRecomputeOutcome(const RecomputeOutcome& outcome);
+    /// deselection); the session has kept what it keeps of it.
+    void ShowRecomputeOutcome(const RecomputeOutcome& outcome);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     /// The options the listings read, from the window's options, for the session.
     void UpdateListingOptions();

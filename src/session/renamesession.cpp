@@ -14,6 +14,73 @@
 
 #include <utility>
 
+/// The rename run's screen as the session hands it on: the run's questions, dialogs and progress
+/// go to the window's screen; what the run found or changed is the session's to keep first.
+class CRenameSession::RunScreen final : public IRenameRunUi
+{
+public:
+    explicit RunScreen(CRenameSession& session)
+        : m_session(session)
+    {}
+    void SetScreen(IRenameRunUi* screen) { m_screen = screen; }
+
+    RenameAnswer Ask(const RenameQuestion& question) override
+    {
+        return m_screen != nullptr ? m_screen->Ask(question) : RenameAnswer{};
+    }
+    bool ShowPreviewDialog(const RenameWorkList& list, const PreviewRecord& record) override
+    {
+        return m_screen != nullptr && m_screen->ShowPreviewDialog(list, record);
+    }
+    void SetStatusText(const QString& text, bool flash) override
+    {
+        if (m_screen != nullptr)
+            m_screen->SetStatusText(text, flash);
+    }
+    void ShowProgressPopup(const QString& text) override
+    {
+        if (m_screen != nullptr)
+            m_screen->ShowProgressPopup(text);
+    }
+    void CloseProgressPopup() override
+    {
+        if (m_screen != nullptr)
+            m_screen->CloseProgressPopup();
+    }
+    void PumpMessages() override
+    {
+        if (m_screen != nullptr)
+            m_screen->PumpMessages();
+    }
+    void SetWaitCursor(bool on) override
+    {
+        if (m_screen != nullptr)
+            m_screen->SetWaitCursor(on);
+    }
+    void PostCommand(int commandId) override
+    {
+        if (m_screen != nullptr)
+            m_screen->PostCommand(commandId);
+    }
+    void StartFolderScan() override
+    {
+        if (m_screen != nullptr)
+            m_screen->StartFolderScan();
+    }
+    void RefreshControls() override
+    {
+        // Retain Autonumber moved the Numbering start on.
+        m_session.m_criteria.numberingStart = m_session.m_engine.Criteria().numberingStart;
+        if (m_screen != nullptr)
+            m_screen->RefreshControls();
+    }
+    void NamesRecomputed(const RecomputeOutcome& outcome) override { m_session.TakeOutcome(outcome); }
+
+private:
+    CRenameSession& m_session;
+    IRenameRunUi* m_screen = nullptr;
+};
+
 CRenameSession::CRenameSession(SessionServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
@@ -29,6 +96,8 @@ CRenameSession::CRenameSession(SessionServices services, QObject* parent)
     m_engine.SetScriptHost(m_services.scriptHost.get());
     m_engine.SetMetadata(m_services.metadata.get());
     m_run->SetRows(m_renameRows.get());
+    m_runScreen = std::make_unique<RunScreen>(*this);
+    m_run->SetUi(m_runScreen.get());
     SetCancelSource(m_services.cancel);
     connect(m_model.get(), &CFileListModel::ScanFinished, this, &CRenameSession::OnListingEnded);
     connect(m_model.get(), &CFileListModel::ListingError, this,
@@ -45,7 +114,45 @@ IRenameRows& CRenameSession::RunRows() const
 void CRenameSession::SetScreen(IRecomputeHooks* hooks, IRenameRunUi* runUi)
 {
     m_engine.SetHooks(hooks);
-    m_run->SetUi(runUi);
+    m_runScreen->SetScreen(runUi);
+}
+
+void CRenameSession::SetAutoRefresh(bool on)
+{
+    m_request.autoRefresh = on;
+    m_request.criteriaChanged = true;
+    m_request.autoRefreshWarned = false;
+}
+
+void CRenameSession::CriterionEdited()
+{
+    m_request.criteriaChanged = true;
+    m_request.autoRefreshWarned = false;
+}
+
+void CRenameSession::WithForcedRecompute(const std::function<void()>& compute)
+{
+    const bool autoRefresh = std::exchange(m_request.autoRefresh, true);
+    const auto restore = qScopeGuard([this, autoRefresh] { m_request.autoRefresh = autoRefresh; });
+    compute();
+}
+
+void CRenameSession::TakeOutcome(const RecomputeOutcome& outcome)
+{
+    if (outcome.status == RecomputeStatus::Refused)
+        return;
+    if (outcome.status == RecomputeStatus::AutoRefreshOff) {
+        if (!outcome.autoRefreshWarning.isEmpty())
+            m_request.autoRefreshWarned = true;
+        m_request.criteriaChanged = false;
+    } else {
+        m_request.autoRefreshWarned = false;
+        if (outcome.debugTraceShown)
+            m_request.debugItemIndex = -1;
+        if (outcome.status == RecomputeStatus::Computed)
+            m_computedNames = outcome;
+    }
+    emit NamesRecomputed(outcome);
 }
 
 void CRenameSession::SetCancelSource(ICancelSource* cancel)
@@ -315,9 +422,8 @@ std::optional<RecomputeOutcome> CRenameSession::ComputeNames()
     m_engine.SetCriteria(m_criteria);
     RecomputeRequest request = m_request;
     request.listingRunning = IsListing();
-    RecomputeOutcome outcome = m_engine.ComputeAllNewNames(request);
-    if (outcome.status == RecomputeStatus::Computed)
-        m_computedNames = outcome;
+    const RecomputeOutcome outcome = m_engine.ComputeAllNewNames(request);
+    TakeOutcome(outcome);
     emit NamesComputed();
     return outcome;
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -107,26 +108,42 @@ public:
     void SetCancelSource(ICancelSource* cancel);
     ICancelSource* CancelSource() const { return m_services.cancel; }
 
-    CNameEngine& Engine() { return m_engine; }
     const CNameEngine& Engine() const { return m_engine; }
-    CRenameRun& Run() { return *m_run; }
     const CRenameRun& Run() const { return *m_run; }
-    /// The criteria the panels edit (the binding writes them); the engine takes a copy when it
-    /// computes and when a run starts.
-    KorvaneCriteria& EditedCriteria() { return m_criteria; }
+    /// The options the engine computes with (the window's options menu sets them).
+    void SetEngineOptions(const EngineOptions& options) { m_engine.SetOptions(options); }
+
+    // ---- criteria ----
+    /// The criteria the panels show; the engine takes a copy when it computes and when a run starts.
     const KorvaneCriteria& Criteria() const { return m_criteria; }
+    /// Changes the criteria by `edit`: the panels' controls write through it, a control at a time.
+    void EditCriteria(const std::function<void(KorvaneCriteria&)>& edit) { edit(m_criteria); }
+    /// Replaces the whole criteria (a favourite loaded, File New, a Special dialog's settings).
+    void SetCriteria(const KorvaneCriteria& criteria) { m_criteria = criteria; }
     const CRenamePairs& RenamePairs() const { return m_engine.RenamePairs(); }
     void SetRenamePairs(CRenamePairs pairs) { m_engine.SetRenamePairs(std::move(pairs)); }
     void ClearRenamePairs() { m_engine.ClearRenamePairs(); }
 
-    /// What the next recompute asks on the window's behalf: Auto Refresh, whether the criteria
-    /// changed and the warning was given, the traced row. The session adds the listing state.
-    RecomputeRequest& NextRequest() { return m_request; }
-    const RecomputeRequest& NextRequest() const { return m_request; }
+    // ---- the next recompute ----
+    bool IsAutoRefresh() const { return m_request.autoRefresh; }
+    /// Auto Refresh on or off; either way the criteria count as changed, and the warning that
+    /// names are not computed may be given again.
+    void SetAutoRefresh(bool on);
+    /// A criterion was edited: the next recompute knows the criteria changed, and the warning
+    /// that names are not computed may be given again.
+    void CriterionEdited();
+    /// The whole criteria were put in place (a favourite, File New): the next recompute knows
+    /// they changed; a warning given already is not given again.
+    void CriteriaReplaced() { m_request.criteriaChanged = true; }
+    /// Whether the warning that Auto Refresh is off was given since the criteria last changed.
+    bool IsAutoRefreshWarned() const { return m_request.autoRefreshWarned; }
+    /// The next recompute traces how the new name of `row` is made.
+    void TraceNewName(int row) { m_request.debugItemIndex = row; }
+    /// Runs `compute` with the recompute forced: names are computed even with Auto Refresh off
+    /// (Reset All computes at once and leaves Auto Refresh off).
+    void WithForcedRecompute(const std::function<void()>& compute);
     /// What the last recompute that computed names found (the Rename button and the run read it).
     const RecomputeOutcome& ComputedNames() const { return m_computedNames; }
-    /// A recompute outside ComputeNames (the rename run's own) found `names`.
-    void SetComputedNames(const RecomputeOutcome& names) { m_computedNames = names; }
 
     /// Builds the favourites commands over `view` (borrowed; it must outlive the session's use of
     /// them) and the quick-access list of the Open button (borrowed; may be null).
@@ -206,8 +223,9 @@ public:
     };
 
     // ---- commands ----
-    /// Computes the new names of the selected rows from the criteria and NextRequest (the engine
-    /// decides about Auto Refresh) and keeps what a computation found. Refused while busy: then no
+    /// Computes the new names of the selected rows from the criteria and the request state (the
+    /// engine decides about Auto Refresh), keeps what a computation found and says so with
+    /// NamesRecomputed. Refused while busy: then no
     /// outcome, and RecomputeWanted follows once the session is idle again (a listing's end asks for
     /// its own recompute).
     std::optional<RecomputeOutcome> ComputeNames();
@@ -226,6 +244,10 @@ signals:
     void CriteriaChanged();
     /// A recompute of the new names has ended.
     void NamesComputed();
+    /// What a recompute found (ComputeNames' or the rename run's own), once the session has taken
+    /// what it keeps of it; the views show the rest (columns, status, warnings). Not emitted for
+    /// a refused recompute.
+    void NamesRecomputed(const RecomputeOutcome& outcome);
     /// A recompute refused while a recompute or a run went on can run now.
     void RecomputeWanted();
     /// A listing of `folder` has started; the rows were emptied.
@@ -238,7 +260,11 @@ signals:
     void ItemsDropped(const QStringList& files, bool folders);
 
 private:
+    class RunScreen;
+
     void SetBusy(SessionBusy busy);
+    /// Keeps what a recompute found and tells the views.
+    void TakeOutcome(const RecomputeOutcome& outcome);
     void OnListingEnded();
     void FinishListing();
     void AddDrop(const QList<DroppedItem>& items, bool replace);
@@ -259,6 +285,8 @@ private:
     RecomputeRequest m_request;
     RecomputeOutcome m_computedNames;
     std::unique_ptr<CRenameRun> m_run;
+    /// The rename run's screen: the window's, through the session.
+    std::unique_ptr<RunScreen> m_runScreen;
     std::unique_ptr<CFavouriteCommands> m_favourites;
     SessionBusy m_busy = SessionBusy::Idle;
     /// The state to go to when the recompute or run now going on ends: Idle or Listing.

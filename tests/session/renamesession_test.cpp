@@ -2,8 +2,8 @@
 #include "session/renamesession.h"
 
 #include "engine/renamerun.h"
-#include "support/enginefakes.h"
 #include "support/renamerunfakes.h"
+#include "support/sessionfolder.h"
 #include "support/tempdirtest.h"
 
 #include <QDir>
@@ -121,14 +121,20 @@ TEST(RenameSessionTest, BusyStateFollowsListingsRecomputesAndRuns)
     }
 }
 
-TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
+class RenameSessionFolderTest : public TempDirTest
 {
+protected:
     CRenameSession session;
-    FakeRows rows({QStringLiteral("a")});
-    FakeHooks hooks;
-    session.Engine().SetRows(&rows);
-    session.Engine().SetHooks(&hooks);
-    session.EditedCriteria().addPrefix = QStringLiteral("x");
+};
+
+TEST_F(RenameSessionFolderTest, ComputesNamesOnlyWhenIdle)
+{
+    WriteFile(QStringLiteral("a"), "a");
+    ASSERT_TRUE(ListAndWait(session, m_dir.path()));
+    ASSERT_EQ(session.Rows().rowCount(), 1);
+    SelectAllRows(session);
+    session.EditCriteria([](KorvaneCriteria& criteria) { criteria.addPrefix = QStringLiteral("x"); });
+    session.CriterionEdited();
     QSignalSpy computed(&session, &CRenameSession::NamesComputed);
     QSignalSpy wanted(&session, &CRenameSession::RecomputeWanted);
 
@@ -136,7 +142,7 @@ TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
     session.ListingStarted();
     EXPECT_FALSE(session.ComputeNames());
     session.ListingEnded();
-    EXPECT_EQ(rows.rows[0].newNameWrites, 0);
+    EXPECT_NE(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
     EXPECT_EQ(computed.count(), 0);
     EXPECT_EQ(wanted.count(), 0);
 
@@ -147,10 +153,10 @@ TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
     EXPECT_EQ(wanted.count(), 0);
     session.End(Busy::Renaming);
     EXPECT_EQ(wanted.count(), 1);
-    EXPECT_EQ(rows.rows[0].newNameWrites, 0);
+    EXPECT_NE(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
 
     EXPECT_TRUE(session.ComputeNames());
-    EXPECT_EQ(rows.rows[0].newName, QStringLiteral("xa"));
+    EXPECT_EQ(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
     EXPECT_EQ(computed.count(), 1);
     EXPECT_EQ(session.Busy(), Busy::Idle);
     EXPECT_EQ(wanted.count(), 1);
@@ -170,14 +176,13 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        WireRun(session.Run(), rows, ui, escape);
+        session.SetScreen(nullptr, &ui);
+        session.SetCancelSource(&escape);
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
-        session.SetComputedNames(NamesToRename());
     }
 
     CRenameSession session;
-    FakeRenameRows rows;
     ScriptedRenameUi ui;
     FakeEscape escape;
     RenameRunOptions options;
@@ -186,7 +191,7 @@ protected:
 TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
 {
     WriteFile(QStringLiteral("a.txt"), "a");
-    rows.Add(m_dir.path(), QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    ASSERT_TRUE(PrepareRename(session, m_dir.path(), QStringLiteral("b")));
     QSignalSpy changed(&session, &CRenameSession::BusyChanged);
     struct Seen
     {
@@ -194,22 +199,32 @@ TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
         bool recompute = true;
         bool recomputeScope = true;
         bool otherRun = true;
+        bool list = true;
+        DropOutcome drop = DropOutcome::Added;
     } seen;
-    rows.onRenamed = [&](int) {
+    // The warning before the run is asked inside it.
+    options.displayWarningMessage = 1;
+    RenameAnswer go;
+    go.button = RenameBox::kIdOk;
+    ui.Then(go);
+    ui.onAsk = [&] {
         seen.busy = session.Busy();
         seen.recompute = session.ComputeNames().has_value();
         seen.otherRun = session.RunRenameCommand(RenameRunKind::Preview, options).has_value();
         const CRenameSession::BusyScope scope(session, SessionBusy::Recomputing);
         seen.recomputeScope = scope.Entered();
+        seen.drop = session.Drop({{m_dir.path() + QStringLiteral("/a.txt"), false}}, true);
     };
 
     ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
 
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ba.txt")});
     EXPECT_EQ(seen.busy, SessionBusy::Renaming);
     EXPECT_FALSE(seen.recompute);
     EXPECT_FALSE(seen.otherRun);
     EXPECT_FALSE(seen.recomputeScope);
+    EXPECT_EQ(seen.drop, DropOutcome::Refused);
+    EXPECT_EQ(session.Rows().rowCount(), 1) << "the refused drop changed nothing";
     EXPECT_EQ(ui.previewShown, 0);
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(0).at(0).value<SessionBusy>(), SessionBusy::Renaming);
