@@ -490,6 +490,26 @@ CCriteriaBinding::Control* CCriteriaBinding::Find(int id)
     return nullptr;
 }
 
+int CCriteriaBinding::PanelOfResetButton(int buttonId)
+{
+    static const QHash<int, int> panels = {
+        {kIdRegexReset, PanelId::RegEx},
+        {kIdNameReset, PanelId::Name},
+        {kIdReplaceReset, PanelId::Replace},
+        {kIdCaseReset, PanelId::Case},
+        {kIdRemoveReset, PanelId::Remove},
+        {kIdMoveCopyReset, PanelId::MoveCopy},
+        {kIdAddReset, PanelId::Add},
+        {kIdAutoDateReset, PanelId::AutoDate},
+        {kIdFolderNameReset, PanelId::FolderName},
+        {kIdNumberingReset, PanelId::Numbering},
+        {kIdExtensionReset, PanelId::Extension},
+        {kIdNewLocationReset, PanelId::NewLocation},
+        {kIdNameSegmentReset, PanelId::NameSegment},
+    };
+    return panels.value(buttonId, 0);
+}
+
 int CCriteriaBinding::GroupOf(int controlId) const
 {
     for (const Control& control : m_controls)

@@ -46,6 +46,10 @@ public:
     /// AreFiltersChanged.
     static bool AreFiltersChanged(const KorvaneCriteria& value);
 
+    /// The panel (group-box id) the 'R' button `buttonId` resets; 0 for any other button. The
+    /// Filters' reset is not among them: it lists the folder again as well.
+    static int PanelOfResetButton(int buttonId);
+
     /// The id of the group box a control belongs to; 0 for a control that is not bound.
     int GroupOf(int controlId) const;
 

@@ -89,6 +89,15 @@ QString Id(int id)
     return QString::number(id);
 }
 
+// The buttons of the criteria panels.
+constexpr int kPanelButtons[] = {
+    kIdRegexReset,           kIdNameReset,         kIdReplaceReset,     kIdCaseReset,         kIdRemoveReset,
+    kIdMoveCopyReset,        kIdAddReset,          kIdAutoDateReset,    kIdFolderNameReset,   kIdNumberingReset,
+    kIdExtensionReset,       kIdNewLocationReset,  kIdNameSegmentReset, kIdFiltersReset,      kIdFilterMaskApply,
+    kIdFilterConditionApply, kIdNewLocationBrowse, kIdRegexMatchEditor, kIdReplaceTextEditor, kIdCaseExceptionsEditor,
+    kIdFilterMaskEditor,
+};
+
 // Profile sections of the window's own values.
 QString ProfileSection(const char* section)
 {
@@ -604,31 +613,16 @@ void CKorvaneDlg::ConnectPanels()
     connect(m_binding.get(), &CCriteriaBinding::FiltersChanged, this, &CKorvaneDlg::OnFiltersChanged);
     connect(m_binding.get(), &CCriteriaBinding::SpecialBoxClicked, this, &CKorvaneDlg::OnSpecialBoxClicked);
 
-    // The 'R' buttons reset their panel.
-    const std::pair<int, int> resets[] = {
-        {kIdRegexReset, PanelId::RegEx},
-        {kIdNameReset, PanelId::Name},
-        {kIdReplaceReset, PanelId::Replace},
-        {kIdCaseReset, PanelId::Case},
-        {kIdRemoveReset, PanelId::Remove},
-        {kIdMoveCopyReset, PanelId::MoveCopy},
-        {kIdAddReset, PanelId::Add},
-        {kIdAutoDateReset, PanelId::AutoDate},
-        {kIdFolderNameReset, PanelId::FolderName},
-        {kIdNumberingReset, PanelId::Numbering},
-        {kIdExtensionReset, PanelId::Extension},
-        {kIdNewLocationReset, PanelId::NewLocation},
-        {kIdNameSegmentReset, PanelId::NameSegment},
-    };
-    for (const auto& [button, panel] : resets)
-        ConnectButton(button, [this, panel = panel] { m_binding->ResetPanel(panel); });
-    ConnectButton(kIdFiltersReset, [this] {
-        // Filters list the folder again, and only when they had been changed.
-        const bool changed = CCriteriaBinding::AreFiltersChanged(m_session.Criteria());
-        m_binding->ResetPanel(PanelId::Filters);
-        if (changed && m_ready)
-            StartFolderScan();
-    });
+    // The panels' buttons: the 'R' buttons reset their panel, the others run their command (the
+    // detached window's copies of the panels do the same).
+    for (const int id : kPanelButtons) {
+        ConnectButton(id, [this, id] {
+            if (const int panel = CCriteriaBinding::PanelOfResetButton(id); panel != 0)
+                m_binding->ResetPanel(panel);
+            else
+                RunPanelButton(id);
+        });
+    }
     ConnectButton(kIdResetButton, [this] { OnResetAllCriteria(); });
     ConnectButton(kIdRenameButton, [this] { OnRename(); });
     ConnectButton(kIdPreviewButton, [this] { OnPreview(); });
@@ -636,19 +630,10 @@ void CKorvaneDlg::ConnectPanels()
     ConnectButton(kIdAutoRefreshButton, [this] { OnAutoRefreshButton(); });
     ConnectButton(kIdExpandListButton, [this] { ToggleMaximisedList(); });
     ConnectButton(kIdWidenAddButton, [this] { OnExpandAddButton(); });
-    ConnectButton(kIdFilterMaskApply, [this] { OnRefreshFiles(); });
-    ConnectButton(kIdFilterConditionApply, [this] { OnRefreshFiles(); });
+    ConnectButton(kIdDetachButton, [this] { LaunchSpecial(kIdDetachButton); });
+    ConnectButton(kIdRenamingHelpButton, [this] { LaunchSpecial(kIdRenamingHelpButton); });
     BuildQuickAccessMenu();
     BuildRecentFoldersMenu();
-    ConnectButton(kIdNewLocationBrowse, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
-        if (!folder.isEmpty())
-            SetNewLocationFolder(folder);
-    });
-    // The multi-entry editors, the detach and help buttons open windows of their own.
-    for (const int id : {kIdRegexMatchEditor, kIdReplaceTextEditor, kIdCaseExceptionsEditor, kIdFilterMaskEditor,
-                         kIdDetachButton, kIdRenamingHelpButton})
-        ConnectButton(id, [this, id] { LaunchSpecial(id); });
 
     // Clicks on a Special feature's title, icon, "状态:" caption or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
@@ -676,6 +661,39 @@ void CKorvaneDlg::ConnectPanels()
             widget->installEventFilter(this);
             widget->setProperty("command", command);
         }
+    }
+}
+
+void CKorvaneDlg::RunPanelButton(int buttonId)
+{
+    switch (buttonId) {
+    case kIdFiltersReset: {
+        // Filters list the folder again, and only when they had been changed.
+        const bool changed = CCriteriaBinding::AreFiltersChanged(m_session.Criteria());
+        m_binding->ResetPanel(PanelId::Filters);
+        if (changed && m_ready)
+            StartFolderScan();
+        break;
+    }
+    case kIdFilterMaskApply:
+    case kIdFilterConditionApply:
+        OnRefreshFiles();
+        break;
+    case kIdNewLocationBrowse: {
+        const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
+        if (!folder.isEmpty())
+            SetNewLocationFolder(folder);
+        break;
+    }
+    case kIdRegexMatchEditor:
+    case kIdReplaceTextEditor:
+    case kIdCaseExceptionsEditor:
+    case kIdFilterMaskEditor:
+        // The multi-entry editors open windows of their own.
+        LaunchSpecial(buttonId);
+        break;
+    default:
+        break;
     }
 }
 

@@ -209,6 +209,7 @@ private:
     // IDetachedHost
     int FontZoom() const override { return m_fontZoom; }
     bool HighlightActiveCriteria() const override { return m_options.highlightActiveCriteria != 0; }
+    void RunPanelButton(int buttonId) override;
     void OnSpecialBoxClicked(int boxId, bool checked);
     /// Opens the dialog of a command (Special panel, About, Jump to Path, Zoom); a window that is not
     /// built yet says so.
