@@ -1768,6 +1768,7 @@ void CKorvaneDlg::OnAutoRefreshButton()
         HideInfoTip();
         m_recompute->Request();
     }
+    m_session.CriterionEdited();
     WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
         button->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));

@@ -117,13 +117,6 @@ void CRenameSession::SetScreen(IRecomputeHooks* hooks, IRenameRunUi* runUi)
     m_runScreen->SetScreen(runUi);
 }
 
-void CRenameSession::SetAutoRefresh(bool on)
-{
-    m_request.autoRefresh = on;
-    m_request.criteriaChanged = true;
-    m_request.autoRefreshWarned = false;
-}
-
 void CRenameSession::CriterionEdited()
 {
     m_request.criteriaChanged = true;

@@ -126,9 +126,9 @@ public:
 
     // ---- the next recompute ----
     bool IsAutoRefresh() const { return m_request.autoRefresh; }
-    /// Auto Refresh on or off; either way the criteria count as changed, and the warning that
-    /// names are not computed may be given again.
-    void SetAutoRefresh(bool on);
+    /// Auto Refresh on or off (the stored setting at start); the Auto Refresh button's toggle
+    /// counts as an edited criterion too (CriterionEdited).
+    void SetAutoRefresh(bool on) { m_request.autoRefresh = on; }
     /// A criterion was edited: the next recompute knows the criteria changed, and the warning
     /// that names are not computed may be given again.
     void CriterionEdited();

@@ -162,6 +162,53 @@ TEST_F(RenameSessionFolderTest, ComputesNamesOnlyWhenIdle)
     EXPECT_EQ(wanted.count(), 1);
 }
 
+TEST_F(RenameSessionFolderTest, TheRequestVerbsDecideWhatTheNextRecomputeDoes)
+{
+    WriteFile(QStringLiteral("a"), "a");
+    ASSERT_TRUE(ListAndWait(session, m_dir.path()));
+    SelectAllRows(session);
+    session.EditCriteria([](KorvaneCriteria& criteria) { criteria.addPrefix = QStringLiteral("x"); });
+    QSignalSpy shown(&session, &CRenameSession::NamesRecomputed);
+    const auto compute = [&] {
+        shown.clear();
+        session.ComputeNames();
+        return shown.isEmpty() ? RecomputeOutcome{} : shown.first().at(0).value<RecomputeOutcome>();
+    };
+
+    // Auto Refresh off as stored at start: nothing computed, and no warning for criteria that did
+    // not change.
+    session.SetAutoRefresh(false);
+    RecomputeOutcome outcome = compute();
+    EXPECT_EQ(outcome.status, RecomputeStatus::AutoRefreshOff);
+    EXPECT_TRUE(outcome.autoRefreshWarning.isEmpty());
+
+    // An edited criterion is warned about once, until the next edit.
+    const struct
+    {
+        const char* name;
+        bool edit;
+        bool warned;
+    } steps[] = {{"first edit", true, true}, {"no edit since", false, false}, {"another edit", true, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.edit)
+            session.CriterionEdited();
+        outcome = compute();
+        EXPECT_EQ(outcome.status, RecomputeStatus::AutoRefreshOff);
+        EXPECT_EQ(!outcome.autoRefreshWarning.isEmpty(), step.warned);
+        EXPECT_EQ(session.IsAutoRefreshWarned(), step.warned || !step.edit);
+    }
+    EXPECT_NE(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
+
+    // A forced recompute computes and leaves Auto Refresh off.
+    session.WithForcedRecompute([&] { outcome = compute(); });
+    EXPECT_EQ(outcome.status, RecomputeStatus::Computed);
+    EXPECT_EQ(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
+    EXPECT_TRUE(session.ComputedNames().anyItemChanged);
+    EXPECT_FALSE(session.IsAutoRefresh());
+    EXPECT_FALSE(session.IsAutoRefreshWarned()) << "computed names end the warning";
+}
+
 TEST(RenameSessionTest, CriteriaChangedOncePerNote)
 {
     CRenameSession session;
