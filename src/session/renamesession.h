@@ -171,9 +171,8 @@ public:
     void SetListingOptions(const ListingOptions& options) { m_listingOptions = options; }
     /// Lists `folder` (an existing folder, absolute) with the Filters of the criteria, replacing
     /// the rows; FolderListingStarted follows at once and FolderListingEnded once its rows are all
-    /// in.
-    /// While a listing runs, that one is asked to stop and `folder` is listed once it has (the
-    /// latest request wins): false then, true when the listing started now.
+    /// in. While a listing runs, that one is asked to stop and `folder` is listed once it has
+    /// (the latest request wins): false then, true when the listing started now.
     bool List(const QString& folder);
     /// Lists the folder of the last listing again; the rows selected now (or, while a listing
     /// runs, those it was to select) are selected again when it ends. False, and nothing
@@ -225,9 +224,8 @@ public:
     // ---- commands ----
     /// Computes the new names of the selected rows from the criteria and the request state (the
     /// engine decides about Auto Refresh), keeps what a computation found and says so with
-    /// NamesRecomputed. Refused while busy: then no
-    /// outcome, and RecomputeWanted follows once the session is idle again (a listing's end asks for
-    /// its own recompute).
+    /// NamesRecomputed. Refused while busy: then no outcome, and RecomputeWanted follows once the
+    /// session is idle again (a listing's end asks for its own recompute).
     std::optional<RecomputeOutcome> ComputeNames();
     /// Runs one rename command with `options` handed to the run; the answers of the run's questions
     /// are in Run().Options() afterwards. Refused (no result) while busy; Undo and the undo script
