@@ -164,7 +164,8 @@ public:
     }
     bool ShowPreviewDialog(const RenameWorkList&, const PreviewRecord&) override { Fail("the preview was shown"); }
     void PumpMessages() override { PumpWaitingMessages(); }
-    void StartFolderScan() override
+    /// Lists the folder again, as the window does when a run's result asks for it (an undo).
+    void ListAgain()
     {
         ++m_scans;
         m_model.StartFillList(m_folder);
@@ -272,7 +273,8 @@ public:
         m_ui.ExpectUndoQuestion();
         QElapsedTimer timer;
         timer.start();
-        m_run.UndoLastRename();
+        if (m_run.UndoLastRename())
+            m_ui.ListAgain();
         const double seconds = Seconds(timer);
         if (!m_ui.UndoAsked() || m_ui.Scans() != 1 || m_run.History().Count() != 0)
             Fail("the undo did not undo the run");

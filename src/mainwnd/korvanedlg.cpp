@@ -20,11 +20,8 @@
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
 #include "engine/renamerun.h"
-#include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/filemetadatasource.h"
 #include "filelist/newnameconflicts.h"
-#include "filelist/renamerows.h"
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
@@ -39,7 +36,6 @@
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
-#include "script/scripthost.h"
 #include "script/ui/javascriptdialog.h"
 #include "session/renamecommands.h"
 #include "theme/buttonst.h"
@@ -166,7 +162,7 @@ private:
 };
 
 /// The window's side of a rename run: the run's dialogs, with its message boxes through the
-/// window's own, and the status bar, the message pump and the commands it posts.
+/// window's own, and the status bar, the progress popup and the message pump.
 class CKorvaneDlg::RenameUi final : public CRenameRunDialogs
 {
 public:
@@ -183,13 +179,6 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
-    void PostCommand(int commandId) override
-    {
-        if (QAction* command = m_dlg.Command(commandId))
-            QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
-    }
-    void StartFolderScan() override { m_dlg.StartFolderScan(); }
-    void RefreshControls() override { m_dlg.m_binding->ShowValue(); }
     void ShowProgressPopup(const QString& text) override { m_dlg.ShowRunPopup(text); }
     void CloseProgressPopup() override { m_dlg.CloseRunPopup(); }
 
@@ -328,6 +317,12 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     m_favouritesView = std::make_unique<FavouritesView>(*this);
     m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
     connect(&m_session, &CRenameSession::NamesRecomputed, this, &CKorvaneDlg::ShowRecomputeOutcome);
+    connect(&m_session, &CRenameSession::CriteriaUpdated, this, [this] { m_binding->ShowValue(); });
+    connect(&m_session, &CRenameSession::ListAgainWanted, this, [this] { StartFolderScan(); });
+    connect(&m_session, &CRenameSession::FollowUpWanted, this, [this](RenameRunKind command) {
+        if (QAction* action = Command(command == RenameRunKind::Rename ? kCmdRename : kCmdPreview))
+            action->trigger();
+    });
     // A recompute refused while a run or a list-wide operation went on is made up for at its end.
     connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();

@@ -15,7 +15,7 @@
 #include <utility>
 
 /// The rename run's screen as the session hands it on: the run's questions, dialogs and progress
-/// go to the window's screen; what the run found or changed is the session's to keep first.
+/// go to the window's screen; the names the run computed again are the session's to keep first.
 class CRenameSession::RunScreen final : public IRenameRunUi
 {
 public:
@@ -56,23 +56,6 @@ public:
     {
         if (m_screen != nullptr)
             m_screen->SetWaitCursor(on);
-    }
-    void PostCommand(int commandId) override
-    {
-        if (m_screen != nullptr)
-            m_screen->PostCommand(commandId);
-    }
-    void StartFolderScan() override
-    {
-        if (m_screen != nullptr)
-            m_screen->StartFolderScan();
-    }
-    void RefreshControls() override
-    {
-        // Retain Autonumber moved the Numbering start on.
-        m_session.m_criteria.numberingStart = m_session.m_engine.Criteria().numberingStart;
-        if (m_screen != nullptr)
-            m_screen->RefreshControls();
     }
     void NamesRecomputed(const RecomputeOutcome& outcome) override { m_session.TakeOutcome(outcome); }
 
@@ -430,26 +413,40 @@ std::optional<RenameRunResult> CRenameSession::RunRenameCommand(RenameRunKind co
     m_engine.SetCriteria(m_criteria);
     m_run->SetComputedNames(m_computedNames);
     m_run->SetAutoRefresh(m_request.autoRefresh);
-    // Retain Autonumber and the run's own recomputes leave their values with the run and the engine.
-    const auto takeBack = qScopeGuard([this] {
-        m_computedNames = m_run->ComputedNames();
-        m_criteria.numberingStart = m_engine.Criteria().numberingStart;
-    });
+    RenameRunResult result;
     switch (command) {
     case RenameRunKind::Rename:
-        return m_run->OnRename();
+        result = m_run->OnRename();
+        break;
     case RenameRunKind::Preview:
-        return m_run->OnPreview();
+        result = m_run->OnPreview();
+        break;
     case RenameRunKind::RenameInPlace:
-        return m_run->DoRename(false, true);
+        result = m_run->DoRename(false, true);
+        break;
     case RenameRunKind::Undo:
-        m_run->UndoLastRename();
+        result.listAgain = m_run->UndoLastRename();
         break;
     case RenameRunKind::CreateUndoBatchFile:
         m_run->CreateUndoBatchFile();
         break;
     }
-    return RenameRunResult{};
+    // Retain Autonumber and the run's own recomputes leave their values with the run and the engine.
+    m_computedNames = m_run->ComputedNames();
+    if (m_criteria.numberingStart != m_engine.Criteria().numberingStart) {
+        m_criteria.numberingStart = m_engine.Criteria().numberingStart;
+        emit CriteriaUpdated();
+    }
+    if (result.listAgain)
+        emit ListAgainWanted();
+    if (result.followUp != RenameFollowUp::None) {
+        // The command the user chose inside the run starts once this one has returned.
+        const RenameRunKind next =
+            result.followUp == RenameFollowUp::Rename ? RenameRunKind::Rename : RenameRunKind::Preview;
+        QMetaObject::invokeMethod(
+            this, [this, next] { emit FollowUpWanted(next); }, Qt::QueuedConnection);
+    }
+    return result;
 }
 
 void CRenameSession::NoteCriteriaChanged()

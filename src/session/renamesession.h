@@ -229,7 +229,10 @@ public:
     std::optional<RecomputeOutcome> ComputeNames();
     /// Runs one rename command with `options` handed to the run; the answers of the run's questions
     /// are in Run().Options() afterwards. Refused (no result) while busy; Undo and the undo script
-    /// answer with an empty result.
+    /// answer with an empty result but for listAgain. What the result says should follow, the
+    /// session sees to: CriteriaUpdated when Retain Autonumber moved the Numbering start on,
+    /// ListAgainWanted after an undo, and FollowUpWanted (queued) for the command the user chose
+    /// inside the run.
     std::optional<RenameRunResult> RunRenameCommand(RenameRunKind command, const RenameRunOptions& options);
     /// The criteria, or how their active state shows, have changed (the panels wrote them, a
     /// favourite was loaded, the highlight options changed): tells the views.
@@ -248,6 +251,14 @@ signals:
     void NamesRecomputed(const RecomputeOutcome& outcome);
     /// A recompute refused while a recompute or a run went on can run now.
     void RecomputeWanted();
+    /// The session changed the criteria itself (a run's Retain Autonumber moved the Numbering
+    /// start on): the panels show them again.
+    void CriteriaUpdated();
+    /// Files were changed back on disk by an undo: the listed folder is to be listed again.
+    void ListAgainWanted();
+    /// The user chose `command` inside the run that has just returned (the warning's Preview
+    /// button, the preview's Rename button): the views run it as their own command.
+    void FollowUpWanted(RenameRunKind command);
     /// A listing of `folder` has started; the rows were emptied.
     void FolderListingStarted(const QString& folder);
     /// The listing has ended and its rows are in (`stopped`: it was stopped before its end). The

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -627,4 +628,23 @@ TEST_F(ItemCommandsTest, F2OpensTheEditorOfTheOneSelectedRowAndItsNameRenamesOnD
     EXPECT_FALSE(OnDisk("a.txt"));
     EXPECT_TRUE(OnDisk("b.txt"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(ItemCommandsTest, RetainAutonumberCarriesTheNextNumberIntoTheNumberingPanel)
+{
+    StartWith({"a.txt", "b.txt"});
+    dlg->Options().displayWarningMessage = 0;
+    dlg->Options().displayConfirmationMessage = 0;
+    dlg->Options().retainAutonumber = 1;
+    auto* mode = dlg->findChild<QComboBox*>(QStringLiteral("1041"));
+    ASSERT_NE(mode, nullptr);
+    mode->setCurrentIndex(1); // prefix
+    emit mode->activated(1);
+    dlg->Command(32772)->trigger(); // select all
+    ASSERT_SOON(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a.txt"))) != QStringLiteral("a.txt"));
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1060")), Qt::LeftButton);
+    ASSERT_SOON(!OnDisk("a.txt") && !OnDisk("b.txt"));
+    // Two items numbered from 1: the next run starts at 3, and the panel shows it.
+    EXPECT_EQ(dlg->Criteria().numberingStart, QStringLiteral("3"));
+    EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1047"))->text(), QStringLiteral("3"));
 }

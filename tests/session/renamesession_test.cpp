@@ -286,3 +286,37 @@ TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
     EXPECT_EQ(session.Run().Options().logActivity, 0);
     EXPECT_EQ(session.Run().History().Count(), 1);
 }
+
+TEST_F(RenameSessionRunTest, WhatARunSaysShouldFollowIsSeenTo)
+{
+    WriteFile(QStringLiteral("a.txt"), "a");
+    ASSERT_TRUE(PrepareRename(session, m_dir.path(), QStringLiteral("b")));
+    QSignalSpy listAgain(&session, &CRenameSession::ListAgainWanted);
+    QSignalSpy followUp(&session, &CRenameSession::FollowUpWanted);
+
+    // The warning's Preview button: the preview is asked for once the run has returned.
+    options.displayWarningMessage = 1;
+    RenameAnswer preview;
+    preview.button = RenameBox::kIdCancel;
+    preview.preview = true;
+    ui.Then(preview);
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
+    EXPECT_TRUE(followUp.isEmpty()) << "not from inside the run";
+    ASSERT_TRUE(followUp.wait(5000));
+    EXPECT_EQ(followUp.first().at(0).value<RenameRunKind>(), RenameRunKind::Preview);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+
+    // An undo changes files back on disk: the folder is to be listed again.
+    options.displayWarningMessage = 0;
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
+    ASSERT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ba.txt")});
+    EXPECT_TRUE(listAgain.isEmpty());
+    ui.Then(RenameBox::kIdYes);
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Undo, options));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(listAgain.count(), 1);
+    // Nothing left to undo: nothing to list again.
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Undo, options));
+    EXPECT_EQ(listAgain.count(), 1);
+    EXPECT_EQ(followUp.count(), 1);
+}
