@@ -5,6 +5,7 @@
 #include "filelist/filelistmodel.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "program/programservices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ struct WindowFigures
 
 WindowFigures WindowKeystroke(int count, const QString& folder, const QString& settings)
 {
-    CKorvaneDlg dlg;
+    CKorvaneDlg dlg(ProgramSessionServices());
     dlg.SetSettingsPath(settings);
     dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
     dlg.Start({folder});

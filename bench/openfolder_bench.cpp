@@ -39,6 +39,7 @@
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/mainwindowoptions.h"
 #include "mainwnd/recomputescheduler.h"
+#include "program/programservices.h"
 #include "support/memorylayoutstore.h"
 
 #include "app/inifile.h"
@@ -177,7 +178,7 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
 {
     WindowFigures figures;
     const size_t heapBefore = HeapInUse();
-    CKorvaneDlg dlg;
+    CKorvaneDlg dlg(ProgramSessionServices());
     dlg.SetSettingsPath(settings);
     dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
     figures.openMs = TimeMs([&] {
@@ -324,7 +325,7 @@ void WriteRuleSettings(const QString& settings, const QString& favourite)
 /// selected and renamed.
 double WindowWithNewNamesMs(const QString& folder, const QString& settings, int expectedRows)
 {
-    CKorvaneDlg dlg;
+    CKorvaneDlg dlg(ProgramSessionServices());
     dlg.SetSettingsPath(settings);
     dlg.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
     const double ms = TimeMs([&] {

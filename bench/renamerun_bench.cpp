@@ -285,7 +285,8 @@ public:
     }
     bool ShowPreviewDialog(const RenameWorkList&, const PreviewRecord&) override { Fail("the preview was shown"); }
     void PumpMessages() override { PumpWaitingMessages(); }
-    void StartFolderScan() override
+    /// Lists the folder again, as the window does when a run's result asks for it (an undo).
+    void ListAgain()
     {
         ++m_scans;
         m_model.StartFillList(m_folder);
@@ -330,7 +331,7 @@ public:
         m_run.SetRows(m_renameRows.get());
         m_run.SetUi(&m_ui);
     }
-    ~CWindowList() { m_model.StopFillThread(); }
+    ~CWindowList() { m_model.CancelListing(); }
 
     /// Lists `folder` into the model and waits for the end of the listing.
     void Fill(const QString& folder)
@@ -393,7 +394,8 @@ public:
         m_ui.ExpectUndoQuestion();
         QElapsedTimer timer;
         timer.start();
-        m_run.UndoLastRename();
+        if (m_run.UndoLastRename())
+            m_ui.ListAgain();
         const double seconds = Seconds(timer);
         if (!m_ui.UndoAsked() || m_ui.Scans() != 1 || m_run.History().Count() != 0)
             Fail("the undo did not undo the run");

@@ -143,8 +143,9 @@ struct PreviewRecord
 };
 
 /// The main window's side of a rename run: one entry for every question and dialog, and the status
-/// bar, progress popup, message pump and commands. Everything but Ask and ShowPreviewDialog does
-/// nothing by default. UI thread.
+/// bar, progress popup and message pump. What should follow a run (another command, a new listing)
+/// is in its result, not asked of the window. Everything but Ask and ShowPreviewDialog does nothing
+/// by default. UI thread.
 class IRenameRunUi
 {
 public:
@@ -167,20 +168,7 @@ public:
     /// Dispatches the pending window messages.
     virtual void PumpMessages() {}
     virtual void SetWaitCursor(bool on) { Q_UNUSED(on); }
-    /// Posts a menu command to the main window (32837 Rename, 32937 Preview).
-    virtual void PostCommand(int commandId) { Q_UNUSED(commandId); }
-    /// Lists the selected folder again.
-    virtual void StartFolderScan() {}
-    /// Refreshes the panels from the engine's criteria (after the run changed the Numbering start).
-    virtual void RefreshControls() {}
     /// The run computed the names again (Auto Refresh off, or the digitized date wanted fresh
     /// times): the window shows what the recompute found, as after its own.
     virtual void NamesRecomputed(const RecomputeOutcome& outcome) { Q_UNUSED(outcome); }
 };
-
-/// Menu commands the run posts.
-namespace RenameCommand
-{
-constexpr int kRename = 32837;
-constexpr int kPreview = 32937;
-} // namespace RenameCommand

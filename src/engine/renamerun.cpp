@@ -258,7 +258,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         bool previewRequested = false;
         if (BuildRenameConfirmationText(m_names.changedItemCount, previewRequested) != 0) {
             if (previewRequested)
-                m_ui->PostCommand(RenameCommand::kPreview);
+                result.followUp = RenameFollowUp::Preview;
             else
                 CancelWithStatus(Tr("重命名操作已取消"));
             return;
@@ -368,7 +368,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         record.renamedCount = renamedCount;
         m_ui->SetWaitCursor(false);
         if (m_ui->ShowPreviewDialog(list, record))
-            m_ui->PostCommand(RenameCommand::kRename);
+            result.followUp = RenameFollowUp::Rename;
         return;
     }
 
@@ -417,13 +417,12 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         KorvaneCriteria next = m_engine.Criteria();
         next.numberingStart = QString::number(m_names.nextNumberingStart);
         m_engine.SetCriteria(next);
-        m_ui->RefreshControls();
     }
     if ((end.folderRenamed && c.filterSubfolders != 0) || (foldersCreated && !rows.IsFilledDirectly()))
         MessageBox(Tr("一些文件夹已被重命名：如果您想刷新文件夹树和文件列表以反映这些更改，请使用 CTRL+F5。"),
                    MessageBoxFlags::kOk);
     if (!end.goOn && !m_history.IsEmpty())
-        UndoHistory();
+        result.listAgain = UndoHistory();
     if (m_cancel != nullptr)
         m_cancel->WaitForRelease();
     m_ui->SetWaitCursor(false);
@@ -787,19 +786,18 @@ int CRenameRun::BuildRenameConfirmationText(qint64 count, bool& previewRequested
     return 1;
 }
 
-void CRenameRun::UndoLastRename()
+bool CRenameRun::UndoLastRename()
 {
-    if (!m_busy)
-        UndoHistory();
+    return !m_busy && UndoHistory();
 }
 
-void CRenameRun::UndoHistory()
+bool CRenameRun::UndoHistory()
 {
     if (m_history.IsEmpty() || m_ui == nullptr)
-        return;
+        return false;
     if (MessageBox(Tr("是否要撤消所有上次更改？[%1 次更改]").arg(m_history.Count()), RenameBox::kYesNo) !=
         RenameBox::kIdYes)
-        return;
+        return false;
     m_ui->SetWaitCursor(true);
     RenameLogFile log;
     if (m_options.logActivity != 0)
@@ -809,11 +807,10 @@ void CRenameRun::UndoHistory()
     // What could not be restored stays, so that Undo and the undo script can try it again.
     const qsizetype remaining = static_cast<qsizetype>(outcome.remaining.size());
     m_history.Replace(std::move(outcome.remaining));
-    m_ui->StartFolderScan();
     m_ui->SetWaitCursor(false);
     if (outcome.failures.isEmpty()) {
         SetStatus(Tr("上一个修改成功撤销。"));
-        return;
+        return true;
     }
     SetStatus(Tr("撤销未完成：%1 个项目无法恢复。").arg(outcome.failures.size()), true);
     QStringList lines;
@@ -823,6 +820,7 @@ void CRenameRun::UndoHistory()
     if (remaining > 0)
         text += Tr("\n\n其中 %1 个项目的撤销记录已保留：可以再次撤销，或创建撤销脚本。").arg(remaining);
     Ask(RenameQuestionKind::ErrorList, text, RenameBox::kIconError);
+    return true;
 }
 
 void CRenameRun::CreateUndoBatchFile()

@@ -75,9 +75,24 @@ struct RenameRunRequest
     bool manual = false;
 };
 
+/// A command the user asked for from inside a run, to run once it has ended.
+enum class RenameFollowUp
+{
+    None,
+    /// The preview's Rename button.
+    Rename,
+    /// The warning's Preview button.
+    Preview,
+};
+
 /// What one run did.
 struct RenameRunResult
 {
+    /// What the user asked to run next.
+    RenameFollowUp followUp = RenameFollowUp::None;
+    /// Changes were undone on disk (the user cancelled the run and undid it): the folder is to be
+    /// listed again.
+    bool listAgain = false;
     /// Items processed (renamed, moved, copied or changed in time or attributes).
     qint64 processed = 0;
     /// The file operations ran (not stopped by a question or a check, not a preview); the summary
@@ -129,9 +144,10 @@ public:
     /// did not confirm, with `previewRequested` set when the Preview button closed it.
     int BuildRenameConfirmationText(qint64 count, bool& previewRequested);
 
-    /// The Undo command: asks, then undoes the last run (see CUndoHistory::Undo), lists the folder
-    /// again and reports what could not be restored. Nothing while a run is under way.
-    void UndoLastRename();
+    /// The Undo command: asks, then undoes the last run (see CUndoHistory::Undo) and reports what
+    /// could not be restored. True when it undid (the folder is to be listed again); nothing, and
+    /// false, while a run is under way.
+    bool UndoLastRename();
     /// The undo batch file command: asks for a file and writes the history as an sh script.
     void CreateUndoBatchFile();
 
@@ -152,7 +168,8 @@ private:
     void SetStatus(const QString& text, bool flash = false);
     void CancelWithStatus(const QString& text);
     bool CheckBeforeRun(bool preview);
-    void UndoHistory();
+    /// Asks, then undoes the history; true when it undid.
+    bool UndoHistory();
     void RecomputeWhenAutoRefreshIsOff();
     /// Computes the names now (Auto Refresh on, no trace) and tells the window what it found.
     void Recompute();

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -187,38 +186,11 @@ void CFileListModel::CancelListing()
         m_lister.Cancel();
 }
 
-bool CFileListModel::StopFillThread()
-{
-    if (!m_listingRunning)
-        return true;
-    if (m_stopping)
-        return false;
-    m_stopping = true;
-    WaitForListingEnd();
-    m_stopping = false;
-    return true;
-}
-
-void CFileListModel::WaitForListingEnd()
-{
-    if (!m_listingRunning)
-        return;
-    m_lister.Cancel();
-    // Wait with the event loop running: the window stays usable and the batches the worker sent
-    // before it stopped are still taken in, then sorted, as at the end of any listing.
-    QEventLoop loop;
-    const QMetaObject::Connection done = connect(this, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
-    if (m_listingRunning)
-        loop.exec();
-    disconnect(done);
-}
-
 bool CFileListModel::FillListNow(const QString& folder, bool clearFirst, const QString& itemPath)
 {
-    // Items dropped while a folder is still being listed: that listing ends first, or its later rows
-    // would land among the dropped ones (even in a list the drop was meant to replace). Also when a
-    // stop is already waiting for it.
-    WaitForListingEnd();
+    // The listing's later rows would land among these (even in a list they were meant to replace).
+    if (m_listingRunning)
+        return false;
     InvalidateSortedRuns();
     if (clearFirst) {
         m_fillParams.rowIndex = 0;

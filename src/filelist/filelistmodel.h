@@ -107,14 +107,9 @@ public:
     /// Asks a running listing to stop and returns at once; ScanFinished follows once it has
     /// stopped (the rows already listed are kept and sorted).
     void CancelListing();
-    /// Asks a running listing to stop and waits for it with the event loop running, so the window stays
-    /// responsive and the rows already listed arrive (they are sorted and ScanFinished is emitted as
-    /// after a full listing). False when a stop is already under way, else true.
-    bool StopFillThread();
     /// Lists `folder` (or, with `itemPath`, that one item of it) at once on the calling thread, adding
-    /// to the list unless `clearFirst`. A threaded listing that still runs is stopped first (as
-    /// StopFillThread does, ScanFinished included). No sort and no ScanFinished of its own: the caller
-    /// decides what follows.
+    /// to the list unless `clearFirst`. False, and nothing changes, while a threaded listing runs.
+    /// No sort and no ScanFinished of its own: the caller decides what follows.
     bool FillListNow(const QString& folder, bool clearFirst, const QString& itemPath = {});
     bool IsListingRunning() const { return m_listingRunning; }
     /// The list was last filled by FillListNow (cleared by ClearFilledDirectly).
@@ -285,8 +280,6 @@ private:
     void OnListingProgress(const QString& folder);
     void OnListingFinished();
     void AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows);
-    /// Cancels a running listing and waits, with the event loop running, until it has finished.
-    void WaitForListingEnd();
 
     ListItemData* ValidRow(int row) const;
     void ApplyNewName(ListItemData& item, const QString& text) const;
@@ -328,7 +321,6 @@ private:
 
     CFolderListController m_lister;
     bool m_listingRunning = false;
-    bool m_stopping = false;
     bool m_filledDirectly = false;
     QString m_currentFolder;
     int m_tooLongRows = 0;   ///< see TooLongNewNameCount

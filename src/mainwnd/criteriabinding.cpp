@@ -2,6 +2,7 @@
 
 #include "engine/engineutil.h"
 #include "mainwnd/controlids.h"
+#include "session/renamesession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,9 +46,10 @@ QHash<QString, QWidget*> WidgetsByName(const QWidget* root)
 
 } // namespace
 
-CCriteriaBinding::CCriteriaBinding(KorvaneCriteria& value, QObject* parent)
+CCriteriaBinding::CCriteriaBinding(CRenameSession& session, QObject* parent)
     : QObject(parent)
-    , m_value(value)
+    , m_session(session)
+    , m_value(session.Criteria())
 {
     BuildTable();
 }
@@ -289,15 +291,21 @@ void CCriteriaBinding::OnEdited(Control& control, QWidget* source)
         return;
     const quint32 oldLevel = m_value.filterSubfolderLevel;
     switch (control.kind) {
-    case Kind::Text:
-        control.setText(m_value, static_cast<QLineEdit*>(source)->text());
+    case Kind::Text: {
+        const QString text = static_cast<QLineEdit*>(source)->text();
+        m_session.EditCriteria([&](KorvaneCriteria& value) { control.setText(value, text); });
         break;
-    case Kind::Check:
-        control.setInt(m_value, static_cast<QCheckBox*>(source)->isChecked() ? 1 : 0);
+    }
+    case Kind::Check: {
+        const int checked = static_cast<QCheckBox*>(source)->isChecked() ? 1 : 0;
+        m_session.EditCriteria([&](KorvaneCriteria& value) { control.setInt(value, checked); });
         break;
-    case Kind::Combo:
-        control.setInt(m_value, static_cast<QComboBox*>(source)->currentIndex());
+    }
+    case Kind::Combo: {
+        const int index = static_cast<QComboBox*>(source)->currentIndex();
+        m_session.EditCriteria([&](KorvaneCriteria& value) { control.setInt(value, index); });
         break;
+    }
     }
     ShowOthers(control, source);
     ApplyRules(control.id);
@@ -336,7 +344,7 @@ void CCriteriaBinding::NormaliseOnLeave(int controlId)
         if (!path.isEmpty() && !path.endsWith(u'/'))
             path += u'/';
         if (path != m_value.newLocationPath) {
-            m_value.newLocationPath = path;
+            m_session.EditCriteria([&](KorvaneCriteria& value) { value.newLocationPath = path; });
             ShowControl(kIdNewLocationPath);
         }
     } else if (controlId == kIdFilterCondition) {
@@ -344,7 +352,7 @@ void CCriteriaBinding::NormaliseOnLeave(int controlId)
         QString condition = m_value.filterCondition.trimmed();
         condition.replace(u'"', u'\'');
         if (condition != m_value.filterCondition) {
-            m_value.filterCondition = condition;
+            m_session.EditCriteria([&](KorvaneCriteria& value) { value.filterCondition = condition; });
             ShowControl(kIdFilterCondition);
         }
     }
@@ -376,31 +384,31 @@ void CCriteriaBinding::ApplyRules(int controlId)
     switch (controlId) {
     case kIdNameFixed: // a fixed name typed: mode "固定", unless the name pads digits or reformats a date
         if (m_value.nameMode != NameMode::PadDigits && m_value.nameMode != NameMode::ReformatDate) {
-            m_value.nameMode = NameMode::Fixed;
+            m_session.EditCriteria([&](KorvaneCriteria& value) { value.nameMode = NameMode::Fixed; });
             ShowControl(kIdNameMode);
         }
         break;
     case kIdMoveCopyTargetPos:
-        m_value.moveCopyTarget = MoveCopyTarget::ToPosition;
+        m_session.EditCriteria([&](KorvaneCriteria& value) { value.moveCopyTarget = MoveCopyTarget::ToPosition; });
         ShowControl(kIdMoveCopyTarget);
         break;
     case kIdAutoDateCustom:
-        m_value.autoDateFormat = AutoDateFormat::Custom;
+        m_session.EditCriteria([&](KorvaneCriteria& value) { value.autoDateFormat = AutoDateFormat::Custom; });
         ShowControl(kIdAutoDateFormat);
         break;
     case kIdNumberingInsert:
-        m_value.numberingMode = NumberingMode::Insert;
+        m_session.EditCriteria([&](KorvaneCriteria& value) { value.numberingMode = NumberingMode::Insert; });
         ShowControl(kIdNumberingMode);
         break;
     case kIdExtensionFixed:
         if (static_cast<int>(m_value.extensionMode) < static_cast<int>(ExtensionMode::Fixed)) {
-            m_value.extensionMode = ExtensionMode::Fixed;
+            m_session.EditCriteria([&](KorvaneCriteria& value) { value.extensionMode = ExtensionMode::Fixed; });
             ShowControl(kIdExtensionMode);
         }
         break;
     case kIdFilterSubfolderLevel:
         if (m_value.filterSubfolderLevel > 0) {
-            m_value.filterSubfolders = 1;
+            m_session.EditCriteria([&](KorvaneCriteria& value) { value.filterSubfolders = 1; });
             ShowControl(kIdFilterSubfolders);
         }
         break;
@@ -411,7 +419,7 @@ void CCriteriaBinding::ApplyRules(int controlId)
 
 void CCriteriaBinding::SetValue(const KorvaneCriteria& value)
 {
-    m_value = value;
+    m_session.SetCriteria(value);
     ShowValue();
 }
 
@@ -482,6 +490,26 @@ CCriteriaBinding::Control* CCriteriaBinding::Find(int id)
     return nullptr;
 }
 
+int CCriteriaBinding::PanelOfResetButton(int buttonId)
+{
+    static const QHash<int, int> panels = {
+        {kIdRegexReset, PanelId::RegEx},
+        {kIdNameReset, PanelId::Name},
+        {kIdReplaceReset, PanelId::Replace},
+        {kIdCaseReset, PanelId::Case},
+        {kIdRemoveReset, PanelId::Remove},
+        {kIdMoveCopyReset, PanelId::MoveCopy},
+        {kIdAddReset, PanelId::Add},
+        {kIdAutoDateReset, PanelId::AutoDate},
+        {kIdFolderNameReset, PanelId::FolderName},
+        {kIdNumberingReset, PanelId::Numbering},
+        {kIdExtensionReset, PanelId::Extension},
+        {kIdNewLocationReset, PanelId::NewLocation},
+        {kIdNameSegmentReset, PanelId::NameSegment},
+    };
+    return panels.value(buttonId, 0);
+}
+
 int CCriteriaBinding::GroupOf(int controlId) const
 {
     for (const Control& control : m_controls)
@@ -497,7 +525,9 @@ bool CCriteriaBinding::AreFiltersChanged(const KorvaneCriteria& value)
 
 bool CCriteriaBinding::ResetPanel(int groupId)
 {
-    if (!ResetPanelToDefaults(m_value, groupId))
+    bool known = false;
+    m_session.EditCriteria([&](KorvaneCriteria& value) { known = ResetPanelToDefaults(value, groupId); });
+    if (!known)
         return false;
     ShowValue();
     emit CriteriaChanged(groupId);

@@ -8,10 +8,12 @@
 #include <functional>
 #include <vector>
 
+class CRenameSession;
 class QWidget;
 
-/// The one binding between the criteria panels' controls and the criteria value. A change in any
-/// bound control writes the value at once and reports which panel changed; SetValue() puts a whole
+/// The one binding between the criteria panels' controls and the session's criteria. A change in
+/// any bound control writes the criteria through the session at once and reports which panel
+/// changed; SetValue() puts a whole
 /// value into the panels without any change being reported. The engine reads the value and never
 /// a widget. The small rules that tie one control to another (typing a fixed name switches the
 /// Name mode to "固定", ...) act on the value here, so that every window that binds it behaves the
@@ -20,8 +22,8 @@ class CCriteriaBinding : public QObject
 {
     Q_OBJECT
 public:
-    /// `value` is the criteria value the panels edit; it must outlive the binding.
-    explicit CCriteriaBinding(KorvaneCriteria& value, QObject* parent = nullptr);
+    /// The panels edit the criteria of `session`, which must outlive the binding.
+    explicit CCriteriaBinding(CRenameSession& session, QObject* parent = nullptr);
 
     /// Binds the controls found under `root` by their ids and shows the value in them. A control that
     /// is missing is skipped (a window may hold only some panels).
@@ -43,6 +45,10 @@ public:
     /// Whether the Filters differ from their defaults (the listing then filters); see the engine's
     /// AreFiltersChanged.
     static bool AreFiltersChanged(const KorvaneCriteria& value);
+
+    /// The panel (group-box id) the 'R' button `buttonId` resets; 0 for any other button. The
+    /// Filters' reset is not among them: it lists the folder again as well.
+    static int PanelOfResetButton(int buttonId);
 
     /// The id of the group box a control belongs to; 0 for a control that is not bound.
     int GroupOf(int controlId) const;
@@ -106,7 +112,9 @@ private:
     void ShowControl(int id);
     Control* Find(int id);
 
-    KorvaneCriteria& m_value;
+    CRenameSession& m_session;
+    /// The session's criteria, read; written only through the session.
+    const KorvaneCriteria& m_value;
     QPointer<QWidget> m_root;
     std::vector<QPointer<QWidget>> m_otherRoots;
     std::vector<Control> m_controls;

@@ -249,15 +249,18 @@ void CDetachedDialogMain::BuildPanels(CCriteriaBinding& binding)
                 GrowToFitLayout();
         });
 
-        // The panel's buttons (reset, multi-entry editors) act as the main window's.
+        // The panel's buttons act as the main window's: a reset through the binding, the others
+        // as the main window runs them.
         for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
             bool numbered = false;
             const int id = button->objectName().toInt(&numbered);
             if (!numbered || qobject_cast<QCheckBox*>(button) != nullptr)
                 continue;
-            connect(button, &QAbstractButton::clicked, this, [this, id] {
-                if (auto* own = m_main.findChild<QAbstractButton*>(Id(id)))
-                    own->click();
+            connect(button, &QAbstractButton::clicked, this, [this, &binding, id] {
+                if (const int panel = CCriteriaBinding::PanelOfResetButton(id); panel != 0)
+                    binding.ResetPanel(panel);
+                else
+                    m_host.RunPanelButton(id);
             });
         }
 

@@ -22,4 +22,7 @@ public:
     virtual void RenumberCriteriaTitles(QWidget* window) = 0;
     /// The main window's message box: (text, MessageBoxFlags) -> the button pressed.
     virtual int ShowAppMessageBox(const QString& text, unsigned flags) = 0;
+    /// Runs the command of a criteria panel's button `buttonId` that is more than a reset of its
+    /// panel (a multi-entry editor, a browse button, the Filters' apply and reset buttons).
+    virtual void RunPanelButton(int buttonId) = 0;
 };

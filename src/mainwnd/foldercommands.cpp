@@ -244,67 +244,42 @@ void CKorvaneDlg::OnGotoLastPath()
 
 // ---- dropped items ----
 
-void CKorvaneDlg::OnListDrop(QString& path, int& kind, bool ctrlHeld, int index, bool last)
+void CKorvaneDlg::OnListDrop(const QStringList& paths, const QList<int>& kinds, bool ctrlHeld)
 {
-    // Ctrl replaces what the list shows: the first dropped item empties it.
-    const bool clearFirst = ctrlHeld && index == 0;
-    // An item listed already is not listed twice: two rows of one file would rename it twice.
-    if (index == 0) {
-        m_dropListed.clear();
-        m_dropSelected.clear();
-        if (!clearFirst)
-            for (int row = 0; row < m_model->rowCount(); ++row)
-                m_dropListed.insert(m_model->GetItemPath(row));
-    }
-    const int firstNew = clearFirst ? 0 : m_model->rowCount();
-    if (kind == kDropKindFile) {
-        if (clearFirst || !m_dropListed.contains(path))
-            m_model->FillListNow(QFileInfo(path).absolutePath(), clearFirst, path);
-    } else {
-        m_model->FillListNow(path, clearFirst);
-    }
-    for (int row = m_model->rowCount() - 1; row >= firstNew; --row) {
-        const QString itemPath = m_model->GetItemPath(row);
-        if (m_dropListed.contains(itemPath))
-            m_model->DeleteItem(row);
-        else
-            m_dropListed.insert(itemPath);
-    }
+    QList<DroppedItem> items;
+    for (qsizetype index = 0; index < paths.size(); ++index)
+        items.push_back({paths[index], kinds.value(index) != kDropKindFile});
+    // Ctrl replaces what the list shows. A drop the session refuses was refused by AcceptListDrop
+    // before its items were read; one made during a listing joins the rows at its end.
+    m_session.Drop(items, ctrlHeld);
+}
+
+void CKorvaneDlg::OnItemsDropped(const QStringList& files, bool folders)
+{
+    SetStatusText(QString(), false);
+    m_statusBar->SetBusy(false);
     // Dropped files join the selection once the drop is complete (the rows are sorted then): a
     // rename right after the drop acts on them and on what the user had selected, never on a row
     // that merely happens to be first.
-    if (kind == kDropKindFile && m_options.autoSelectAfterDrop != 0)
-        m_dropSelected.insert(path);
-    else if (kind != kDropKindFile && m_options.autoSelectAfterDrop != 0)
-        QMetaObject::invokeMethod(
-            this, [this] { SelectAll(); }, Qt::QueuedConnection);
-    SetStatusText(QString(), false);
-    m_statusBar->SetBusy(false);
-    if (last) {
-        m_dropListed.clear();
-        m_model->SortItems();
-        SelectDroppedRows();
+    if (m_options.autoSelectAfterDrop != 0) {
+        const QSet<QString> dropped(files.begin(), files.end());
+        QItemSelection selection;
+        int current = -1;
+        for (int row = 0; row < Model().rowCount(); ++row) {
+            if (!dropped.contains(Model().GetItemPath(row)))
+                continue;
+            selection.select(Model().index(row, 0), Model().index(row, Model().columnCount() - 1));
+            if (current < 0)
+                current = row;
+        }
+        if (current >= 0) {
+            m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
+            m_list->selectionModel()->setCurrentIndex(Model().index(current, 0), QItemSelectionModel::NoUpdate);
+        }
+        if (folders)
+            QMetaObject::invokeMethod(
+                this, [this] { SelectAll(); }, Qt::QueuedConnection);
     }
     UpdateItemCounts();
     m_recompute->Request();
-}
-
-void CKorvaneDlg::SelectDroppedRows()
-{
-    if (m_dropSelected.isEmpty())
-        return;
-    QItemSelection selection;
-    int current = -1;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (!m_dropSelected.contains(m_model->GetItemPath(row)))
-            continue;
-        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-        if (current < 0)
-            current = row;
-    }
-    m_dropSelected.clear();
-    if (current < 0)
-        return;
-    m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-    m_list->selectionModel()->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
 }

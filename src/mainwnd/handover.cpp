@@ -77,13 +77,13 @@ void CKorvaneDlg::SelectHandOverItems()
 {
     // A listing of another folder that ends (one stopped for the hand-over's own) leaves the names
     // waiting for their folder.
-    if (m_handOverNames.isEmpty() || !SameFolder(m_currentFolder, m_handOverFolder))
+    if (m_handOverNames.isEmpty() || !SameFolder(m_session.CurrentFolder(), m_handOverFolder))
         return;
-    const QList<int> rows = m_model->FindItemsByName(m_handOverNames, false, false);
+    const QList<int> rows = Model().FindItemsByName(m_handOverNames, false, false);
     ClearHandOverList();
     QItemSelection selection;
     for (const int row : rows)
-        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+        selection.select(Model().index(row, 0), Model().index(row, Model().columnCount() - 1));
     m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
     m_list->setFocus();
 }

@@ -113,7 +113,7 @@ void CKorvaneDlg::SetUpHints()
     for (const int id : {kIdRegexMatch, kIdReplaceText, kIdAddPrefix, kIdFilterMask, kIdRemoveFrom, kIdCaseExceptions})
         if (auto* edit = findChild<QLineEdit*>(QString::number(id)))
             connect(edit, &QLineEdit::textChanged, this, [this] {
-                if (!m_session.NextRequest().autoRefreshWarned)
+                if (!m_session.IsAutoRefreshWarned())
                     HideInfoTip();
             });
     // The century hint, after the binding has taken the new format into the criteria.

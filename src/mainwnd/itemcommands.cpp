@@ -60,16 +60,16 @@ public:
     CItemCommands& Commands() { return m_commands; }
 
     QList<int> SelectedRows() const override { return m_dlg.SelectedRowList(); }
-    int RowCount() const override { return m_dlg.m_model->rowCount(); }
-    QString RowPath(int row) const override { return m_dlg.m_model->GetItemPath(row); }
-    bool IsRowFolder(int row) const override { return m_dlg.m_model->IsItemFolder(row); }
-    bool SwapRows(int from, int to) override { return m_dlg.m_model->SwapItems(from, to); }
-    void ShowRow(int row) override { m_dlg.m_list->scrollTo(m_dlg.m_model->index(row, 0)); }
+    int RowCount() const override { return m_dlg.Model().rowCount(); }
+    QString RowPath(int row) const override { return m_dlg.Model().GetItemPath(row); }
+    bool IsRowFolder(int row) const override { return m_dlg.Model().IsItemFolder(row); }
+    bool SwapRows(int from, int to) override { return m_dlg.Model().SwapItems(from, to); }
+    void ShowRow(int row) override { m_dlg.m_list->scrollTo(m_dlg.Model().index(row, 0)); }
     void DeleteRows(const QList<int>& rows) override
     {
         // From the bottom up, so that a removed row does not move the rows still to be removed.
         for (auto row = rows.crbegin(); row != rows.crend(); ++row)
-            m_dlg.m_model->DeleteItem(*row);
+            m_dlg.Model().DeleteItem(*row);
     }
     int ShowMessage(const QString& text, unsigned flags) override
     {
@@ -139,7 +139,7 @@ void CKorvaneDlg::ConnectItemCommands()
                 action->setEnabled(single);
     };
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, updateSingle);
-    connect(m_model, &QAbstractItemModel::modelReset, this, updateSingle);
+    connect(&Model(), &QAbstractItemModel::modelReset, this, updateSingle);
     updateSingle();
 
     // Shift+Delete, which names no command, while the list itself has the focus (never in its name
@@ -152,8 +152,8 @@ void CKorvaneDlg::ConnectItemCommands()
     connect(m_list, &CShellListCtrl::LabelEdited, this, &CKorvaneDlg::OnListEndLabelEdit, Qt::QueuedConnection);
     DropMode drops;
     drops.mask = DropMode::kFiles | DropMode::kFolders | DropMode::kCallback;
-    drops.callback = [this](QString& path, int& kind, bool ctrlHeld, int index, bool last) {
-        OnListDrop(path, kind, ctrlHeld, index, last);
+    drops.dropped = [this](const QStringList& paths, const QList<int>& kinds, bool ctrlHeld) {
+        OnListDrop(paths, kinds, ctrlHeld);
     };
     drops.accept = [this] { return AcceptListDrop(); };
     m_list->SetDropMode(drops);
@@ -183,9 +183,9 @@ int CKorvaneDlg::SingleSelectedRow() const
 
 void CKorvaneDlg::SelectOnlyRow(int row)
 {
-    const QItemSelection selection(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    const QItemSelection selection(Model().index(row, 0), Model().index(row, Model().columnCount() - 1));
     m_list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    m_list->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+    m_list->selectionModel()->setCurrentIndex(Model().index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 // ---- renaming one row ----
@@ -200,7 +200,7 @@ void CKorvaneDlg::OnManualRename()
 
 void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
 {
-    if (row < 0 || row >= m_model->rowCount() || text.isEmpty() || text == m_model->GetItemName(row))
+    if (row < 0 || row >= Model().rowCount() || text.isEmpty() || text == Model().GetItemName(row))
         return;
     if (const QString problem = TypedNameProblem(text); !problem.isEmpty()) {
         ShowAppMessageBox(problem, kMbIconWarning);
@@ -213,14 +213,14 @@ void CKorvaneDlg::OnListEndLabelEdit(int row, const QString& text)
     SelectOnlyRow(row);
     ItemUpdate update;
     update.newName = text;
-    m_model->UpdateItem(row, std::move(update));
+    Model().UpdateItem(row, std::move(update));
     const std::optional<RenameRunResult> result = RunRenameCommand(RenameRunKind::RenameInPlace);
-    if ((!result || result->processed == 0) && row < m_model->rowCount()) {
+    if ((!result || result->processed == 0) && row < Model().rowCount()) {
         // Nothing was renamed (the run said why): the row shows its name unchanged again.
         ItemUpdate reset;
         reset.resetChanges = true;
-        reset.name = m_model->GetItemName(row);
-        m_model->UpdateItem(row, std::move(reset));
+        reset.name = Model().GetItemName(row);
+        Model().UpdateItem(row, std::move(reset));
     }
     m_recompute->Request();
 }
@@ -230,7 +230,7 @@ void CKorvaneDlg::OnDebugNewName()
     const QList<int> rows = SelectedRowList();
     if (rows.isEmpty())
         return;
-    m_session.NextRequest().debugItemIndex = rows.first();
+    m_session.TraceNewName(rows.first());
     m_recompute->Request();
 }
 
@@ -281,7 +281,7 @@ void CKorvaneDlg::OnOpenContainingFolder()
     if (rows.isEmpty())
         return;
     // For a folder this is the folder above it.
-    const QString folder = QFileInfo(m_model->GetItemPath(rows.first())).absolutePath();
+    const QString folder = QFileInfo(Model().GetItemPath(rows.first())).absolutePath();
     const std::shared_ptr<IDesktopLauncher> launcher = m_launcher ? m_launcher : std::make_shared<CDesktopLauncher>();
     if (!launcher->OpenUrl(QUrl::fromLocalFile(folder)))
         ShowAppMessageBox(Tr("无法打开文件夹 ") + folder, kMbOk);
@@ -291,12 +291,12 @@ void CKorvaneDlg::OnShowFileProperties()
 {
     const QList<int> rows = SelectedRowList();
     if (!rows.isEmpty())
-        ShowFileProperties(this, m_model->GetItemPath(rows.first()));
+        ShowFileProperties(this, Model().GetItemPath(rows.first()));
 }
 
 void CKorvaneDlg::OnShowExifInfo()
 {
     const QList<int> rows = SelectedRowList();
     if (!rows.isEmpty())
-        ShowExifProperties(this, m_model->GetItemPath(rows.first()));
+        ShowExifProperties(this, Model().GetItemPath(rows.first()));
 }

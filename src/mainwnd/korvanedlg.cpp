@@ -20,11 +20,8 @@
 #include "engine/criteriaorder.h"
 #include "engine/engineutil.h"
 #include "engine/renamerun.h"
-#include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/filemetadatasource.h"
 #include "filelist/newnameconflicts.h"
-#include "filelist/renamerows.h"
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
@@ -39,7 +36,6 @@
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
-#include "script/scripthost.h"
 #include "script/ui/javascriptdialog.h"
 #include "session/renamecommands.h"
 #include "theme/buttonst.h"
@@ -89,6 +85,15 @@ QString Id(int id)
     return QString::number(id);
 }
 
+// The buttons of the criteria panels.
+constexpr int kPanelButtons[] = {
+    kIdRegexReset,           kIdNameReset,         kIdReplaceReset,     kIdCaseReset,         kIdRemoveReset,
+    kIdMoveCopyReset,        kIdAddReset,          kIdAutoDateReset,    kIdFolderNameReset,   kIdNumberingReset,
+    kIdExtensionReset,       kIdNewLocationReset,  kIdNameSegmentReset, kIdFiltersReset,      kIdFilterMaskApply,
+    kIdFilterConditionApply, kIdNewLocationBrowse, kIdRegexMatchEditor, kIdReplaceTextEditor, kIdCaseExceptionsEditor,
+    kIdFilterMaskEditor,
+};
+
 // Profile sections of the window's own values.
 QString ProfileSection(const char* section)
 {
@@ -131,8 +136,7 @@ void WriteProfileString(const char* section, const char* name, const QString& va
 
 void CKorvaneDlg::SetEscapeSource(ICancelSource* source)
 {
-    m_session.Engine().SetCancelSource(source ? source : m_escapeWatch);
-    m_renameRun->SetCancelSource(source ? source : m_escapeWatch);
+    m_session.SetCancelSource(source ? source : m_escapeWatch);
 }
 
 /// The window's side of a recompute, for the engine.
@@ -158,7 +162,7 @@ private:
 };
 
 /// The window's side of a rename run: the run's dialogs, with its message boxes through the
-/// window's own, and the status bar, the message pump and the commands it posts.
+/// window's own, and the status bar, the progress popup and the message pump.
 class CKorvaneDlg::RenameUi final : public CRenameRunDialogs
 {
 public:
@@ -175,19 +179,6 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
-    void PostCommand(int commandId) override
-    {
-        if (QAction* command = m_dlg.Command(commandId))
-            QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
-    }
-    void StartFolderScan() override { m_dlg.StartFolderScan(); }
-    void RefreshControls() override
-    {
-        // Retain Autonumber moved the Numbering start on.
-        m_dlg.m_session.EditedCriteria().numberingStart = m_dlg.m_session.Engine().Criteria().numberingStart;
-        m_dlg.m_binding->ShowValue();
-    }
-    void NamesRecomputed(const RecomputeOutcome& outcome) override { m_dlg.ApplyRecomputeOutcome(outcome); }
     void ShowProgressPopup(const QString& text) override { m_dlg.ShowRunPopup(text); }
     void CloseProgressPopup() override { m_dlg.CloseRunPopup(); }
 
@@ -294,12 +285,12 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
-CKorvaneDlg::CKorvaneDlg(QWidget* parent)
+CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     : QDialog(parent)
-    , m_binding(std::make_unique<CCriteriaBinding>(m_session.EditedCriteria()))
+    , m_session(std::move(services))
+    , m_binding(std::make_unique<CCriteriaBinding>(m_session))
     , m_recompute(std::make_unique<CRecomputeScheduler>([this] { ComputeAllNewNames(); }))
     , m_hooks(std::make_unique<Hooks>(*this))
-    , m_scriptHost(std::make_unique<CScriptHost>())
     , m_settingsPath(Platform::SettingsIniPath())
 {
     setObjectName(Id(kIdMainDialog));
@@ -307,28 +298,16 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
 
-    m_model = new CFileListModel(this);
-    m_model->SetConditionFactory(std::make_shared<CScriptConditionFactory>());
-    m_metadata = SharedFileMetadataSource();
-    m_model->SetMetadataSource(m_metadata);
     BuildWindow();
     InstallKeyboard();
-    m_rows = std::make_unique<CFileListEngineRows>(*m_model, m_list->selectionModel());
-
-    m_session.Engine().SetRows(m_rows.get());
-    m_session.Engine().SetHooks(m_hooks.get());
-    m_session.Engine().SetScriptHost(m_scriptHost.get());
-    m_session.Engine().SetCancelSource(m_escapeWatch);
-    m_session.Engine().SetMetadata(m_metadata.get());
-
-    m_renameRows = std::make_unique<CFileListRenameRows>(*m_model, m_list->selectionModel());
     m_renameUi = std::make_unique<RenameUi>(*this);
     m_runCommands = std::make_unique<RunCommandsView>(*this);
-    m_renameRun->SetRows(m_renameRows.get());
-    m_renameRun->SetUi(m_renameUi.get());
-    m_renameUi->SetRows(m_renameRows.get());
-    m_renameUi->SetRun(m_renameRun);
-    m_renameRun->SetCancelSource(m_escapeWatch);
+    m_session.SetScreen(m_hooks.get(), m_renameUi.get());
+    m_renameUi->SetRows(&m_session.RunRows());
+    m_renameUi->SetRun(&m_session.Run());
+    // Escape reaches the session's loops through the window's watch unless the start gave one.
+    if (m_session.CancelSource() == nullptr)
+        m_session.SetCancelSource(m_escapeWatch);
 
     m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
     m_recentFolders =
@@ -337,21 +316,29 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
     m_recentFolders->ReadList();
     m_favouritesView = std::make_unique<FavouritesView>(*this);
     m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
-    m_favourites = m_session.Favourites();
+    connect(&m_session, &CRenameSession::NamesRecomputed, this, &CKorvaneDlg::ShowRecomputeOutcome);
+    connect(&m_session, &CRenameSession::CriteriaUpdated, this, [this] { m_binding->ShowValue(); });
+    connect(&m_session, &CRenameSession::ListAgainWanted, this, [this] { StartFolderScan(); });
+    connect(&m_session, &CRenameSession::FollowUpWanted, this, [this](RenameRunKind command) {
+        if (QAction* action = Command(command == RenameRunKind::Rename ? kCmdRename : kCmdPreview))
+            action->trigger();
+    });
     // A recompute refused while a run or a list-wide operation went on is made up for at its end.
     connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();
     SetUpHints();
 
-    connect(m_model, &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
-    connect(m_model, &CFileListModel::ScanFinished, this, &CKorvaneDlg::OnScanFinished);
-    connect(m_model, &CFileListModel::ListingError, this, [this](const QString& message) {
-        m_listingError = message;
-        SetStatusText(message, true);
-    });
-    connect(m_model, &CFileListModel::MaskError, this,
+    connect(&Model(), &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
+    // A listing stopped for another folder ends too: the tree may look into its folder again.
+    connect(&Model(), &CFileListModel::ScanFinished, this, [this] { m_tree->FolderModel()->HoldSubFolderCheck({}); });
+    connect(&m_session, &CRenameSession::FolderListingStarted, this, &CKorvaneDlg::OnListingStarted);
+    connect(&m_session, &CRenameSession::FolderListingEnded, this, &CKorvaneDlg::OnScanFinished);
+    connect(&m_session, &CRenameSession::ItemsDropped, this, &CKorvaneDlg::OnItemsDropped);
+    connect(&Model(), &CFileListModel::ListingError, this,
+            [this](const QString& message) { SetStatusText(message, true); });
+    connect(&Model(), &CFileListModel::MaskError, this,
             [this](const QString& message) { ShowAppMessageBox(message, MessageBoxFlags::kIconError); });
-    connect(m_model, &CFileListModel::ConditionError, this,
+    connect(&Model(), &CFileListModel::ConditionError, this,
             [this](const QString& message) { SetStatusText(message, true); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKorvaneDlg::OnSelectionChanged);
     connect(m_tree, &CShellTreeCtrl::FolderSelected, this, &CKorvaneDlg::OnTreeFolderSelected);
@@ -381,9 +368,8 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
         // The viewer shows the one selected item; with none or several it shows nothing.
         const QItemSelection selection = m_list->selectionModel()->selection();
         const bool one = selection.size() == 1 && selection.first().height() == 1;
-        m_viewer->ShowPicture(one ? m_model->GetItemPath(selection.first().top()) : QString());
-        m_session.NextRequest().criteriaChanged = true;
-        m_session.NextRequest().autoRefreshWarned = false;
+        m_viewer->ShowPicture(one ? Model().GetItemPath(selection.first().top()) : QString());
+        m_session.CriterionEdited();
     });
     UpdateSpecialStatus();
     UpdateItemCounts();
@@ -394,8 +380,7 @@ CKorvaneDlg::CKorvaneDlg(QWidget* parent)
 
 CKorvaneDlg::~CKorvaneDlg()
 {
-    m_pendingScanFolder.clear();
-    m_model->StopFillThread();
+    m_session.StopListing();
 }
 
 const KorvaneCriteria& CKorvaneDlg::Criteria() const
@@ -496,12 +481,12 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 {
     QMenu* file = menuBar->addMenu(Tr("文件(&F)"));
     AddCommand(file, kCmdFileNew, Tr("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N),
-               [this] { m_favourites->OnFileNew(); });
+               [this] { m_session.Favourites()->OnFileNew(); });
     AddCommand(file, kCmdFileOpen, Tr("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O),
-               [this] { m_favourites->OnFileOpen(); });
+               [this] { m_session.Favourites()->OnFileOpen(); });
     AddCommand(file, kCmdFileSave, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
-               [this] { m_favourites->OnFileSave(); });
-    AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_favourites->OnFileSaveAs(); });
+               [this] { m_session.Favourites()->OnFileSave(); });
+    AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_session.Favourites()->OnFileSaveAs(); });
     AddRecentFilesMenu(file);
     file->addSeparator();
     AddCommand(file, kCmdRename, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
@@ -535,7 +520,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
 
     QMenu* actions = menuBar->addMenu(Tr("操作(&A)"));
     AddCommand(actions, kCmdRevertToSaved, Tr("恢复所有条件到最后一次保存(&V)\tCtrl+E"), {},
-               [this] { m_favourites->RevertFavourite(); });
+               [this] { m_session.Favourites()->RevertFavourite(); });
     connect(actions, &QMenu::aboutToShow, this, [this] { UpdateRevertCommand(); });
 
     QMenu* view = menuBar->addMenu(Tr("查看(&V)"));
@@ -623,51 +608,27 @@ void CKorvaneDlg::ConnectPanels()
     connect(m_binding.get(), &CCriteriaBinding::FiltersChanged, this, &CKorvaneDlg::OnFiltersChanged);
     connect(m_binding.get(), &CCriteriaBinding::SpecialBoxClicked, this, &CKorvaneDlg::OnSpecialBoxClicked);
 
-    // The 'R' buttons reset their panel.
-    const std::pair<int, int> resets[] = {
-        {kIdRegexReset, PanelId::RegEx},
-        {kIdNameReset, PanelId::Name},
-        {kIdReplaceReset, PanelId::Replace},
-        {kIdCaseReset, PanelId::Case},
-        {kIdRemoveReset, PanelId::Remove},
-        {kIdMoveCopyReset, PanelId::MoveCopy},
-        {kIdAddReset, PanelId::Add},
-        {kIdAutoDateReset, PanelId::AutoDate},
-        {kIdFolderNameReset, PanelId::FolderName},
-        {kIdNumberingReset, PanelId::Numbering},
-        {kIdExtensionReset, PanelId::Extension},
-        {kIdNewLocationReset, PanelId::NewLocation},
-        {kIdNameSegmentReset, PanelId::NameSegment},
-    };
-    for (const auto& [button, panel] : resets)
-        ConnectButton(button, [this, panel = panel] { m_binding->ResetPanel(panel); });
-    ConnectButton(kIdFiltersReset, [this] {
-        // Filters list the folder again, and only when they had been changed.
-        const bool changed = CCriteriaBinding::AreFiltersChanged(m_session.Criteria());
-        m_binding->ResetPanel(PanelId::Filters);
-        if (changed && m_ready)
-            StartFolderScan();
-    });
+    // The panels' buttons: the 'R' buttons reset their panel, the others run their command (the
+    // detached window's copies of the panels do the same).
+    for (const int id : kPanelButtons) {
+        ConnectButton(id, [this, id] {
+            if (const int panel = CCriteriaBinding::PanelOfResetButton(id); panel != 0)
+                m_binding->ResetPanel(panel);
+            else
+                RunPanelButton(id);
+        });
+    }
     ConnectButton(kIdResetButton, [this] { OnResetAllCriteria(); });
     ConnectButton(kIdRenameButton, [this] { OnRename(); });
     ConnectButton(kIdPreviewButton, [this] { OnPreview(); });
-    ConnectButton(kIdRevertButton, [this] { m_favourites->OnRevertButton(); });
+    ConnectButton(kIdRevertButton, [this] { m_session.Favourites()->OnRevertButton(); });
     ConnectButton(kIdAutoRefreshButton, [this] { OnAutoRefreshButton(); });
     ConnectButton(kIdExpandListButton, [this] { ToggleMaximisedList(); });
     ConnectButton(kIdWidenAddButton, [this] { OnExpandAddButton(); });
-    ConnectButton(kIdFilterMaskApply, [this] { OnRefreshFiles(); });
-    ConnectButton(kIdFilterConditionApply, [this] { OnRefreshFiles(); });
+    ConnectButton(kIdDetachButton, [this] { LaunchSpecial(kIdDetachButton); });
+    ConnectButton(kIdRenamingHelpButton, [this] { LaunchSpecial(kIdRenamingHelpButton); });
     BuildQuickAccessMenu();
     BuildRecentFoldersMenu();
-    ConnectButton(kIdNewLocationBrowse, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
-        if (!folder.isEmpty())
-            SetNewLocationFolder(folder);
-    });
-    // The multi-entry editors, the detach and help buttons open windows of their own.
-    for (const int id : {kIdRegexMatchEditor, kIdReplaceTextEditor, kIdCaseExceptionsEditor, kIdFilterMaskEditor,
-                         kIdDetachButton, kIdRenamingHelpButton})
-        ConnectButton(id, [this, id] { LaunchSpecial(id); });
 
     // Clicks on a Special feature's title, icon, "状态:" caption or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
@@ -698,6 +659,39 @@ void CKorvaneDlg::ConnectPanels()
     }
 }
 
+void CKorvaneDlg::RunPanelButton(int buttonId)
+{
+    switch (buttonId) {
+    case kIdFiltersReset: {
+        // Filters list the folder again, and only when they had been changed.
+        const bool changed = CCriteriaBinding::AreFiltersChanged(m_session.Criteria());
+        m_binding->ResetPanel(PanelId::Filters);
+        if (changed && m_ready)
+            StartFolderScan();
+        break;
+    }
+    case kIdFilterMaskApply:
+    case kIdFilterConditionApply:
+        OnRefreshFiles();
+        break;
+    case kIdNewLocationBrowse: {
+        const QString folder = QFileDialog::getExistingDirectory(this, Tr("选择重命名的文件新位置"));
+        if (!folder.isEmpty())
+            SetNewLocationFolder(folder);
+        break;
+    }
+    case kIdRegexMatchEditor:
+    case kIdReplaceTextEditor:
+    case kIdCaseExceptionsEditor:
+    case kIdFilterMaskEditor:
+        // The multi-entry editors open windows of their own.
+        LaunchSpecial(buttonId);
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- start ----
 
 void CKorvaneDlg::Start(const QStringList& startArguments)
@@ -717,11 +711,11 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     m_options = ReadMainWindowOptions(ini);
     if (!ini.LastError().isEmpty())
         SetStatusText(ini.LastError(), true);
-    m_session.NextRequest().autoRefresh = ReadProfileInt("Settings", "AutoRefresh", 1) != 0;
+    m_session.SetAutoRefresh(ReadProfileInt("Settings", "AutoRefresh", 1) != 0);
     m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
     SetAddPanelWidened(m_band, m_addWidened);
     ApplyOptionsToList();
-    m_favourites->SetCurrentPath(m_options.favouritePath);
+    m_session.Favourites()->SetCurrentPath(m_options.favouritePath);
 
     // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
     bool favouriteLoaded = false;
@@ -734,13 +728,14 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
             folder = info.absoluteFilePath();
         } else if (!argument.isEmpty() && info.isFile() &&
                    info.suffix().compare(QLatin1String("kvn"), Qt::CaseInsensitive) == 0) {
-            if (const Result<> loaded = m_favourites->LoadFavourite(info.absoluteFilePath(), true); !loaded)
+            if (const Result<> loaded = m_session.Favourites()->LoadFavourite(info.absoluteFilePath(), true); !loaded)
                 SetStatusText(loaded.Message(), true);
             favouriteLoaded = true;
         }
     }
     if (!favouriteLoaded && !m_options.favouritePath.isEmpty()) {
-        if (const Result<> loaded = m_favourites->LoadFavourite(m_options.favouritePath, folder.isEmpty()); !loaded)
+        if (const Result<> loaded = m_session.Favourites()->LoadFavourite(m_options.favouritePath, folder.isEmpty());
+            !loaded)
             SetStatusText(loaded.Message(), true);
     }
     if (!folder.isEmpty()) {
@@ -757,7 +752,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
         if (IsNetworkPath(folder) || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
     }
-    m_model->SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
+    Model().SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
     UpdateStatusIndicators();
     UpdateSpecialStatus();
     RenumberCriteriaTitles();
@@ -765,7 +760,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     RestoreLayout();
     ApplyLogoSettings(true);
     findChild<QPushButton*>(Id(kIdAutoRefreshButton))
-        ->setText(m_session.NextRequest().autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        ->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
     if (ReadProfileInt("Settings", "firstrun", 1) != 0) {
         if (auto* hint = findChild<QLabel*>(Id(kIdRenamePairsIndicator))) {
@@ -804,16 +799,16 @@ void CKorvaneDlg::ApplyOptionsToList()
     // The list's selection is always by row (the engine renames selected rows); the option
     // changes only how much of a selected row shows the highlight.
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_model->SetLogicalSort(m_options.logicalSorting != 0);
-    m_model->SetSizeMode(m_options.displayFileSizesAs);
-    m_model->SetChangedFirst(m_options.groupAffectedFiles != 0);
-    m_model->SetFilesFoldersTogether(m_options.sortFilesFoldersTogether != 0);
-    m_model->SetAllowFolderCreation(m_options.allowFolderCreation != 0);
-    m_model->SetHighlightNameChanges(m_options.highlightNameChanges != 0);
+    Model().SetLogicalSort(m_options.logicalSorting != 0);
+    Model().SetSizeMode(m_options.displayFileSizesAs);
+    Model().SetChangedFirst(m_options.groupAffectedFiles != 0);
+    Model().SetFilesFoldersTogether(m_options.sortFilesFoldersTogether != 0);
+    Model().SetAllowFolderCreation(m_options.allowFolderCreation != 0);
+    Model().SetHighlightNameChanges(m_options.highlightNameChanges != 0);
     ApplyDrawOptions();
     const QString custom = m_options.customColumnContent.trimmed();
     if (!custom.isEmpty()) {
-        m_model->SetCustomColumnContent(custom);
+        Model().SetCustomColumnContent(custom);
         m_options.extractExifData = 1;
         m_options.extractWindowsProperties = 1;
         m_list->ShowColumn(kColumnCustom, true);
@@ -829,18 +824,18 @@ void CKorvaneDlg::ApplyOptionsToList()
     engine.includeDateJs = m_options.includeDateJs;
     engine.linkFilesByExtension = m_options.linkFilesByExtension;
     engine.linkedExtensions = m_options.linkedExtensions;
-    m_session.Engine().SetOptions(engine);
+    m_session.SetEngineOptions(engine);
 }
 
 // ---- settings and exit ----
 
 bool CKorvaneDlg::SaveSettings()
 {
-    m_options.favouritePath = m_favourites->CurrentPath();
-    m_options.customColumnContent = m_model->GetCustomColumnContent();
-    m_options.sortColumn = std::max(0, m_model->GetSortColumn());
-    m_options.sortDir = m_model->IsSortAscending() ? 1 : 0;
-    m_options.displayFileSizesAs = m_model->GetSizeMode();
+    m_options.favouritePath = m_session.Favourites()->CurrentPath();
+    m_options.customColumnContent = Model().GetCustomColumnContent();
+    m_options.sortColumn = std::max(0, Model().GetSortColumn());
+    m_options.sortDir = Model().IsSortAscending() ? 1 : 0;
+    m_options.displayFileSizesAs = Model().GetSizeMode();
     QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
     CINIFile ini;
     ini.SetPath(m_settingsPath);
@@ -859,7 +854,7 @@ void CKorvaneDlg::SaveLayout()
     WriteProfileInt("Main Window", "Splitter Hidden", m_splitter->isHidden() ? 1 : 0);
     if (!m_splitter->isHidden() && m_splitter->Position() > 0)
         WriteProfileInt("Main Window", "Splitter Left", m_splitter->Position());
-    WriteProfileInt("Settings", "AutoRefresh", m_session.NextRequest().autoRefresh ? 1 : 0);
+    WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
     if (!folder.isEmpty())
@@ -953,10 +948,8 @@ void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
     // Enter never closes the main window; Escape stops a running script instead of closing it.
     if (event->key() == Qt::Key_Escape) {
         InterruptRunningScripts();
-        if (m_session.IsListing()) {
-            m_pendingScanFolder.clear();
-            m_model->StopFillThread();
-        }
+        if (m_session.IsListing())
+            m_session.StopListing();
         event->accept();
         return;
     }
@@ -1011,7 +1004,7 @@ void CKorvaneDlg::SetStatusText(const QString& text, bool flash)
 
 void CKorvaneDlg::UpdateItemCounts()
 {
-    const int count = m_model->rowCount();
+    const int count = Model().rowCount();
     // Counted from the selection's ranges: a list of a million selected indexes is not built.
     qsizetype selected = 0;
     for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
@@ -1125,8 +1118,7 @@ void CKorvaneDlg::OnCriteriaChanged(int groupId)
         return;
     if (QWidget* box = findChild<QWidget*>(Id(groupId)))
         box->update();
-    m_session.NextRequest().criteriaChanged = true;
-    m_session.NextRequest().autoRefreshWarned = false;
+    m_session.CriterionEdited();
     m_recompute->Request();
 }
 
@@ -1401,7 +1393,7 @@ void CKorvaneDlg::SetCriteria(const KorvaneCriteria& criteria)
         if (QWidget* box = findChild<QWidget*>(Id(panel)))
             box->update();
     if (m_ready) {
-        m_session.NextRequest().criteriaChanged = true;
+        m_session.CriteriaReplaced();
         m_recompute->Request();
     }
 }
@@ -1414,11 +1406,9 @@ void CKorvaneDlg::OnResetAllCriteria()
     UpdateSpecialStatus();
     if (filtersChanged && m_ready)
         StartFolderScan();
-    if (!m_session.NextRequest().autoRefresh) {
+    if (!m_session.IsAutoRefresh()) {
         // Reset computes at once even with Auto Refresh off, and leaves it off.
-        m_session.NextRequest().autoRefresh = true;
-        m_recompute->RunNow();
-        m_session.NextRequest().autoRefresh = false;
+        m_session.WithForcedRecompute([this] { m_recompute->RunNow(); });
     }
 }
 
@@ -1428,12 +1418,12 @@ void CKorvaneDlg::ComputeAllNewNames()
 {
     if (!m_session.IsListing())
         UpdateItemCounts();
-    if (const std::optional<RecomputeOutcome> outcome = m_session.ComputeNames())
-        ApplyRecomputeOutcome(*outcome);
+    // What the computation found shows through the session's NamesRecomputed.
+    m_session.ComputeNames();
     // What the run would refuse shows before Rename: two rows that end at one path (unless the run
     // numbers duplicates itself) and names longer than the file system takes.
-    const NewNameConflicts conflicts = FindNewNameConflicts(*m_model, m_options.preventDuplicates == 0);
-    m_model->SetDuplicateNewNames(conflicts.duplicate);
+    const NewNameConflicts conflicts = FindNewNameConflicts(Model(), m_options.preventDuplicates == 0);
+    Model().SetDuplicateNewNames(conflicts.duplicate);
     if (conflicts.duplicates > 0 || conflicts.tooLong > 0) {
         QStringList notes;
         if (conflicts.duplicates > 0)
@@ -1448,32 +1438,23 @@ void CKorvaneDlg::ComputeAllNewNames()
     emit NamesComputed();
 }
 
-void CKorvaneDlg::ApplyRecomputeOutcome(const RecomputeOutcome& outcome)
+void CKorvaneDlg::ShowRecomputeOutcome(const RecomputeOutcome& outcome)
 {
-    if (outcome.status == RecomputeStatus::Refused)
-        return;
     // The requests queued before the computation are answered by it. A computation run by the
     // scheduler keeps the requests made while it ran: they give one more.
     m_recompute->DropQueued();
     if (outcome.status == RecomputeStatus::AutoRefreshOff) {
-        if (!outcome.autoRefreshWarning.isEmpty()) {
+        if (!outcome.autoRefreshWarning.isEmpty())
             ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
-            m_session.NextRequest().autoRefreshWarned = true;
-        }
-        m_session.NextRequest().criteriaChanged = false;
         UpdateItemCounts();
         return;
     }
-    m_session.NextRequest().autoRefreshWarned = false;
     for (const ColumnVisibility& column : outcome.columns)
         m_list->ShowColumn(column.column, column.show);
-    if (outcome.debugTraceShown)
-        m_session.NextRequest().debugItemIndex = -1;
     if (outcome.status != RecomputeStatus::Computed) {
         UpdateItemCounts();
         return;
     }
-    m_session.SetComputedNames(outcome);
     if (outcome.cancelled) {
         // Escape stopped the computation: the half-computed selection is given up.
         QTimer::singleShot(200, this, [this] {
@@ -1491,7 +1472,7 @@ void CKorvaneDlg::ResetRowChanges(int row)
 {
     ItemUpdate update;
     update.resetChanges = true;
-    m_model->UpdateItem(row, std::move(update));
+    Model().UpdateItem(row, std::move(update));
 }
 
 void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -1500,7 +1481,7 @@ void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItem
     // A row that is no longer selected never shows a pending change.
     for (const QItemSelectionRange& range : deselected)
         for (int row = range.top(); row <= range.bottom(); ++row)
-            if (m_model->HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
+            if (Model().HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
                 ResetRowChanges(row);
     m_recompute->Request();
     NoteSelectionBurst();
@@ -1517,57 +1498,33 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_tree->SelectedFolder();
     if (path.isEmpty())
         path = m_pathBox->text().trimmed();
-    m_reselectPaths.clear();
     if (!CheckFolder(path))
         return;
-    if (m_model->IsListingRunning()) {
-        // Waiting here for the listing to stop would run a nested event loop, inside which a
-        // further request could only be dropped: the request waits instead, and the listing that
-        // runs is asked to stop; its end starts the request.
-        m_pendingScanFolder = path;
-        m_pathBox->setText(path);
-        m_model->CancelListing();
-        return;
-    }
-    m_pendingScanFolder.clear();
-    // A new listing reads the metadata again.
-    CFileMetadataSource::ClearPropertyCaches();
-    m_currentFolder = path;
-    OnListingStarts(path);
     m_pathBox->setText(path);
+    UpdateListingOptions();
+    m_session.List(path);
+}
 
-    const KorvaneCriteria& c = m_session.Criteria();
-    FillParams params;
-    params.mask = c.filterMask;
-    params.caseSensitive = c.filterMatchCase != 0;
-    params.useRegex = c.filterUseRegex != 0;
-    params.listFiles = c.filterFiles != 0;
-    params.listFolders = c.filterFolders != 0;
-    params.includeSubFolders = c.filterSubfolders != 0;
-    params.subFolderDepth = int(c.filterSubfolderLevel);
-    params.includeHidden = c.filterHidden != 0;
-    params.minNameLength = ParseLengthText(c.filterMinNameLength);
-    params.minPathLength = ParseLengthText(c.filterMinPathLength);
-    params.maxNameLength = ParseLengthText(c.filterMaxNameLength);
-    params.maxPathLength = ParseLengthText(c.filterMaxPathLength);
-    params.condition = c.filterCondition;
-    params.showIcons = m_options.displayIcons != 0;
-    params.readExif = m_options.extractExifData != 0;
-    params.readId3 = m_options.extractId3Data != 0;
-    params.readWindowsProperties = m_options.extractWindowsProperties != 0;
-    params.includeSugarJs = m_options.includeSugarJs != 0;
-    params.includeDateJs = m_options.includeDateJs != 0;
-    m_model->SetFillParams(params);
-    m_session.ListingStarted();
-    m_listingError.clear();
+void CKorvaneDlg::UpdateListingOptions()
+{
+    ListingOptions listing;
+    listing.showIcons = m_options.displayIcons != 0;
+    listing.readExif = m_options.extractExifData != 0;
+    listing.readId3 = m_options.extractId3Data != 0;
+    listing.readWindowsProperties = m_options.extractWindowsProperties != 0;
+    listing.includeSugarJs = m_options.includeSugarJs != 0;
+    listing.includeDateJs = m_options.includeDateJs != 0;
+    m_session.SetListingOptions(listing);
+}
+
+void CKorvaneDlg::OnListingStarted(const QString& folder)
+{
+    OnListingStarts(folder);
+    m_pathBox->setText(folder);
     m_listingClock.start();
     m_statusBar->SetBusy(false);
     // The tree looks inside the folder for sub-folders once the list has read it, not meanwhile.
-    m_tree->FolderModel()->HoldSubFolderCheck(path);
-    if (!m_model->StartFillList(path)) {
-        m_session.ListingEnded();
-        m_tree->FolderModel()->HoldSubFolderCheck({});
-    }
+    m_tree->FolderModel()->HoldSubFolderCheck(folder);
     UpdateItemCounts();
     m_recompute->Request();
 }
@@ -1577,60 +1534,20 @@ void CKorvaneDlg::OnScanProgress()
     // A listing that takes longer than two seconds turns the status bar to its busy colours.
     if (!m_statusBar->IsBusy() && m_listingClock.isValid() && m_listingClock.elapsed() >= 2001)
         m_statusBar->SetBusy(true);
-    SetStatusText(Tr("按 ESC 键取消。扫描文件夹") + m_model->CurrentFolder() + QStringLiteral("..."), false);
+    SetStatusText(Tr("按 ESC 键取消。扫描文件夹") + Model().CurrentFolder() + QStringLiteral("..."), false);
 }
 
-void CKorvaneDlg::OnScanFinished()
+void CKorvaneDlg::OnScanFinished(bool stopped)
 {
-    m_tree->FolderModel()->HoldSubFolderCheck({});
-    if (!m_pendingScanFolder.isEmpty()) {
-        // The listing was stopped for a folder asked for since: list that one, once whoever waits
-        // for this end has gone on. The window counts as listing until then, so nobody takes the
-        // stopped listing's rows for the asked folder's.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_session.ListingEnded();
-                const QString next = std::exchange(m_pendingScanFolder, QString());
-                if (!next.isEmpty() && !m_model->IsListingRunning()) {
-                    // What the request asked to select again was set while it waited.
-                    QSet<QString> reselect = std::exchange(m_reselectPaths, QSet<QString>());
-                    StartFolderScan(next);
-                    m_reselectPaths = std::move(reselect);
-                }
-                if (!m_session.IsListing()) {
-                    m_statusBar->SetBusy(false);
-                    UpdateItemCounts();
-                }
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    m_session.ListingEnded();
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
-    SetStatusText(m_currentFolder, false);
+    SetStatusText(stopped ? Tr("Scan aborted - list may be incomplete") : m_session.CurrentFolder(), false);
     SelectHandOverItems();
-    if (!m_reselectPaths.isEmpty()) {
-        // The folder was read again for an option: what was selected stays selected.
-        QItemSelection selection;
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            if (!m_reselectPaths.contains(m_model->GetItemPath(row)))
-                continue;
-            int last = row;
-            while (last + 1 < m_model->rowCount() && m_reselectPaths.contains(m_model->GetItemPath(last + 1)))
-                ++last;
-            selection.select(m_model->index(row, 0), m_model->index(last, m_model->columnCount() - 1));
-            row = last;
-        }
-        m_reselectPaths.clear();
-        m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-    }
     if (m_options.autoSelectEntries != 0)
         SelectAll();
     // A folder that could not be read is said so, not shown as an empty folder.
-    if (!m_listingError.isEmpty())
-        SetStatusText(m_listingError, true);
+    if (!m_session.ListingError().isEmpty())
+        SetStatusText(m_session.ListingError(), true);
     m_recompute->Request();
     emit ListingFinished();
 }
@@ -1689,9 +1606,9 @@ void CKorvaneDlg::SelectNone()
 
 void CKorvaneDlg::OnInvertSelection()
 {
-    if (RefuseWhileListing() || m_model->rowCount() == 0)
+    if (RefuseWhileListing() || Model().rowCount() == 0)
         return;
-    const QItemSelection all(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+    const QItemSelection all(Model().index(0, 0), Model().index(Model().rowCount() - 1, Model().columnCount() - 1));
     m_list->selectionModel()->select(all, QItemSelectionModel::Toggle);
 }
 
@@ -1699,8 +1616,8 @@ void CKorvaneDlg::OnListDblClk(int row)
 {
     if (m_session.IsListing() || row < 0)
         return;
-    const QString path = m_model->GetItemPath(row);
-    if (m_model->IsItemFolder(row)) {
+    const QString path = Model().GetItemPath(row);
+    if (Model().IsItemFolder(row)) {
         if (SelectTreeFolder(path) != QDir::cleanPath(path))
             StartFolderScan(path);
         return;
@@ -1841,14 +1758,13 @@ void CKorvaneDlg::OnExpandAddButton()
 
 void CKorvaneDlg::OnAutoRefreshButton()
 {
-    m_session.NextRequest().autoRefresh = !m_session.NextRequest().autoRefresh;
-    if (m_session.NextRequest().autoRefresh) {
+    m_session.SetAutoRefresh(!m_session.IsAutoRefresh());
+    if (m_session.IsAutoRefresh()) {
         HideInfoTip();
         m_recompute->Request();
     }
-    m_session.NextRequest().criteriaChanged = true;
-    m_session.NextRequest().autoRefreshWarned = false;
-    WriteProfileInt("Settings", "AutoRefresh", m_session.NextRequest().autoRefresh ? 1 : 0);
+    m_session.CriterionEdited();
+    WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
-        button->setText(m_session.NextRequest().autoRefresh ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+        button->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 }

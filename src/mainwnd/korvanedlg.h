@@ -22,11 +22,7 @@ class CCriteriaBinding;
 class CDetachedDialogMain;
 class CDialogStatus;
 class CStatusPopup;
-class CFileListEngineRows;
-class CFileListRenameRows;
-class CRenameRun;
 class CFileListModel;
-class CFileMetadataSource;
 class CEscapeWatch;
 class CHelpTooltip;
 class CInfoTip;
@@ -40,7 +36,6 @@ class CSYRecentFileList;
 class CHelpCommands;
 class CRecentEntryCommands;
 class IDesktopLauncher;
-class CScriptHost;
 class CTreeListPane;
 class CWndImage;
 class CXHTMLStaticKVN;
@@ -76,7 +71,9 @@ public:
     /// Shows a message box: (text, MessageBoxFlags) -> the button pressed (MessageBoxFlags::kId...).
     using MessageBoxHook = std::function<int(const QString& text, unsigned flags)>;
 
-    explicit CKorvaneDlg(QWidget* parent = nullptr);
+    /// `services` are the outside services the window's session works with (the program's start
+    /// builds them); a null cancel source is replaced by the window's Escape watch.
+    explicit CKorvaneDlg(SessionServices services, QWidget* parent = nullptr);
     ~CKorvaneDlg() override;
 
     /// Replaces the message box (tests, and the program's own box once it is wired).
@@ -99,7 +96,7 @@ public:
     const KorvaneCriteria& Criteria() const;
     const MainWindowOptions& Options() const { return m_options; }
     MainWindowOptions& Options() { return m_options; }
-    CFileListModel& Model() const { return *m_model; }
+    CFileListModel& Model() const { return m_session.Rows(); }
     CShellListCtrl* List() const { return m_list; }
     CCriteriaBinding& Binding() const { return *m_binding; }
     CRecomputeScheduler& Recompute() const { return *m_recompute; }
@@ -108,7 +105,7 @@ public:
     /// The renaming state under the window, shared with the detached criteria window.
     CRenameSession& Session() { return m_session; }
     bool IsReady() const { return m_ready; }
-    bool IsAutoRefresh() const { return m_session.NextRequest().autoRefresh; }
+    bool IsAutoRefresh() const { return m_session.IsAutoRefresh(); }
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
     QString StatusText(int pane) const;
     /// The list's size state: 0 normal, 1 expanded, 2 maximised.
@@ -207,6 +204,7 @@ private:
     // IDetachedHost
     int FontZoom() const override { return m_fontZoom; }
     bool HighlightActiveCriteria() const override { return m_options.highlightActiveCriteria != 0; }
+    void RunPanelButton(int buttonId) override;
     void OnSpecialBoxClicked(int boxId, bool checked);
     /// Opens the dialog of a command (Special panel, About, Jump to Path, Zoom); a window that is not
     /// built yet says so.
@@ -221,11 +219,15 @@ private:
     void ZoomEdit(QLineEdit* edit);
     void ComputeAllNewNames();
     /// Shows what a recompute found (columns, status, the Auto Refresh warning, Escape's
-    /// deselection) and keeps its counts when it computed names.
-    void ApplyRecomputeOutcome(const RecomputeOutcome& outcome);
+    /// deselection); the session has kept what it keeps of it.
+    void ShowRecomputeOutcome(const RecomputeOutcome& outcome);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    /// The options the listings read, from the window's options, for the session.
+    void UpdateListingOptions();
+    void OnListingStarted(const QString& folder);
     void OnScanProgress();
-    void OnScanFinished();
+    /// The session's listing has ended (`stopped`: by Escape or at exit).
+    void OnScanFinished(bool stopped);
     void OnTreeFolderSelected(const QString& folder);
     void OnPathEntered();
     void OnGoUp();
@@ -245,15 +247,6 @@ private:
     std::unique_ptr<Hooks> m_hooks;
     /// The window as the session's favourites commands see it.
     std::unique_ptr<FavouritesView> m_favouritesView;
-    std::unique_ptr<CScriptHost> m_scriptHost;
-    std::shared_ptr<CFileMetadataSource> m_metadata;
-    CFileListModel* m_model = nullptr;
-    std::unique_ptr<CFileListEngineRows> m_rows;
-    /// The session's favourites commands (null until the constructor has wired them).
-    CFavouriteCommands* m_favourites = nullptr;
-    std::unique_ptr<CFileListRenameRows> m_renameRows;
-    /// The session's rename run.
-    CRenameRun* m_renameRun = &m_session.Run();
     std::unique_ptr<RenameUi> m_renameUi;
     /// The rename commands over the window's view of a run's end.
     std::unique_ptr<RunCommandsView> m_runCommands;
@@ -277,14 +270,8 @@ private:
     MessageBoxHook m_messageBox;
     std::function<int(QDialog&)> m_dialogRunner;
     QString m_settingsPath;
-    QString m_currentFolder;
-    QString m_listingError;        ///< why the last listing could not read its folder ("" when it could)
-    QSet<QString> m_reselectPaths; ///< items to select again when the running listing ends
     QStringList m_handOverNames;
     bool m_ready = false;
-    /// A folder asked for while a listing ran: listed as soon as that listing has stopped (the
-    /// latest request wins). Empty when none waits.
-    QString m_pendingScanFolder;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
     /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
@@ -361,7 +348,7 @@ private:
     bool ListDragEvent(QEvent* event);
     /// Whether items dropped on the list may join it now: not while a rename run or a list-wide
     /// operation works on the rows (the user is told, once per drop). A listing is no reason:
-    /// the drop waits for its end.
+    /// the drop is queued until its end.
     bool AcceptListDrop();
     void WatchVolumes();
     QByteArray ReadMountTable() const;
@@ -591,9 +578,9 @@ public:
     /// folder. Does nothing while it runs already or without a deferred folder.
     void OnGotoLastPath();
     QString DeferredGotoPath() const { return m_deferredGotoPath; }
-    /// One dropped item (the list's drop callback): a file adds that one item, a folder its items;
-    /// Ctrl on the first item empties the list first; the last item sorts the list.
-    void OnListDrop(QString& path, int& kind, bool ctrlHeld, int index, bool last);
+    /// Items dropped on the list (its drop callback): a file adds that one item, a folder its
+    /// items; with Ctrl they replace the list. During a listing they join its rows at its end.
+    void OnListDrop(const QStringList& paths, const QList<int>& kinds, bool ctrlHeld);
 
     /// F2: opens the name editor of the one selected row.
     void OnManualRename();
@@ -633,9 +620,9 @@ private:
     /// The one selected row; -1 with none or several.
     int SingleSelectedRow() const;
     void SelectOnlyRow(int row);
-    /// Adds the rows of the files the finished drop brought (Auto Select Entries After Drag and
-    /// Drop) to the selection.
-    void SelectDroppedRows();
+    /// A drop's items are in the list: with Auto Select Entries After Drag and Drop, the dropped
+    /// files join the selection (and everything is selected when folders were dropped).
+    void OnItemsDropped(const QStringList& files, bool folders);
     /// The item commands over the window's view of its rows, made on first use; a child object
     /// of the window.
     ItemsView& Items();
@@ -646,9 +633,6 @@ private:
     std::shared_ptr<IDesktopLauncher> m_launcher;
     QString m_deferredGotoPath;
     bool m_gotoPathRunning = false;
-    /// The paths listed while one drop is taken in, so that no item is listed twice.
-    QSet<QString> m_dropListed;
-    QSet<QString> m_dropSelected; // the files of the drop under way that join the selection
 
     // ---- first-use hints and multi-entry editors ----
 public:

@@ -88,27 +88,27 @@ public:
         : QObject(&dlg)
         , m_dlg(dlg)
         , m_commands(dlg.m_session, *this)
-        , m_clipboard(dlg.m_session, *dlg.m_model, *this)
+        , m_clipboard(dlg.m_session, dlg.Model(), *this)
     {}
     CListCommands& Commands() { return m_commands; }
     CListClipboardCommands& Clipboard() { return m_clipboard; }
 
-    int RowCount() const override { return m_dlg.m_model->rowCount(); }
+    int RowCount() const override { return m_dlg.Model().rowCount(); }
     bool IsRowSelected(int row) const override { return m_dlg.m_list->selectionModel()->isRowSelected(row, {}); }
     bool HasSelection() const override { return m_dlg.m_list->selectionModel()->hasSelection(); }
-    bool RowHasChanges(int row) const override { return m_dlg.m_model->HasItemChanges(row); }
-    void DeleteRow(int row) override { m_dlg.m_model->DeleteItem(row); }
+    bool RowHasChanges(int row) const override { return m_dlg.Model().HasItemChanges(row); }
+    void DeleteRow(int row) override { m_dlg.Model().DeleteItem(row); }
     void DeleteAllRows() override
     {
         m_dlg.m_list->clearSelection();
-        m_dlg.m_model->DeleteAllItems();
+        m_dlg.Model().DeleteAllItems();
     }
     void SelectAll() override { m_dlg.SelectAll(); }
     void ShuffleRows() override
     {
-        m_dlg.m_model->SetRandomOrder(true);
-        m_dlg.m_model->SortItems();
-        m_dlg.m_model->SetRandomOrder(false);
+        m_dlg.Model().SetRandomOrder(true);
+        m_dlg.Model().SortItems();
+        m_dlg.Model().SetRandomOrder(false);
     }
     void RecomputeNow() override { m_dlg.m_recompute->RunNow(); }
     void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
@@ -124,10 +124,10 @@ public:
         m_dlg.m_list->clearSelection();
         QItemSelection chosen;
         for (const int row : rows)
-            chosen.select(m_dlg.m_model->index(row, 0), m_dlg.m_model->index(row, m_dlg.m_model->columnCount() - 1));
+            chosen.select(m_dlg.Model().index(row, 0), m_dlg.Model().index(row, m_dlg.Model().columnCount() - 1));
         selection->select(chosen, QItemSelectionModel::Select);
         if (!rows.isEmpty()) {
-            const QModelIndex first = m_dlg.m_model->index(rows.first(), 0);
+            const QModelIndex first = m_dlg.Model().index(rows.first(), 0);
             selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
             m_dlg.m_list->scrollTo(first);
         }
@@ -214,9 +214,9 @@ void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& glob
     own->addSeparator();
     // Items the desktop moved to the trash leave the list; the others stay and are reported.
     connect(&menu, &CShellContextMenu::ItemsTrashed, this, [this](const QStringList& trashed) {
-        for (int row = m_model->rowCount() - 1; row >= 0; --row)
-            if (trashed.contains(m_model->GetItemPath(row)))
-                m_model->DeleteItem(row);
+        for (int row = Model().rowCount() - 1; row >= 0; --row)
+            if (trashed.contains(Model().GetItemPath(row)))
+                Model().DeleteItem(row);
         UpdateItemCounts();
     });
     menu.ShowContextMenu(globalPos);
@@ -224,25 +224,24 @@ void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& glob
 
 void CKorvaneDlg::MoveListRow(int from, int to)
 {
-    const int count = m_model->rowCount();
+    const int count = Model().rowCount();
     if (from < 0 || from >= count || to < 0 || to > count || to == from)
         return;
-    if (!m_model->InsertItemCopy(from, to))
+    if (!Model().InsertItemCopy(from, to))
         return;
     // The copy went in before the old place: the old row moved down by one.
     const int old = to < from ? from + 1 : from;
-    m_model->DeleteItem(old);
+    Model().DeleteItem(old);
     const int moved = to < from ? to : to - 1;
-    m_list->selectionModel()->select(m_model->index(moved, 0),
+    m_list->selectionModel()->select(Model().index(moved, 0),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_list->selectionModel()->setCurrentIndex(m_model->index(moved, 0), QItemSelectionModel::NoUpdate);
+    m_list->selectionModel()->setCurrentIndex(Model().index(moved, 0), QItemSelectionModel::NoUpdate);
     m_recompute->Request();
 }
 
 bool CKorvaneDlg::AcceptListDrop()
 {
-    const SessionBusy busy = m_session.Busy();
-    if (busy != SessionBusy::Recomputing && busy != SessionBusy::Renaming)
+    if (m_session.AcceptsDrop())
         return true;
     // Told after the drop has returned: a message box inside it would hold the file manager's drag
     // until the box is closed.
@@ -288,17 +287,17 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
         // A line shows where the row goes: before the row under the pointer, else after the last.
         if (!m_dropMark)
             m_dropMark = new QRubberBand(QRubberBand::Line, viewport);
-        const int lastRow = m_model->rowCount() - 1;
-        const int markY = hit >= 0 ? m_list->visualRect(m_model->index(hit, 0)).top()
-                                   : (lastRow >= 0 ? m_list->visualRect(m_model->index(lastRow, 0)).bottom() + 1 : 0);
+        const int lastRow = Model().rowCount() - 1;
+        const int markY = hit >= 0 ? m_list->visualRect(Model().index(hit, 0)).top()
+                                   : (lastRow >= 0 ? m_list->visualRect(Model().index(lastRow, 0)).bottom() + 1 : 0);
         m_dropMark->setGeometry(0, std::max(0, markY - 1), viewport->width(), 2);
         m_dropMark->setVisible(viewport->rect().contains(point));
         const int top = m_list->rowAt(0);
         const int bottom = m_list->rowAt(viewport->height() - 1);
         if (hit >= 0 && hit == top && top > 0)
-            m_list->scrollTo(m_model->index(hit - 1, 0));
-        else if (hit >= 0 && hit == bottom && hit + 1 < m_model->rowCount())
-            m_list->scrollTo(m_model->index(hit + 1, 0));
+            m_list->scrollTo(Model().index(hit - 1, 0));
+        else if (hit >= 0 && hit == bottom && hit + 1 < Model().rowCount())
+            m_list->scrollTo(Model().index(hit + 1, 0));
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -317,7 +316,7 @@ bool CKorvaneDlg::ListDragEvent(QEvent* event)
         if (viewport->rect().contains(point) && !RefuseWhileListing()) {
             int to = m_list->indexAt(point).row();
             if (to < 0)
-                to = m_model->rowCount();
+                to = Model().rowCount();
             MoveListRow(from, to);
         }
         return true;

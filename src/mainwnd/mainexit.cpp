@@ -50,10 +50,10 @@ void CKorvaneDlg::RunExitSteps()
     WriteProfileValue("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
 
     ExitStep("StopListing");
-    m_model->StopFillThread();
+    m_session.StopListing();
 
     ExitStep("FavouritePaths");
-    m_options.favouritePath = m_favourites->CurrentPath();
+    m_options.favouritePath = m_session.Favourites()->CurrentPath();
     {
         QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
         CINIFile ini;
@@ -85,7 +85,7 @@ void CKorvaneDlg::RunExitSteps()
 
     ExitStep("AutoSaveFavourite");
     if (m_options.autoSaveFavouriteOnExit != 0)
-        m_favourites->OnFileSave();
+        m_session.Favourites()->OnFileSave();
 
     ExitStep("ClosePictureViewer");
     if (m_viewer->isVisible())

@@ -188,7 +188,7 @@ void CKorvaneDlg::InstallKeyboard()
     CMainWindowKeys::Actions actions;
     actions.isListing = [this] { return m_session.IsListing(); };
     actions.stopListing = [this] {
-        m_model->StopFillThread();
+        m_session.StopListing();
         SetStatusText(Tr("Scan aborted - list may be incomplete"), false);
     };
     actions.runCommand = [this](int command, bool post) { return RunCommand(command, post); };
@@ -390,9 +390,9 @@ void CKorvaneDlg::UpdateOptionCommands()
     for (const int command :
          {kCmdSizeInBytes, kCmdSizeInKilobytes, kCmdSizeInMegabytes, kCmdSizeInGigabytes, kCmdSizeMixed})
         if (QAction* action = Command(command))
-            action->setChecked(m_model->GetSizeMode() == FileSizeUnitOf(command));
+            action->setChecked(Model().GetSizeMode() == FileSizeUnitOf(command));
     if (QAction* action = Command(kCmdCustomColumnContent))
-        action->setChecked(!m_model->GetCustomColumnContent().isEmpty());
+        action->setChecked(!Model().GetCustomColumnContent().isEmpty());
     for (const int command : {kCmdViewRenamePairs, kCmdSelectImportedItems, kCmdClearRenamePairs})
         if (QAction* action = Command(command))
             action->setEnabled(!m_session.Engine().RenamePairs().IsEmpty());
@@ -431,23 +431,18 @@ void CKorvaneDlg::OnToggleOption(int command)
     // rows selected again, so that dates and tags follow the option at once. A list of dropped items
     // cannot be read again; its user is told to list the folder.
     const auto listAgain = [this] {
-        if (m_currentFolder.isEmpty() || m_model->IsFilledDirectly())
+        const QString folder = m_session.CurrentFolder();
+        if (folder.isEmpty() || Model().IsFilledDirectly())
             return false;
-        // A listing that runs was started with the option as it was: it starts again, keeping what
-        // it was to select.
-        QSet<QString> selected = m_session.IsListing() ? m_reselectPaths : QSet<QString>();
-        if (!m_session.IsListing())
-            for (const QItemSelectionRange& range : m_list->selectionModel()->selection())
-                if (range.left() == 0)
-                    for (int row = range.top(); row <= range.bottom(); ++row)
-                        selected.insert(m_model->GetItemPath(row));
-        StartFolderScan(m_currentFolder);
-        m_reselectPaths = std::move(selected);
+        if (CheckFolder(folder)) {
+            UpdateListingOptions();
+            m_session.Refresh();
+        }
         return true;
     };
     const auto sortList = [this] {
         ApplyOptionsToList();
-        m_model->SortItems();
+        Model().SortItems();
     };
 
     switch (command) {
@@ -700,7 +695,7 @@ void CKorvaneDlg::SetCustomColumnContent(const QString& text)
 {
     const QString content = text.trimmed();
     m_options.customColumnContent = content;
-    m_model->SetCustomColumnContent(content);
+    Model().SetCustomColumnContent(content);
     if (!content.isEmpty()) {
         m_options.extractExifData = 1;
         m_options.extractWindowsProperties = 1;
@@ -716,8 +711,8 @@ void CKorvaneDlg::OnCustomColumnContent()
         return;
     }
     CCustomColumnContentDlg dialog(this);
-    dialog.SetExpression(m_model->GetCustomColumnContent());
-    if (RunDialog(dialog) == QDialog::Accepted && dialog.Expression() != m_model->GetCustomColumnContent()) {
+    dialog.SetExpression(Model().GetCustomColumnContent());
+    if (RunDialog(dialog) == QDialog::Accepted && dialog.Expression() != Model().GetCustomColumnContent()) {
         SetCustomColumnContent(dialog.Expression());
         StartFolderScan();
     }
@@ -730,7 +725,7 @@ void CKorvaneDlg::OnFileSizeUnit(int command)
     if (unit == 0)
         return;
     m_options.displayFileSizesAs = unit;
-    m_model->SetSizeMode(unit);
+    Model().SetSizeMode(unit);
     m_recompute->Request();
     UpdateOptionCommands();
 }
@@ -858,7 +853,7 @@ void CKorvaneDlg::OnListEnterKey()
     if (rows.isEmpty() || rows.size() >= 10)
         return;
     for (const QModelIndex& index : rows) {
-        const bool folder = m_model->IsItemFolder(index.row());
+        const bool folder = Model().IsItemFolder(index.row());
         OnListDblClk(index.row());
         if (folder)
             break;

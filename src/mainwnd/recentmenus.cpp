@@ -87,7 +87,7 @@ void CKorvaneDlg::BuildQuickAccessMenu()
             button->setMenu(m_quickAccessMenu);
     }
     m_quickAccessMenu->clear();
-    for (const QuickAccessMenuItem& item : m_favourites->QuickAccessMenu()) {
+    for (const QuickAccessMenuItem& item : m_session.Favourites()->QuickAccessMenu()) {
         QAction* action = item.separator ? m_quickAccessMenu->addSeparator() : m_quickAccessMenu->addAction(item.text);
         action->setObjectName(QString::number(item.id));
         if (item.separator)
@@ -194,5 +194,5 @@ void CKorvaneDlg::BuildRecentFilesMenu()
 
 void CKorvaneDlg::OnLoadFavourite(const QString& path)
 {
-    m_favourites->OnLoadFavourite(path);
+    m_session.Favourites()->OnLoadFavourite(path);
 }

@@ -66,16 +66,16 @@ public:
         m_dlg.UpdateOptionCommands();
     }
     void RecomputeNow() override { m_dlg.m_recompute->RunNow(); }
-    int RowCount() const override { return m_dlg.m_model->rowCount(); }
-    QString RowName(int row) const override { return m_dlg.m_model->GetItemName(row); }
-    QString RowFolder(int row) const override { return m_dlg.m_model->GetItemFolderPath(row); }
+    int RowCount() const override { return m_dlg.Model().rowCount(); }
+    QString RowName(int row) const override { return m_dlg.Model().GetItemName(row); }
+    QString RowFolder(int row) const override { return m_dlg.Model().GetItemFolderPath(row); }
     void ChangeSelection(const QList<int>& select, const QList<int>& deselect) override
     {
-        const int lastColumn = m_dlg.m_model->columnCount() - 1;
+        const int lastColumn = m_dlg.Model().columnCount() - 1;
         const auto rowsOf = [this, lastColumn](const QList<int>& rows) {
             QItemSelection selection;
             for (const int row : rows)
-                selection.select(m_dlg.m_model->index(row, 0), m_dlg.m_model->index(row, lastColumn));
+                selection.select(m_dlg.Model().index(row, 0), m_dlg.Model().index(row, lastColumn));
             return selection;
         };
         QItemSelectionModel* selection = m_dlg.m_list->selectionModel();

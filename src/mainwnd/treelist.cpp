@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QStyledItemDelegate>
@@ -138,17 +139,22 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
     m_tree = new CShellTreeCtrl(this);
     m_tree->setItemDelegate(new CurrentFolderBold(m_tree));
     m_list = new CShellListCtrl(this);
-    m_list->SetFileListModel(m_model);
+    m_list->SetFileListModel(&Model());
+    // The list shows the session's selection: the rows the names are computed for and the run
+    // renames. The view's own selection model is no longer used.
+    QItemSelectionModel* own = m_list->selectionModel();
+    m_list->setSelectionModel(&m_session.Selection());
+    delete own;
     m_treeListPane = new CTreeListPane(m_tree, m_list, DpiScaleSize(240), this);
     m_splitter = m_treeListPane->Bar();
 
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!RefuseWhileListing())
-            m_model->SetSortColumn(column, true, true, true);
+            Model().SetSortColumn(column, true, true, true);
     });
     connect(m_list, &CShellListCtrl::ItemContextMenuRequested, this, &CKorvaneDlg::OnListContextMenu);
     // Rows that come in outside a listing (dropped items) are counted and get their new names.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+    connect(&Model(), &QAbstractItemModel::rowsInserted, this, [this] {
         if (!m_session.IsListing()) {
             UpdateItemCounts();
             m_recompute->Request();

@@ -274,7 +274,7 @@ void CKorvaneDlg::OnListMousePress(const QMouseEvent& event)
         return;
     const QModelIndex index = m_list->indexAt(event.position().toPoint());
     const int row = SingleSelectedRow();
-    if (!index.isValid() || index.column() != kColumnName || index.row() != row || m_model->IsItemFolder(row))
+    if (!index.isValid() || index.column() != kColumnName || index.row() != row || Model().IsItemFolder(row))
         return;
     m_slowClickRow = row;
     m_slowClickTimer->start(QApplication::doubleClickInterval());
@@ -369,7 +369,7 @@ void CKorvaneDlg::OnPostInit()
 void CKorvaneDlg::UpdateRevertCommand()
 {
     if (QAction* action = Command(kCmdRevertToSaved))
-        action->setEnabled(m_favourites != nullptr && m_favourites->OnUpdateRevertFavourite());
+        action->setEnabled(m_session.Favourites() != nullptr && m_session.Favourites()->OnUpdateRevertFavourite());
 }
 
 void CKorvaneDlg::ShowRunPopup(const QString& text)

@@ -1,6 +1,7 @@
 #include "program/startupservices.h"
 
 #include "program/earlystart.h"
+#include "program/programservices.h"
 
 #include "app/crashhandler.h"
 #include "app/preferences.h"
@@ -331,7 +332,7 @@ int CStartupServices::RunMainDialog()
         ShowAppMessageBox(crash);
     AppMessageBox::Install([](const QString& text, unsigned type) { return ::ShowAppMessageBox(text, type); });
     InstallDialogServices();
-    CKorvaneDlg dlg;
+    CKorvaneDlg dlg(ProgramSessionServices());
     if (m_recentFiles)
         dlg.SetRecentFiles(m_recentFiles, m_openRecentFile);
     dlg.Start(ProgramArguments());

@@ -21,17 +21,15 @@
 namespace
 {
 
-/// The dialogs' side of the run, with the commands it posts noted.
+/// The dialogs' side of the run, with the status texts noted.
 class RecordingRunDialogs : public CRenameRunDialogs
 {
 public:
-    std::vector<int> posted;
     QStringList statusTexts;
     /// The message boxes shown (their text as the box gets it) and the buttons to answer them with;
     /// without answers the real boxes show.
     QStringList messages;
     std::deque<int> answers;
-    void PostCommand(int commandId) override { posted.push_back(commandId); }
     void SetStatusText(const QString& text, bool) override { statusTexts.append(text); }
 
 protected:
@@ -122,12 +120,11 @@ TEST_F(RenameRunDialogsTest, CancelInTheWarningTouchesNothing)
         dialog.ShowNextTimeBox()->click();
         dialog.CancelButton()->click();
     });
-    run.DoRename(false, false);
+    EXPECT_EQ(run.DoRename(false, false).followUp, RenameFollowUp::None);
     EXPECT_EQ(Entries(), QStringList({"a.txt"}));
     EXPECT_EQ(run.Options().displayWarningMessage, 1);
     EXPECT_EQ(run.Options().confirmEachOperation, 0);
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("重命名操作已取消"));
-    EXPECT_TRUE(ui.posted.empty());
 }
 
 TEST_F(RenameRunDialogsTest, PreviewFromTheWarningShowsTheWorkListAndItsRenameButtonAsksForTheRun)
@@ -138,8 +135,7 @@ TEST_F(RenameRunDialogsTest, PreviewFromTheWarningShowsTheWorkListAndItsRenameBu
     AddFile(QStringLiteral("c.txt"), QStringLiteral("c.txt")).info.attributesChanged = true;
     rows.At(2).info.nameChanged = false;
     WhenShown<CWarnRename>([](CWarnRename& dialog) { dialog.PreviewButton()->click(); });
-    run.DoRename(false, false);
-    EXPECT_EQ(ui.posted, std::vector<int>({RenameCommand::kPreview}));
+    EXPECT_EQ(run.DoRename(false, false).followUp, RenameFollowUp::Preview);
 
     // The Preview command: the same items, in the preview.
     QStringList cells;
@@ -154,12 +150,12 @@ TEST_F(RenameRunDialogsTest, PreviewFromTheWarningShowsTheWorkListAndItsRenameBu
         GrabPicture(dialog, QStringLiteral("previewdlg-run"));
         dialog.RenameButton()->click();
     });
-    run.DoRename(true, false);
+    const RenameFollowUp afterPreview = run.DoRename(true, false).followUp;
     EXPECT_EQ(cells, QStringList({"Docs", "Papers", "名称更改", "b.txt", "B.TXT", "名称更改", "c.txt", "Same",
                                   "Attr. Change"}));
     EXPECT_TRUE(folderTinted);
     EXPECT_FALSE(fileTinted);
-    EXPECT_EQ(ui.posted, std::vector<int>({RenameCommand::kPreview, RenameCommand::kRename}));
+    EXPECT_EQ(afterPreview, RenameFollowUp::Rename);
     EXPECT_EQ(Entries(), QStringList({"b.txt", "c.txt"})); // nothing renamed by a preview
 }
 

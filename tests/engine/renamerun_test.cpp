@@ -118,10 +118,11 @@ protected:
         options.TakeAnswers(run.Options());
         return result;
     }
-    void Undo()
+    /// True when the run undid (the folder is then to be listed again).
+    bool Undo()
     {
         ui.Then(RenameBox::kIdYes);
-        run.UndoLastRename();
+        return run.UndoLastRename();
     }
 
     CNameEngine engine;
@@ -170,13 +171,12 @@ TEST_F(RenameRunTest, RenamesAfterTheWarningReportsAndUndoes)
     EXPECT_EQ(engine.Criteria().numberingStart, QStringLiteral("7"));
 
     ui.asked.clear();
-    Undo();
+    EXPECT_TRUE(Undo()) << "the folder is to be listed again";
     EXPECT_EQ(ui.AskedTexts(), QStringList({QStringLiteral("是否要撤消所有上次更改？[2 次更改]")}));
     EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("上一个修改成功撤销。"));
-    EXPECT_EQ(ui.folderScans, 1);
-    // The history went with the undo: a second undo has nothing to ask.
-    run.UndoLastRename();
+    // The history went with the undo: a second undo has nothing to ask, and nothing to list again.
+    EXPECT_FALSE(run.UndoLastRename());
     EXPECT_EQ(ui.asked.size(), 1u);
 }
 
@@ -462,13 +462,12 @@ TEST_F(RenameRunTest, AnInvalidNameEndsARenameButNotAPreview)
     CUndoHistory earlier;
     earlier.AddHistoryRecord(QStringLiteral("/x"), QStringLiteral("/y"), false, 0, 0, 0, 0);
     run.SetHistory(earlier);
-    Rename(true, false);
+    EXPECT_EQ(Rename(true, false).followUp, RenameFollowUp::Rename);
     EXPECT_EQ(ui.AskedTexts(), QStringList({message}));
     EXPECT_EQ(ui.previewShown, 1);
     ASSERT_EQ(ui.previewList.size(), 2u);
     EXPECT_EQ(ui.previewList[1].NewPath(), PathOf("c.txt"));
     EXPECT_EQ(ui.previewRecord.renamedCount, -1);
-    EXPECT_EQ(ui.postedCommands, std::vector<int>({RenameCommand::kRename}));
     EXPECT_TRUE(run.History().IsEmpty()); // a preview empties the history too
     EXPECT_EQ(Entries(), QStringList({"a.txt", "b.txt"}));
 }
@@ -480,8 +479,7 @@ TEST_F(RenameRunTest, TheWarningsPreviewButtonHandsOverAndCancelEndsWithTheStatu
     RenameAnswer preview = Warned(RenameBox::kIdCancel, 1, 1);
     preview.preview = true;
     ui.Then(preview).Then(Warned(RenameBox::kIdCancel, 1, 0));
-    Rename();
-    EXPECT_EQ(ui.postedCommands, std::vector<int>({RenameCommand::kPreview}));
+    EXPECT_EQ(Rename().followUp, RenameFollowUp::Preview);
     EXPECT_EQ(options.confirmEachOperation, 1);
     Rename();
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("重命名操作已取消"));

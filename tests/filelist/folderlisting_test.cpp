@@ -548,13 +548,13 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
     while (!reached)
         QThread::yieldCurrentThread();
 
-    bool secondStop = true;
-    QTimer::singleShot(0, &model, [&] {
-        secondStop = model.StopFillThread(); // made while the first stop still waits
-        gate.release();
-    });
-    EXPECT_TRUE(model.StopFillThread());
-    EXPECT_FALSE(secondStop);
+    // The stop returns at once; the listing ends at the worker's next item, and the rows it sent
+    // before still arrive.
+    QSignalSpy ended(&model, &CFileListModel::ScanFinished);
+    model.CancelListing();
+    EXPECT_TRUE(model.IsListingRunning());
+    gate.release();
+    ASSERT_TRUE(ended.wait(20000));
     EXPECT_FALSE(model.IsListingRunning());
     EXPECT_EQ(finished, 1);
     const int partial = model.rowCount();
@@ -566,7 +566,7 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
 
     // The stop belongs to that listing only.
     model.SetConditionFactory(nullptr);
-    EXPECT_TRUE(model.StopFillThread()) << "nothing to stop";
+    model.CancelListing(); // nothing to stop
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     EXPECT_EQ(model.rowCount(), kFiles);
     EXPECT_EQ(finished, 2);
@@ -581,7 +581,7 @@ TEST_F(FolderListingTest, StoppedListingEndsWithSortedPartialListAndNextListingI
     EXPECT_EQ(model.GetItemName(kFiles - 1), QStringLiteral("f%1.dat").arg(kFiles - 1));
 }
 
-TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
+TEST_F(FolderListingTest, ListingNowIsRefusedWhileAListingRuns)
 {
     for (int i = 0; i < 10; ++i)
         WriteFile(QStringLiteral("big/f%1.dat").arg(i));
@@ -597,17 +597,20 @@ TEST_F(FolderListingTest, ListingNowEndsARunningListingFirst)
     while (!reached)
         QThread::yieldCurrentThread();
 
-    // Dropped items replace the list while the folder listing is held in the middle.
-    QTimer::singleShot(0, &model, [&gate] { gate.release(); });
+    // Items listed now would mix with the listing's later rows, even in a list they were to
+    // replace: they are refused, and the listing goes on untouched.
+    EXPECT_FALSE(model.FillListNow(PathOf(QStringLiteral("dropped")), true));
+    EXPECT_TRUE(model.IsListingRunning());
+    QSignalSpy ended(&model, &CFileListModel::ScanFinished);
+    gate.release();
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(model.rowCount(), 10) << "the whole folder, nothing of the refused items";
+
     EXPECT_TRUE(model.FillListNow(PathOf(QStringLiteral("dropped")), true));
-    EXPECT_FALSE(model.IsListingRunning());
-    EXPECT_EQ(finished, 1) << "the stopped listing still ends as a stopped listing does";
-    // Nothing of the earlier listing may arrive afterwards and mix with the dropped items.
-    QSignalSpy lateRows(&model, &QAbstractItemModel::rowsInserted);
-    EXPECT_FALSE(lateRows.wait(100));
     EXPECT_EQ(SortedNames(model), std::vector<std::string>{"only.txt"});
-    EXPECT_TRUE(model.StartFillList(PathOf(QStringLiteral("dropped")))) << "the next listing may start";
-    EXPECT_TRUE(model.StopFillThread());
+    EXPECT_TRUE(ListAndWait(model, PathOf(QStringLiteral("dropped")))) << "the next listing may start";
+    EXPECT_EQ(SortedNames(model), std::vector<std::string>{"only.txt"});
 }
 
 TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)

@@ -1,6 +1,7 @@
 #include "mainwnd/criteriabinding.h"
 
 #include "mainwnd/criteriapanels.h"
+#include "session/renamesession.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ class CriteriaBindingTest : public ::testing::Test
 {
 public:
     CriteriaBindingTest()
-        : binding(value)
+        : binding(session)
     {
         BuildCriteriaBand(&window);
         binding.Bind(&window);
@@ -46,7 +47,9 @@ public:
     }
 
     QWidget window;
-    KorvaneCriteria value;
+    CRenameSession session;
+    /// The criteria the panels write, through the session.
+    const KorvaneCriteria& value = session.Criteria();
     CCriteriaBinding binding;
 };
 
@@ -309,8 +312,9 @@ TEST_F(CriteriaBindingTest, AnIdHeldTwiceBindsTheControlFindChildFinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         QWidget root;
-        KorvaneCriteria edited;
-        CCriteriaBinding own(edited);
+        CRenameSession owner;
+        const KorvaneCriteria& edited = owner.Criteria();
+        CCriteriaBinding own(owner);
         QLineEdit* expected = c.build(root);
         ASSERT_EQ(root.findChild<QWidget*>(QStringLiteral("1019")), expected);
         own.Bind(&root);

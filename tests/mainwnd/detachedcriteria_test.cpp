@@ -406,6 +406,10 @@ TEST_F(DetachedWindowTest, TypingInEitherWindowEditsTheOneCriteriaValue)
     EXPECT_TRUE(dlg->Criteria().addSuffix.isEmpty());
     EXPECT_TRUE(Main<QLineEdit>(1040)->text().isEmpty());
     EXPECT_TRUE(Detached<QLineEdit>(1040)->text().isEmpty());
+    // Its other buttons run the main window's command for them: the editor of the matches opens.
+    dialogs.clear();
+    Detached<QPushButton>(1330)->click();
+    EXPECT_EQ(dialogs.size(), 1);
 
     // A favourite or File New puts a whole value into both.
     KorvaneCriteria criteria;

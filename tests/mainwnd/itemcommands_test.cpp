@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -469,28 +470,20 @@ TEST_F(ItemCommandsTest, DroppedItemsAddToTheListOrWithCtrlReplaceIt)
     const QString more = MakeDir(QStringLiteral("more"));
     WriteFile(QStringLiteral("more/m.txt"), "m");
 
-    QString path = one;
-    int kind = kDropKindFile;
-    dlg->OnListDrop(path, kind, false, 0, false);
-    path = two;
-    dlg->OnListDrop(path, kind, false, 1, true);
+    EXPECT_EQ(dlg->List()->DropPaths({one, two}, false), 2);
     EXPECT_EQ(Names(), QStringList({"a.txt", "one.txt", "two.txt"}));
 
-    // Ctrl: the first item empties the list; a folder adds its items.
-    path = two;
-    dlg->OnListDrop(path, kind, true, 0, false);
-    path = more;
-    kind = kDropKindFolder;
-    dlg->OnListDrop(path, kind, true, 1, true);
+    // Ctrl: the dropped items replace the list; a folder adds its items.
+    EXPECT_EQ(dlg->List()->DropPaths({two, more}, true), 2);
     EXPECT_EQ(Names(), QStringList({"m.txt", "two.txt"}));
 
     // An item already listed is not listed twice, dropped alone or with its folder.
-    path = more;
-    dlg->OnListDrop(path, kind, false, 0, false);
-    path = two;
-    kind = kDropKindFile;
-    dlg->OnListDrop(path, kind, false, 1, true);
+    EXPECT_EQ(dlg->List()->DropPaths({more, two}, false), 2);
     EXPECT_EQ(Names(), QStringList({"m.txt", "two.txt"}));
+
+    // A drop whose last path cannot be taken still ends as a drop does: its items sorted in.
+    EXPECT_EQ(dlg->List()->DropPaths({one, PathOf(QStringLiteral("other/gone.txt"))}, false), 1);
+    EXPECT_EQ(Names(), QStringList({"m.txt", "one.txt", "two.txt"}));
 }
 
 TEST_F(ItemCommandsTest, TheTreeMenuCopiesTheFolderOrPutsItIntoNewLocation)
@@ -635,4 +628,23 @@ TEST_F(ItemCommandsTest, F2OpensTheEditorOfTheOneSelectedRowAndItsNameRenamesOnD
     EXPECT_FALSE(OnDisk("a.txt"));
     EXPECT_TRUE(OnDisk("b.txt"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(ItemCommandsTest, RetainAutonumberCarriesTheNextNumberIntoTheNumberingPanel)
+{
+    StartWith({"a.txt", "b.txt"});
+    dlg->Options().displayWarningMessage = 0;
+    dlg->Options().displayConfirmationMessage = 0;
+    dlg->Options().retainAutonumber = 1;
+    auto* mode = dlg->findChild<QComboBox*>(QStringLiteral("1041"));
+    ASSERT_NE(mode, nullptr);
+    mode->setCurrentIndex(1); // prefix
+    emit mode->activated(1);
+    dlg->Command(32772)->trigger(); // select all
+    ASSERT_SOON(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a.txt"))) != QStringLiteral("a.txt"));
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1060")), Qt::LeftButton);
+    ASSERT_SOON(!OnDisk("a.txt") && !OnDisk("b.txt"));
+    // Two items numbered from 1: the next run starts at 3, and the panel shows it.
+    EXPECT_EQ(dlg->Criteria().numberingStart, QStringLiteral("3"));
+    EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1047"))->text(), QStringLiteral("3"));
 }

@@ -570,7 +570,9 @@ TEST_F(MainWindowKeysTest, EscapeStopsAListingAndSaysTheListMayBeIncomplete)
     if (!StartWithALongListing())
         GTEST_SKIP() << "the listing ended before the key could be sent";
     QTest::keyClick(dlg->List(), Qt::Key_Escape);
-    EXPECT_FALSE(dlg->IsListing());
+    // The stop returns at once; the listing ends at the lister's next item.
+    EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Scan aborted - list may be incomplete"));
+    EXPECT_SOON(!dlg->IsListing());
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("Scan aborted - list may be incomplete"));
     EXPECT_TRUE(dlg->isVisible());
 }

@@ -1,4 +1,5 @@
 #include "mainwnd/korvanedlg.h"
+#include "program/programservices.h"
 
 #include "app/syregkey.h"
 #include "app/ui/helppages.h"
@@ -756,7 +757,7 @@ TEST_F(KorvaneDlgTest, ResetAnsweredNoKeepsTheStoredSettings)
     key.Close();
     for (const int reply : {MessageBoxFlags::kIdNo, MessageBoxFlags::kIdYes}) {
         SCOPED_TRACE(reply);
-        CKorvaneDlg window;
+        CKorvaneDlg window(ProgramSessionServices());
         window.SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
         window.SetMessageBoxHook([reply](const QString&, unsigned) { return reply; });
         window.Start({QStringLiteral("/reset")});
@@ -905,7 +906,7 @@ TEST_F(KorvaneDlgTest, OptionsAreWrittenAtExitAndAFailedWriteIsReportedOnce)
 
     // A settings folder that cannot be made: the failure is told, once.
     WriteFile(QStringLiteral("blocker"), "not a folder");
-    CKorvaneDlg other;
+    CKorvaneDlg other(ProgramSessionServices());
     QStringList otherMessages;
     other.SetMessageBoxHook([&otherMessages](const QString& text, unsigned) {
         otherMessages << text;
@@ -925,7 +926,7 @@ TEST_F(KorvaneDlgTest, AFavouritesFileOnTheCommandLineNeedsTheKvnSuffix)
         SCOPED_TRACE(name);
         const QString path = PathOf(QString::fromLatin1(name));
         ASSERT_TRUE(CFavouritesFile::Save(path, saved, QString()).Ok());
-        CKorvaneDlg window;
+        CKorvaneDlg window(ProgramSessionServices());
         window.SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
         window.SetMessageBoxHook([](const QString&, unsigned) { return MessageBoxFlags::kIdOk; });
         window.Start({path});

@@ -409,6 +409,48 @@ TEST_F(ListDropTest, DroppedFilesJoinTheSelectionAndADroppedFolderSelectsAll)
     EXPECT_TRUE(selectedNames().contains(QStringLiteral("m.txt")));
 }
 
+TEST_F(ListDropTest, DropsDuringAListingWaitForItsEndAndFollowInTheirOrder)
+{
+    for (int i = 0; i < 40; ++i)
+        WriteFile(QStringLiteral("files/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "f");
+    const QString one = WriteFile(QStringLiteral("other/one.txt"), "1");
+    const QString two = WriteFile(QStringLiteral("other/two.txt"), "2");
+    StartOn(folder);
+    const int listed = dlg->Model().rowCount();
+    ASSERT_EQ(listed, 40);
+    struct Drop
+    {
+        QStringList paths;
+        bool ctrl;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Drop> drops;
+        int rows;
+        QStringList dropped;
+    } cases[] = {
+        {"added to the listing's rows", {{{one}, false}}, listed + 1, {"one.txt"}},
+        {"with Ctrl in place of the listing's rows", {{{one}, true}}, 1, {"one.txt"}},
+        {"one after the other", {{{one}, true}, {{two, one}, false}}, 2, {"one.txt", "two.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg->StartFolderScan(folder);
+        ASSERT_TRUE(dlg->Session().IsListing());
+        for (const Drop& drop : c.drops) {
+            EXPECT_EQ(dlg->List()->DropPaths(drop.paths, drop.ctrl), int(drop.paths.size()));
+            // The drop returns at once: no wait for the listing inside it.
+            EXPECT_TRUE(dlg->Session().IsListing());
+        }
+        WaitForListing();
+        EXPECT_SOON_EQ(dlg->Model().rowCount(), c.rows);
+        for (const QString& name : c.dropped)
+            EXPECT_EQ(SortedNames().count(name), 1) << name.toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+}
+
 TEST_F(ListDropTest, ADropWhileARunOrAListWideEditHoldsTheRowsIsRefusedWhole)
 {
     WriteFile(QStringLiteral("files/a.txt"), "a");
@@ -435,13 +477,15 @@ TEST_F(ListDropTest, ADropWhileARunOrAListWideEditHoldsTheRowsIsRefusedWhole)
         EXPECT_EQ(Names(), QStringList{QStringLiteral("a.txt")}) << "a refused drop comes back for nobody";
     }
 
-    // A listing is no reason: the drop ends it (what it listed so far stays) and joins the list.
+    // A listing is no reason: the drop is taken and joins the rows once the listing has ended.
     messages.clear();
     dlg->StartFolderScan(folder);
     ASSERT_TRUE(dlg->Session().IsListing());
     EXPECT_EQ(dlg->List()->DropPaths({one}, false), 1);
+    EXPECT_FALSE(SortedNames().contains(QStringLiteral("one.txt"))) << "queued until the listing ends";
     WaitForListing();
-    EXPECT_TRUE(SortedNames().contains(QStringLiteral("one.txt")));
+    EXPECT_SOON(SortedNames().contains(QStringLiteral("one.txt")));
+    EXPECT_TRUE(SortedNames().contains(QStringLiteral("a.txt"))) << "the listing's own rows are all there";
 
     // Idle again: the drop is taken.
     EXPECT_TRUE(Drop(data, Qt::NoModifier));

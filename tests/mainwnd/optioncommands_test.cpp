@@ -168,9 +168,7 @@ TEST_F(OptionCommandsTest, MetadataOptionsShowTheirColumnAndReadTheListAgain)
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
     // A list of dropped items cannot be read again: its user is told to refresh.
-    QString path = PathOf(QStringLiteral("files/a.txt"));
-    int kind = kDropKindFile;
-    dlg->OnListDrop(path, kind, true, 0, true);
+    ASSERT_EQ(dlg->List()->DropPaths({PathOf(QStringLiteral("files/a.txt"))}, true), 1);
     ASSERT_TRUE(dlg->Model().IsFilledDirectly());
     messages.clear();
     dlg->Command(32841)->trigger();

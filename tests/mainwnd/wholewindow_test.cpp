@@ -138,15 +138,11 @@ TEST_F(WholeWindowTest, DroppedItemsAreSelectedByTheDropOptionNotByTheListingOne
         dlg->Options().autoSelectAfterDrop = row.afterDrop;
         dlg->Options().autoSelectEntries = row.afterListing;
         dlg->List()->clearSelection();
-        QString path = one;
-        int kind = kDropKindFile;
-        dlg->OnListDrop(path, kind, true, 0, true);
+        ASSERT_EQ(dlg->List()->DropPaths({one}, true), 1);
         QCoreApplication::processEvents();
         EXPECT_EQ(SelectedRows(), row.selects ? QList<int>{0} : QList<int>{});
 
-        path = more;
-        kind = kDropKindFolder;
-        dlg->OnListDrop(path, kind, true, 0, true);
+        ASSERT_EQ(dlg->List()->DropPaths({more}, true), 1);
         QCoreApplication::processEvents();
         EXPECT_EQ(SelectedRows(), row.selects ? (QList<int>{0, 1}) : QList<int>{});
     }

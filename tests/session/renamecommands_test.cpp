@@ -5,6 +5,7 @@
 #include "engine/renamerun.h"
 #include "support/heldbusy.h"
 #include "support/renamerunfakes.h"
+#include "support/sessionfolder.h"
 #include "support/tempdirtest.h"
 
 #include <QDir>
@@ -35,15 +36,14 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        WireRun(session.Run(), rows, ui, escape);
-        session.SetComputedNames(NamesToRename());
+        session.SetScreen(nullptr, &ui);
+        session.SetCancelSource(&escape);
         WriteFile(QStringLiteral("a.txt"), "a");
-        rows.Add(m_dir.path(), QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+        ASSERT_TRUE(PrepareRename(session, m_dir.path(), QStringLiteral("b")));
     }
     QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files); }
 
     CRenameSession session;
-    FakeRenameRows rows;
     ScriptedRenameUi ui;
     FakeEscape escape;
     FakeRunView view;
@@ -66,7 +66,7 @@ TEST_F(RenameCommandsTest, TheRunTakesTheOptionsAndHandsBackItsAnswers)
 
     ASSERT_TRUE(commands.Run(RenameRunKind::Rename));
 
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("ba.txt")});
     EXPECT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(options.displayWarningMessage, 0);
     EXPECT_EQ(options.displayConfirmationMessage, 0);

@@ -2,8 +2,8 @@
 #include "session/renamesession.h"
 
 #include "engine/renamerun.h"
-#include "support/enginefakes.h"
 #include "support/renamerunfakes.h"
+#include "support/sessionfolder.h"
 #include "support/tempdirtest.h"
 
 #include <QDir>
@@ -121,14 +121,20 @@ TEST(RenameSessionTest, BusyStateFollowsListingsRecomputesAndRuns)
     }
 }
 
-TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
+class RenameSessionFolderTest : public TempDirTest
 {
+protected:
     CRenameSession session;
-    FakeRows rows({QStringLiteral("a")});
-    FakeHooks hooks;
-    session.Engine().SetRows(&rows);
-    session.Engine().SetHooks(&hooks);
-    session.EditedCriteria().addPrefix = QStringLiteral("x");
+};
+
+TEST_F(RenameSessionFolderTest, ComputesNamesOnlyWhenIdle)
+{
+    WriteFile(QStringLiteral("a"), "a");
+    ASSERT_TRUE(ListAndWait(session, m_dir.path()));
+    ASSERT_EQ(session.Rows().rowCount(), 1);
+    SelectAllRows(session);
+    session.EditCriteria([](KorvaneCriteria& criteria) { criteria.addPrefix = QStringLiteral("x"); });
+    session.CriterionEdited();
     QSignalSpy computed(&session, &CRenameSession::NamesComputed);
     QSignalSpy wanted(&session, &CRenameSession::RecomputeWanted);
 
@@ -136,7 +142,7 @@ TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
     session.ListingStarted();
     EXPECT_FALSE(session.ComputeNames());
     session.ListingEnded();
-    EXPECT_EQ(rows.rows[0].newNameWrites, 0);
+    EXPECT_NE(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
     EXPECT_EQ(computed.count(), 0);
     EXPECT_EQ(wanted.count(), 0);
 
@@ -147,13 +153,60 @@ TEST(RenameSessionTest, ComputesNamesOnlyWhenIdle)
     EXPECT_EQ(wanted.count(), 0);
     session.End(Busy::Renaming);
     EXPECT_EQ(wanted.count(), 1);
-    EXPECT_EQ(rows.rows[0].newNameWrites, 0);
+    EXPECT_NE(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
 
     EXPECT_TRUE(session.ComputeNames());
-    EXPECT_EQ(rows.rows[0].newName, QStringLiteral("xa"));
+    EXPECT_EQ(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
     EXPECT_EQ(computed.count(), 1);
     EXPECT_EQ(session.Busy(), Busy::Idle);
     EXPECT_EQ(wanted.count(), 1);
+}
+
+TEST_F(RenameSessionFolderTest, TheRequestVerbsDecideWhatTheNextRecomputeDoes)
+{
+    WriteFile(QStringLiteral("a"), "a");
+    ASSERT_TRUE(ListAndWait(session, m_dir.path()));
+    SelectAllRows(session);
+    session.EditCriteria([](KorvaneCriteria& criteria) { criteria.addPrefix = QStringLiteral("x"); });
+    QSignalSpy shown(&session, &CRenameSession::NamesRecomputed);
+    const auto compute = [&] {
+        shown.clear();
+        session.ComputeNames();
+        return shown.isEmpty() ? RecomputeOutcome{} : shown.first().at(0).value<RecomputeOutcome>();
+    };
+
+    // Auto Refresh off as stored at start: nothing computed, and no warning for criteria that did
+    // not change.
+    session.SetAutoRefresh(false);
+    RecomputeOutcome outcome = compute();
+    EXPECT_EQ(outcome.status, RecomputeStatus::AutoRefreshOff);
+    EXPECT_TRUE(outcome.autoRefreshWarning.isEmpty());
+
+    // An edited criterion is warned about once, until the next edit.
+    const struct
+    {
+        const char* name;
+        bool edit;
+        bool warned;
+    } steps[] = {{"first edit", true, true}, {"no edit since", false, false}, {"another edit", true, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.edit)
+            session.CriterionEdited();
+        outcome = compute();
+        EXPECT_EQ(outcome.status, RecomputeStatus::AutoRefreshOff);
+        EXPECT_EQ(!outcome.autoRefreshWarning.isEmpty(), step.warned);
+        EXPECT_EQ(session.IsAutoRefreshWarned(), step.warned || !step.edit);
+    }
+    EXPECT_NE(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
+
+    // A forced recompute computes and leaves Auto Refresh off.
+    session.WithForcedRecompute([&] { outcome = compute(); });
+    EXPECT_EQ(outcome.status, RecomputeStatus::Computed);
+    EXPECT_EQ(session.Rows().GetItemNewName(0), QStringLiteral("xa"));
+    EXPECT_TRUE(session.ComputedNames().anyItemChanged);
+    EXPECT_FALSE(session.IsAutoRefresh());
+    EXPECT_FALSE(session.IsAutoRefreshWarned()) << "computed names end the warning";
 }
 
 TEST(RenameSessionTest, CriteriaChangedOncePerNote)
@@ -170,14 +223,13 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        WireRun(session.Run(), rows, ui, escape);
+        session.SetScreen(nullptr, &ui);
+        session.SetCancelSource(&escape);
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
-        session.SetComputedNames(NamesToRename());
     }
 
     CRenameSession session;
-    FakeRenameRows rows;
     ScriptedRenameUi ui;
     FakeEscape escape;
     RenameRunOptions options;
@@ -186,7 +238,7 @@ protected:
 TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
 {
     WriteFile(QStringLiteral("a.txt"), "a");
-    rows.Add(m_dir.path(), QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    ASSERT_TRUE(PrepareRename(session, m_dir.path(), QStringLiteral("b")));
     QSignalSpy changed(&session, &CRenameSession::BusyChanged);
     struct Seen
     {
@@ -194,22 +246,32 @@ TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
         bool recompute = true;
         bool recomputeScope = true;
         bool otherRun = true;
+        bool list = true;
+        DropOutcome drop = DropOutcome::Added;
     } seen;
-    rows.onRenamed = [&](int) {
+    // The warning before the run is asked inside it.
+    options.displayWarningMessage = 1;
+    RenameAnswer go;
+    go.button = RenameBox::kIdOk;
+    ui.Then(go);
+    ui.onAsk = [&] {
         seen.busy = session.Busy();
         seen.recompute = session.ComputeNames().has_value();
         seen.otherRun = session.RunRenameCommand(RenameRunKind::Preview, options).has_value();
         const CRenameSession::BusyScope scope(session, SessionBusy::Recomputing);
         seen.recomputeScope = scope.Entered();
+        seen.drop = session.Drop({{m_dir.path() + QStringLiteral("/a.txt"), false}}, true);
     };
 
     ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
 
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ba.txt")});
     EXPECT_EQ(seen.busy, SessionBusy::Renaming);
     EXPECT_FALSE(seen.recompute);
     EXPECT_FALSE(seen.otherRun);
     EXPECT_FALSE(seen.recomputeScope);
+    EXPECT_EQ(seen.drop, DropOutcome::Refused);
+    EXPECT_EQ(session.Rows().rowCount(), 1) << "the refused drop changed nothing";
     EXPECT_EQ(ui.previewShown, 0);
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(0).at(0).value<SessionBusy>(), SessionBusy::Renaming);
@@ -223,4 +285,38 @@ TEST_F(RenameSessionRunTest, RefusesEveryOtherCommandWhileARunGoesOn)
     EXPECT_FALSE(session.RunRenameCommand(RenameRunKind::Undo, other));
     EXPECT_EQ(session.Run().Options().logActivity, 0);
     EXPECT_EQ(session.Run().History().Count(), 1);
+}
+
+TEST_F(RenameSessionRunTest, WhatARunSaysShouldFollowIsSeenTo)
+{
+    WriteFile(QStringLiteral("a.txt"), "a");
+    ASSERT_TRUE(PrepareRename(session, m_dir.path(), QStringLiteral("b")));
+    QSignalSpy listAgain(&session, &CRenameSession::ListAgainWanted);
+    QSignalSpy followUp(&session, &CRenameSession::FollowUpWanted);
+
+    // The warning's Preview button: the preview is asked for once the run has returned.
+    options.displayWarningMessage = 1;
+    RenameAnswer preview;
+    preview.button = RenameBox::kIdCancel;
+    preview.preview = true;
+    ui.Then(preview);
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
+    EXPECT_TRUE(followUp.isEmpty()) << "not from inside the run";
+    ASSERT_TRUE(followUp.wait(5000));
+    EXPECT_EQ(followUp.first().at(0).value<RenameRunKind>(), RenameRunKind::Preview);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+
+    // An undo changes files back on disk: the folder is to be listed again.
+    options.displayWarningMessage = 0;
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
+    ASSERT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ba.txt")});
+    EXPECT_TRUE(listAgain.isEmpty());
+    ui.Then(RenameBox::kIdYes);
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Undo, options));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(listAgain.count(), 1);
+    // Nothing left to undo: nothing to list again.
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Undo, options));
+    EXPECT_EQ(listAgain.count(), 1);
+    EXPECT_EQ(followUp.count(), 1);
 }

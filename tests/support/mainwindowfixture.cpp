@@ -5,6 +5,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
 #include "platform/settingsstore.h"
+#include "program/programservices.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -30,7 +31,7 @@ void MainWindowFixture::TearDown()
 void MainWindowFixture::CreateWindow()
 {
     // The old window goes once the new one is made; a test that wants it gone first resets `dlg`.
-    dlg = std::make_unique<CKorvaneDlg>();
+    dlg = std::make_unique<CKorvaneDlg>(ProgramSessionServices());
     dlg->SetSettingsPath(PathOf(QStringLiteral("config/Korvane.ini")));
     dlg->SetMessageBoxHook([this](const QString& text, unsigned) {
         messages << text;

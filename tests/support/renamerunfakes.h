@@ -116,12 +116,10 @@ public:
     std::deque<RenameAnswer> answers;
     std::vector<AskedQuestion> asked;
     QStringList statusTexts;
-    std::vector<int> postedCommands;
     bool previewAnswer = false;
     int previewShown = 0;
     RenameWorkList previewList;
     PreviewRecord previewRecord;
-    int folderScans = 0;
 
     /// Queues a plain button answer.
     ScriptedRenameUi& Then(int button)
@@ -171,7 +169,6 @@ public:
         Q_UNUSED(flash);
         statusTexts.append(text);
     }
-    void PostCommand(int commandId) override { postedCommands.push_back(commandId); }
     /// What the window's events do while the run lets them through.
     std::function<void()> onPump;
     void PumpMessages() override
@@ -179,7 +176,6 @@ public:
         if (onPump)
             onPump();
     }
-    void StartFolderScan() override { ++folderScans; }
 };
 
 /// The Escape key, pressed when the test says so.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ struct DropMode
     /// With kExtension, the one extension accepted, with its dot (".txt"); compared ignoring case.
     QString extension{};
     DropCallback callback{};
+    /// In callback mode, in place of `callback`: the accepted paths of one drop at once, with
+    /// their kinds, once they have all been checked.
+    std::function<void(const QStringList& paths, const QList<int>& kinds, bool ctrlHeld)> dropped{};
     /// Asked once per drop before any of its paths is handled; false refuses the whole drop (the
     /// owner tells the user why). None: every drop is taken.
     std::function<bool()> accept{};

@@ -558,7 +558,7 @@ void CShellListCtrl::contextMenuEvent(QContextMenuEvent* event)
 
 bool CShellListCtrl::SetDropMode(const DropMode& mode)
 {
-    if ((mode.mask & DropMode::kCallback) && !mode.callback)
+    if ((mode.mask & DropMode::kCallback) && !mode.callback && !mode.dropped)
         return false;
     m_dropMode = mode;
     return true;
@@ -572,6 +572,8 @@ int CShellListCtrl::DropPaths(const QStringList& paths, bool ctrlHeld)
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     int accepted = 0;
+    QStringList droppedPaths;
+    QList<int> droppedKinds;
     for (int i = 0; i < paths.size(); ++i) {
         QString path = paths[i];
         const QString target = ExpandShortcut(path);
@@ -582,12 +584,18 @@ int CShellListCtrl::DropPaths(const QStringList& paths, bool ctrlHeld)
             continue;
         ++accepted;
         if (m_dropMode.mask & DropMode::kCallback) {
-            if (m_dropMode.callback)
+            if (m_dropMode.dropped) {
+                droppedPaths << path;
+                droppedKinds << kind;
+            } else if (m_dropMode.callback) {
                 m_dropMode.callback(path, kind, ctrlHeld, i, i == paths.size() - 1);
+            }
         } else {
             AddDroppedItem(path);
         }
     }
+    if ((m_dropMode.mask & DropMode::kCallback) && m_dropMode.dropped && !droppedPaths.isEmpty())
+        m_dropMode.dropped(droppedPaths, droppedKinds, ctrlHeld);
     if (busy)
         QApplication::restoreOverrideCursor();
     return accepted;
