@@ -16,6 +16,7 @@ struct PathKey
 {
     int folder = 0;
     QString foldedName; ///< the name with its letter case folded, where the folder ignores case
+    QString newName;    ///< the new name put together, where the row keeps it in pieces
     QStringView name;
 };
 
@@ -107,12 +108,12 @@ private:
 
 /// The path of `item` after the run. `lastFolder` and `lastId` carry the folder of the row before:
 /// rows of one folder follow each other, so most rows need no lookup.
-PathKey KeyOf(const ListItemData& item, FolderNumbers& folders, const QString*& lastFolder, int& lastId)
+/// `key` may be one of an earlier row: its texts' room is used again.
+void KeyOf(const ListItemData& item, FolderNumbers& folders, const QString*& lastFolder, int& lastId, PathKey& key)
 {
-    PathKey key;
     const bool moves = Moves(item);
     const QString& folder = moves && !item.NewLocation().isEmpty() ? item.NewLocation() : item.FolderPath();
-    key.name = moves ? item.NewNameView() : item.NameView();
+    key.name = moves ? item.NewNameView(key.newName) : item.NameView();
     const qsizetype slash = moves && item.newNameHasBackslash ? key.name.lastIndexOf(u'/') : -1;
     if (slash >= 0) {
         // A new name with sub-folders ends in a folder of its own.
@@ -132,7 +133,6 @@ PathKey KeyOf(const ListItemData& item, FolderNumbers& folders, const QString*& 
         key.foldedName = key.name.toString().toCaseFolded();
         key.name = key.foldedName;
     }
-    return key;
 }
 
 } // namespace
@@ -161,9 +161,10 @@ NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDupl
     int lastId = -1;
     std::vector<HashedRow> hashed;
     hashed.reserve(static_cast<size_t>(count));
+    PathKey key;
     for (int row = 0; row < count; ++row) {
         if (const ListItemData* item = model.ItemDataInOrder(row)) {
-            const PathKey key = KeyOf(*item, folders, lastFolder, lastId);
+            KeyOf(*item, folders, lastFolder, lastId, key);
             hashed.push_back({HashPath(key.folder, key.name), static_cast<quint32>(row)});
         }
     }
@@ -180,7 +181,8 @@ NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDupl
             group.clear();
             for (size_t i = start; i < end; ++i) {
                 const int row = static_cast<int>(hashed[i].row);
-                group.emplace_back(KeyOf(*model.ItemData(row), folders, lastFolder, lastId), row);
+                group.emplace_back(PathKey{}, row);
+                KeyOf(*model.ItemData(row), folders, lastFolder, lastId, group.back().first);
             }
             const auto less = [](const std::pair<PathKey, int>& a, const std::pair<PathKey, int>& b) {
                 return a.first.folder != b.first.folder ? a.first.folder < b.first.folder : a.first.name < b.first.name;

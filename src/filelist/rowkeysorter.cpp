@@ -75,9 +75,10 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
     std::vector<SortKeyEntry> entries(count);
     std::string keys;
     keys.reserve(count * 40);
-    const auto textOf = [column](const ListItemData& item) -> QStringView {
+    QString newNameBuffer;
+    const auto textOf = [column, &newNameBuffer](const ListItemData& item) -> QStringView {
         return column == kColumnName        ? item.NameView()
-               : column == kColumnNewName   ? item.NewNameView()
+               : column == kColumnNewName   ? item.NewNameView(newNameBuffer)
                : column == kColumnSubFolder ? QStringView(item.SubFolder())
                : column == kColumnType      ? QStringView(item.TypeName())
                                             : QStringView(item.NewLocation());

@@ -1,5 +1,6 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/myersdiff.h"
+#include "filelist/rowarena.h"
 
 #include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
@@ -536,4 +537,41 @@ TEST(FileListSortTest, NameOrderIsTheComparisonsOrderWhateverTheSortUses)
             }
         }
     }
+}
+
+// New names of rows in an arena keep their own text in the model's store; a run of recomputes whose
+// names outgrow their slots leaves slots behind, and once those outweigh the live ones every live
+// text moves to a fresh store. A text left in the dropped store shows as a wrong name (or, under
+// the sanitizers, as a read of freed memory).
+TEST(FileListAccessorTest, NewNamesReadBackThroughEveryMoveOfTheirStore)
+{
+    constexpr int kRows = 6000;
+    CRowArena arena; // outlives the model, which holds the rows made in it
+    CFileListModel model;
+    {
+        std::vector<std::unique_ptr<ListItemData>> rows;
+        for (int i = 0; i < kRows; ++i) {
+            rows.push_back(ListItemData::Create(&arena));
+            rows.back()->SetNames(QStringLiteral("IMG_%1.jpg").arg(i), &arena);
+        }
+        model.AddRows(rows);
+    }
+    // Each round's prefix is longer than the last slot holds: every row takes a new slot.
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString prefix(round * 6, QChar(u'a' + round));
+        model.BeginItemUpdates();
+        for (int row = 0; row < kRows; ++row)
+            model.UpdateItem(row, {.newName = prefix + QString::number(row) + model.GetItemName(row)});
+        model.EndItemUpdates();
+        for (int row = 0; row < kRows; ++row)
+            ASSERT_EQ(model.GetItemNewName(row), prefix + QString::number(row) + model.GetItemName(row)) << row;
+    }
+    // Back to the names, then one row renamed outside a run of updates.
+    for (int row = 0; row < kRows; ++row)
+        model.UpdateItem(row, {.newName = QString()});
+    model.UpdateItem(7, {.newName = QStringLiteral("x") + model.GetItemName(7)});
+    EXPECT_EQ(model.MovingRowCount(), 1);
+    EXPECT_EQ(model.GetItemNewName(7), QStringLiteral("xIMG_7.jpg"));
+    EXPECT_EQ(model.GetItemNewName(8), QStringLiteral("IMG_8.jpg"));
 }
