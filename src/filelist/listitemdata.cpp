@@ -117,11 +117,18 @@ QStringView CListItemNames::NewNameView(QString& buffer) const
 {
     if (!HasOwnNewName())
         return Name();
+    const QStringView middle = Middle();
     if (m_block->keepFront == 0 && m_block->keepBack == 0)
-        return Middle();
+        return middle;
     // Written over the buffer's own room where it has one: no allocation per row of a pass.
-    buffer.resize(0);
-    AppendNewName(buffer);
+    const size_t front = m_block->keepFront;
+    const size_t back = m_block->keepBack;
+    buffer.resize(qsizetype(m_block->newNameLength));
+    auto* out = reinterpret_cast<char16_t*>(buffer.data());
+    const char16_t* name = Units();
+    std::memcpy(out, name, 2 * front);
+    std::memcpy(out + front, middle.utf16(), 2 * size_t(middle.size()));
+    std::memcpy(out + front + size_t(middle.size()), name + m_block->nameLength - back, 2 * back);
     return buffer;
 }
 
