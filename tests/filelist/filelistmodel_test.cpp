@@ -511,11 +511,55 @@ TEST(FileListSortTest, NameOrderIsTheComparisonsOrderWhateverTheSortUses)
                                               "9", "a2", "a10", "A02", "a 1", "a.1", "x9y", "x10y", "",  "~"};
     std::vector<const char*> mixedNames = asciiNames;
     mixedNames.push_back("é2");
-    const std::vector<const char*>* const nameSets[] = {&asciiNames, &mixedNames};
-    for (const std::vector<const char*>* names : nameSets) {
+    // Accents, letter case outside ASCII, other scripts, a character that folds onto an ASCII
+    // letter (the Kelvin sign), a ligature, characters beyond the 16-bit range.
+    std::vector<const char*> otherNames = mixedNames;
+    for (const char* name : {"É10",
+                             "e2",
+                             "e10",
+                             "Ünter 3",
+                             "über 3",
+                             "uber 3",
+                             "照片 5 海边",
+                             "照片 10 海边",
+                             "照片 9",
+                             "海",
+                             "\u212A9",
+                             "k10",
+                             "K9",
+                             "\uFB01le",
+                             "file",
+                             "Café Überall (2).mp3",
+                             "CAFÉ überall (10).mp3",
+                             "\U0001F600 7",
+                             "\U0001F601 7",
+                             "ß",
+                             "ss",
+                             "Ω",
+                             "ω",
+                             "ｱ"})
+        otherNames.push_back(name);
+    // More characters outside ASCII than a byte of rank holds, with numbers among them.
+    std::vector<std::string> manyTexts;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c)
+        manyTexts.push_back(QString::fromUcs4(&c, 1).toStdString() + std::to_string(c % 13));
+    std::vector<const char*> manyNames = asciiNames;
+    for (const std::string& text : manyTexts)
+        manyNames.push_back(text.c_str());
+    // Digits of another script count by their value: only the comparison itself orders those.
+    std::vector<const char*> otherDigitNames = otherNames;
+    for (const char* name : {"a\u0663", "a3", "a\u0661\u0660", "a12"})
+        otherDigitNames.push_back(name);
+    const std::vector<std::pair<const char*, const std::vector<const char*>*>> nameSets = {
+        {"ascii", &asciiNames},
+        {"mixed", &mixedNames},
+        {"others", &otherNames},
+        {"many others", &manyNames},
+        {"other digits", &otherDigitNames}};
+    for (const auto& [label, names] : nameSets) {
         for (const bool logical : {true, false}) {
             for (const bool ascending : {true, false}) {
-                SCOPED_TRACE(std::string(names == &asciiNames ? "ascii" : "mixed") + (logical ? " natural" : " plain") +
+                SCOPED_TRACE(std::string(label) + (logical ? " natural" : " plain") +
                              (ascending ? " ascending" : " descending"));
                 CFileListModel model;
                 std::vector<std::unique_ptr<ListItemData>> rows;
