@@ -343,7 +343,9 @@ void CFileListModel::PackRows()
     // The records lie in the order they were listed, which after the sort is no order at all: a
     // pass over the rows (every recompute, the check for duplicate paths) would wait for memory
     // once or twice a row. Made again in row order, such a pass reads memory in order. A short
-    // list fits in the processor's caches either way.
+    // list fits in the processor's caches either way. A record made elsewhere on the heap (a copied
+    // row) stays where it is: the heap would hand its address to the next record made, and a view
+    // may still know the old record by it.
     constexpr size_t kMinRows = 4096;
     if (m_rows.size() < kMinRows)
         return;
@@ -354,9 +356,11 @@ void CFileListModel::PackRows()
             __builtin_prefetch(m_rows[i + 2 * kAhead].get());
         if (i + kAhead < m_rows.size())
             __builtin_prefetch(m_rows[i + kAhead]->NamesAddress());
-        m_rows[i] = MoveListItem(*m_rows[i], *arena, m_newNames.get());
+        if (m_rows[i]->InArena())
+            m_rows[i] = MoveListItem(*m_rows[i], *arena, m_newNames.get());
     }
     arena->Trim();
+    // Every record of the earlier arenas was made again: they go.
     m_arenas.clear();
     m_arenas.push_back(std::move(arena));
     // The vector grew by doubling while the batches came: what it will not need goes back.

@@ -214,6 +214,8 @@ struct ListItemData
     static std::unique_ptr<ListItemData> Create(CRowArena* arena = nullptr);
     /// Destroys a record and frees it unless it lies in an arena.
     static void operator delete(ListItemData* item, std::destroying_delete_t);
+    /// Whether the record lies in an arena (made by Create with one).
+    bool InArena() const { return m_place.inArena; }
 
     // ---- name and new name ----
     QString Name() const { return m_names.Name().toString(); }
