@@ -22,7 +22,8 @@
 // stops with a message otherwise.
 //
 // Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
-// otherwise. The folders are made once in the temporary folder and removed at the end; HOME and the
+// otherwise. The folders are made once in the temporary folder (TMPDIR: TMPDIR=/dev/shm lists a
+// folder in memory, where the file system's own cost is least) and removed at the end; HOME and the
 // XDG folders point into a temporary folder, so the window's settings stay there.
 //
 //   openfolder_bench [--files=N] [--repeat=R]

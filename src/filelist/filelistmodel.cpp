@@ -305,8 +305,49 @@ void CFileListModel::OnListingFinished()
     }
     m_sortedRuns.clear();
     m_keySorter.DropStash();
+    PackRows();
     m_listingRunning = false;
     emit ScanFinished();
+}
+
+void CFileListModel::PackRows()
+{
+    // The records lie in the order they were listed, which after the sort is no order at all: a
+    // pass over the rows (every recompute, the check for duplicate paths) would wait for memory
+    // once or twice a row. Made again in row order, such a pass reads memory in order. A short
+    // list fits in the processor's caches either way. A record made elsewhere on the heap (a copied
+    // row) stays where it is: the heap would hand its address to the next record made, and a view
+    // may still know the old record by it.
+    constexpr size_t kMinRows = 4096;
+    if (m_rows.size() < kMinRows)
+        return;
+    auto arena = std::make_shared<CRowArena>();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (i + 2 * kAhead < m_rows.size())
+            __builtin_prefetch(m_rows[i + 2 * kAhead].get());
+        if (i + kAhead < m_rows.size())
+            __builtin_prefetch(m_rows[i + kAhead]->NamesAddress());
+        if (m_rows[i]->InArena())
+            m_rows[i] = MoveListItem(*m_rows[i], *arena, m_newNames.get());
+    }
+    arena->Trim();
+    // Every record of the earlier arenas was made again: they go.
+    m_arenas.clear();
+    m_arenas.push_back(std::move(arena));
+    // The vector grew by doubling while the batches came: what it will not need goes back.
+    if (m_rows.capacity() - m_rows.size() > m_rows.size() / 16)
+        m_rows.shrink_to_fit();
+}
+
+void CFileListModel::CompactNewNames()
+{
+    if (!m_newNames->WantsCompaction())
+        return;
+    auto fresh = std::make_unique<CNewNameStore>();
+    for (const auto& row : m_rows)
+        row->MoveStoredNewName(*fresh);
+    m_newNames = std::move(fresh);
 }
 
 void CFileListModel::AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows)
@@ -499,6 +540,7 @@ void CFileListModel::EndItemUpdates()
 {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
+    CompactNewNames();
     const int first = m_updatedFirst;
     const int last = std::min(m_updatedLast, rowCount() - 1);
     m_updatedFirst = m_updatedLast = -1;
@@ -624,25 +666,27 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
     // With folder creation, "\" asks for sub-folders as "/" does: the row holds "/", which every
     // later step (conflicts, the run, undo) takes for the separator. The current name is never
     // changed that way, even where it holds a "\".
+    QString separated;
+    QStringView newName = text;
     if (m_allowFolderCreation && text.contains(u'\\') && text != item.NameView()) {
-        QString separated = text;
+        separated = text;
         separated.replace(u'\\', u'/');
-        item.SetNewName(separated);
-    } else if (!text.isEmpty()) {
-        item.SetNewName(text);
-    } else {
-        item.SetNewName(item.NameView());
+        newName = separated;
+    } else if (text.isEmpty()) {
+        newName = item.NameView();
     }
+    item.SetNewName(newName, m_newNames.get());
     item.nameChanged = item.HasOwnNewName();
     bool invalid = false;
     bool hasSeparator = false;
     // The name the item already has is never refused, even where it holds a character that a new
-    // name may not (names with ":" are common here).
+    // name may not (names with ":" are common here). The checks read the text as given: the row
+    // keeps only what its new name does not share with its name.
     if (item.nameChanged)
-        CheckNewName(item.NewNameView(), m_allowFolderCreation, invalid, hasSeparator);
+        CheckNewName(newName, m_allowFolderCreation, invalid, hasSeparator);
     item.newNameInvalid = invalid;
     item.newNameHasBackslash = hasSeparator;
-    item.newNameTooLong = item.nameChanged && IsNewNameTooLong(item.NewNameView(), m_allowFolderCreation);
+    item.newNameTooLong = item.nameChanged && IsNewNameTooLong(newName, m_allowFolderCreation);
     // Whether another row ends at the same path is known only over the whole list, after a recompute.
     item.newNameDuplicate = false;
     item.SetDiffCache(nullptr);
@@ -818,6 +862,8 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
     }
     item->TrimExtra();
     TallyRow(*item, 1);
+    if (m_updateDepth == 0)
+        CompactNewNames();
     if (lastColumn >= 0)
         RowChanged(row, firstColumn, lastColumn);
     return true;
@@ -1051,6 +1097,7 @@ void CFileListModel::DeleteAllItems()
     beginResetModel();
     ReleaseRows(m_rows);
     m_arenas.clear();
+    m_newNames = std::make_unique<CNewNameStore>();
     m_tooLongRows = 0;
     m_movingRows = 0;
     endResetModel();

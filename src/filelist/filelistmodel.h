@@ -5,6 +5,7 @@
 #include "filelist/folderlistcontroller.h"
 #include "filelist/listingservices.h"
 #include "filelist/listitemdata.h"
+#include "filelist/newnamestore.h"
 #include "filelist/rowkeysorter.h"
 #include "filelist/sortstate.h"
 
@@ -299,9 +300,18 @@ private:
     /// merges the runs that have grown as long as the one before.
     void SortTail();
     static bool CanSortInRuns(const SortState& sort);
+    /// Makes every record again in one arena of its own, in the order of the rows, and lets the
+    /// earlier arenas go (a long list only).
+    void PackRows();
+    /// Moves the new names' texts into a fresh store once the old one holds more left-behind
+    /// slots than live ones.
+    void CompactNewNames();
 
     /// The arenas that records of the rows lie in; declared before the rows, so that they outlive them.
     std::vector<std::shared_ptr<CRowArena>> m_arenas;
+    /// The new names' texts that do not fit beside the names of records in an arena; declared
+    /// before the rows for the same reason.
+    std::unique_ptr<CNewNameStore> m_newNames = std::make_unique<CNewNameStore>();
     std::vector<std::unique_ptr<ListItemData>> m_rows;
     FillParams m_fillParams;
     SortState m_sort;

@@ -3,6 +3,7 @@
 #include "app/textfunctions.h"
 
 #include "filelist/myersdiff.h"
+#include "filelist/newnamestore.h"
 #include "filelist/rowarena.h"
 
 #include <cstdlib>
@@ -38,10 +39,11 @@ void CListItemNames::Release(Header* block)
 {
     if (block == nullptr)
         return;
-    if (block->inArena)
-        std::free(Outside(block));
-    else
+    if (!block->inArena)
         std::free(block);
+    else if (!block->inStore)
+        std::free(Outside(block));
+    // A slot in a store goes with the store.
 }
 
 CListItemNames::~CListItemNames()
@@ -84,13 +86,60 @@ QStringView CListItemNames::Name() const
     return QStringView(Units(), m_block->nameLength);
 }
 
-QStringView CListItemNames::NewName() const
+QStringView CListItemNames::Middle() const
+{
+    const qsizetype length = qsizetype(m_block->newNameLength) - m_block->keepFront - m_block->keepBack;
+    if (const char16_t* outside = Outside(m_block))
+        return QStringView(outside, length);
+    return QStringView(Units() + m_block->nameLength, length);
+}
+
+qsizetype CListItemNames::NewNameLength() const
+{
+    if (!m_block)
+        return 0;
+    return HasOwnNewName() ? qsizetype(m_block->newNameLength) : qsizetype(m_block->nameLength);
+}
+
+void CListItemNames::AppendNewName(QString& text) const
+{
+    if (!HasOwnNewName()) {
+        text += Name();
+        return;
+    }
+    const QStringView name = Name();
+    text += name.first(m_block->keepFront);
+    text += Middle();
+    text += name.last(m_block->keepBack);
+}
+
+QStringView CListItemNames::NewNameView(QString& buffer) const
 {
     if (!HasOwnNewName())
         return Name();
-    if (const char16_t* outside = Outside(m_block))
-        return QStringView(outside, m_block->newNameLength);
-    return QStringView(Units() + m_block->nameLength, m_block->newNameLength);
+    const QStringView middle = Middle();
+    if (m_block->keepFront == 0 && m_block->keepBack == 0)
+        return middle;
+    // Written over the buffer's own room where it has one: no allocation per row of a pass.
+    const size_t front = m_block->keepFront;
+    const size_t back = m_block->keepBack;
+    buffer.resize(qsizetype(m_block->newNameLength));
+    auto* out = reinterpret_cast<char16_t*>(buffer.data());
+    const char16_t* name = Units();
+    std::memcpy(out, name, 2 * front);
+    std::memcpy(out + front, middle.utf16(), 2 * size_t(middle.size()));
+    std::memcpy(out + front + size_t(middle.size()), name + m_block->nameLength - back, 2 * back);
+    return buffer;
+}
+
+QString CListItemNames::NewName() const
+{
+    QString text;
+    if (m_block) {
+        text.reserve(NewNameLength());
+        AppendNewName(text);
+    }
+    return text;
 }
 
 bool CListItemNames::Holds(QStringView text) const
@@ -102,19 +151,44 @@ bool CListItemNames::Holds(QStringView text) const
         return std::less_equal<const char*>()(begin, static_cast<const char*>(at)) &&
                std::less<const char*>()(static_cast<const char*>(at), begin + bytes);
     };
+    if (within(m_block, HeaderBytes(m_block) + 2 * (m_block->nameLength + m_block->room), text.utf16()))
+        return true;
     char16_t* const outside = Outside(m_block);
-    return within(m_block, HeaderBytes(m_block) + 2 * (m_block->nameLength + m_block->newNameRoom), text.utf16()) ||
-           (outside != nullptr && within(outside, malloc_usable_size(outside), text.utf16()));
+    if (outside == nullptr)
+        return false;
+    const size_t bytes =
+        m_block->inStore ? 2 * CNewNameStore::SlotUnits(size_t(Middle().size())) : malloc_usable_size(outside);
+    return within(outside, bytes, text.utf16());
 }
 
 namespace
 {
 /// Code units of room for the new name in a block of `block`'s real size, after a name of `nameLength`.
-quint32 NewNameRoom(const void* block, size_t headerSize, size_t nameLength)
+quint32 RoomAfter(const void* block, size_t headerSize, size_t nameLength)
 {
     // The allocator's rounding gives room for a longer new name at no cost: a recompute that
     // changes the new name again mostly writes it in place.
-    return quint32((malloc_usable_size(const_cast<void*>(block)) - headerSize) / 2 - nameLength);
+    const size_t room = (malloc_usable_size(const_cast<void*>(block)) - headerSize) / 2 - nameLength;
+    return quint32(std::min<size_t>(room, (1u << 30) - 1));
+}
+
+/// How many units `newName` keeps of the start and of the end of `name`: the new name is then
+/// those, with its own text between them. Each is at most what a header holds.
+std::pair<quint16, quint16> KeptUnits(QStringView name, QStringView newName)
+{
+    constexpr qsizetype kMost = 0xFFFF;
+    const qsizetype shorter = std::min(name.size(), newName.size());
+    const char16_t* a = name.utf16();
+    const char16_t* b = newName.utf16();
+    qsizetype front = 0;
+    const qsizetype frontLimit = std::min(shorter, kMost);
+    while (front < frontLimit && a[front] == b[front])
+        ++front;
+    qsizetype back = 0;
+    const qsizetype backLimit = std::min(shorter - front, kMost);
+    while (back < backLimit && a[name.size() - 1 - back] == b[newName.size() - 1 - back])
+        ++back;
+    return {quint16(front), quint16(back)};
 }
 } // namespace
 
@@ -128,22 +202,26 @@ void CListItemNames::Assign(QStringView name, QStringView newName)
     }
     // A name of four billion code units would need eight gigabytes for itself alone.
     Q_ASSERT(name.size() < qsizetype(kNoNewName) && newName.size() < qsizetype(kNoNewName));
+    const auto [front, back] = own ? KeptUnits(name, newName) : std::pair<quint16, quint16>{0, 0};
     const size_t nameLength = size_t(name.size());
-    const size_t newLength = own ? size_t(newName.size()) : 0;
+    const size_t middleLength = own ? size_t(newName.size()) - front - back : 0;
     // A fresh block: the texts may be views into the old one.
-    auto* block = static_cast<Header*>(std::malloc(sizeof(Header) + 2 * (nameLength + newLength)));
+    auto* block = static_cast<Header*>(std::malloc(sizeof(Header) + 2 * (nameLength + middleLength)));
     if (!block)
         throw std::bad_alloc();
     block->nameLength = quint32(nameLength);
-    block->newNameLength = own ? quint32(newLength) : kNoNewName;
-    // What was asked for; the allocator's rounding is looked up once a longer new name needs it.
-    block->newNameRoom = quint32(newLength);
+    block->newNameLength = own ? quint32(newName.size()) : kNoNewName;
+    block->keepFront = front;
+    block->keepBack = back;
+    // What was asked for; the allocator's rounding is looked up once a longer text needs it.
+    block->room = quint32(middleLength);
+    block->inStore = 0;
     block->inArena = 0;
     auto* units = reinterpret_cast<char16_t*>(block + 1);
     if (nameLength)
         std::memcpy(units, name.utf16(), 2 * nameLength);
-    if (newLength)
-        std::memcpy(units + nameLength, newName.utf16(), 2 * newLength);
+    if (middleLength)
+        std::memcpy(units + nameLength, newName.utf16() + front, 2 * middleLength);
     Release(m_block);
     m_block = block;
 }
@@ -161,7 +239,7 @@ void CListItemNames::SetNames(QStringView name, CRowArena* arena)
     const size_t bytes = (header + 2 * nameLength + alignof(Header) - 1) & ~(alignof(Header) - 1);
     auto* block = new (arena->Allocate(bytes, alignof(Header))) Header;
     block->nameLength = quint32(nameLength);
-    block->newNameRoom = quint32((bytes - header) / 2 - nameLength);
+    block->room = quint32((bytes - header) / 2 - nameLength);
     block->inArena = 1;
     SetOutside(block, nullptr);
     std::memcpy(reinterpret_cast<char*>(block) + header, name.utf16(), 2 * nameLength);
@@ -169,71 +247,131 @@ void CListItemNames::SetNames(QStringView name, CRowArena* arena)
     m_block = block;
 }
 
-void CListItemNames::SetName(QStringView name)
+void CListItemNames::MoveInto(CRowArena& arena, CNewNameStore* store)
 {
-    if (name != Name())
-        Assign(name, NewName());
+    if (!m_block)
+        return;
+    CListItemNames moved;
+    moved.SetNames(Name(), &arena);
+    if (HasOwnNewName()) {
+        QString buffer;
+        moved.SetNewName(NewNameView(buffer), store);
+    }
+    *this = std::move(moved);
 }
 
-void CListItemNames::SetNewName(QStringView newName)
+void CListItemNames::MoveStoredText(CNewNameStore& store)
 {
-    if (newName == Name()) {
+    if (!m_block || !m_block->inStore || Outside(m_block) == nullptr)
+        return;
+    const QStringView middle = Middle();
+    char16_t* slot = store.Allocate(size_t(middle.size()));
+    std::memcpy(slot, middle.utf16(), 2 * size_t(middle.size()));
+    SetOutside(m_block, slot);
+}
+
+void CListItemNames::DropOutside(CNewNameStore* store)
+{
+    char16_t* const outside = Outside(m_block);
+    if (outside == nullptr)
+        return;
+    if (!m_block->inStore)
+        std::free(outside);
+    else if (store != nullptr)
+        store->Release(size_t(Middle().size()));
+    SetOutside(m_block, nullptr);
+    m_block->inStore = 0;
+}
+
+void CListItemNames::SetName(QStringView name)
+{
+    if (name != Name()) {
+        // The new name is kept as its whole text, then taken apart again against the new name.
+        const QString newName = NewName();
+        Assign(name, newName);
+    }
+}
+
+void CListItemNames::SetNewName(QStringView newName, CNewNameStore* store)
+{
+    if (!m_block) {
+        if (!newName.isEmpty())
+            Assign(QStringView(), newName);
+        return;
+    }
+    // A view into this row's own texts is copied first: they are about to be written over.
+    QString copied;
+    if (Holds(newName)) {
+        copied = newName.toString();
+        newName = copied;
+    }
+    const QStringView name = Name();
+    const auto [front, back] = KeptUnits(name, newName);
+    if (front == name.size() && front == newName.size()) {
         if (!HasOwnNewName())
             return;
         // Equal again: the room of the new name is given back (the allocator shrinks the block in
         // place). A block with no more room than its allocator's rounding stays as it is.
+        if (m_block->inArena)
+            DropOutside(store);
         m_block->newNameLength = kNoNewName;
-        if (m_block->inArena) {
-            std::free(Outside(m_block));
-            SetOutside(m_block, nullptr);
-        } else if (m_block->newNameRoom > 8) {
+        m_block->keepFront = m_block->keepBack = 0;
+        if (!m_block->inArena && m_block->room > 8) {
             const size_t nameLength = m_block->nameLength;
             if (void* smaller = std::realloc(m_block, sizeof(Header) + 2 * nameLength)) {
                 m_block = static_cast<Header*>(smaller);
-                m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), nameLength);
+                m_block->room = RoomAfter(m_block, sizeof(Header), nameLength);
             }
         }
         return;
     }
-    // Assign makes a fresh block, so `newName` may be a view into this one.
-    if (!m_block || Holds(newName)) {
-        Assign(Name(), newName);
-        return;
-    }
-    const size_t length = size_t(newName.size());
+    Q_ASSERT(newName.size() < qsizetype(kNoNewName));
+    const QStringView middle = newName.sliced(front, newName.size() - front - back);
+    const size_t length = size_t(middle.size());
+    char16_t* target = nullptr;
     if (m_block->inArena) {
-        // The block cannot grow: a new name longer than its room lies on the heap, alone.
+        // The block cannot grow: a text longer than its room lies outside, in a slot it already
+        // has where the slot is long enough.
         char16_t* outside = Outside(m_block);
-        if (length <= m_block->newNameRoom) {
-            std::free(outside);
-            SetOutside(m_block, nullptr);
-            if (length)
-                std::memcpy(Units() + m_block->nameLength, newName.utf16(), 2 * length);
+        const size_t had = outside != nullptr ? size_t(Middle().size()) : 0;
+        if (length <= m_block->room) {
+            DropOutside(store);
+            target = Units() + m_block->nameLength;
+        } else if (outside != nullptr && m_block->inStore && store != nullptr &&
+                   length <= CNewNameStore::SlotUnits(had)) {
+            target = outside;
+        } else if (outside != nullptr && !m_block->inStore && malloc_usable_size(outside) >= 2 * length) {
+            target = outside;
         } else {
-            if (outside == nullptr || malloc_usable_size(outside) < 2 * length) {
-                outside = static_cast<char16_t*>(std::realloc(outside, 2 * length));
-                if (!outside)
+            DropOutside(store);
+            if (store != nullptr) {
+                target = store->Allocate(length);
+                m_block->inStore = 1;
+            } else {
+                target = static_cast<char16_t*>(std::malloc(2 * length));
+                if (!target)
                     throw std::bad_alloc();
-                SetOutside(m_block, outside);
             }
-            std::memcpy(outside, newName.utf16(), 2 * length);
+            SetOutside(m_block, target);
         }
-        m_block->newNameLength = quint32(length);
-        return;
-    }
-    if (length > m_block->newNameRoom)
-        m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), m_block->nameLength);
-    if (length > m_block->newNameRoom) {
-        const size_t nameLength = m_block->nameLength;
-        void* larger = std::realloc(m_block, sizeof(Header) + 2 * (nameLength + length));
-        if (!larger)
-            throw std::bad_alloc();
-        m_block = static_cast<Header*>(larger);
-        m_block->newNameRoom = NewNameRoom(m_block, sizeof(Header), nameLength);
+    } else {
+        if (length > m_block->room)
+            m_block->room = RoomAfter(m_block, sizeof(Header), m_block->nameLength);
+        if (length > m_block->room) {
+            const size_t nameLength = m_block->nameLength;
+            void* larger = std::realloc(m_block, sizeof(Header) + 2 * (nameLength + length));
+            if (!larger)
+                throw std::bad_alloc();
+            m_block = static_cast<Header*>(larger);
+            m_block->room = RoomAfter(m_block, sizeof(Header), nameLength);
+        }
+        target = Units() + m_block->nameLength;
     }
     if (length)
-        std::memcpy(Units() + m_block->nameLength, newName.utf16(), 2 * length);
-    m_block->newNameLength = quint32(length);
+        std::memcpy(target, middle.utf16(), 2 * length);
+    m_block->newNameLength = quint32(newName.size());
+    m_block->keepFront = front;
+    m_block->keepBack = back;
 }
 
 // ---- ListItemExtra -------------------------------------------------------------------------------------
@@ -431,6 +569,14 @@ const QString& ListItemData::ExifHintText()
 {
     static const QString hint = QStringLiteral("设置菜单选项提取 EXIF 数据");
     return hint;
+}
+
+std::unique_ptr<ListItemData> MoveListItem(ListItemData& source, CRowArena& arena, CNewNameStore* store)
+{
+    std::unique_ptr<ListItemData> moved = ListItemData::Create(&arena);
+    *moved = std::move(source);
+    moved->m_names.MoveInto(arena, store);
+    return moved;
 }
 
 std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)

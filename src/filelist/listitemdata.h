@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+class CNewNameStore;
 class CRowArena;
 class MyersDiff;
 
@@ -61,9 +62,12 @@ struct ListItemSharedTexts : QSharedData
     QString typeName;   ///< the type text shown in the Type column
 };
 
-/// The name and the new name of a row in one block of UTF-16 text: the new name is stored only
-/// while it differs from the name, and its room is given back when it becomes equal again. One
-/// pointer in the row; an empty name and no new name of its own hold no block at all.
+/// The name and the new name of a row. The name lies in one block of UTF-16 text; the new name is
+/// kept only while it differs from the name, and then only as what it does not share with it: the
+/// name's first and last units it keeps and the text between them (a rule that adds a prefix keeps
+/// just the prefix). That text lies in the block's room after the name, or, for a block in an
+/// arena (which cannot grow), in a CNewNameStore slot or alone on the heap. One pointer in the
+/// row; an empty name and no new name of its own hold no block at all.
 ///
 /// Views handed out are valid until the next change of either text.
 class CListItemNames
@@ -78,36 +82,53 @@ public:
 
     QStringView Name() const;
     /// The new name: the name itself while there is no other.
-    QStringView NewName() const;
+    QString NewName() const;
+    /// The new name in one piece: a view of the name or of the stored text where it is that
+    /// already, else put together in `buffer` (valid until `buffer` or the names change).
+    QStringView NewNameView(QString& buffer) const;
+    /// Appends the new name to `text`.
+    void AppendNewName(QString& text) const;
+    qsizetype NewNameLength() const;
     /// Whether the new name differs from the name.
     bool HasOwnNewName() const { return m_block && m_block->newNameLength != kNoNewName; }
     /// Changes the name; the new name keeps its text (it is kept apart when it now differs).
     void SetName(QStringView name);
-    /// Changes the new name; a text equal to the name drops the one of its own.
-    void SetNewName(QStringView newName);
+    /// Changes the new name; a text equal to the name drops the one of its own. The text a block
+    /// in an arena has no room for goes to `store` when one is given (it must be the store that
+    /// holds this row's earlier text, if any), else to the heap.
+    void SetNewName(QStringView newName, CNewNameStore* store = nullptr);
     /// The name and a new name equal to it; with `arena`, the block is made there (a block in an
-    /// arena is never freed on its own; a new name longer than the room it has goes to the heap).
+    /// arena is never freed on its own).
     void SetNames(QStringView name, CRowArena* arena = nullptr);
-    /// Where both texts lie, to fetch ahead without reading them (null without a block).
+    /// Where the name lies, to fetch ahead without reading it (null without a block).
     const void* Address() const { return m_block; }
+    /// Makes the block again in `arena`, both texts kept (the old block is given back); a new
+    /// name's text that does not fit there goes to `store` as with SetNewName.
+    void MoveInto(CRowArena& arena, CNewNameStore* store);
+    /// Moves a new name's text that lies in a store into `store` (the old store is then dropped
+    /// whole by its owner).
+    void MoveStoredText(CNewNameStore& store);
 
 private:
     static constexpr quint32 kNoNewName = 0xFFFFFFFFu;
-    /// The block: this header, then the name's code units, then room for the new name's.
+    /// The block: this header, then the name's code units, then room for the new name's own text.
     struct Header
     {
         quint32 nameLength = 0;
         quint32 newNameLength = kNoNewName;
-        quint32 newNameRoom : 31 = 0; ///< code units of room after the name
-        quint32 inArena : 1 = 0;      ///< the block lies in a CRowArena: never freed or resized
+        quint16 keepFront = 0;   ///< the new name begins with this many units of the name
+        quint16 keepBack = 0;    ///< and ends with this many, the new name's own text between
+        quint32 room : 30 = 0;   ///< code units of room after the name
+        quint32 inStore : 1 = 0; ///< the text outside the block lies in a CNewNameStore
+        quint32 inArena : 1 = 0; ///< the block lies in a CRowArena: never freed or resized
     };
-    // A block in an arena has a pointer after its header: a new name longer than its room lies
-    // on the heap there, alone, so that the name stays where the listing put it.
+    // A block in an arena has a pointer after its header: a new name's text longer than its room
+    // lies there, so that the name stays where the listing put it.
     static size_t HeaderBytes(const Header* block)
     {
         return block->inArena ? sizeof(Header) + sizeof(char16_t*) : sizeof(Header);
     }
-    /// The heap text of the new name of a block in an arena (null: none, or a block on the heap).
+    /// The text outside a block in an arena (null: none, or a block on the heap).
     static char16_t* Outside(const Header* block);
     static void SetOutside(Header* block, char16_t* outside);
     /// Frees a block on the heap, or the heap text of one in an arena.
@@ -117,6 +138,10 @@ private:
         return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(m_block) + HeaderBytes(m_block));
     }
     char16_t* Units() { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(m_block) + HeaderBytes(m_block)); }
+    /// The new name's own text (between the kept units of the name).
+    QStringView Middle() const;
+    /// Gives back what holds the new name's own text outside the block.
+    void DropOutside(CNewNameStore* store);
     void Assign(QStringView name, QStringView newName);
     bool Holds(QStringView text) const;
 
@@ -189,19 +214,26 @@ struct ListItemData
     static std::unique_ptr<ListItemData> Create(CRowArena* arena = nullptr);
     /// Destroys a record and frees it unless it lies in an arena.
     static void operator delete(ListItemData* item, std::destroying_delete_t);
+    /// Whether the record lies in an arena (made by Create with one).
+    bool InArena() const { return m_place.inArena; }
 
     // ---- name and new name ----
     QString Name() const { return m_names.Name().toString(); }
     QStringView NameView() const { return m_names.Name(); }
     /// The new name; equal to the name after listing.
-    QString NewName() const { return m_names.NewName().toString(); }
-    QStringView NewNameView() const { return m_names.NewName(); }
-    qsizetype NewNameLength() const { return m_names.NewName().size(); }
+    QString NewName() const { return m_names.NewName(); }
+    /// The new name in one piece, put together in `buffer` where it is not (see CListItemNames).
+    QStringView NewNameView(QString& buffer) const { return m_names.NewNameView(buffer); }
+    void AppendNewName(QString& text) const { m_names.AppendNewName(text); }
+    qsizetype NewNameLength() const { return m_names.NewNameLength(); }
     /// Whether the new name differs from the name.
     bool HasOwnNewName() const { return m_names.HasOwnNewName(); }
     /// Changes the name; the new name keeps its text.
     void SetName(QStringView name) { m_names.SetName(name); }
-    void SetNewName(QStringView newName) { m_names.SetNewName(newName); }
+    /// Changes the new name; see CListItemNames::SetNewName for `store`.
+    void SetNewName(QStringView newName, CNewNameStore* store = nullptr) { m_names.SetNewName(newName, store); }
+    /// Moves the new name's text that lies in a store into `store`.
+    void MoveStoredNewName(CNewNameStore& store) { m_names.MoveStoredText(store); }
     /// The name and a new name equal to it, in `arena` when one is given (see CListItemNames::SetNames).
     void SetNames(QStringView name, CRowArena* arena = nullptr);
     /// The item's path: the folder, "/" and the name.
@@ -262,6 +294,7 @@ struct ListItemData
 
 private:
     friend std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source);
+    friend std::unique_ptr<ListItemData> MoveListItem(ListItemData& source, CRowArena& arena, CNewNameStore* store);
     ListItemExtra& Extra();
     void SetExtraTime(qint64 ListItemExtra::*field, qint64 time);
     ListItemSharedTexts& OwnSharedTexts();
@@ -280,6 +313,12 @@ private:
     QExplicitlySharedDataPointer<ListItemSharedTexts> m_shared;
     std::unique_ptr<ListItemExtra> m_extra;
 };
+
+/// The record of `source` made again in `arena`, its name and new name there too (the new name's
+/// text that does not fit in `store`, as with SetNewName), every value taken from `source` (left
+/// empty). A pass over records made so in their order reads memory in
+/// order.
+std::unique_ptr<ListItemData> MoveListItem(ListItemData& source, CRowArena& arena, CNewNameStore* store);
 
 /// A copy of a row's record for a copied row: every value, the diff shared with the source; the
 /// Custom cell (computed again on demand), the saved Time Taken text and the status bits are not copied.

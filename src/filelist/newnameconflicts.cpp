@@ -16,28 +16,42 @@ struct PathKey
 {
     int folder = 0;
     QString foldedName; ///< the name with its letter case folded, where the folder ignores case
+    QString newName;    ///< the new name put together, where the row keeps it in pieces
     QStringView name;
 };
 
 /// A fast hash of a row's path: it is taken of every row after every recompute, so it reads the
-/// name's bytes eight at a time. Equal hashes are compared by their texts afterwards.
+/// name's bytes eight at a time, in two chains that do not wait for each other. Equal hashes are
+/// compared by their texts afterwards.
 quint32 HashPath(int folder, QStringView name)
 {
     constexpr quint64 kMultiplier = 0x517CC1B727220A95ULL;
-    quint64 h = (static_cast<quint64>(folder) + 1) * 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(name.size());
-    const auto add = [&h](quint64 word) { h = (((h << 5) | (h >> 59)) ^ word) * kMultiplier; };
+    quint64 a = (static_cast<quint64>(folder) + 1) * 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(name.size());
+    quint64 b = a ^ 0xC2B2AE3D27D4EB4FULL;
+    const auto mix = [](quint64 h, quint64 word) { return (((h << 5) | (h >> 59)) ^ word) * kMultiplier; };
     const char* bytes = reinterpret_cast<const char*>(name.utf16());
     size_t size = static_cast<size_t>(name.size()) * sizeof(char16_t);
-    for (; size >= 8; size -= 8, bytes += 8) {
+    for (; size >= 16; size -= 16, bytes += 16) {
+        quint64 first = 0;
+        quint64 second = 0;
+        std::memcpy(&first, bytes, 8);
+        std::memcpy(&second, bytes + 8, 8);
+        a = mix(a, first);
+        b = mix(b, second);
+    }
+    if (size >= 8) {
         quint64 word = 0;
         std::memcpy(&word, bytes, 8);
-        add(word);
+        a = mix(a, word);
+        size -= 8;
+        bytes += 8;
     }
     if (size > 0) {
         quint64 word = 0;
         std::memcpy(&word, bytes, size);
-        add(word);
+        b = mix(b, word);
     }
+    const quint64 h = mix(a, b);
     return static_cast<quint32>(h ^ (h >> 32));
 }
 
@@ -48,22 +62,35 @@ struct HashedRow
     quint32 row;
 };
 
-/// Sorts by hash in two passes of 16 bits: linear in the rows, where a comparison sort of a
-/// million rows would cost more than the recompute it follows.
-void SortByHash(std::vector<HashedRow>& rows)
+/// The rows whose hash may be another row's too: each hash marks a bit of a table some sixteen
+/// times as long as the rows, and the rows whose bit was marked twice are all that a duplicate can
+/// be among (a few in a hundred share a bit by chance). Two passes over compact tables, where
+/// sorting every row's hash would cost more than the recompute it follows.
+std::vector<HashedRow> RowsSharingABit(const std::vector<quint32>& hashes)
 {
-    std::vector<HashedRow> buffer(rows.size());
-    std::vector<size_t> offsets(65536 + 1);
-    for (const int shift : {0, 16}) {
-        std::fill(offsets.begin(), offsets.end(), 0);
-        for (const HashedRow& row : rows)
-            ++offsets[((row.hash >> shift) & 0xFFFF) + 1];
-        for (size_t i = 1; i < offsets.size(); ++i)
-            offsets[i] += offsets[i - 1];
-        for (const HashedRow& row : rows)
-            buffer[offsets[(row.hash >> shift) & 0xFFFF]++] = row;
-        rows.swap(buffer);
+    size_t bits = 1u << 16;
+    while (bits < hashes.size() * 16 && bits < (size_t(1) << 28))
+        bits *= 2;
+    const quint32 mask = static_cast<quint32>(bits - 1);
+    std::vector<quint64> once(bits / 64);
+    std::vector<quint64> twice(bits / 64);
+    for (const quint32 hash : hashes) {
+        const quint32 bit = hash & mask;
+        const quint64 flag = quint64(1) << (bit & 63);
+        quint64& seen = once[bit >> 6];
+        twice[bit >> 6] |= seen & flag;
+        seen |= flag;
     }
+    std::vector<HashedRow> rows;
+    for (size_t row = 0; row < hashes.size(); ++row) {
+        const quint32 bit = hashes[row] & mask;
+        if ((twice[bit >> 6] >> (bit & 63)) & 1)
+            rows.push_back({hashes[row], static_cast<quint32>(row)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const HashedRow& x, const HashedRow& y) {
+        return x.hash != y.hash ? x.hash < y.hash : x.row < y.row;
+    });
+    return rows;
 }
 
 QStringView WithoutTrailingSlash(QStringView folder)
@@ -107,12 +134,12 @@ private:
 
 /// The path of `item` after the run. `lastFolder` and `lastId` carry the folder of the row before:
 /// rows of one folder follow each other, so most rows need no lookup.
-PathKey KeyOf(const ListItemData& item, FolderNumbers& folders, const QString*& lastFolder, int& lastId)
+/// `key` may be one of an earlier row: its texts' room is used again.
+void KeyOf(const ListItemData& item, FolderNumbers& folders, const QString*& lastFolder, int& lastId, PathKey& key)
 {
-    PathKey key;
     const bool moves = Moves(item);
     const QString& folder = moves && !item.NewLocation().isEmpty() ? item.NewLocation() : item.FolderPath();
-    key.name = moves ? item.NewNameView() : item.NameView();
+    key.name = moves ? item.NewNameView(key.newName) : item.NameView();
     const qsizetype slash = moves && item.newNameHasBackslash ? key.name.lastIndexOf(u'/') : -1;
     if (slash >= 0) {
         // A new name with sub-folders ends in a folder of its own.
@@ -132,7 +159,6 @@ PathKey KeyOf(const ListItemData& item, FolderNumbers& folders, const QString*& 
         key.foldedName = key.name.toString().toCaseFolded();
         key.name = key.foldedName;
     }
-    return key;
 }
 
 } // namespace
@@ -159,15 +185,15 @@ NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDupl
     FolderNumbers folders(ignoresCase);
     const QString* lastFolder = nullptr;
     int lastId = -1;
-    std::vector<HashedRow> hashed;
-    hashed.reserve(static_cast<size_t>(count));
+    std::vector<quint32> hashes(static_cast<size_t>(count));
+    PathKey key;
     for (int row = 0; row < count; ++row) {
         if (const ListItemData* item = model.ItemDataInOrder(row)) {
-            const PathKey key = KeyOf(*item, folders, lastFolder, lastId);
-            hashed.push_back({HashPath(key.folder, key.name), static_cast<quint32>(row)});
+            KeyOf(*item, folders, lastFolder, lastId, key);
+            hashes[static_cast<size_t>(row)] = HashPath(key.folder, key.name);
         }
     }
-    SortByHash(hashed);
+    const std::vector<HashedRow> hashed = RowsSharingABit(hashes);
 
     // Rows with one hash are nearly always one path; their keys are built again and compared.
     lastFolder = nullptr;
@@ -180,7 +206,8 @@ NewNameConflicts FindNewNameConflicts(const CFileListModel& model, bool findDupl
             group.clear();
             for (size_t i = start; i < end; ++i) {
                 const int row = static_cast<int>(hashed[i].row);
-                group.emplace_back(KeyOf(*model.ItemData(row), folders, lastFolder, lastId), row);
+                group.emplace_back(PathKey{}, row);
+                KeyOf(*model.ItemData(row), folders, lastFolder, lastId, group.back().first);
             }
             const auto less = [](const std::pair<PathKey, int>& a, const std::pair<PathKey, int>& b) {
                 return a.first.folder != b.first.folder ? a.first.folder < b.first.folder : a.first.name < b.first.name;

@@ -105,6 +105,23 @@ void* CRowArena::Allocate(size_t bytes, size_t alignment)
     return m_chunks.back().base;
 }
 
+void CRowArena::Trim()
+{
+#if defined(__linux__)
+    if (m_chunks.empty() || !m_chunks.back().mapped)
+        return;
+    Chunk& last = m_chunks.back();
+    const size_t page = 4096;
+    const size_t keep = (m_used + page - 1) & ~(page - 1);
+    if (keep == 0 || keep >= last.size)
+        return;
+    munmap(last.base + keep, last.size - keep);
+    g_mappedBytes.fetch_sub(last.size - keep, std::memory_order_relaxed);
+    m_reserved -= last.size - keep;
+    last.size = keep;
+#endif
+}
+
 void CRowArena::Rewind(const Mark& mark)
 {
     // Only the last chunk is ever filled: when chunks were added since the mark, all of the last

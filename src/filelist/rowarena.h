@@ -35,6 +35,11 @@ public:
     /// next allocations use it again. Whatever lies there must be destroyed already.
     void Rewind(const Mark& mark);
 
+    /// Gives the unused end of the last chunk back to the system, whole pages of it, when the chunk
+    /// came from the system: once nothing more is to be allocated, the arena holds little more than
+    /// it handed out.
+    void Trim();
+
     /// Bytes taken from the system for the arena.
     size_t ReservedBytes() const { return m_reserved; }
     /// Bytes of the big chunks of all arenas of the process, which come straight from the system

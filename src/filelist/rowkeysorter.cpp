@@ -7,6 +7,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -21,9 +22,12 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
         return false;
     // Natural order, or the plain comparison without regard to case, whose key is the text in
     // small letters (for ASCII the case-folded comparison is the byte order of that).
-    const auto appendKey = [logical = sort.logicalSort](QStringView text, std::string& keys) {
-        if (logical)
-            return AppendNaturalSortKey(text, keys);
+    const auto appendKey = [this, logical = sort.logicalSort](QStringView text, std::string& keys) {
+        if (logical) {
+            if (m_ranks.empty())
+                return AppendNaturalSortKey(text, keys) ? KeyResult::Made : KeyResult::UnknownCharacter;
+            return AppendNaturalKey(text, keys);
+        }
         const size_t start = keys.size();
         keys.resize(start + static_cast<size_t>(text.size()));
         char* out = keys.data() + start;
@@ -31,11 +35,11 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
             const char16_t u = c.unicode();
             if (u >= 0x80) {
                 keys.resize(start);
-                return false;
+                return KeyResult::Refused;
             }
             *out++ = static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
         }
-        return true;
+        return KeyResult::Made;
     };
     const size_t count = rows.size() - first;
     const bool ascending = sort.sortAscending;
@@ -75,9 +79,10 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
     std::vector<SortKeyEntry> entries(count);
     std::string keys;
     keys.reserve(count * 40);
-    const auto textOf = [column](const ListItemData& item) -> QStringView {
+    QString newNameBuffer;
+    const auto textOf = [column, &newNameBuffer](const ListItemData& item) -> QStringView {
         return column == kColumnName        ? item.NameView()
-               : column == kColumnNewName   ? item.NewNameView()
+               : column == kColumnNewName   ? item.NewNameView(newNameBuffer)
                : column == kColumnSubFolder ? QStringView(item.SubFolder())
                : column == kColumnType      ? QStringView(item.TypeName())
                                             : QStringView(item.NewLocation());
@@ -90,6 +95,8 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
     // ahead, and its text once the record is in, so the loop does not wait for memory twice a row.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < count; ++i) {
+        if (i == 0)
+            keys.clear();
         if (i + 2 * kAhead < count)
             __builtin_prefetch(rows[first + i + 2 * kAhead].get());
         if (i + kAhead < count)
@@ -103,8 +110,23 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
         }
         const QStringView text = textOf(item);
         const size_t start = keys.size();
-        // A text outside ASCII (or a key store beyond 32-bit offsets) takes the general sort.
-        if (!appendKey(text, keys) || keys.size() > std::numeric_limits<quint32>::max()) {
+        const KeyResult made = appendKey(text, keys);
+        if (made == KeyResult::UnknownCharacter) {
+            // Characters the ranks do not know yet: those of every text still to come are looked
+            // up at once, ranked with the others, and the keys made again from the first row.
+            std::vector<char16_t> found;
+            bool refused = false;
+            for (size_t k = i; k < count && !refused; ++k)
+                refused = !CollectUnknown(textOf(*rows[first + k]), found);
+            if (!refused) {
+                RankCharacters(found);
+                DropStash();
+                i = size_t(-1); // the loop starts again
+                continue;
+            }
+        }
+        // A text the keys cannot order (or a key store beyond 32-bit offsets) takes the general sort.
+        if (made != KeyResult::Made || keys.size() > std::numeric_limits<quint32>::max()) {
             DropStash();
             return false;
         }
@@ -137,6 +159,121 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
     }
     DropStash();
     return true;
+}
+
+namespace
+{
+/// A code unit as the natural comparison folds it before it compares two characters.
+char16_t FoldUnit(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    const char32_t folded = QChar::toCaseFolded(char32_t(c));
+    return folded <= 0xFFFF ? char16_t(folded) : c;
+}
+
+bool IsOtherDigit(char16_t c)
+{
+    return c >= 0x80 && QChar::isDigit(char32_t(c));
+}
+} // namespace
+
+bool CRowKeySorter::CollectUnknown(QStringView text, std::vector<char16_t>& found) const
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        if (IsOtherDigit(u))
+            return false;
+        const char16_t folded = FoldUnit(u);
+        if (folded >= 0x80 && (m_ranks.empty() || m_ranks[folded] == 0) &&
+            std::find(found.begin(), found.end(), folded) == found.end())
+            found.push_back(folded);
+    }
+    return true;
+}
+
+void CRowKeySorter::RankCharacters(const std::vector<char16_t>& added)
+{
+    m_rankedOthers.insert(m_rankedOthers.end(), added.begin(), added.end());
+    std::vector<char16_t> all;
+    for (char16_t c = 0; c < 0x80; ++c)
+        if (FoldUnit(c) == c)
+            all.push_back(c);
+    all.insert(all.end(), m_rankedOthers.begin(), m_rankedOthers.end());
+    // The comparison of two characters is the order; characters it finds equal share a rank.
+    const auto compare = [](char16_t a, char16_t b) { return CompareCharsNoCase(QChar(a), QChar(b)); };
+    std::stable_sort(all.begin(), all.end(), [&compare](char16_t a, char16_t b) { return compare(a, b) < 0; });
+    m_ranks.assign(0x10000, 0);
+    quint16 rank = 2;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i > 0 && compare(all[i - 1], all[i]) != 0)
+            ++rank;
+        m_ranks[all[i]] = rank;
+    }
+    // Upper-case ASCII letters fold onto the small ones.
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        m_ranks[c] = m_ranks[FoldUnit(c)];
+    m_wideRanks = rank > 0xFF;
+}
+
+CRowKeySorter::KeyResult CRowKeySorter::AppendNaturalKey(QStringView text, std::string& keys) const
+{
+    // As AppendNaturalSortKey: a run of digits is a marker below every character, the count of its
+    // significant digits and the digits; every other character is its rank, in one byte or, when
+    // the ranks need them, two (the marker then two as well: 0, 1).
+    const char16_t* p = text.utf16();
+    const qsizetype size = text.size();
+    const size_t start = keys.size();
+    keys.resize(start + 4 * static_cast<size_t>(size) + 8);
+    char* out = keys.data() + start;
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = p[i];
+        if (c < u'0' || c > u'9') {
+            if (IsOtherDigit(c)) {
+                keys.resize(start);
+                return KeyResult::Refused;
+            }
+            const quint16 rank = m_ranks[FoldUnit(c)];
+            if (rank == 0) {
+                keys.resize(start);
+                return KeyResult::UnknownCharacter;
+            }
+            if (m_wideRanks)
+                *out++ = static_cast<char>(rank >> 8);
+            *out++ = static_cast<char>(rank & 0xFF);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < size && p[end] >= u'0' && p[end] <= u'9')
+            ++end;
+        if (end < size && IsOtherDigit(p[end])) {
+            keys.resize(start);
+            return KeyResult::Refused;
+        }
+        qsizetype firstDigit = i;
+        while (firstDigit < end - 1 && p[firstDigit] == u'0')
+            ++firstDigit;
+        const qsizetype digits = end - firstDigit;
+        if (m_wideRanks)
+            *out++ = '\x00';
+        *out++ = '\x01';
+        if (digits < 0xFF) {
+            *out++ = static_cast<char>(digits);
+        } else {
+            *out++ = '\xFF';
+            const auto length = static_cast<quint32>(std::min<qsizetype>(digits, 0xFFFFFFFF));
+            for (int shift = 24; shift >= 0; shift -= 8)
+                *out++ = static_cast<char>((length >> shift) & 0xFF);
+        }
+        for (qsizetype k = firstDigit; k < end; ++k)
+            *out++ = static_cast<char>(p[k]);
+        i = end;
+    }
+    keys.resize(static_cast<size_t>(out - keys.data()));
+    return KeyResult::Made;
 }
 
 void CRowKeySorter::DropStash()

@@ -77,6 +77,7 @@ void SortRowEntries(const std::vector<std::unique_ptr<ListItemData>>& rows, size
             total += rows[i]->NameView().size() + 4;
         texts.reserve(total);
     }
+    QString newNameBuffer;
     for (size_t i = 0; i < count; ++i) {
         const ListItemData& item = *rows[first + i];
         SortEntry& e = entries[i];
@@ -93,7 +94,7 @@ void SortRowEntries(const std::vector<std::unique_ptr<ListItemData>>& rows, size
                 text = item.NameView();
                 break;
             case kColumnNewName:
-                text = item.NewNameView();
+                text = item.NewNameView(newNameBuffer);
                 break;
             case kColumnSubFolder:
                 text = item.SubFolder();

@@ -1,5 +1,6 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/myersdiff.h"
+#include "filelist/rowarena.h"
 
 #include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
@@ -510,11 +511,55 @@ TEST(FileListSortTest, NameOrderIsTheComparisonsOrderWhateverTheSortUses)
                                               "9", "a2", "a10", "A02", "a 1", "a.1", "x9y", "x10y", "",  "~"};
     std::vector<const char*> mixedNames = asciiNames;
     mixedNames.push_back("é2");
-    const std::vector<const char*>* const nameSets[] = {&asciiNames, &mixedNames};
-    for (const std::vector<const char*>* names : nameSets) {
+    // Accents, letter case outside ASCII, other scripts, a character that folds onto an ASCII
+    // letter (the Kelvin sign), a ligature, characters beyond the 16-bit range.
+    std::vector<const char*> otherNames = mixedNames;
+    for (const char* name : {"É10",
+                             "e2",
+                             "e10",
+                             "Ünter 3",
+                             "über 3",
+                             "uber 3",
+                             "照片 5 海边",
+                             "照片 10 海边",
+                             "照片 9",
+                             "海",
+                             "\u212A9",
+                             "k10",
+                             "K9",
+                             "\uFB01le",
+                             "file",
+                             "Café Überall (2).mp3",
+                             "CAFÉ überall (10).mp3",
+                             "\U0001F600 7",
+                             "\U0001F601 7",
+                             "ß",
+                             "ss",
+                             "Ω",
+                             "ω",
+                             "ｱ"})
+        otherNames.push_back(name);
+    // More characters outside ASCII than a byte of rank holds, with numbers among them.
+    std::vector<std::string> manyTexts;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c)
+        manyTexts.push_back(QString::fromUcs4(&c, 1).toStdString() + std::to_string(c % 13));
+    std::vector<const char*> manyNames = asciiNames;
+    for (const std::string& text : manyTexts)
+        manyNames.push_back(text.c_str());
+    // Digits of another script count by their value: only the comparison itself orders those.
+    std::vector<const char*> otherDigitNames = otherNames;
+    for (const char* name : {"a\u0663", "a3", "a\u0661\u0660", "a12"})
+        otherDigitNames.push_back(name);
+    const std::vector<std::pair<const char*, const std::vector<const char*>*>> nameSets = {
+        {"ascii", &asciiNames},
+        {"mixed", &mixedNames},
+        {"others", &otherNames},
+        {"many others", &manyNames},
+        {"other digits", &otherDigitNames}};
+    for (const auto& [label, names] : nameSets) {
         for (const bool logical : {true, false}) {
             for (const bool ascending : {true, false}) {
-                SCOPED_TRACE(std::string(names == &asciiNames ? "ascii" : "mixed") + (logical ? " natural" : " plain") +
+                SCOPED_TRACE(std::string(label) + (logical ? " natural" : " plain") +
                              (ascending ? " ascending" : " descending"));
                 CFileListModel model;
                 std::vector<std::unique_ptr<ListItemData>> rows;
@@ -536,4 +581,41 @@ TEST(FileListSortTest, NameOrderIsTheComparisonsOrderWhateverTheSortUses)
             }
         }
     }
+}
+
+// New names of rows in an arena keep their own text in the model's store; a run of recomputes whose
+// names outgrow their slots leaves slots behind, and once those outweigh the live ones every live
+// text moves to a fresh store. A text left in the dropped store shows as a wrong name (or, under
+// the sanitizers, as a read of freed memory).
+TEST(FileListAccessorTest, NewNamesReadBackThroughEveryMoveOfTheirStore)
+{
+    constexpr int kRows = 6000;
+    CRowArena arena; // outlives the model, which holds the rows made in it
+    CFileListModel model;
+    {
+        std::vector<std::unique_ptr<ListItemData>> rows;
+        for (int i = 0; i < kRows; ++i) {
+            rows.push_back(ListItemData::Create(&arena));
+            rows.back()->SetNames(QStringLiteral("IMG_%1.jpg").arg(i), &arena);
+        }
+        model.AddRows(rows);
+    }
+    // Each round's prefix is longer than the last slot holds: every row takes a new slot.
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString prefix(round * 6, QChar(u'a' + round));
+        model.BeginItemUpdates();
+        for (int row = 0; row < kRows; ++row)
+            model.UpdateItem(row, {.newName = prefix + QString::number(row) + model.GetItemName(row)});
+        model.EndItemUpdates();
+        for (int row = 0; row < kRows; ++row)
+            ASSERT_EQ(model.GetItemNewName(row), prefix + QString::number(row) + model.GetItemName(row)) << row;
+    }
+    // Back to the names, then one row renamed outside a run of updates.
+    for (int row = 0; row < kRows; ++row)
+        model.UpdateItem(row, {.newName = QString()});
+    model.UpdateItem(7, {.newName = QStringLiteral("x") + model.GetItemName(7)});
+    EXPECT_EQ(model.MovingRowCount(), 1);
+    EXPECT_EQ(model.GetItemNewName(7), QStringLiteral("xIMG_7.jpg"));
+    EXPECT_EQ(model.GetItemNewName(8), QStringLiteral("IMG_8.jpg"));
 }

@@ -646,6 +646,55 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("zzz.dat"));
 }
 
+// Once a long listing ends, its records are made again in row order; a row copied meanwhile (a
+// record on the heap) keeps its record, which a view may know by its address, and every row keeps
+// its texts and values.
+TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirRecords)
+{
+    constexpr int kFiles = CFolderListWorker::kMaxBatchRows + 500;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(QStringLiteral("f%1.dat").arg((i * 7919) % kFiles, 5, 10, QLatin1Char('0')));
+    CFileListModel model;
+    QSemaphore gate;
+    std::atomic<bool> reached{false};
+    model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
+    model.SetFillParams({.listFiles = true, .condition = QStringLiteral("true")});
+    model.SetSortColumn(kColumnName, true, false, false);
+
+    QSignalSpy firstRows(&model, &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(model.StartFillList(m_dir.path()));
+    ASSERT_TRUE(firstRows.wait(20000));
+    while (!reached)
+        QThread::yieldCurrentThread();
+    QCoreApplication::processEvents();
+    ASSERT_GT(model.rowCount(), 0);
+    ASSERT_TRUE(model.InsertItemCopy(0, 0));
+    const ListItemData* copy = model.ItemData(0);
+    const QString copiedName = copy->Name();
+    // Row 1 is the copied row itself: another row gets a new name.
+    model.UpdateItem(2, {.newName = QStringLiteral("renamed while listed.dat")});
+    const QString renamedName = model.GetItemName(2);
+    ASSERT_NE(renamedName, copiedName);
+
+    QSignalSpy finished(&model, &CFileListModel::ScanFinished);
+    gate.release();
+    if (model.IsListingRunning()) {
+        ASSERT_TRUE(finished.wait(20000));
+    }
+    ASSERT_EQ(model.rowCount(), kFiles + 1);
+    int copies = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const ListItemData* item = model.ItemData(row);
+        copies += item == copy ? 1 : 0;
+        const QString name = item->Name();
+        ASSERT_TRUE(name.startsWith(u'f') && name.endsWith(QLatin1String(".dat"))) << name.toStdString();
+        ASSERT_EQ(item->FolderPath(), m_dir.path());
+        ASSERT_EQ(item->NewName(), name == renamedName ? QStringLiteral("renamed while listed.dat") : name);
+    }
+    EXPECT_EQ(copies, 1) << "the copied row keeps its record";
+    EXPECT_EQ(copy->Name(), copiedName);
+}
+
 TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)
 {
     for (int i = 0; i < 3000; ++i)

@@ -1,5 +1,6 @@
 #include "filelist/listitemdata.h"
 #include "filelist/myersdiff.h"
+#include "filelist/newnamestore.h"
 #include "filelist/rowarena.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(ListItemDataTest, NameAndNewNameReadBackAsSetThroughEveryChangeOfTheBlock)
     QString newName;
     for (int step = 0; step < 4000; ++step) {
         const int length = int(random() % 3 == 0 ? random() % 300 : random() % 12);
-        switch (random() % 6) {
+        switch (random() % 7) {
         case 0:
             name = text(length);
             item.SetName(name);
@@ -89,10 +90,12 @@ TEST(ListItemDataTest, NameAndNewNameReadBackAsSetThroughEveryChangeOfTheBlock)
             item.SetNewName(item.NameView().mid(from));
             break;
         }
-        default:
+        default: {
             name = newName;
-            item.SetName(item.NewNameView());
+            QString buffer;
+            item.SetName(item.NewNameView(buffer));
             break;
+        }
         }
         SCOPED_TRACE(step);
         ASSERT_EQ(item.Name(), name);
@@ -120,6 +123,7 @@ TEST(ListItemDataTest, RecordsInAnArenaKeepTheirTextsApartThroughEveryChange)
         return t;
     };
     CRowArena arena;
+    auto store = std::make_unique<CNewNameStore>();
     constexpr int kRecords = 40;
     std::vector<std::unique_ptr<ListItemData>> records;
     std::vector<std::pair<QString, QString>> expected;
@@ -134,7 +138,7 @@ TEST(ListItemDataTest, RecordsInAnArenaKeepTheirTextsApartThroughEveryChange)
         const size_t at = random() % kRecords;
         ListItemData& item = *records[at];
         auto& [name, newName] = expected[at];
-        switch (random() % 6) {
+        switch (random() % 7) {
         case 0:
             name = text(int(random() % 9));
             newName = name;
@@ -144,7 +148,8 @@ TEST(ListItemDataTest, RecordsInAnArenaKeepTheirTextsApartThroughEveryChange)
         case 2:
             // Within the room an arena block has (none, or one unit) or longer, then on the heap.
             newName = text(std::max<int>(0, int(name.size()) + int(random() % 12) - 2));
-            item.SetNewName(newName);
+            // A row of a model keeps what has no room in its block in the model's store.
+            item.SetNewName(newName, random() % 4 != 0 ? store.get() : nullptr);
             break;
         case 3:
             newName = name;
@@ -159,9 +164,26 @@ TEST(ListItemDataTest, RecordsInAnArenaKeepTheirTextsApartThroughEveryChange)
                 const QString from = random() % 2 ? name : newName;
                 const qsizetype cut = from.isEmpty() ? 0 : qsizetype(random() % quint32(from.size()));
                 newName = from.mid(cut);
-                item.SetNewName((from == name ? item.NameView() : item.NewNameView()).mid(cut));
+                QString buffer;
+                item.SetNewName((from == name ? item.NameView() : item.NewNameView(buffer)).mid(cut));
             }
             break;
+        case 5:
+            if (random() % 4 == 0) {
+                // The live texts move into a fresh store and the old one goes.
+                auto fresh = std::make_unique<CNewNameStore>();
+                for (const auto& record : records)
+                    record->MoveStoredNewName(*fresh);
+                store = std::move(fresh);
+                break;
+            }
+            // Made again in the arena, as a long list's records are once it is listed.
+            {
+                std::unique_ptr<ListItemData> moved = MoveListItem(item, arena, store.get());
+                EXPECT_TRUE(item.NameView().isEmpty() && !item.HasOwnNewName()) << "the source is left empty";
+                records[at] = std::move(moved);
+                break;
+            }
         default: {
             // Moved into a record on the heap and back into a fresh one in the arena.
             ListItemData moved(std::move(item));
@@ -210,6 +232,76 @@ TEST(ListItemDataTest, AnArenasLargeChunksStartOnALargePageAndAreCounted)
         std::memset(chunk, 0x5a, 3 * kLargePage);
         EXPECT_EQ(arena.ReservedBytes(), 3 * kLargePage);
         EXPECT_EQ(CRowArena::MappedBytes() - before, 3 * kLargePage);
+    }
+    EXPECT_EQ(CRowArena::MappedBytes(), before);
+}
+
+// A new name is kept as what it does not share with the name: whatever it shares (a start, an end,
+// both, all of a shorter name, nothing, more than a header can count), it reads back whole, in one
+// piece and appended, and a change of the name keeps it.
+TEST(ListItemDataTest, NewNameKeptApartFromItsNameReadsBackWhole)
+{
+    const QString longName = QString(70000, u'x') + QStringLiteral(".txt");
+    struct Case
+    {
+        const char* label;
+        QString name;
+        QString newName;
+    };
+    const std::vector<Case> cases = {
+        {"prefix", QStringLiteral("IMG_0001.jpg"), QStringLiteral("2024-IMG_0001.jpg")},
+        {"suffix", QStringLiteral("IMG_0001.jpg"), QStringLiteral("IMG_0001.jpg.bak")},
+        {"middle replaced", QStringLiteral("holiday at sea.jpg"), QStringLiteral("holiday_at_sea.jpg")},
+        {"shorter", QStringLiteral("abcabc"), QStringLiteral("abc")},
+        {"repeated letter", QStringLiteral("aab"), QStringLiteral("aaab")},
+        {"nothing shared", QStringLiteral("abc"), QStringLiteral("XYZ")},
+        {"emptied", QStringLiteral("abc"), QString()},
+        {"long name, prefix", longName, QStringLiteral("a") + longName},
+        {"long name, suffix", longName, longName + QStringLiteral("a")},
+        {"long name, middle", longName, QString(40000, u'x') + u'-' + QString(30000, u'x') + QStringLiteral(".txt")},
+    };
+    CRowArena arena;
+    CNewNameStore store;
+    for (const Case& c : cases) {
+        for (const bool inArena : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (inArena ? " (arena)" : ""));
+            const std::unique_ptr<ListItemData> item = ListItemData::Create(inArena ? &arena : nullptr);
+            item->SetNames(c.name, inArena ? &arena : nullptr);
+            item->SetNewName(c.newName, &store);
+            EXPECT_TRUE(item->HasOwnNewName());
+            EXPECT_EQ(item->NewName(), c.newName);
+            EXPECT_EQ(item->NewNameLength(), c.newName.size());
+            QString buffer;
+            EXPECT_EQ(item->NewNameView(buffer), c.newName);
+            QString appended = QStringLiteral(">");
+            item->AppendNewName(appended);
+            EXPECT_EQ(appended, u'>' + c.newName);
+            item->SetName(QStringLiteral("other"));
+            EXPECT_EQ(item->NewName(), c.newName) << "the new name outlives a change of the name";
+            item->SetNewName(QStringLiteral("other"), &store);
+            EXPECT_FALSE(item->HasOwnNewName());
+            EXPECT_EQ(item->NewName(), QStringLiteral("other"));
+        }
+    }
+}
+
+// What the last chunk did not hand out goes back to the system in whole pages; what it did stays
+// readable, and the arena still hands out memory after it.
+TEST(ListItemDataTest, AnArenaTrimmedGivesBackTheUnusedEndOfItsLastChunk)
+{
+    constexpr size_t kLargePage = 2 * 1024 * 1024;
+    const size_t before = CRowArena::MappedBytes();
+    {
+        CRowArena arena;
+        auto* used = static_cast<char*>(arena.Allocate(kLargePage + 5000, 16));
+        std::memset(used, 0x5a, kLargePage + 5000);
+        arena.Trim();
+        EXPECT_EQ(arena.ReservedBytes(), kLargePage + 8192);
+        EXPECT_EQ(CRowArena::MappedBytes() - before, kLargePage + 8192);
+        EXPECT_EQ(used[kLargePage + 4999], 0x5a);
+        auto* next = static_cast<char*>(arena.Allocate(4000, 16));
+        std::memset(next, 0x33, 4000);
+        EXPECT_EQ(used[0], 0x5a);
     }
     EXPECT_EQ(CRowArena::MappedBytes(), before);
 }
