@@ -107,10 +107,12 @@ void PrintRow(const QString& figure, double measured, const char* unit, double b
     std::fflush(stdout);
 }
 
-/// Rows as a listing makes them, appended to the model in batches; named by BenchName, or by
-/// `names` when given.
-void FillModel(CFileListModel& model, int count, const std::vector<QString>* names = nullptr)
+/// Rows as a listing makes them: records and names in an arena, appended to the model in batches;
+/// named by BenchName, or by `names` when given. The arena must outlive the model's rows.
+[[nodiscard]] std::shared_ptr<CRowArena> FillModel(CFileListModel& model, int count,
+                                                   const std::vector<QString>* names = nullptr)
 {
+    auto arena = std::make_shared<CRowArena>();
     // One block of folder and type texts for every row, as a listing shares it.
     QExplicitlySharedDataPointer<ListItemSharedTexts> shared(new ListItemSharedTexts);
     shared->folderPath = QStringLiteral("/home/user/Pictures/2021");
@@ -119,14 +121,16 @@ void FillModel(CFileListModel& model, int count, const std::vector<QString>* nam
     for (int first = 0; first < count; first += 4096) {
         std::vector<std::unique_ptr<ListItemData>> rows;
         for (int i = first; i < std::min(count, first + 4096); ++i) {
-            auto row = std::make_unique<ListItemData>();
-            row->SetNames(names != nullptr ? (*names)[size_t(i)] : BenchName(i));
+            auto row = ListItemData::Create(arena.get());
+            row->SetNames(names != nullptr ? (*names)[size_t(i)] : BenchName(i), arena.get());
             row->SetSharedTexts(shared);
             row->created = row->modified = row->accessed = 1614852672;
             rows.push_back(std::move(row));
         }
         model.AddRows(rows);
     }
+    arena->Trim();
+    return arena;
 }
 
 /// The whole list selected, as Ctrl+A selects it in the window.
@@ -153,8 +157,9 @@ void SetReplaceCaseNumbering(KorvaneCriteria& c)
 double RecomputeThroughModelMs(int count, const std::function<void(KorvaneCriteria&)>& set, QString& lastNewName,
                                bool shuffled = false)
 {
+    std::shared_ptr<CRowArena> arena;
     CFileListModel model;
-    FillModel(model, count);
+    arena = FillModel(model, count);
     if (shuffled) {
         model.SeedRandomOrder(1);
         model.SetRandomOrder(true);
@@ -219,7 +224,7 @@ struct RegExThroughModel
         : selection(&model)
         , rows(model, &selection)
     {
-        FillModel(model, int(names.size()), &names);
+        arena = FillModel(model, int(names.size()), &names);
         if (shuffled) {
             model.SeedRandomOrder(1);
             model.SetRandomOrder(true);
@@ -247,6 +252,7 @@ struct RegExThroughModel
         return true;
     }
 
+    std::shared_ptr<CRowArena> arena; ///< declared first: it outlives the rows
     CFileListModel model;
     QItemSelectionModel selection;
     CFileListEngineRows rows;
