@@ -15,6 +15,18 @@ class ActivityLogTest : public TempDirTest
 {
 protected:
     void TearDown() override { ResetLogFilePathForTests(); }
+
+    /// The UTF-16 text of a log after its mark. While the log is open its file runs on in zero
+    /// bytes, which readers leave out.
+    QString OpenLogText(const QString& name) const
+    {
+        QByteArray bytes = ReadFile(name);
+        while (bytes.endsWith(QByteArray(2, '\0')))
+            bytes.chop(2);
+        return bytes.size() < 2 ? QString()
+                                : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                                     (bytes.size() - 2) / 2);
+    }
 };
 
 } // namespace
@@ -62,15 +74,7 @@ TEST_F(ActivityLogTest, LinesReachTheFileWhileTheLogIsOpenAndAllOfThemByClose)
     // A run that is killed keeps the lines written up to a moment before: they reach the file
     // without waiting for the end of the run.
     const QString name = QStringLiteral("open.log");
-    const auto text = [this, &name] {
-        // While the log is open its file runs on in zero bytes, which readers leave out.
-        QByteArray bytes = ReadFile(name);
-        while (bytes.endsWith(QByteArray(2, '\0')))
-            bytes.chop(2);
-        return bytes.size() < 2 ? QString()
-                                : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                                     (bytes.size() - 2) / 2);
-    };
+    const auto text = [this, &name] { return OpenLogText(name); };
     RenameLogFile log;
     log.Open(PathOf(name));
     ASSERT_TRUE(log.IsOpen());
@@ -98,12 +102,7 @@ TEST_F(ActivityLogTest, LinesOfEveryLengthStayWholeAcrossThePartsOfTheFile)
     // a line that meets the end of a part, one longer than the parts overlap, and a log that did
     // not start empty all come out whole, in order, each in the file as soon as it is written.
     const QString name = QStringLiteral("parts.log");
-    const auto text = [this, &name] {
-        QByteArray bytes = ReadFile(name);
-        while (bytes.endsWith(QByteArray(2, '\0')))
-            bytes.chop(2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    };
+    const auto text = [this, &name] { return OpenLogText(name); };
     {
         RenameLogFile log;
         log.Open(PathOf(name));

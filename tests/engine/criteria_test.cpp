@@ -694,38 +694,41 @@ TEST(CriteriaTest, PanelsAreActiveWhenTickedAndTheirContentsHaveAnEffect)
     }
 }
 
+// A case's criteria: the plain RegEx with `match` and `with`.
+auto PlainRegEx(const char* match, const char* with)
+{
+    return [match, with](KorvaneCriteria& c, EngineOptions&) {
+        c.regexEnabled = 1;
+        c.regexV2 = 0;
+        c.regexMatch = QString::fromUtf8(match);
+        c.regexReplace = QString::fromUtf8(with);
+    };
+}
+
 TEST(CriteriaTest, PlainRegExFillsEachReferenceOnce)
 {
     // The replacement is read once from left to right; a captured text that holds a backslash and
     // a digit is put in as it is and never read as a reference again.
-    const auto regex = [](const char* match, const char* with) {
-        return [match, with](KorvaneCriteria& c, EngineOptions&) {
-            c.regexEnabled = 1;
-            c.regexV2 = 0;
-            c.regexMatch = QString::fromUtf8(match);
-            c.regexReplace = QString::fromUtf8(with);
-        };
-    };
     RunCases({
-        {"swap", regex("(\\d+)-(\\w+)", "\\2_\\1"), QStringLiteral("12-ab.txt"), QStringLiteral("ab_12.txt")},
-        {"a backslash before a reference stays", regex("(a)", "x\\\\1"), QStringLiteral("a.txt"),
+        {"swap", PlainRegEx("(\\d+)-(\\w+)", "\\2_\\1"), QStringLiteral("12-ab.txt"), QStringLiteral("ab_12.txt")},
+        {"a backslash before a reference stays", PlainRegEx("(a)", "x\\\\1"), QStringLiteral("a.txt"),
          QStringLiteral("x\\a.txt")},
-        {"a group holding a reference", regex("(a\\\\2)(b)", "\\1-\\2"), QStringLiteral("a\\2b.txt"),
+        {"a group holding a reference", PlainRegEx("(a\\\\2)(b)", "\\1-\\2"), QStringLiteral("a\\2b.txt"),
          QStringLiteral("a\\2-b.txt")},
-        {"a reference in the first group", regex("(.*)-(.*)", "\\1\\2"), QStringLiteral("a\\2b-c.txt"),
+        {"a reference in the first group", PlainRegEx("(.*)-(.*)", "\\1\\2"), QStringLiteral("a\\2b-c.txt"),
          QStringLiteral("a\\2bc.txt")},
-        {"a reference in the last group", regex("(.*)-(.*)", "\\2\\1"), QStringLiteral("a-\\1.txt"),
+        {"a reference in the last group", PlainRegEx("(.*)-(.*)", "\\2\\1"), QStringLiteral("a-\\1.txt"),
          QStringLiteral("\\1a.txt")},
-        {"a backslash before a reference to a group holding one", regex("(\\\\)(1)", "\\\\2\\1"),
+        {"a backslash before a reference to a group holding one", PlainRegEx("(\\\\)(1)", "\\\\2\\1"),
          QStringLiteral("\\1.txt"), QStringLiteral("\\1\\.txt")},
-        {"a digit after a reference", regex("(a)", "\\12"), QStringLiteral("a.txt"), QStringLiteral("a2.txt")},
-        {"\\0 is no reference", regex("(a)", "\\0-\\1"), QStringLiteral("a.txt"), QStringLiteral("\\0-a.txt")},
-        {"an empty group", regex("(x?)(a)", "[\\1]\\2"), QStringLiteral("a.txt"), QStringLiteral("[]a.txt")},
-        {"a group that did not take part", regex("(x)?(a)", "[\\1]\\2"), QStringLiteral("a.txt"),
+        {"a digit after a reference", PlainRegEx("(a)", "\\12"), QStringLiteral("a.txt"), QStringLiteral("a2.txt")},
+        {"\\0 is no reference", PlainRegEx("(a)", "\\0-\\1"), QStringLiteral("a.txt"), QStringLiteral("\\0-a.txt")},
+        {"an empty group", PlainRegEx("(x?)(a)", "[\\1]\\2"), QStringLiteral("a.txt"), QStringLiteral("[]a.txt")},
+        {"a group that did not take part", PlainRegEx("(x)?(a)", "[\\1]\\2"), QStringLiteral("a.txt"),
          QStringLiteral("[]a.txt")},
-        {"characters beyond ASCII", regex("(é+)(.*)", "\\2\\1"), QStringLiteral("ééx€.txt"),
+        {"characters beyond ASCII", PlainRegEx("(é+)(.*)", "\\2\\1"), QStringLiteral("ééx€.txt"),
          QStringLiteral("x€éé.txt")},
-        {"a long name", regex("^(a*)(b)$", "\\2\\1"), QString(5000, u'a') + QStringLiteral("b.txt"),
+        {"a long name", PlainRegEx("^(a*)(b)$", "\\2\\1"), QString(5000, u'a') + QStringLiteral("b.txt"),
          QStringLiteral("b") + QString(5000, u'a') + QStringLiteral(".txt")},
     });
 }
@@ -735,14 +738,6 @@ TEST(CriteriaTest, PlainRegExKeepsEveryCharacterItMovesAround)
     // The name goes to UTF-8 for the matcher and its pieces come back: runs of plain letters long
     // and short, characters of two, three and four bytes, the stand-in of a byte of a name that is
     // not UTF-8 and a leading U+FEFF all come back as they were, wherever they stand.
-    const auto regex = [](const char* match, const char* with) {
-        return [match, with](KorvaneCriteria& c, EngineOptions&) {
-            c.regexEnabled = 1;
-            c.regexV2 = 0;
-            c.regexMatch = QString::fromUtf8(match);
-            c.regexReplace = QString::fromUtf8(with);
-        };
-    };
     const QString stray(QChar(0xDCE9));
     const QString bom(QChar(0xFEFF));
     const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB7"); // a character beyond the basic plane
@@ -750,14 +745,14 @@ TEST(CriteriaTest, PlainRegExKeepsEveryCharacterItMovesAround)
     const QString mixed = QStringLiteral("abcdefg") + stray + QStringLiteral("hijklmnopé") + emoji +
                           QStringLiteral("照片 海边 qrstuvwx") + stray;
     RunCases({
-        {"a long name of plain letters", regex("^(.*)$", "\\1"), longAscii + QStringLiteral(".jpg"),
+        {"a long name of plain letters", PlainRegEx("^(.*)$", "\\1"), longAscii + QStringLiteral(".jpg"),
          longAscii + QStringLiteral(".jpg")},
-        {"every kind of character, in runs of every length", regex("^(.*)$", "\\1"), mixed + QStringLiteral(".txt"),
-         mixed + QStringLiteral(".txt")},
-        {"the pieces moved around", regex("^(.*?)(\\d+)(.*)$", "\\3-\\2-\\1"),
+        {"every kind of character, in runs of every length", PlainRegEx("^(.*)$", "\\1"),
+         mixed + QStringLiteral(".txt"), mixed + QStringLiteral(".txt")},
+        {"the pieces moved around", PlainRegEx("^(.*?)(\\d+)(.*)$", "\\3-\\2-\\1"),
          QStringLiteral("été ") + stray + emoji + QStringLiteral("42 long plain tail.txt"),
          QStringLiteral(" long plain tail-42-été ") + stray + emoji + QStringLiteral(".txt")},
-        {"a leading U+FEFF", regex("^(.*)$", "\\1"), bom + QStringLiteral("notes.txt"),
+        {"a leading U+FEFF", PlainRegEx("^(.*)$", "\\1"), bom + QStringLiteral("notes.txt"),
          bom + QStringLiteral("notes.txt")},
         {"a leading U+FEFF in the replacement",
          [&bom](KorvaneCriteria& c, EngineOptions&) {
@@ -767,7 +762,7 @@ TEST(CriteriaTest, PlainRegExKeepsEveryCharacterItMovesAround)
              c.regexReplace = bom + QStringLiteral("\\1");
          },
          QStringLiteral("notes.txt"), bom + QStringLiteral("notes.txt")},
-        {"a leading U+FEFF in a replacement that is read unit by unit", regex("^(.*)-(.*)$", "\\2\\1"),
+        {"a leading U+FEFF in a replacement that is read unit by unit", PlainRegEx("^(.*)-(.*)$", "\\2\\1"),
          QStringLiteral("a-") + bom + QStringLiteral("b.txt"), bom + QStringLiteral("ba.txt")},
     });
 }
