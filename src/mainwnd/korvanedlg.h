@@ -7,6 +7,7 @@
 #include "mainwnd/detachedhost.h"
 #include "mainwnd/mainwindowoptions.h"
 #include "session/renamesession.h"
+#include "session/sessionscreen.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -63,7 +64,7 @@ class QUrl;
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
-class CKorvaneDlg : public QDialog, private IDetachedHost
+class CKorvaneDlg : public QDialog, private IDetachedHost, private ISessionScreen
 {
     Q_OBJECT
 
@@ -117,7 +118,7 @@ public:
     /// Lists `folder`, or the folder selected in the tree (else the path box) when empty.
     void StartFolderScan(const QString& folder = QString());
     /// Status pane 2; `flash` shows it in the alert colour until the pane is written again.
-    void SetStatusText(const QString& text, bool flash);
+    void SetStatusText(const QString& text, bool flash) override;
     /// Pane 0: "n 个对象 (m 个选择)"; enables Rename while rows are selected and a new name differs.
     void UpdateItemCounts();
     /// Pane 3: "[LE: ...]" and "[PD]".
@@ -177,7 +178,6 @@ private:
     class RenameUi;
     class PairsView;
     class FavouritesView;
-    class ItemsView;
     class RunCommandsView;
     class ListView;
 
@@ -190,6 +190,11 @@ private:
     void ApplyOptionsToList();
 
     int ShowAppMessageBox(const QString& text, unsigned flags) override;
+    // ISessionScreen: what the session's command handlers ask of this window.
+    int ShowMessage(const QString& text, unsigned flags) override;
+    void SetWaitCursor(bool on) override;
+    void ShowRow(int row) override;
+    void RowCountChanged() override;
     /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
     /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
@@ -623,11 +628,6 @@ private:
     /// A drop's items are in the list: with Auto Select Entries After Drag and Drop, the dropped
     /// files join the selection (and everything is selected when folders were dropped).
     void OnItemsDropped(const QStringList& files, bool folders);
-    /// The item commands over the window's view of its rows, made on first use; a child object
-    /// of the window.
-    ItemsView& Items();
-
-    ItemsView* m_items = nullptr;
     FolderCheck m_folderCheck;
     int m_folderCheckTimeoutMs = 3000;
     std::shared_ptr<IDesktopLauncher> m_launcher;

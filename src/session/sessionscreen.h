@@ -1,0 +1,23 @@
+#pragma once
+
+class QString;
+
+/// What the session's command handlers still ask of the window that shows the session: its
+/// message box, its status text, its wait cursor, and that it follows changes of the rows it
+/// shows. The handlers read and change the rows and the selection through the session itself.
+/// One window implements it for every handler. UI thread only.
+class ISessionScreen
+{
+public:
+    virtual ~ISessionScreen() = default;
+
+    /// The window's message box, modal: (text, MessageBoxFlags) -> the button pressed.
+    virtual int ShowMessage(const QString& text, unsigned flags) = 0;
+    /// Status pane 2; `flash` shows it in the alert colour.
+    virtual void SetStatusText(const QString& text, bool flash) = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+    /// Scrolls row `row` of the session's rows into view.
+    virtual void ShowRow(int row) = 0;
+    /// The number of rows changed (the status bar's counts follow).
+    virtual void RowCountChanged() = 0;
+};
