@@ -179,7 +179,6 @@ private:
     class PairsView;
     class FavouritesView;
     class RunCommandsView;
-    class ListView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -195,6 +194,9 @@ private:
     void SetWaitCursor(bool on) override;
     void ShowRow(int row) override;
     void RowCountChanged() override;
+    void RecomputeNow() override;
+    QString ClipboardText() const override;
+    bool SetClipboardText(const QString& text) override;
     /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
     /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
@@ -517,13 +519,9 @@ private:
     /// The rename-pairs commands over the window's view of them, made on first use; a child
     /// object of the window.
     PairsView& Pairs();
-    /// The list-wide commands over the window's view of its rows, made on first use; a child
-    /// object of the window.
-    ListView& ListRows();
 
     CEscapeWatch* m_escapeWatch = nullptr;
     PairsView* m_pairs = nullptr;
-    ListView* m_listRows = nullptr;
     CMainWindowKeys* m_keys = nullptr;
     UrlOpener m_openUrl;
     QList<QMenu*> m_optionMenus;

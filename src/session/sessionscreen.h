@@ -3,9 +3,9 @@
 class QString;
 
 /// What the session's command handlers still ask of the window that shows the session: its
-/// message box, its status text, its wait cursor, and that it follows changes of the rows it
-/// shows. The handlers read and change the rows and the selection through the session itself.
-/// One window implements it for every handler. UI thread only.
+/// message box, its status text, its wait cursor, the clipboard, the new names computed as it
+/// shows them, and that it follows changes of the rows it shows. The handlers read and change the rows and the
+/// selection through the session itself. One window implements it for every handler. UI thread only.
 class ISessionScreen
 {
 public:
@@ -18,6 +18,12 @@ public:
     virtual void SetWaitCursor(bool on) = 0;
     /// Scrolls row `row` of the session's rows into view.
     virtual void ShowRow(int row) = 0;
-    /// The number of rows changed (the status bar's counts follow).
+    /// The number of rows or the selection changed (the status bar's counts follow).
     virtual void RowCountChanged() = 0;
+    /// Computes the new names now, on the caller's stack, with what the window shows of them.
+    virtual void RecomputeNow() = 0;
+    /// The clipboard's text; "" when it holds none.
+    virtual QString ClipboardText() const = 0;
+    /// Puts `text` on the clipboard in place of what it holds; false when it could not be written.
+    virtual bool SetClipboardText(const QString& text) = 0;
 };

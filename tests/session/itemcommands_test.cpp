@@ -6,8 +6,8 @@
 #include "engine/engineinterfaces.h"
 #include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
-#include "session/sessionscreen.h"
 #include "support/heldbusy.h"
+#include "support/recordingscreen.h"
 #include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +18,6 @@
 
 namespace
 {
-
-/// A screen that records what it was told and answers the message boxes.
-class RecordingScreen : public ISessionScreen
-{
-public:
-    QStringList messages;
-    /// Answers the message boxes; OK by default.
-    std::function<int(const QString&)> answer = [](const QString&) { return MessageBoxFlags::kIdOk; };
-    int shownRow = -1;
-    int countChanges = 0;
-    int waitDepth = 0;
-
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        Q_UNUSED(flags);
-        messages << text;
-        return answer(text);
-    }
-    void SetStatusText(const QString& text, bool flash) override
-    {
-        Q_UNUSED(text);
-        Q_UNUSED(flash);
-    }
-    void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
-    void ShowRow(int row) override { shownRow = row; }
-    void RowCountChanged() override { ++countChanges; }
-};
 
 /// The files a, b, c and d of a temporary folder (b a folder where a test asks for it), listed
 /// in the session's rows sorted by name, folders first.
