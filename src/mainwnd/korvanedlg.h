@@ -6,6 +6,7 @@
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedhost.h"
 #include "mainwnd/mainwindowoptions.h"
+#include "session/renamepaircommands.h"
 #include "session/renamesession.h"
 #include "session/sessionscreen.h"
 
@@ -64,7 +65,7 @@ class QUrl;
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
-class CKorvaneDlg : public QDialog, private IDetachedHost, private ISessionScreen
+class CKorvaneDlg : public QDialog, private IDetachedHost, private ISessionScreen, private IRenamePairsView
 {
     Q_OBJECT
 
@@ -176,7 +177,6 @@ protected:
 private:
     class Hooks;
     class RenameUi;
-    class PairsView;
     class FavouritesView;
     class RunCommandsView;
 
@@ -197,6 +197,11 @@ private:
     void RecomputeNow() override;
     QString ClipboardText() const override;
     bool SetClipboardText(const QString& text) override;
+    QString AskExistingFile(const QString& initialPath, const QString& filters) override;
+    // IRenamePairsView: the rename-pairs commands' own needs of this window.
+    void ShowPairs(const CRenamePairs& pairs) override;
+    void PairsChanged() override;
+    void ShowOnlyAffectedRows() override;
     /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
     /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
@@ -516,12 +521,8 @@ private:
     /// Runs a command by id, now or queued (`post`); false when the window has none.
     bool RunCommand(int command, bool post);
     bool OptionsDarkTheme() const;
-    /// The rename-pairs commands over the window's view of them, made on first use; a child
-    /// object of the window.
-    PairsView& Pairs();
 
     CEscapeWatch* m_escapeWatch = nullptr;
-    PairsView* m_pairs = nullptr;
     CMainWindowKeys* m_keys = nullptr;
     UrlOpener m_openUrl;
     QList<QMenu*> m_optionMenus;

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -83,6 +84,16 @@ void CKorvaneDlg::AddListCommands(QMenu* help)
 void CKorvaneDlg::RecomputeNow()
 {
     m_recompute->RunNow();
+}
+
+QString CKorvaneDlg::AskExistingFile(const QString& initialPath, const QString& filters)
+{
+    QFileDialog dialog(this, QString(), initialPath, filters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QString CKorvaneDlg::ClipboardText() const

@@ -17,6 +17,9 @@ public:
     QStringList messages;
     /// Answers the message boxes; OK by default.
     std::function<int(const QString&)> answer = [](const QString&) { return MessageBoxFlags::kIdOk; };
+    /// The file the next file dialog returns ("" = Cancel), and where each dialog started.
+    QString fileAnswer;
+    QStringList fileDialogs;
     QStringList statusTexts;
     int shownRow = -1;
     int countChanges = 0;
@@ -33,6 +36,12 @@ public:
         Q_UNUSED(flags);
         messages << text;
         return answer(text);
+    }
+    QString AskExistingFile(const QString& initialPath, const QString& filters) override
+    {
+        Q_UNUSED(filters);
+        fileDialogs << initialPath;
+        return fileAnswer;
     }
     void SetStatusText(const QString& text, bool flash) override
     {
