@@ -6,6 +6,8 @@
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedhost.h"
 #include "mainwnd/mainwindowoptions.h"
+#include "session/helpcommands.h"
+#include "session/renamecommands.h"
 #include "session/renamepaircommands.h"
 #include "session/renamesession.h"
 #include "session/sessionscreen.h"
@@ -65,7 +67,12 @@ class QUrl;
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
-class CKorvaneDlg : public QDialog, private IDetachedHost, private ISessionScreen, private IRenamePairsView
+class CKorvaneDlg : public QDialog,
+                    private IDetachedHost,
+                    private ISessionScreen,
+                    private IRenamePairsView,
+                    private IRenameCommandsView,
+                    private IHelpView
 {
     Q_OBJECT
 
@@ -178,7 +185,6 @@ private:
     class Hooks;
     class RenameUi;
     class FavouritesView;
-    class RunCommandsView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -202,6 +208,18 @@ private:
     void ShowPairs(const CRenamePairs& pairs) override;
     void PairsChanged() override;
     void ShowOnlyAffectedRows() override;
+    // IRenameCommandsView: what this window shows after a run.
+    void RunEnded() override;
+    void SetUndoEnabled(bool enabled) override;
+    // IHelpView: the help pages, the preferences and the theme as this window reaches them.
+    Result<> OpenHelpPage(const QString& topic) override;
+    quint32 ReadPreference(const QString& name) const override;
+    bool RunPreferencesDialog() override;
+    ThemeState Theme() const override;
+    bool DesktopPrefersDark() const override;
+    void SwitchTheme(bool followDesktop, bool dark) override;
+    /// Shows the logo the preferences ask for.
+    void ApplyLogoSettings() override;
     /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
     /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
@@ -261,7 +279,6 @@ private:
     std::unique_ptr<FavouritesView> m_favouritesView;
     std::unique_ptr<RenameUi> m_renameUi;
     /// The rename commands over the window's view of a run's end.
-    std::unique_ptr<RunCommandsView> m_runCommands;
     /// The quick-access favourites of the Open button and the recent folders of the path bar.
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
     std::unique_ptr<CSYRecentFileList> m_recentFolders;
@@ -673,11 +690,6 @@ public:
     void AddTagHelpLinks(CZoom& dialog, int editId);
 
 private:
-    class HelpView;
-    /// The help and preferences commands over the window's view, made on first use; a child
-    /// object of the window.
-    CHelpCommands& Help();
-    HelpView* m_help = nullptr;
     /// Creates the balloon, the hint triggers and the commands of this area (constructor).
     void SetUpHints();
     void OnFocusChangedForHints(QWidget* old, QWidget* now);

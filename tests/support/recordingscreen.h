@@ -15,6 +15,8 @@ class RecordingScreen : public ISessionScreen
 {
 public:
     QStringList messages;
+    /// The flags of each message box, in order.
+    QList<unsigned> messageFlags;
     /// Answers the message boxes; OK by default.
     std::function<int(const QString&)> answer = [](const QString&) { return MessageBoxFlags::kIdOk; };
     /// The file the next file dialog returns ("" = Cancel), and where each dialog started.
@@ -33,8 +35,8 @@ public:
 
     int ShowMessage(const QString& text, unsigned flags) override
     {
-        Q_UNUSED(flags);
         messages << text;
+        messageFlags << flags;
         return answer(text);
     }
     QString AskExistingFile(const QString& initialPath, const QString& filters) override
