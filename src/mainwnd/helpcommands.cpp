@@ -27,81 +27,71 @@ QString Tr(const char* text)
 
 } // namespace
 
-/// The window as the help and preferences commands see it.
-class CKorvaneDlg::HelpView final : public QObject, public IHelpView
+Result<> CKorvaneDlg::OpenHelpPage(const QString& topic)
 {
-public:
-    explicit HelpView(CKorvaneDlg& dlg)
-        : QObject(&dlg)
-        , m_dlg(dlg)
-        , m_commands(*this)
-    {}
-    CHelpCommands& Commands() { return m_commands; }
+    return ::OpenHelpPage(topic);
+}
 
-    Result<> OpenHelpPage(const QString& topic) override { return ::OpenHelpPage(topic); }
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        const CModalDialogGuard guard;
-        return m_dlg.ShowAppMessageBox(text, flags);
-    }
-    quint32 ReadPreference(const QString& name) const override { return ::ReadPreference(name); }
-    bool RunPreferencesDialog() override
-    {
-        CGridDialogQuestions dialog(&m_dlg);
-        return m_dlg.RunDialog(dialog) == QDialog::Accepted;
-    }
-    ThemeState Theme() const override
-    {
-        ThemeState theme;
-        theme.highContrast = g_HighContrast;
-        theme.installed = CThemeManager::Instance().IsInstalled();
-        theme.darkOn = IsDarkModeOn();
-        return theme;
-    }
-    bool DesktopPrefersDark() const override { return IsWindowsAppsDark(); }
-    void SwitchTheme(bool followDesktop, bool dark) override
-    {
-        CThemeManager& theme = CThemeManager::Instance();
-        theme.FollowDesktop(followDesktop);
-        theme.SetDarkMode(dark);
-    }
-    void ApplyLogoSettings() override { m_dlg.ApplyLogoSettings(true); }
-
-private:
-    CKorvaneDlg& m_dlg;
-    CHelpCommands m_commands;
-};
-
-CHelpCommands& CKorvaneDlg::Help()
+quint32 CKorvaneDlg::ReadPreference(const QString& name) const
 {
-    if (m_help == nullptr)
-        m_help = new HelpView(*this);
-    return m_help->Commands();
+    return ::ReadPreference(name);
+}
+
+bool CKorvaneDlg::RunPreferencesDialog()
+{
+    CGridDialogQuestions dialog(this);
+    return RunDialog(dialog) == QDialog::Accepted;
+}
+
+ThemeState CKorvaneDlg::Theme() const
+{
+    ThemeState theme;
+    theme.highContrast = g_HighContrast;
+    theme.installed = CThemeManager::Instance().IsInstalled();
+    theme.darkOn = IsDarkModeOn();
+    return theme;
+}
+
+bool CKorvaneDlg::DesktopPrefersDark() const
+{
+    return IsWindowsAppsDark();
+}
+
+void CKorvaneDlg::SwitchTheme(bool followDesktop, bool dark)
+{
+    CThemeManager& theme = CThemeManager::Instance();
+    theme.FollowDesktop(followDesktop);
+    theme.SetDarkMode(dark);
+}
+
+void CKorvaneDlg::ApplyLogoSettings()
+{
+    ApplyLogoSettings(true);
 }
 
 bool CKorvaneDlg::OpenHelp(const QString& topic)
 {
-    return Help().OpenHelp(topic);
+    return CHelpCommands(*this, *this).OpenHelp(topic);
 }
 
 void CKorvaneDlg::OnHelpContents()
 {
-    Help().Contents();
+    CHelpCommands(*this, *this).Contents();
 }
 
 void CKorvaneDlg::OnHelpRenamingOptions()
 {
-    Help().RenamingOptions();
+    CHelpCommands(*this, *this).RenamingOptions();
 }
 
 void CKorvaneDlg::OnHelpWindowsProperties()
 {
-    Help().WindowsProperties();
+    CHelpCommands(*this, *this).WindowsProperties();
 }
 
 void CKorvaneDlg::OnHelpExifProperties()
 {
-    Help().ExifProperties();
+    CHelpCommands(*this, *this).ExifProperties();
 }
 
 void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
@@ -124,5 +114,5 @@ void CKorvaneDlg::AddTagHelpLinks(CZoom& dialog, int editId)
 
 void CKorvaneDlg::OnPreferences()
 {
-    Help().Preferences();
+    CHelpCommands(*this, *this).Preferences();
 }

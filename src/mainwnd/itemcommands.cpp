@@ -48,53 +48,28 @@ QString TypedNameProblem(const QString& name)
 
 } // namespace
 
-/// The window's rows as the item commands see them.
-class CKorvaneDlg::ItemsView final : public QObject, public IItemRowsView
+int CKorvaneDlg::ShowMessage(const QString& text, unsigned flags)
 {
-public:
-    explicit ItemsView(CKorvaneDlg& dlg)
-        : QObject(&dlg)
-        , m_dlg(dlg)
-        , m_commands(dlg.m_session, *this)
-    {}
-    CItemCommands& Commands() { return m_commands; }
+    const CModalDialogGuard guard;
+    return ShowAppMessageBox(text, flags);
+}
 
-    QList<int> SelectedRows() const override { return m_dlg.SelectedRowList(); }
-    int RowCount() const override { return m_dlg.Model().rowCount(); }
-    QString RowPath(int row) const override { return m_dlg.Model().GetItemPath(row); }
-    bool IsRowFolder(int row) const override { return m_dlg.Model().IsItemFolder(row); }
-    bool SwapRows(int from, int to) override { return m_dlg.Model().SwapItems(from, to); }
-    void ShowRow(int row) override { m_dlg.m_list->scrollTo(m_dlg.Model().index(row, 0)); }
-    void DeleteRows(const QList<int>& rows) override
-    {
-        // From the bottom up, so that a removed row does not move the rows still to be removed.
-        for (auto row = rows.crbegin(); row != rows.crend(); ++row)
-            m_dlg.Model().DeleteItem(*row);
-    }
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        const CModalDialogGuard guard;
-        return m_dlg.ShowAppMessageBox(text, flags);
-    }
-    void SetWaitCursor(bool on) override
-    {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
-    void RowCountChanged() override { m_dlg.UpdateItemCounts(); }
-
-private:
-    CKorvaneDlg& m_dlg;
-    CItemCommands m_commands;
-};
-
-CKorvaneDlg::ItemsView& CKorvaneDlg::Items()
+void CKorvaneDlg::SetWaitCursor(bool on)
 {
-    if (m_items == nullptr)
-        m_items = new ItemsView(*this);
-    return *m_items;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void CKorvaneDlg::ShowRow(int row)
+{
+    m_list->scrollTo(Model().index(row, 0));
+}
+
+void CKorvaneDlg::RowCountChanged()
+{
+    UpdateItemCounts();
 }
 
 void CKorvaneDlg::ResetRemovalQuestions()
@@ -163,16 +138,7 @@ void CKorvaneDlg::ConnectItemCommands()
 
 QList<int> CKorvaneDlg::SelectedRowList() const
 {
-    // Walks the selection's ranges, so a long list with a few selected rows is not walked whole.
-    QList<int> rows;
-    const QItemSelectionModel* selection = m_list->selectionModel();
-    for (const QItemSelectionRange& range : selection->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            if (selection->isRowSelected(row, {}))
-                rows.append(row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
+    return m_session.SelectedRows();
 }
 
 int CKorvaneDlg::SingleSelectedRow() const
@@ -238,39 +204,39 @@ void CKorvaneDlg::OnDebugNewName()
 
 int CKorvaneDlg::MoveItem(int from, int to)
 {
-    return Items().Commands().MoveItem(from, to);
+    return CItemCommands(m_session, *this).MoveItem(from, to);
 }
 
 void CKorvaneDlg::OnMoveItemUp()
 {
-    Items().Commands().MoveUp();
+    CItemCommands(m_session, *this).MoveUp();
 }
 
 void CKorvaneDlg::OnMoveItemDown()
 {
-    Items().Commands().MoveDown();
+    CItemCommands(m_session, *this).MoveDown();
 }
 
 void CKorvaneDlg::OnMoveItemTop()
 {
-    Items().Commands().MoveToTop();
+    CItemCommands(m_session, *this).MoveToTop();
 }
 
 void CKorvaneDlg::OnMoveItemBottom()
 {
-    Items().Commands().MoveToBottom();
+    CItemCommands(m_session, *this).MoveToBottom();
 }
 
 void CKorvaneDlg::SwapSelectedItems()
 {
-    Items().Commands().SwapSelected();
+    CItemCommands(m_session, *this).SwapSelected();
 }
 
 // ---- removing rows ----
 
 int CKorvaneDlg::RemoveSelectedItems(bool alsoFromDisk)
 {
-    return Items().Commands().RemoveSelected(alsoFromDisk);
+    return CItemCommands(m_session, *this).RemoveSelected(alsoFromDisk);
 }
 
 // ---- the first selected item ----

@@ -201,35 +201,6 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
-/// The window as the rename commands see it: its message box, and what it shows after a run.
-class CKorvaneDlg::RunCommandsView final : public IRenameCommandsView
-{
-public:
-    explicit RunCommandsView(CKorvaneDlg& dlg)
-        : m_dlg(dlg)
-        , m_commands(dlg.m_session, *this, dlg.m_options)
-    {}
-    CRenameCommands& Commands() { return m_commands; }
-
-    int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
-    void RunEnded() override
-    {
-        // However the run ended, its popup goes (the session's busy change gave the detached
-        // window its input back).
-        m_dlg.CloseRunPopup();
-        m_dlg.UpdateItemCounts();
-    }
-    void SetUndoEnabled(bool enabled) override
-    {
-        if (QAction* undo = m_dlg.m_commands.value(kCmdUndoRename))
-            undo->setEnabled(enabled);
-    }
-
-private:
-    CKorvaneDlg& m_dlg;
-    CRenameCommands m_commands;
-};
-
 /// The window as the favourites commands see it: the panels' criteria, the folder tree, pane 1,
 /// the title, the Revert button and the file dialogs.
 class CKorvaneDlg::FavouritesView final : public IFavouriteWindow
@@ -301,7 +272,6 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     BuildWindow();
     InstallKeyboard();
     m_renameUi = std::make_unique<RenameUi>(*this);
-    m_runCommands = std::make_unique<RunCommandsView>(*this);
     m_session.SetScreen(m_hooks.get(), m_renameUi.get());
     m_renameUi->SetRows(&m_session.RunRows());
     m_renameUi->SetRun(&m_session.Run());
@@ -1637,9 +1607,23 @@ void CKorvaneDlg::OnRefreshFiles()
 
 // ---- rename ----
 
+void CKorvaneDlg::RunEnded()
+{
+    // However the run ended, its popup goes (the session's busy change gave the detached window its
+    // input back).
+    CloseRunPopup();
+    UpdateItemCounts();
+}
+
+void CKorvaneDlg::SetUndoEnabled(bool enabled)
+{
+    if (QAction* undo = m_commands.value(kCmdUndoRename))
+        undo->setEnabled(enabled);
+}
+
 std::optional<RenameRunResult> CKorvaneDlg::RunRenameCommand(RenameRunKind command)
 {
-    return m_runCommands->Commands().Run(command);
+    return CRenameCommands(m_session, *this, *this, m_options).Run(command);
 }
 
 void CKorvaneDlg::OnRename()

@@ -6,7 +6,11 @@
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedhost.h"
 #include "mainwnd/mainwindowoptions.h"
+#include "session/helpcommands.h"
+#include "session/renamecommands.h"
+#include "session/renamepaircommands.h"
 #include "session/renamesession.h"
+#include "session/sessionscreen.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -63,7 +67,12 @@ class QUrl;
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
-class CKorvaneDlg : public QDialog, private IDetachedHost
+class CKorvaneDlg : public QDialog,
+                    private IDetachedHost,
+                    private ISessionScreen,
+                    private IRenamePairsView,
+                    private IRenameCommandsView,
+                    private IHelpView
 {
     Q_OBJECT
 
@@ -117,7 +126,7 @@ public:
     /// Lists `folder`, or the folder selected in the tree (else the path box) when empty.
     void StartFolderScan(const QString& folder = QString());
     /// Status pane 2; `flash` shows it in the alert colour until the pane is written again.
-    void SetStatusText(const QString& text, bool flash);
+    void SetStatusText(const QString& text, bool flash) override;
     /// Pane 0: "n 个对象 (m 个选择)"; enables Rename while rows are selected and a new name differs.
     void UpdateItemCounts();
     /// Pane 3: "[LE: ...]" and "[PD]".
@@ -175,11 +184,7 @@ protected:
 private:
     class Hooks;
     class RenameUi;
-    class PairsView;
     class FavouritesView;
-    class ItemsView;
-    class RunCommandsView;
-    class ListView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -190,6 +195,31 @@ private:
     void ApplyOptionsToList();
 
     int ShowAppMessageBox(const QString& text, unsigned flags) override;
+    // ISessionScreen: what the session's command handlers ask of this window.
+    int ShowMessage(const QString& text, unsigned flags) override;
+    void SetWaitCursor(bool on) override;
+    void ShowRow(int row) override;
+    void RowCountChanged() override;
+    void RecomputeNow() override;
+    QString ClipboardText() const override;
+    bool SetClipboardText(const QString& text) override;
+    QString AskExistingFile(const QString& initialPath, const QString& filters) override;
+    // IRenamePairsView: the rename-pairs commands' own needs of this window.
+    void ShowPairs(const CRenamePairs& pairs) override;
+    void PairsChanged() override;
+    void ShowOnlyAffectedRows() override;
+    // IRenameCommandsView: what this window shows after a run.
+    void RunEnded() override;
+    void SetUndoEnabled(bool enabled) override;
+    // IHelpView: the help pages, the preferences and the theme as this window reaches them.
+    Result<> OpenHelpPage(const QString& topic) override;
+    quint32 ReadPreference(const QString& name) const override;
+    bool RunPreferencesDialog() override;
+    ThemeState Theme() const override;
+    bool DesktopPrefersDark() const override;
+    void SwitchTheme(bool followDesktop, bool dark) override;
+    /// Shows the logo the preferences ask for.
+    void ApplyLogoSettings() override;
     /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
     /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
@@ -249,7 +279,6 @@ private:
     std::unique_ptr<FavouritesView> m_favouritesView;
     std::unique_ptr<RenameUi> m_renameUi;
     /// The rename commands over the window's view of a run's end.
-    std::unique_ptr<RunCommandsView> m_runCommands;
     /// The quick-access favourites of the Open button and the recent folders of the path bar.
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
     std::unique_ptr<CSYRecentFileList> m_recentFolders;
@@ -509,16 +538,8 @@ private:
     /// Runs a command by id, now or queued (`post`); false when the window has none.
     bool RunCommand(int command, bool post);
     bool OptionsDarkTheme() const;
-    /// The rename-pairs commands over the window's view of them, made on first use; a child
-    /// object of the window.
-    PairsView& Pairs();
-    /// The list-wide commands over the window's view of its rows, made on first use; a child
-    /// object of the window.
-    ListView& ListRows();
 
     CEscapeWatch* m_escapeWatch = nullptr;
-    PairsView* m_pairs = nullptr;
-    ListView* m_listRows = nullptr;
     CMainWindowKeys* m_keys = nullptr;
     UrlOpener m_openUrl;
     QList<QMenu*> m_optionMenus;
@@ -623,11 +644,6 @@ private:
     /// A drop's items are in the list: with Auto Select Entries After Drag and Drop, the dropped
     /// files join the selection (and everything is selected when folders were dropped).
     void OnItemsDropped(const QStringList& files, bool folders);
-    /// The item commands over the window's view of its rows, made on first use; a child object
-    /// of the window.
-    ItemsView& Items();
-
-    ItemsView* m_items = nullptr;
     FolderCheck m_folderCheck;
     int m_folderCheckTimeoutMs = 3000;
     std::shared_ptr<IDesktopLauncher> m_launcher;
@@ -674,11 +690,6 @@ public:
     void AddTagHelpLinks(CZoom& dialog, int editId);
 
 private:
-    class HelpView;
-    /// The help and preferences commands over the window's view, made on first use; a child
-    /// object of the window.
-    CHelpCommands& Help();
-    HelpView* m_help = nullptr;
     /// Creates the balloon, the hint triggers and the commands of this area (constructor).
     void SetUpHints();
     void OnFocusChangedForHints(QWidget* old, QWidget* now);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -80,90 +81,49 @@ void CKorvaneDlg::AddListCommands(QMenu* help)
     }
 }
 
-/// The window's rows as the list-wide and the clipboard commands see them.
-class CKorvaneDlg::ListView final : public QObject, public IListRowsView, public IListClipboardView
+void CKorvaneDlg::RecomputeNow()
 {
-public:
-    explicit ListView(CKorvaneDlg& dlg)
-        : QObject(&dlg)
-        , m_dlg(dlg)
-        , m_commands(dlg.m_session, *this)
-        , m_clipboard(dlg.m_session, dlg.Model(), *this)
-    {}
-    CListCommands& Commands() { return m_commands; }
-    CListClipboardCommands& Clipboard() { return m_clipboard; }
+    m_recompute->RunNow();
+}
 
-    int RowCount() const override { return m_dlg.Model().rowCount(); }
-    bool IsRowSelected(int row) const override { return m_dlg.m_list->selectionModel()->isRowSelected(row, {}); }
-    bool HasSelection() const override { return m_dlg.m_list->selectionModel()->hasSelection(); }
-    bool RowHasChanges(int row) const override { return m_dlg.Model().HasItemChanges(row); }
-    void DeleteRow(int row) override { m_dlg.Model().DeleteItem(row); }
-    void DeleteAllRows() override
-    {
-        m_dlg.m_list->clearSelection();
-        m_dlg.Model().DeleteAllItems();
-    }
-    void SelectAll() override { m_dlg.SelectAll(); }
-    void ShuffleRows() override
-    {
-        m_dlg.Model().SetRandomOrder(true);
-        m_dlg.Model().SortItems();
-        m_dlg.Model().SetRandomOrder(false);
-    }
-    void RecomputeNow() override { m_dlg.m_recompute->RunNow(); }
-    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
-    int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
-    void RowCountChanged() override { m_dlg.UpdateItemCounts(); }
-
-    QList<int> SelectedRows() const override { return m_dlg.SelectedRowsInOrder(); }
-    QString ClipboardText() const override { return QGuiApplication::clipboard()->text(); }
-    bool SetClipboardText(const QString& text) override { return PutClipboardText(text, &m_dlg); }
-    void SelectOnly(const QList<int>& rows) override
-    {
-        QItemSelectionModel* selection = m_dlg.m_list->selectionModel();
-        m_dlg.m_list->clearSelection();
-        QItemSelection chosen;
-        for (const int row : rows)
-            chosen.select(m_dlg.Model().index(row, 0), m_dlg.Model().index(row, m_dlg.Model().columnCount() - 1));
-        selection->select(chosen, QItemSelectionModel::Select);
-        if (!rows.isEmpty()) {
-            const QModelIndex first = m_dlg.Model().index(rows.first(), 0);
-            selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-            m_dlg.m_list->scrollTo(first);
-        }
-    }
-
-private:
-    CKorvaneDlg& m_dlg;
-    CListCommands m_commands;
-    CListClipboardCommands m_clipboard;
-};
-
-CKorvaneDlg::ListView& CKorvaneDlg::ListRows()
+QString CKorvaneDlg::AskExistingFile(const QString& initialPath, const QString& filters)
 {
-    if (m_listRows == nullptr)
-        m_listRows = new ListView(*this);
-    return *m_listRows;
+    QFileDialog dialog(this, QString(), initialPath, filters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString CKorvaneDlg::ClipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+bool CKorvaneDlg::SetClipboardText(const QString& text)
+{
+    return PutClipboardText(text, this);
 }
 
 void CKorvaneDlg::OnClearList()
 {
-    ListRows().Commands().Clear();
+    CListCommands(m_session, *this).Clear();
 }
 
 void CKorvaneDlg::OnClearUnselected()
 {
-    ListRows().Commands().ClearUnselected();
+    CListCommands(m_session, *this).ClearUnselected();
 }
 
 void CKorvaneDlg::OnShowOnlyAffected()
 {
-    ListRows().Commands().ShowOnlyAffected();
+    CListCommands(m_session, *this).ShowOnlyAffected();
 }
 
 void CKorvaneDlg::OnRandomOrder()
 {
-    ListRows().Commands().RandomOrder();
+    CListCommands(m_session, *this).RandomOrder();
 }
 
 QList<int> CKorvaneDlg::SelectedRowsInOrder() const
@@ -179,17 +139,17 @@ QList<int> CKorvaneDlg::SelectedRowsInOrder() const
 
 QString CKorvaneDlg::ListClipboardText(int format)
 {
-    return ListRows().Clipboard().CopyText(format);
+    return CListClipboardCommands(m_session, *this).CopyText(format);
 }
 
 bool CKorvaneDlg::CopyListToClipboard(int format)
 {
-    return ListRows().Clipboard().Copy(format);
+    return CListClipboardCommands(m_session, *this).Copy(format);
 }
 
 void CKorvaneDlg::OnSelectFromClipboard()
 {
-    ListRows().Clipboard().SelectFromClipboard();
+    CListClipboardCommands(m_session, *this).SelectFromClipboard();
 }
 
 void CKorvaneDlg::OnListContextMenu(const QStringList& paths, const QPoint& globalPos)

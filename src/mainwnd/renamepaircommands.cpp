@@ -1,4 +1,4 @@
-// The main window's view for the rename-pairs commands, and the pairs indicator.
+// The main window's side of the rename-pairs commands, and the pairs indicator.
 
 #include "session/renamepaircommands.h"
 #include "app/ui/processingstatus.h"
@@ -29,97 +29,45 @@ QString Tr(const char* text)
 
 } // namespace
 
-/// The window as the rename-pairs commands see it: its dialogs, messages and status text, and the
-/// rows and selection of its file list.
-class CKorvaneDlg::PairsView final : public QObject, public IRenamePairsView
+void CKorvaneDlg::ShowPairs(const CRenamePairs& pairs)
 {
-public:
-    explicit PairsView(CKorvaneDlg& dlg)
-        : QObject(&dlg)
-        , m_dlg(dlg)
-        , m_commands(dlg.m_session, *this)
-    {}
-    CRenamePairCommands& Commands() { return m_commands; }
+    CRenamePairsDlg dialog(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dialog.SetPairs(pairs.renamePairs, pairs.renamePairsPath, pairs.renamePairsEncoding);
+    QApplication::restoreOverrideCursor();
+    RunDialog(dialog);
+}
 
-    QString AskPairsFile(const QString& initialPath) override
-    {
-        QFileDialog dialog(&m_dlg, QString(), initialPath, Tr("文本文件 (*.txt);;逗号分隔文件(*.csv);;所有文件 (*)"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        if (m_dlg.RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
-    }
-    void ShowPairs(const CRenamePairs& pairs) override
-    {
-        CRenamePairsDlg dialog(&m_dlg);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        dialog.SetPairs(pairs.renamePairs, pairs.renamePairsPath, pairs.renamePairsEncoding);
-        QApplication::restoreOverrideCursor();
-        m_dlg.RunDialog(dialog);
-    }
-    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
-    int ShowMessage(const QString& text, unsigned flags) override { return m_dlg.ShowAppMessageBox(text, flags); }
-    void PairsChanged() override
-    {
-        m_dlg.UpdatePairsIndicator();
-        m_dlg.UpdateOptionCommands();
-    }
-    void RecomputeNow() override { m_dlg.m_recompute->RunNow(); }
-    int RowCount() const override { return m_dlg.Model().rowCount(); }
-    QString RowName(int row) const override { return m_dlg.Model().GetItemName(row); }
-    QString RowFolder(int row) const override { return m_dlg.Model().GetItemFolderPath(row); }
-    void ChangeSelection(const QList<int>& select, const QList<int>& deselect) override
-    {
-        const int lastColumn = m_dlg.Model().columnCount() - 1;
-        const auto rowsOf = [this, lastColumn](const QList<int>& rows) {
-            QItemSelection selection;
-            for (const int row : rows)
-                selection.select(m_dlg.Model().index(row, 0), m_dlg.Model().index(row, lastColumn));
-            return selection;
-        };
-        QItemSelectionModel* selection = m_dlg.m_list->selectionModel();
-        selection->select(rowsOf(deselect), QItemSelectionModel::Deselect);
-        selection->select(rowsOf(select), QItemSelectionModel::Select);
-    }
-    bool HasSelection() const override { return m_dlg.m_list->selectionModel()->hasSelection(); }
-    ICancelSource* EscapeKey() const override { return m_dlg.EscapeWatch(); }
-    void ShowOnlyAffectedRows() override
-    {
-        PumpWaitingMessages();
-        m_dlg.RunCommand(kCmdShowAffectedItemsOnly, false);
-    }
-
-private:
-    CKorvaneDlg& m_dlg;
-    CRenamePairCommands m_commands;
-};
-
-CKorvaneDlg::PairsView& CKorvaneDlg::Pairs()
+void CKorvaneDlg::PairsChanged()
 {
-    if (m_pairs == nullptr)
-        m_pairs = new PairsView(*this);
-    return *m_pairs;
+    UpdatePairsIndicator();
+    UpdateOptionCommands();
+}
+
+void CKorvaneDlg::ShowOnlyAffectedRows()
+{
+    PumpWaitingMessages();
+    RunCommand(kCmdShowAffectedItemsOnly, false);
 }
 
 void CKorvaneDlg::ImportRenamePairs()
 {
-    Pairs().Commands().Import(m_options.renamePairsPath);
+    CRenamePairCommands(m_session, *this, *this).Import(m_options.renamePairsPath);
 }
 
 void CKorvaneDlg::ViewRenamePairs()
 {
-    Pairs().Commands().View();
+    CRenamePairCommands(m_session, *this, *this).View();
 }
 
 void CKorvaneDlg::SelectImportedItems()
 {
-    Pairs().Commands().SelectImportedItems();
+    CRenamePairCommands(m_session, *this, *this).SelectImportedItems();
 }
 
 void CKorvaneDlg::ClearRenamePairs()
 {
-    Pairs().Commands().Clear();
+    CRenamePairCommands(m_session, *this, *this).Clear();
 }
 
 void CKorvaneDlg::UpdatePairsIndicator()

@@ -2,6 +2,7 @@
 
 #include "engine/engineinterfaces.h"
 #include "engine/renameinterfaces.h"
+#include "session/sessionscreen.h"
 
 #include <QCoreApplication>
 
@@ -15,15 +16,16 @@ QString Tr(const char* text)
 
 } // namespace
 
-CHelpCommands::CHelpCommands(IHelpView& view)
-    : m_view(view)
+CHelpCommands::CHelpCommands(ISessionScreen& screen, IHelpView& view)
+    : m_screen(screen)
+    , m_view(view)
 {}
 
 bool CHelpCommands::OpenHelp(const QString& topic)
 {
     const Result<> opened = m_view.OpenHelpPage(topic);
     if (!opened)
-        m_view.ShowMessage(opened.Message(), RenameBox::kIconWarning);
+        m_screen.ShowMessage(opened.Message(), RenameBox::kIconWarning);
     return opened.Ok();
 }
 
@@ -87,7 +89,7 @@ void CHelpCommands::Preferences()
     if (change.switchNow)
         m_view.SwitchTheme(change.followDesktop, change.dark);
     if (change.restart)
-        m_view.ShowMessage(Tr("请重新启动 Korvane 以应用新主题。"), MessageBoxFlags::kOk);
+        m_screen.ShowMessage(Tr("请重新启动 Korvane 以应用新主题。"), MessageBoxFlags::kOk);
     // The logo preferences may have changed.
     m_view.ApplyLogoSettings();
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class ISessionScreen;
+
 /// The theme as the preferences command finds it.
 struct ThemeState
 {
@@ -30,7 +32,7 @@ struct ThemeChange
     bool operator==(const ThemeChange&) const = default;
 };
 
-/// What the help and preferences commands need of a window: the help pages, its message box, the
+/// What the help and preferences commands need of a window besides its screen: the help pages, the
 /// preferences dialog and store, and the theme. UI thread only.
 class IHelpView
 {
@@ -39,8 +41,6 @@ public:
 
     /// Opens the help page `topic` ("::/index.htm"); the reason when it could not.
     virtual Result<> OpenHelpPage(const QString& topic) = 0;
-    /// The window's message box, modal: (text, MessageBoxFlags) -> the button pressed.
-    virtual int ShowMessage(const QString& text, unsigned flags) = 0;
     /// The stored value of the preference `name`.
     virtual quint32 ReadPreference(const QString& name) const = 0;
     /// The preferences dialog, modal; false when it was cancelled.
@@ -60,7 +60,7 @@ public:
 class CHelpCommands
 {
 public:
-    explicit CHelpCommands(IHelpView& view);
+    CHelpCommands(ISessionScreen& screen, IHelpView& view);
 
     /// Opens the help page `topic`; false, after a warning that says why, when it could not.
     bool OpenHelp(const QString& topic);
@@ -80,5 +80,6 @@ public:
     static constexpr char kThemesPreference[] = "kvn.themes";
 
 private:
+    ISessionScreen& m_screen;
     IHelpView& m_view;
 };

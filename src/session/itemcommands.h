@@ -9,47 +9,24 @@
 #include <functional>
 
 class CRenameSession;
-
-/// What the item commands need of a window: the rows of its file list and their selection, its
-/// messages and its wait cursor. UI thread only.
-class IItemRowsView
-{
-public:
-    virtual ~IItemRowsView() = default;
-
-    /// The selected rows, ascending.
-    virtual QList<int> SelectedRows() const = 0;
-    virtual int RowCount() const = 0;
-    virtual QString RowPath(int row) const = 0;
-    virtual bool IsRowFolder(int row) const = 0;
-    /// Swaps two rows; false when they could not be swapped.
-    virtual bool SwapRows(int from, int to) = 0;
-    /// Scrolls row `row` into view.
-    virtual void ShowRow(int row) = 0;
-    /// Removes `rows` (ascending) from the list.
-    virtual void DeleteRows(const QList<int>& rows) = 0;
-    /// The window's message box, modal: (text, MessageBoxFlags) -> the button pressed.
-    virtual int ShowMessage(const QString& text, unsigned flags) = 0;
-    virtual void SetWaitCursor(bool on) = 0;
-    /// The number of rows changed (the status bar's counts follow).
-    virtual void RowCountChanged() = 0;
-};
+class ISessionScreen;
 
 /// The commands that move and remove rows of the file list: move the one selected row up, down, to
 /// the top or bottom, swap two selected rows, and remove the selected rows from the list or, to the
-/// trash, from the disk as well. Refused while the session is busy. UI thread only.
+/// trash, from the disk as well. They work on the session's rows and selection. Refused while the
+/// session is busy. UI thread only.
 class CItemCommands
 {
 public:
     /// Moves the given items to the trash (DeleteToRecycleBin unless tests put another in).
     using Trash = std::function<RecycleResult(const QStringList& paths)>;
 
-    CItemCommands(CRenameSession& session, IItemRowsView& view);
+    CItemCommands(CRenameSession& session, ISessionScreen& screen);
 
     void SetTrash(Trash trash) { m_trash = std::move(trash); }
 
     /// Swaps rows `from` and `to` and shows `to`; 0 when nothing moved (the same row, a busy
-    /// session, or rows the list could not swap).
+    /// session, or rows that could not be swapped).
     int MoveItem(int from, int to);
     void MoveUp();
     void MoveDown();
@@ -72,6 +49,6 @@ private:
     int SingleSelectedRow() const;
 
     CRenameSession& m_session;
-    IItemRowsView& m_view;
+    ISessionScreen& m_screen;
     Trash m_trash;
 };

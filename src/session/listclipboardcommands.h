@@ -3,33 +3,16 @@
 #include <QList>
 #include <QString>
 
-class CFileListModel;
 class CRenameSession;
-
-/// What the list's clipboard commands need of a window: its selection and the clipboard. UI thread
-/// only.
-class IListClipboardView
-{
-public:
-    virtual ~IListClipboardView() = default;
-
-    /// The selected rows, ascending, without repeats.
-    virtual QList<int> SelectedRows() const = 0;
-    /// The clipboard's text; "" when it holds none.
-    virtual QString ClipboardText() const = 0;
-    /// Puts `text` on the clipboard in place of what it holds; false when it could not be written.
-    virtual bool SetClipboardText(const QString& text) = 0;
-    /// Selects exactly `rows` (ascending; none clears the selection) and shows the first of them.
-    virtual void SelectOnly(const QList<int>& rows) = 0;
-};
+class ISessionScreen;
 
 /// The file list's clipboard commands: the nine formats of the copy menu over the selected rows,
-/// and the selection of the rows the clipboard names. Reads the rows from the list's model (which
-/// must outlive the commands). UI thread only.
+/// and the selection of the rows the clipboard names, over the session's rows and selection; the
+/// clipboard is the screen's. UI thread only.
 class CListClipboardCommands
 {
 public:
-    CListClipboardCommands(const CRenameSession& session, const CFileListModel& model, IListClipboardView& view);
+    CListClipboardCommands(const CRenameSession& session, ISessionScreen& screen);
 
     /// The text one format of the copy menu gives for the selected rows, in row order, lines
     /// separated by CR LF: 1 full path without the name's extension, 2 full path, 3 name without
@@ -48,8 +31,11 @@ public:
 
 private:
     QString RowText(int row, int format) const;
+    /// The rows any part of the selection touches, ascending, without repeats.
+    QList<int> SelectedRows() const;
+    /// Selects exactly `rows` (ascending; none clears the selection) and shows the first of them.
+    void SelectOnly(const QList<int>& rows);
 
     const CRenameSession& m_session;
-    const CFileListModel& m_model;
-    IListClipboardView& m_view;
+    ISessionScreen& m_screen;
 };

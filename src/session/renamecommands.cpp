@@ -2,9 +2,12 @@
 
 #include "engine/engineinterfaces.h"
 #include "engine/renamerun.h"
+#include "session/sessionscreen.h"
 
-CRenameCommands::CRenameCommands(CRenameSession& session, IRenameCommandsView& view, RenameRunOptions& options)
+CRenameCommands::CRenameCommands(CRenameSession& session, ISessionScreen& screen, IRenameCommandsView& view,
+                                 RenameRunOptions& options)
     : m_session(session)
+    , m_screen(screen)
     , m_view(view)
     , m_options(options)
 {}
@@ -13,7 +16,7 @@ std::optional<RenameRunResult> CRenameCommands::Run(RenameRunKind command)
 {
     std::optional<RenameRunResult> result = m_session.RunRenameCommand(command, m_options);
     if (!result) {
-        m_view.ShowMessage(CRenameSession::BusyText(), MessageBoxFlags::kOk);
+        m_screen.ShowMessage(CRenameSession::BusyText(), MessageBoxFlags::kOk);
         return result;
     }
     m_view.RunEnded();

@@ -2,18 +2,16 @@
 
 #include "session/renamesession.h"
 
-class QString;
+class ISessionScreen;
 struct RenameRunOptions;
 
-/// What the rename commands need of a window: its message box and what it shows after a run.
+/// What the rename commands need of a window besides its screen: what it shows after a run.
 /// UI thread only.
 class IRenameCommandsView
 {
 public:
     virtual ~IRenameCommandsView() = default;
 
-    /// The window's message box: (text, MessageBoxFlags) -> the button pressed.
-    virtual int ShowMessage(const QString& text, unsigned flags) = 0;
     /// A run has ended, however it ended: the window drops the run's popup and shows its counts.
     virtual void RunEnded() = 0;
     /// Undo is possible exactly while the run's history holds a change.
@@ -28,13 +26,15 @@ class CRenameCommands
 {
 public:
     /// `options` are the window's; borrowed, they outlive the commands.
-    CRenameCommands(CRenameSession& session, IRenameCommandsView& view, RenameRunOptions& options);
+    CRenameCommands(CRenameSession& session, ISessionScreen& screen, IRenameCommandsView& view,
+                    RenameRunOptions& options);
 
     /// Runs `command`; no result when it was refused because the session is busy.
     std::optional<RenameRunResult> Run(RenameRunKind command);
 
 private:
     CRenameSession& m_session;
+    ISessionScreen& m_screen;
     IRenameCommandsView& m_view;
     RenameRunOptions& m_options;
 };

@@ -2,10 +2,13 @@
 
 #include "engine/engineinterfaces.h"
 #include "engine/renamepairs.h"
+#include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
+#include "session/sessionscreen.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 
 namespace
 {
@@ -18,8 +21,9 @@ QString Tr(const char* text)
 
 } // namespace
 
-CRenamePairCommands::CRenamePairCommands(CRenameSession& session, IRenamePairsView& view)
+CRenamePairCommands::CRenamePairCommands(CRenameSession& session, ISessionScreen& screen, IRenamePairsView& view)
     : m_session(session)
+    , m_screen(screen)
     , m_view(view)
 {}
 
@@ -27,7 +31,7 @@ bool CRenamePairCommands::RefuseWhileBusy()
 {
     if (!m_session.IsBusy())
         return false;
-    m_view.ShowMessage(CRenameSession::BusyText(), MessageBoxFlags::kOk);
+    m_screen.ShowMessage(CRenameSession::BusyText(), MessageBoxFlags::kOk);
     return true;
 }
 
@@ -36,11 +40,12 @@ void CRenamePairCommands::Import(QString& rememberedPath)
     // A remembered file whose folder is gone is forgotten before the dialog opens.
     if (!rememberedPath.isEmpty() && !QFileInfo::exists(QFileInfo(rememberedPath).absolutePath()))
         rememberedPath.clear();
-    const QString chosen = m_view.AskPairsFile(rememberedPath);
+    const QString chosen =
+        m_screen.AskExistingFile(rememberedPath, Tr("文本文件 (*.txt);;逗号分隔文件(*.csv);;所有文件 (*)"));
     if (chosen.isEmpty())
         return;
     rememberedPath = chosen;
-    m_view.SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(chosen).fileName(), false);
+    m_screen.SetStatusText(QStringLiteral("Importing Pairs from ") + QFileInfo(chosen).fileName(), false);
     // A file that cannot be read leaves no pairs either.
     CRenamePairs pairs;
     const Result<int> read = pairs.ReadRenamePairsFile(chosen);
@@ -49,11 +54,11 @@ void CRenamePairCommands::Import(QString& rememberedPath)
     m_session.SetRenamePairs(std::move(pairs));
     m_view.PairsChanged();
     if (!read) {
-        m_view.ShowMessage(read.Message(), MessageBoxFlags::kIconError);
+        m_screen.ShowMessage(read.Message(), MessageBoxFlags::kIconError);
         return;
     }
-    m_view.RecomputeNow();
-    m_view.SetStatusText(Tr("已导入 %1 对。请根据导入的列表选择要重命名的项目。").arg(read.Value()), false);
+    m_screen.RecomputeNow();
+    m_screen.SetStatusText(Tr("已导入 %1 对。请根据导入的列表选择要重命名的项目。").arg(read.Value()), false);
 }
 
 void CRenamePairCommands::View()
@@ -72,11 +77,12 @@ void CRenamePairCommands::SelectImportedItems()
     QList<int> missing;
     bool escaped = false;
     {
-        KeyReleaseWatch watch(m_view.EscapeKey());
+        KeyReleaseWatch watch(m_session.CancelSource());
         // The row count is read again after each row: the loop lets events through.
-        for (int row = 0; row < m_view.RowCount(); ++row) {
+        for (int row = 0; row < m_session.Rows().rowCount(); ++row) {
             QString newName;
-            const bool hit = pairs.Lookup(m_view.RowName(row), m_view.RowFolder(row), newName);
+            const bool hit =
+                pairs.Lookup(m_session.Rows().GetItemName(row), m_session.Rows().GetItemFolderPath(row), newName);
             (hit ? found : missing).append(row);
             if (watch.IsDown()) {
                 escaped = true;
@@ -84,14 +90,14 @@ void CRenamePairCommands::SelectImportedItems()
             }
         }
     }
-    m_view.ChangeSelection(found, missing);
+    ChangeSelection(found, missing);
     if (escaped)
         return;
-    if (m_view.HasSelection()) {
-        m_view.RecomputeNow();
+    if (m_session.Selection().hasSelection()) {
+        m_screen.RecomputeNow();
         m_view.ShowOnlyAffectedRows();
     } else {
-        m_view.ShowMessage(Tr("没有找到/选择任何项目"), MessageBoxFlags::kOk);
+        m_screen.ShowMessage(Tr("没有找到/选择任何项目"), MessageBoxFlags::kOk);
     }
 }
 
@@ -99,6 +105,20 @@ void CRenamePairCommands::Clear()
 {
     m_session.ClearRenamePairs();
     m_view.PairsChanged();
-    m_view.ShowMessage(Tr("导入双的数据已被删除。"), MessageBoxFlags::kIconInformation);
-    m_view.RecomputeNow();
+    m_screen.ShowMessage(Tr("导入双的数据已被删除。"), MessageBoxFlags::kIconInformation);
+    m_screen.RecomputeNow();
+}
+
+void CRenamePairCommands::ChangeSelection(const QList<int>& select, const QList<int>& deselect)
+{
+    const CFileListModel& rows = m_session.Rows();
+    const int lastColumn = rows.columnCount() - 1;
+    const auto rowsOf = [&rows, lastColumn](const QList<int>& list) {
+        QItemSelection selection;
+        for (const int row : list)
+            selection.select(rows.index(row, 0), rows.index(row, lastColumn));
+        return selection;
+    };
+    m_session.Selection().select(rowsOf(deselect), QItemSelectionModel::Deselect);
+    m_session.Selection().select(rowsOf(select), QItemSelectionModel::Select);
 }

@@ -5,50 +5,32 @@
 
 class CRenamePairs;
 class CRenameSession;
-class ICancelSource;
+class ISessionScreen;
 
-/// What the rename-pairs commands need of a window: its dialogs and messages, its status text, and
-/// the rows of its file list with their selection. UI thread only.
+/// What the rename-pairs commands need of a window besides its screen: the pairs viewer, the
+/// pairs indicator and its Show Only Affected command. UI thread only.
 class IRenamePairsView
 {
 public:
     virtual ~IRenamePairsView() = default;
 
-    /// The file dialog for a pairs file (it must exist), starting at `initialPath`; "" when cancelled.
-    virtual QString AskPairsFile(const QString& initialPath) = 0;
     /// Shows the pairs held (the pairs viewer).
     virtual void ShowPairs(const CRenamePairs& pairs) = 0;
-    /// Status pane 2; `flash` shows it in the alert colour.
-    virtual void SetStatusText(const QString& text, bool flash) = 0;
-    /// The window's message box: (text, MessageBoxFlags) -> the button pressed.
-    virtual int ShowMessage(const QString& text, unsigned flags) = 0;
     /// The pairs held, or the file they came from, changed: the indicator and the commands follow.
     virtual void PairsChanged() = 0;
-    /// Computes the new names now, on the caller's stack.
-    virtual void RecomputeNow() = 0;
-
-    /// The rows of the file list; the count may change while the commands let events through.
-    virtual int RowCount() const = 0;
-    virtual QString RowName(int row) const = 0;
-    /// The folder of the row's item, with a trailing "/".
-    virtual QString RowFolder(int row) const = 0;
-    /// Adds `select` to the selection and takes `deselect` out of it (rows ascending).
-    virtual void ChangeSelection(const QList<int>& select, const QList<int>& deselect) = 0;
-    virtual bool HasSelection() const = 0;
-    /// The Escape key of a loop over the rows (null: none).
-    virtual ICancelSource* EscapeKey() const = 0;
     /// Keeps only the rows the criteria change (the window's command), once waiting events are in.
     virtual void ShowOnlyAffectedRows() = 0;
 };
 
 /// The commands on imported rename pairs: import a pairs file, view the pairs, select the rows the
 /// pairs name, forget the pairs. The pairs live in the session's engine; the remembered file path
-/// is the caller's option. Commands that touch the rows are refused while the session is busy.
+/// is the caller's option. The commands read and select the session's rows; Escape comes from the
+/// session's cancel source. Commands that touch the rows are refused while the session is busy.
 /// UI thread only.
 class CRenamePairCommands
 {
 public:
-    CRenamePairCommands(CRenameSession& session, IRenamePairsView& view);
+    CRenamePairCommands(CRenameSession& session, ISessionScreen& screen, IRenamePairsView& view);
 
     /// Asks for a pairs file (starting at `rememberedPath`, forgotten first when its folder is
     /// gone), reads it in place of the pairs held and recomputes. `rememberedPath` becomes the file
@@ -66,7 +48,10 @@ public:
 private:
     /// True (after telling the user) while the session is busy.
     bool RefuseWhileBusy();
+    /// Adds `select` to the session's selection and takes `deselect` out of it.
+    void ChangeSelection(const QList<int>& select, const QList<int>& deselect);
 
     CRenameSession& m_session;
+    ISessionScreen& m_screen;
     IRenamePairsView& m_view;
 };

@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <utility>
 
 /// The rename run's screen as the session hands it on: the run's questions, dialogs and progress
@@ -88,6 +89,19 @@ CRenameSession::CRenameSession(SessionServices services, QObject* parent)
 }
 
 CRenameSession::~CRenameSession() = default;
+
+QList<int> CRenameSession::SelectedRows() const
+{
+    // Walks the selection's ranges, so a long list with a few selected rows is not walked whole.
+    QList<int> rows;
+    for (const QItemSelectionRange& range : m_selection->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (m_selection->isRowSelected(row, {}))
+                rows.append(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
 
 IRenameRows& CRenameSession::RunRows() const
 {

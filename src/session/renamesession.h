@@ -100,6 +100,8 @@ public:
     CFileListModel& Rows() const { return *m_model; }
     /// Which rows are selected: the rows the names are computed for and the run renames.
     QItemSelectionModel& Selection() const { return *m_selection; }
+    /// The selected rows of Rows(), ascending, without repeats.
+    QList<int> SelectedRows() const;
     /// The rows as the rename run's dialogs read them (the preview, the failed items).
     IRenameRows& RunRows() const;
     /// The screen the recompute and the rename run speak through (borrowed; null: none).

@@ -1,9 +1,10 @@
-// The help and preferences commands over a recording window: the pages the help commands open, a
+// The help and preferences commands over a recording window and screen: the pages the help commands open, a
 // page that cannot be opened, and what the preferences do to the theme.
 #include "session/helpcommands.h"
 
 #include "engine/engineinterfaces.h"
 #include "engine/renameinterfaces.h"
+#include "support/recordingscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,12 @@
 namespace
 {
 
-/// A window as the commands see it: help pages, preferences and a theme, all recorded.
+/// A window's own part for the commands: help pages, preferences and a theme, all recorded.
 class FakeHelpView : public IHelpView
 {
 public:
     QStringList pages;
     QStringList missingPages;
-    QStringList messages;
-    QList<unsigned> messageFlags;
     QHash<QString, quint32> preferences;
     /// What the preferences dialog stores before it is closed with OK; none: it is cancelled.
     std::function<void()> choose;
@@ -37,12 +36,6 @@ public:
             return Result<>::Fail(QStringLiteral("no page ") + topic, topic);
         pages << topic;
         return {};
-    }
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        messages << text;
-        messageFlags << flags;
-        return MessageBoxFlags::kIdOk;
     }
     quint32 ReadPreference(const QString& name) const override { return preferences.value(name); }
     bool RunPreferencesDialog() override
@@ -74,21 +67,22 @@ const QString kThemes = QString::fromLatin1(CHelpCommands::kThemesPreference);
 
 TEST(HelpCommandsTest, EachCommandOpensItsPageAndAPageThatCannotBeOpenedIsReported)
 {
+    RecordingScreen screen;
     FakeHelpView view;
-    CHelpCommands commands(view);
+    CHelpCommands commands(screen, view);
     commands.Contents();
     commands.RenamingOptions();
     commands.WindowsProperties();
     commands.ExifProperties();
     EXPECT_EQ(view.pages, (QStringList{"::/index.htm", "::/allrenamingoptions.htm", "::/windowsfileproperties.htm",
                                        "::/exifeproperties.htm"}));
-    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_TRUE(screen.messages.isEmpty());
     EXPECT_TRUE(commands.OpenHelp(QStringLiteral("::/index.htm")));
 
     view.missingPages << QStringLiteral("::/nosuchpage.htm");
     EXPECT_FALSE(commands.OpenHelp(QStringLiteral("::/nosuchpage.htm")));
-    EXPECT_EQ(view.messages, QStringList{QStringLiteral("no page ::/nosuchpage.htm")});
-    EXPECT_EQ(view.messageFlags, QList<unsigned>{RenameBox::kIconWarning});
+    EXPECT_EQ(screen.messages, QStringList{QStringLiteral("no page ::/nosuchpage.htm")});
+    EXPECT_EQ(screen.messageFlags, QList<unsigned>{RenameBox::kIconWarning});
 }
 
 TEST(HelpCommandsTest, TheChosenThemeSwitchesAtOnceOrAsksForANewStart)
@@ -131,8 +125,9 @@ TEST(HelpCommandsTest, TheChosenThemeSwitchesAtOnceOrAsksForANewStart)
 
 TEST(HelpCommandsTest, PreferencesSwitchTheThemeOrAskForANewStartOnlyAfterOk)
 {
+    RecordingScreen screen;
     FakeHelpView view;
-    CHelpCommands commands(view);
+    CHelpCommands commands(screen, view);
     view.preferences = {{kDark, 2}, {kThemes, 0}};
 
     // Cancelled: nothing follows.
@@ -149,13 +144,13 @@ TEST(HelpCommandsTest, PreferencesSwitchTheThemeOrAskForANewStartOnlyAfterOk)
     commands.Preferences();
     EXPECT_EQ(view.desktopAsked, 1);
     EXPECT_EQ(view.switches, (QList<std::pair<bool, bool>>{{false, true}, {true, true}}));
-    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_TRUE(screen.messages.isEmpty());
     EXPECT_EQ(view.logos, 2) << "the logo follows every OK";
 
     view.choose = [&view] { view.preferences[kThemes] = 1; };
     commands.Preferences();
     EXPECT_EQ(view.switches.size(), 2);
-    EXPECT_EQ(view.messages, QStringList{QStringLiteral("请重新启动 Korvane 以应用新主题。")});
-    EXPECT_EQ(view.messageFlags, QList<unsigned>{MessageBoxFlags::kOk});
+    EXPECT_EQ(screen.messages, QStringList{QStringLiteral("请重新启动 Korvane 以应用新主题。")});
+    EXPECT_EQ(screen.messageFlags, QList<unsigned>{MessageBoxFlags::kOk});
     EXPECT_EQ(view.logos, 3);
 }

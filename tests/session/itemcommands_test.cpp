@@ -1,78 +1,33 @@
-// The item commands over a recording view: moving rows, the removal questions, removal to the
-// trash that never loses track of a row, and the refusal while the session is busy.
+// The item commands over the session's real rows of a temporary folder: moving rows, the removal
+// questions, removal to the trash that never loses track of a row, and the refusal while the
+// session is busy.
 #include "session/itemcommands.h"
 
 #include "engine/engineinterfaces.h"
+#include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
 #include "support/heldbusy.h"
+#include "support/recordingscreen.h"
+#include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
 
 #include <functional>
 
 namespace
 {
 
-/// A window as the commands see it: named rows, a selection, and what it was told.
-class FakeRowsView : public IItemRowsView
-{
-public:
-    struct Row
-    {
-        QString path;
-        bool folder = false;
-    };
-    std::vector<Row> rows;
-    QList<int> selected;
-    QStringList messages;
-    /// Answers the message boxes; OK by default.
-    std::function<int(const QString&)> answer = [](const QString&) { return MessageBoxFlags::kIdOk; };
-    int shownRow = -1;
-    int countChanges = 0;
-    int waitDepth = 0;
-
-    QStringList Paths() const
-    {
-        QStringList paths;
-        for (const Row& row : rows)
-            paths << row.path;
-        return paths;
-    }
-    QList<int> SelectedRows() const override { return selected; }
-    int RowCount() const override { return static_cast<int>(rows.size()); }
-    QString RowPath(int row) const override { return rows.at(static_cast<size_t>(row)).path; }
-    bool IsRowFolder(int row) const override { return rows.at(static_cast<size_t>(row)).folder; }
-    bool SwapRows(int from, int to) override
-    {
-        if (from < 0 || to < 0 || from >= RowCount() || to >= RowCount())
-            return false;
-        std::swap(rows[static_cast<size_t>(from)], rows[static_cast<size_t>(to)]);
-        return true;
-    }
-    void ShowRow(int row) override { shownRow = row; }
-    void DeleteRows(const QList<int>& doomed) override
-    {
-        for (auto row = doomed.crbegin(); row != doomed.crend(); ++row)
-            rows.erase(rows.begin() + *row);
-    }
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        Q_UNUSED(flags);
-        messages << text;
-        return answer(text);
-    }
-    void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
-    void RowCountChanged() override { ++countChanges; }
-};
-
-class ItemHandlerTest : public ::testing::Test
+/// The files a, b, c and d of a temporary folder (b a folder where a test asks for it), listed
+/// in the session's rows sorted by name, folders first.
+class ItemHandlerTest : public TempDirTest
 {
 protected:
     void SetUp() override
     {
+        TempDirTest::SetUp();
         CItemCommands::ResetRemovalQuestions();
-        for (const char* name : {"a", "b", "c", "d"})
-            view.rows.push_back({QStringLiteral("/f/") + QString::fromLatin1(name), false});
         // No test reaches the real trash: one that takes every file unless told otherwise.
         commands.SetTrash([this](const QStringList& paths) {
             trashAsked = paths;
@@ -90,9 +45,45 @@ protected:
     }
     void TearDown() override { CItemCommands::ResetRemovalQuestions(); }
 
+    /// Lists the four items, "b" a folder when `folderB`.
+    void ListItems(bool folderB = false)
+    {
+        for (const char* name : {"a", "b", "c", "d"}) {
+            const QString item = QString::fromLatin1(name);
+            if (folderB && item == QLatin1String("b"))
+                MakeDir(item);
+            else
+                WriteFile(item, "x");
+        }
+        FillParams params = session.Rows().GetFillParams();
+        params.listFiles = true;
+        params.listFolders = true;
+        session.Rows().SetFillParams(params);
+        ASSERT_TRUE(session.Rows().FillListNow(m_dir.path(), true));
+        session.Rows().SetSortColumn(0, true, false, true);
+        // Folders sort before files.
+        ASSERT_EQ(Names(), folderB ? QStringList({"b", "a", "c", "d"}) : QStringList({"a", "b", "c", "d"}));
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < session.Rows().rowCount(); ++row)
+            names << session.Rows().GetItemName(row);
+        return names;
+    }
+    void Select(const QList<int>& rows)
+    {
+        session.Selection().clearSelection();
+        for (const int row : rows)
+            session.Selection().select(session.Rows().index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    /// Puts the rows back in name order.
+    void SortByName() { session.Rows().SetSortColumn(0, true, false, true); }
+
     CRenameSession session;
-    FakeRowsView view;
-    CItemCommands commands{session, view};
+    RecordingScreen screen;
+    CItemCommands commands{session, screen};
     QStringList trashAsked;
     QStringList refused;
 };
@@ -109,82 +100,89 @@ TEST_F(ItemHandlerTest, MovesTheOneSelectedRowOrSwapsTwo)
         QStringList order;
     };
     const Case cases[] = {
-        {"up", {2}, &CItemCommands::MoveUp, {"/f/a", "/f/c", "/f/b", "/f/d"}},
-        {"up from the top stays", {0}, &CItemCommands::MoveUp, {"/f/a", "/f/b", "/f/c", "/f/d"}},
-        {"down", {1}, &CItemCommands::MoveDown, {"/f/a", "/f/c", "/f/b", "/f/d"}},
-        {"down from the bottom stays", {3}, &CItemCommands::MoveDown, {"/f/a", "/f/b", "/f/c", "/f/d"}},
-        {"to the top swaps with the first", {2}, &CItemCommands::MoveToTop, {"/f/c", "/f/b", "/f/a", "/f/d"}},
-        {"to the bottom swaps with the last", {0}, &CItemCommands::MoveToBottom, {"/f/d", "/f/b", "/f/c", "/f/a"}},
-        {"two selected swap", {0, 3}, &CItemCommands::SwapSelected, {"/f/d", "/f/b", "/f/c", "/f/a"}},
-        {"several selected move nothing", {0, 1}, &CItemCommands::MoveUp, {"/f/a", "/f/b", "/f/c", "/f/d"}},
-        {"three selected swap nothing", {0, 1, 2}, &CItemCommands::SwapSelected, {"/f/a", "/f/b", "/f/c", "/f/d"}},
+        {"up", {2}, &CItemCommands::MoveUp, {"a", "c", "b", "d"}},
+        {"up from the top stays", {0}, &CItemCommands::MoveUp, {"a", "b", "c", "d"}},
+        {"down", {1}, &CItemCommands::MoveDown, {"a", "c", "b", "d"}},
+        {"down from the bottom stays", {3}, &CItemCommands::MoveDown, {"a", "b", "c", "d"}},
+        {"to the top swaps with the first", {2}, &CItemCommands::MoveToTop, {"c", "b", "a", "d"}},
+        {"to the bottom swaps with the last", {0}, &CItemCommands::MoveToBottom, {"d", "b", "c", "a"}},
+        {"two selected swap", {0, 3}, &CItemCommands::SwapSelected, {"d", "b", "c", "a"}},
+        {"several selected move nothing", {0, 1}, &CItemCommands::MoveUp, {"a", "b", "c", "d"}},
+        {"three selected swap nothing", {0, 1, 2}, &CItemCommands::SwapSelected, {"a", "b", "c", "d"}},
     };
-    const std::vector<FakeRowsView::Row> start = view.rows;
+    ListItems();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        view.rows = start;
-        view.selected = c.selected;
+        SortByName();
+        ASSERT_EQ(Names(), QStringList({"a", "b", "c", "d"}));
+        Select(c.selected);
         (commands.*c.command)();
-        EXPECT_EQ(view.Paths(), c.order);
+        EXPECT_EQ(Names(), c.order);
     }
-    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_TRUE(screen.messages.isEmpty());
 }
 
 TEST_F(ItemHandlerTest, EachRemovalQuestionIsAskedUntilConfirmedOnce)
 {
-    view.selected = {1};
-    view.answer = [](const QString&) { return MessageBoxFlags::kIdCancel; };
+    ListItems();
+    Select({1});
+    screen.answer = [](const QString&) { return MessageBoxFlags::kIdCancel; };
     EXPECT_EQ(commands.RemoveSelected(false), 0);
-    EXPECT_EQ(view.RowCount(), 4);
-    view.answer = [](const QString&) { return MessageBoxFlags::kIdOk; };
+    EXPECT_EQ(session.Rows().rowCount(), 4);
+    screen.answer = [](const QString&) { return MessageBoxFlags::kIdOk; };
     EXPECT_EQ(commands.RemoveSelected(false), 1);
-    EXPECT_EQ(view.messages.size(), 2);
-    EXPECT_EQ(view.Paths(), QStringList({"/f/a", "/f/c", "/f/d"}));
+    EXPECT_EQ(screen.messages.size(), 2);
+    EXPECT_EQ(Names(), QStringList({"a", "c", "d"}));
 
     // Confirmed for the list: not asked again for it, but still asked for the disk.
+    Select({1});
     EXPECT_EQ(commands.RemoveSelected(false), 1);
-    EXPECT_EQ(view.messages.size(), 2);
-    view.answer = [](const QString&) { return MessageBoxFlags::kIdCancel; };
+    EXPECT_EQ(Names(), QStringList({"a", "d"}));
+    Select({1});
+    EXPECT_EQ(screen.messages.size(), 2);
+    screen.answer = [](const QString&) { return MessageBoxFlags::kIdCancel; };
     EXPECT_EQ(commands.RemoveSelected(true), 0);
-    EXPECT_EQ(view.messages.size(), 3);
-    EXPECT_TRUE(view.messages.last().contains(QStringLiteral("注意：对象将从磁盘中删除")));
+    EXPECT_EQ(screen.messages.size(), 3);
+    EXPECT_TRUE(screen.messages.last().contains(QStringLiteral("注意：对象将从磁盘中删除")));
     EXPECT_TRUE(trashAsked.isEmpty());
-    EXPECT_EQ(view.waitDepth, 0);
+    EXPECT_EQ(screen.waitDepth, 0);
 }
 
 TEST_F(ItemHandlerTest, FromDiskOnlyRowsWhoseFilesWentToTheTrashLeave)
 {
-    view.rows[1].folder = true;
-    refused << QStringLiteral("/f/c");
-    view.selected = {0, 1, 2, 3};
+    ListItems(true);
+    refused << PathOf(QStringLiteral("c"));
+    Select({0, 1, 2, 3});
 
     EXPECT_EQ(commands.RemoveSelected(true), 2);
 
     // The folder is never handed to the trash; the refused file stays listed.
-    EXPECT_EQ(trashAsked, QStringList({"/f/a", "/f/c", "/f/d"}));
-    EXPECT_EQ(view.Paths(), QStringList({"/f/b", "/f/c"}));
-    ASSERT_EQ(view.messages.size(), 2);
-    const QString report = view.messages.last();
+    EXPECT_EQ(trashAsked,
+              QStringList({PathOf(QStringLiteral("a")), PathOf(QStringLiteral("c")), PathOf(QStringLiteral("d"))}));
+    EXPECT_EQ(Names(), QStringList({"b", "c"}));
+    ASSERT_EQ(screen.messages.size(), 2);
+    const QString report = screen.messages.last();
     EXPECT_TRUE(report.startsWith(QStringLiteral("2 个项目已移到回收站，2 个项目未删除：")));
-    EXPECT_TRUE(report.contains(QStringLiteral("“/f/b”是文件夹，未删除。")));
-    EXPECT_TRUE(report.contains(QStringLiteral("refused: /f/c")));
-    EXPECT_EQ(view.countChanges, 1);
-    EXPECT_EQ(view.waitDepth, 0);
+    EXPECT_TRUE(report.contains(QStringLiteral("“%1”是文件夹，未删除。").arg(PathOf(QStringLiteral("b")))));
+    EXPECT_TRUE(report.contains(QStringLiteral("refused: ") + PathOf(QStringLiteral("c"))));
+    EXPECT_EQ(screen.countChanges, 1);
+    EXPECT_EQ(screen.waitDepth, 0);
 }
 
 TEST_F(ItemHandlerTest, RefusedWhileTheSessionIsBusy)
 {
+    ListItems();
     for (const SessionBusy busy : {SessionBusy::Listing, SessionBusy::Recomputing, SessionBusy::Renaming}) {
         SCOPED_TRACE(static_cast<int>(busy));
-        view.messages.clear();
+        screen.messages.clear();
         const HeldBusy held(session, busy);
         ASSERT_TRUE(held.Entered());
-        view.selected = {0, 1};
+        Select({0, 1});
         EXPECT_EQ(commands.RemoveSelected(false), 0);
         EXPECT_EQ(commands.MoveItem(0, 1), 0);
-        EXPECT_EQ(view.messages, QStringList({CRenameSession::BusyText(), CRenameSession::BusyText()}));
-        EXPECT_EQ(view.Paths(), QStringList({"/f/a", "/f/b", "/f/c", "/f/d"}));
+        EXPECT_EQ(screen.messages, QStringList({CRenameSession::BusyText(), CRenameSession::BusyText()}));
+        EXPECT_EQ(Names(), QStringList({"a", "b", "c", "d"}));
     }
     EXPECT_EQ(commands.MoveItem(0, 1), 1);
-    EXPECT_EQ(view.shownRow, 1);
+    EXPECT_EQ(screen.shownRow, 1);
 }

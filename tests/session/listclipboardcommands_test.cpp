@@ -1,15 +1,17 @@
-// The list's clipboard commands over a real rows model and a recording view: the nine copy formats,
+// The list's clipboard commands over the session's real rows and a recording screen: the nine copy formats,
 // what the clipboard keeps when nothing is selected, and the selection from the clipboard's lines.
 #include "session/listclipboardcommands.h"
 
 #include "engine/filelistcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
+#include "support/recordingscreen.h"
 #include "support/tempdirtest.h"
 #include "toolkit/timeutilities.h"
 
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QMap>
 #include <QStringList>
 
@@ -17,30 +19,6 @@
 
 namespace
 {
-
-/// A window as the commands see it: a selection and a clipboard.
-class FakeClipboardView : public IListClipboardView
-{
-public:
-    QList<int> selected;
-    std::optional<QString> clipboard;
-    bool writable = true;
-    QList<QList<int>> selections;
-
-    QList<int> SelectedRows() const override { return selected; }
-    QString ClipboardText() const override { return clipboard.value_or(QString()); }
-    bool SetClipboardText(const QString& text) override
-    {
-        if (writable)
-            clipboard = text;
-        return writable;
-    }
-    void SelectOnly(const QList<int>& rows) override
-    {
-        selections << rows;
-        selected = rows;
-    }
-};
 
 /// The folder "v1.2" (a dot in a folder name) holding README, x.txt and .profile, listed with
 /// hidden items and sorted by name, the new name of x.txt made y.txt.
@@ -63,7 +41,15 @@ protected:
         ItemUpdate update;
         update.newName = QStringLiteral("y.txt");
         ASSERT_TRUE(model.UpdateItem(RowOf(QStringLiteral("x.txt")), std::move(update)));
-        view.selected = {0, 1, 2};
+        Select({0, 1, 2});
+    }
+    /// Selects exactly `rows` of the session.
+    void Select(const QList<int>& rows)
+    {
+        selected = rows;
+        session.Selection().clearSelection();
+        for (const int row : rows)
+            session.Selection().select(model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     int RowOf(const QString& name) const
     {
@@ -76,16 +62,18 @@ protected:
     QString InRowOrder(const QMap<QString, QString>& lines) const
     {
         QStringList ordered;
-        for (const int row : view.selected)
+        for (const int row : selected)
             ordered << lines.value(model.GetItemName(row));
         return ordered.join(QStringLiteral("\r\n"));
     }
 
     QString folder;
     CRenameSession session;
-    CFileListModel model;
-    FakeClipboardView view;
-    CListClipboardCommands commands{session, model, view};
+    CFileListModel& model{session.Rows()};
+    RecordingScreen screen;
+    CListClipboardCommands commands{session, screen};
+    /// The rows selected last by Select().
+    QList<int> selected;
 };
 
 } // namespace
@@ -114,18 +102,18 @@ TEST_F(ListClipboardTest, EachFormatGivesOneLinePerSelectedRowInRowOrder)
     // An empty line stays a line, first ("x" must not become the first row's line) or alone.
     const QList<QList<int>> selections = {{0, 1, 2}, {RowOf(".profile")}, {RowOf("README"), RowOf("x.txt")}};
     for (const QList<int>& selection : selections) {
-        view.selected = selection;
+        Select(selection);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "format " << c.format << ", rows " << selection.size());
             const QString expected = InRowOrder({{"README", c.readme}, {"x.txt", c.x}, {".profile", c.profile}});
             EXPECT_EQ(commands.CopyText(c.format), expected);
             EXPECT_EQ(commands.CopyText(c.format).count(QStringLiteral("\r\n")), selection.size() - 1);
             EXPECT_TRUE(commands.Copy(c.format));
-            EXPECT_EQ(view.clipboard, expected);
+            EXPECT_EQ(screen.clipboard, expected);
         }
     }
     // No format of the menu: nothing.
-    view.selected = {0, 1, 2};
+    Select({0, 1, 2});
     for (const int format : {0, 10, -1})
         EXPECT_EQ(commands.CopyText(format), QString()) << format;
 }
@@ -133,7 +121,7 @@ TEST_F(ListClipboardTest, EachFormatGivesOneLinePerSelectedRowInRowOrder)
 TEST_F(ListClipboardTest, TheFullCopyHasAHeaderEveryColumnAndTheCustomColumnWhenItHasAContent)
 {
     const int x = RowOf(QStringLiteral("x.txt"));
-    view.selected = {x};
+    Select({x});
     QStringList lines = commands.CopyText(9).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\t"
@@ -152,7 +140,7 @@ TEST_F(ListClipboardTest, TheFullCopyHasAHeaderEveryColumnAndTheCustomColumnWhen
     EXPECT_EQ(fields[14], QStringLiteral("y.txt"));
 
     model.SetCustomColumnContent(QStringLiteral("<File Name>"));
-    view.selected = {0, 1, 2};
+    Select({0, 1, 2});
     lines = commands.CopyText(9).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tNew Name\tCustom")));
@@ -165,16 +153,16 @@ TEST_F(ListClipboardTest, TheFullCopyHasAHeaderEveryColumnAndTheCustomColumnWhen
 
 TEST_F(ListClipboardTest, NothingSelectedOrAClipboardThatRefusesIsNoSuccess)
 {
-    view.clipboard = QStringLiteral("kept");
-    view.selected.clear();
+    screen.clipboard = QStringLiteral("kept");
+    Select({});
     for (int format = 1; format <= 9; ++format) {
         EXPECT_EQ(commands.CopyText(format), QString());
         EXPECT_FALSE(commands.Copy(format));
     }
-    EXPECT_EQ(view.clipboard, QStringLiteral("kept"));
+    EXPECT_EQ(screen.clipboard, QStringLiteral("kept"));
 
-    view.selected = {0};
-    view.writable = false;
+    Select({0});
+    screen.writable = false;
     EXPECT_FALSE(commands.Copy(4)) << "a copy the clipboard did not take is reported";
 }
 
@@ -193,24 +181,27 @@ TEST_F(ListClipboardTest, TheClipboardsLinesSelectTheRowsTheyBeginInAnyCase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        view.clipboard = c.clipboard;
+        screen.clipboard = c.clipboard;
         const QList<int> rows = commands.SelectFromClipboard();
         QStringList names;
         for (const int row : rows)
             names << model.GetItemName(row);
         names.sort();
         EXPECT_EQ(names, c.selected);
-        ASSERT_FALSE(view.selections.isEmpty());
-        EXPECT_EQ(view.selections.last(), rows) << "exactly those rows, the old selection cleared";
+        EXPECT_EQ(session.SelectedRows(), rows) << "exactly those rows, the old selection cleared";
+        if (!rows.isEmpty()) {
+            EXPECT_EQ(screen.shownRow, rows.first());
+        }
+        Select({0, 1, 2});
     }
 
     // An empty clipboard leaves the selection alone; so does a listing that has not ended.
-    view.selections.clear();
-    view.clipboard = QString();
+    Select({1});
+    screen.clipboard = QString();
     EXPECT_TRUE(commands.SelectFromClipboard().isEmpty());
-    view.clipboard = QStringLiteral("x");
+    screen.clipboard = QStringLiteral("x");
     session.ListingStarted();
     EXPECT_TRUE(commands.SelectFromClipboard().isEmpty());
     session.ListingEnded();
-    EXPECT_TRUE(view.selections.isEmpty());
+    EXPECT_EQ(session.SelectedRows(), QList<int>{1});
 }

@@ -1,13 +1,18 @@
-// The list-wide commands over a recording view: which rows stay, the session's busy state while
-// rows are removed, and the refusal while the session is busy.
+// The list-wide commands over the session's real rows of a temporary folder and a recording
+// screen: which rows stay, the session's busy state while rows are removed, and the refusal while
+// the session is busy.
 #include "session/listcommands.h"
 
 #include "engine/engineinterfaces.h"
+#include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
 #include "support/heldbusy.h"
+#include "support/recordingscreen.h"
+#include "support/tempdirtest.h"
 
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QStringList>
 
 #include <functional>
@@ -15,87 +20,58 @@
 namespace
 {
 
-/// A window as the commands see it: rows with a selection and pending changes.
-class FakeListView : public IListRowsView
-{
-public:
-    struct Row
-    {
-        QString name;
-        bool selected = false;
-        bool changes = false;
-    };
-    std::vector<Row> rows;
-    QStringList messages;
-    QStringList statusTexts;
-    int selectAlls = 0;
-    int recomputes = 0;
-    int shuffles = 0;
-    int countChanges = 0;
-    /// What a recompute does to the rows (the test's criteria).
-    std::function<void()> onRecompute;
-    /// Runs before each row is deleted (the events a removal lets through).
-    std::function<void()> onDelete;
-
-    QStringList Names() const
-    {
-        QStringList names;
-        for (const Row& row : rows)
-            names << row.name;
-        return names;
-    }
-    int RowCount() const override { return static_cast<int>(rows.size()); }
-    bool IsRowSelected(int row) const override { return rows.at(static_cast<size_t>(row)).selected; }
-    bool HasSelection() const override
-    {
-        return std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.selected; });
-    }
-    bool RowHasChanges(int row) const override { return rows.at(static_cast<size_t>(row)).changes; }
-    void DeleteRow(int row) override
-    {
-        if (onDelete)
-            onDelete();
-        rows.erase(rows.begin() + row);
-    }
-    void DeleteAllRows() override { rows.clear(); }
-    void SelectAll() override
-    {
-        ++selectAlls;
-        for (Row& row : rows)
-            row.selected = true;
-    }
-    void ShuffleRows() override { ++shuffles; }
-    void RecomputeNow() override
-    {
-        ++recomputes;
-        if (onRecompute)
-            onRecompute();
-    }
-    void SetStatusText(const QString& text, bool flash) override
-    {
-        Q_UNUSED(flash);
-        statusTexts << text;
-    }
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        Q_UNUSED(flags);
-        messages << text;
-        return MessageBoxFlags::kIdOk;
-    }
-    void RowCountChanged() override { ++countChanges; }
-};
-
-class ListHandlerTest : public ::testing::Test
+/// The files a, b, c and d listed in the session's rows by name; a and c selected, b and c with a
+/// new name.
+class ListHandlerTest : public TempDirTest
 {
 protected:
     void SetUp() override
     {
-        view.rows = {{"a", true, false}, {"b", false, true}, {"c", true, true}, {"d", false, false}};
+        TempDirTest::SetUp();
+        for (const char* name : {"a", "b", "c", "d"})
+            WriteFile(QString::fromLatin1(name), "x");
+        FillParams params = rows.GetFillParams();
+        params.listFiles = true;
+        rows.SetFillParams(params);
+        // Counts the selections that take in every row: the commands' Select All.
+        QObject::connect(&session.Selection(), &QItemSelectionModel::selectionChanged, &session, [this] {
+            if (rows.rowCount() > 0 && session.SelectedRows().size() == rows.rowCount())
+                ++selectAlls;
+        });
+        Reset();
+    }
+    /// Lists the four rows again, with their selection and new names.
+    void Reset()
+    {
+        session.Selection().clearSelection();
+        ASSERT_TRUE(rows.FillListNow(m_dir.path(), true));
+        rows.SetSortColumn(0, true, false, true);
+        ASSERT_EQ(Names(), QStringList({"a", "b", "c", "d"}));
+        for (const int row : {0, 2})
+            session.Selection().select(rows.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        for (const int row : {1, 2})
+            GiveNewName(row);
+        selectAlls = 0;
+    }
+    void GiveNewName(int row)
+    {
+        ItemUpdate update;
+        update.newName = rows.GetItemName(row) + QStringLiteral("2");
+        ASSERT_TRUE(rows.UpdateItem(row, std::move(update)));
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            names << rows.GetItemName(row);
+        return names;
     }
 
     CRenameSession session;
-    FakeListView view;
-    CListCommands commands{session, view};
+    CFileListModel& rows{session.Rows()};
+    RecordingScreen screen;
+    CListCommands commands{session, screen};
+    int selectAlls = 0;
 };
 
 } // namespace
@@ -103,19 +79,18 @@ protected:
 TEST_F(ListHandlerTest, ClearUnselectedKeepsTheSelectedRowsAndHoldsTheSessionMeanwhile)
 {
     std::vector<SessionBusy> seen;
-    view.onDelete = [&] {
+    QObject::connect(&rows, &QAbstractItemModel::rowsAboutToBeRemoved, &session, [&] {
         seen.push_back(session.Busy());
         // Another command let through while the rows go is refused.
         commands.RandomOrder();
-    };
+    });
     commands.ClearUnselected();
-    EXPECT_EQ(view.Names(), QStringList({"a", "c"}));
+    EXPECT_EQ(Names(), QStringList({"a", "c"}));
     EXPECT_EQ(seen, std::vector<SessionBusy>(2, SessionBusy::Recomputing));
-    EXPECT_EQ(view.shuffles, 0);
-    EXPECT_EQ(view.messages, QStringList(2, CRenameSession::BusyText()));
+    EXPECT_EQ(screen.messages, QStringList(2, CRenameSession::BusyText()));
     EXPECT_EQ(session.Busy(), SessionBusy::Idle);
-    EXPECT_EQ(view.statusTexts, QStringList{QStringLiteral("完成。")});
-    EXPECT_EQ(view.countChanges, 1);
+    EXPECT_EQ(screen.statusTexts, QStringList{QStringLiteral("完成。")});
+    EXPECT_EQ(screen.countChanges, 1);
 }
 
 TEST_F(ListHandlerTest, ShowOnlyAffectedKeepsTheChangedRows)
@@ -137,38 +112,36 @@ TEST_F(ListHandlerTest, ShowOnlyAffectedKeepsTheChangedRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        SetUp();
-        view.selectAlls = view.recomputes = 0;
+        Reset();
+        screen.recomputes = 0;
         if (!c.anySelected)
-            for (FakeListView::Row& row : view.rows)
-                row.selected = false;
-        view.onRecompute = [this] {
-            for (FakeListView::Row& row : view.rows)
-                row.changes = row.name != QLatin1String("d");
+            session.Selection().clearSelection();
+        screen.onRecompute = [this] {
+            for (int row = 0; row < rows.rowCount(); ++row)
+                if (rows.GetItemName(row) != QLatin1String("d"))
+                    GiveNewName(row);
         };
         commands.ShowOnlyAffected();
-        EXPECT_EQ(view.Names(), c.kept);
-        EXPECT_EQ(view.selectAlls, c.selectAlls);
-        EXPECT_EQ(view.recomputes, c.recomputes);
-        EXPECT_TRUE(view.messages.isEmpty());
+        EXPECT_EQ(Names(), c.kept);
+        EXPECT_EQ(selectAlls, c.selectAlls);
+        EXPECT_EQ(screen.recomputes, c.recomputes);
+        EXPECT_TRUE(screen.messages.isEmpty());
     }
 }
 
 TEST_F(ListHandlerTest, ACallWhileItComputesDoesNotSelectEverythingAgain)
 {
-    for (FakeListView::Row& row : view.rows)
-        row.selected = false;
-    view.onRecompute = [this] {
+    session.Selection().clearSelection();
+    screen.onRecompute = [this] {
         // The computation lets the same command through; the selection was made by the first call.
-        for (FakeListView::Row& row : view.rows)
-            row.selected = false;
-        if (view.recomputes == 1)
+        session.Selection().clearSelection();
+        if (screen.recomputes == 1)
             commands.ShowOnlyAffected();
     };
     commands.ShowOnlyAffected();
-    EXPECT_EQ(view.selectAlls, 1);
-    EXPECT_EQ(view.recomputes, 1);
-    EXPECT_EQ(view.Names(), QStringList({"b", "c"}));
+    EXPECT_EQ(selectAlls, 1);
+    EXPECT_EQ(screen.recomputes, 1);
+    EXPECT_EQ(Names(), QStringList({"b", "c"}));
 }
 
 TEST_F(ListHandlerTest, EveryCommandIsRefusedWhileTheSessionIsBusy)
@@ -184,14 +157,14 @@ TEST_F(ListHandlerTest, EveryCommandIsRefusedWhileTheSessionIsBusy)
         ASSERT_TRUE(held.Entered());
         for (const auto& [label, command] : list) {
             SCOPED_TRACE(label);
-            view.messages.clear();
+            screen.messages.clear();
             (commands.*command)();
-            EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
-            EXPECT_EQ(view.Names(), QStringList({"a", "b", "c", "d"}));
+            EXPECT_EQ(screen.messages, QStringList{CRenameSession::BusyText()});
+            EXPECT_EQ(Names(), QStringList({"a", "b", "c", "d"}));
         }
     }
-    EXPECT_EQ(view.shuffles, 0);
-    EXPECT_EQ(view.selectAlls, 0);
+    EXPECT_EQ(selectAlls, 0);
     commands.Clear();
-    EXPECT_TRUE(view.Names().isEmpty());
+    EXPECT_TRUE(Names().isEmpty());
+    EXPECT_FALSE(session.Selection().hasSelection());
 }

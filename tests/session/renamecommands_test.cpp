@@ -1,9 +1,10 @@
-// The rename commands over a recording view: the window's options go to the run and the answers
+// The rename commands over a recording screen: the window's options go to the run and the answers
 // of its questions come back; a run refused while the session is busy changes nothing.
 #include "session/renamecommands.h"
 
 #include "engine/renamerun.h"
 #include "support/heldbusy.h"
+#include "support/recordingscreen.h"
 #include "support/renamerunfakes.h"
 #include "support/sessionfolder.h"
 #include "support/tempdirtest.h"
@@ -16,16 +17,9 @@ namespace
 class FakeRunView : public IRenameCommandsView
 {
 public:
-    QStringList messages;
     int runsEnded = 0;
     std::vector<bool> undoEnabled;
 
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        Q_UNUSED(flags);
-        messages << text;
-        return MessageBoxFlags::kIdOk;
-    }
     void RunEnded() override { ++runsEnded; }
     void SetUndoEnabled(bool enabled) override { undoEnabled.push_back(enabled); }
 };
@@ -46,9 +40,10 @@ protected:
     CRenameSession session;
     ScriptedRenameUi ui;
     FakeEscape escape;
+    RecordingScreen screen;
     FakeRunView view;
     RenameRunOptions options;
-    CRenameCommands commands{session, view, options};
+    CRenameCommands commands{session, screen, view, options};
 };
 
 } // namespace
@@ -72,7 +67,7 @@ TEST_F(RenameCommandsTest, TheRunTakesTheOptionsAndHandsBackItsAnswers)
     EXPECT_EQ(options.displayConfirmationMessage, 0);
     EXPECT_EQ(view.runsEnded, 1);
     EXPECT_EQ(view.undoEnabled, std::vector<bool>{true});
-    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_TRUE(screen.messages.isEmpty());
 
     // Undo goes through the same way and leaves nothing to undo.
     ui.Then(RenameBox::kIdYes);
@@ -87,11 +82,11 @@ TEST_F(RenameCommandsTest, ARunAskedForWhileBusyIsRefusedAndSaysSo)
     options.displayConfirmationMessage = 0;
     for (const SessionBusy busy : {SessionBusy::Listing, SessionBusy::Recomputing, SessionBusy::Renaming}) {
         SCOPED_TRACE(static_cast<int>(busy));
-        view.messages.clear();
+        screen.messages.clear();
         const HeldBusy held(session, busy);
         ASSERT_TRUE(held.Entered());
         EXPECT_FALSE(commands.Run(RenameRunKind::Rename));
-        EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
+        EXPECT_EQ(screen.messages, QStringList{CRenameSession::BusyText()});
     }
     EXPECT_EQ(Files(), QStringList{QStringLiteral("a.txt")});
     EXPECT_EQ(view.runsEnded, 0);

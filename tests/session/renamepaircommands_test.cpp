@@ -1,85 +1,54 @@
-// The rename-pairs commands over a recording view: import, select the named rows, Escape, the
-// refusal while busy, and forgetting the pairs.
+// The rename-pairs commands over the session's real rows of a temporary folder and a recording
+// screen: import, select the named rows, Escape, the refusal while busy, and forgetting the pairs.
 #include "session/renamepaircommands.h"
 
 #include "engine/engineinterfaces.h"
 #include "engine/renamepairs.h"
+#include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
 #include "support/heldbusy.h"
-#include "support/renamerunfakes.h"
+#include "support/recordingscreen.h"
 #include "support/tempdirtest.h"
+
+#include <QItemSelectionModel>
 
 #include <set>
 
 namespace
 {
 
-/// A window as the commands see it: rows by name, a selection, and a record of what it was told.
-class FakePairsView : public IRenamePairsView
+/// The window's own part for the pairs commands: what it was asked to show.
+class RecordingPairsView : public IRenamePairsView
 {
 public:
-    struct Row
-    {
-        QString name;
-        QString folder;
-    };
-    std::vector<Row> rows;
-    std::set<int> selected;
-    QString answer; ///< the file the next file dialog returns ("" = Cancel)
-    QStringList dialogs;
-    QStringList messages;
-    QStringList statusTexts;
     int pairsChanged = 0;
-    int recomputes = 0;
     int showAffected = 0;
     int shownPairs = 0;
-    FakeEscape escape;
-    /// Escape goes down once this many rows have been read.
-    int escapeAfterRows = -1;
-    mutable int rowsRead = 0;
 
-    QString AskPairsFile(const QString& initialPath) override
-    {
-        dialogs.append(initialPath);
-        return answer;
-    }
     void ShowPairs(const CRenamePairs& pairs) override
     {
         Q_UNUSED(pairs);
         ++shownPairs;
     }
-    void SetStatusText(const QString& text, bool flash) override
-    {
-        Q_UNUSED(flash);
-        statusTexts.append(text);
-    }
-    int ShowMessage(const QString& text, unsigned flags) override
-    {
-        Q_UNUSED(flags);
-        messages.append(text);
-        return MessageBoxFlags::kIdOk;
-    }
     void PairsChanged() override { ++pairsChanged; }
-    void RecomputeNow() override { ++recomputes; }
-    int RowCount() const override { return static_cast<int>(rows.size()); }
-    QString RowName(int row) const override
-    {
-        if (++rowsRead == escapeAfterRows)
-            const_cast<FakeEscape&>(escape).down = true;
-        return rows.at(static_cast<size_t>(row)).name;
-    }
-    QString RowFolder(int row) const override { return rows.at(static_cast<size_t>(row)).folder; }
-    void ChangeSelection(const QList<int>& select, const QList<int>& deselect) override
-    {
-        for (const int row : deselect)
-            selected.erase(row);
-        selected.insert(select.begin(), select.end());
-    }
-    bool HasSelection() const override { return !selected.empty(); }
-    ICancelSource* EscapeKey() const override { return const_cast<FakeEscape*>(&escape); }
     void ShowOnlyAffectedRows() override { ++showAffected; }
 };
 
+/// Escape that goes down at the given look of the loop (-1: never).
+class CountedEscape : public ICancelSource
+{
+public:
+    int downAtLook = -1;
+    int looks = 0;
+    bool IsDown() override
+    {
+        ++looks;
+        return downAtLook > 0 && looks >= downAtLook;
+    }
+    void WaitForRelease() override {}
+};
+
+/// The files a.jpg to d.jpg listed in the session's rows by name.
 class RenamePairHandlerTest : public TempDirTest
 {
 protected:
@@ -87,18 +56,40 @@ protected:
     {
         TempDirTest::SetUp();
         for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
-            view.rows.push_back({QString::fromLatin1(name), m_dir.path() + u'/'});
+            WriteFile(QString::fromLatin1(name), "x");
+        FillParams params = session.Rows().GetFillParams();
+        params.listFiles = true;
+        session.Rows().SetFillParams(params);
+        ASSERT_TRUE(session.Rows().FillListNow(m_dir.path(), true));
+        session.Rows().SetSortColumn(0, true, false, true);
+        ASSERT_EQ(session.Rows().rowCount(), 4);
+        ASSERT_EQ(session.Rows().GetItemName(0), QStringLiteral("a.jpg"));
+        session.SetCancelSource(&escape);
     }
     /// Imports a pairs file holding `text`.
     void Import(const QByteArray& text)
     {
-        view.answer = WriteFile(QStringLiteral("pairs.txt"), text);
+        screen.fileAnswer = WriteFile(QStringLiteral("pairs.txt"), text);
         commands.Import(remembered);
     }
+    void Select(const std::set<int>& rows)
+    {
+        session.Selection().clearSelection();
+        for (const int row : rows)
+            session.Selection().select(session.Rows().index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    std::set<int> Selected() const
+    {
+        const QList<int> rows = session.SelectedRows();
+        return {rows.begin(), rows.end()};
+    }
 
+    CountedEscape escape;
     CRenameSession session;
-    FakePairsView view;
-    CRenamePairCommands commands{session, view};
+    RecordingScreen screen;
+    RecordingPairsView view;
+    CRenamePairCommands commands{session, screen, view};
     QString remembered;
 };
 
@@ -107,34 +98,34 @@ protected:
 TEST_F(RenamePairHandlerTest, ImportReadsThePairsAndRemembersTheFile)
 {
     Import("A.jpg|x.jpg\nc.jpg|y.jpg\n");
-    EXPECT_EQ(remembered, view.answer);
+    EXPECT_EQ(remembered, screen.fileAnswer);
     EXPECT_EQ(session.RenamePairs().renamePairs.size(), 2);
-    EXPECT_EQ(session.RenamePairs().renamePairsPath, view.answer);
+    EXPECT_EQ(session.RenamePairs().renamePairsPath, screen.fileAnswer);
     EXPECT_EQ(view.pairsChanged, 1);
-    EXPECT_EQ(view.recomputes, 1);
-    EXPECT_TRUE(view.messages.isEmpty());
-    EXPECT_EQ(view.statusTexts.last(), QStringLiteral("已导入 2 对。请根据导入的列表选择要重命名的项目。"));
+    EXPECT_EQ(screen.recomputes, 1);
+    EXPECT_TRUE(screen.messages.isEmpty());
+    EXPECT_EQ(screen.statusTexts.last(), QStringLiteral("已导入 2 对。请根据导入的列表选择要重命名的项目。"));
 
     // The dialog starts at the remembered file; Cancel keeps the pairs and the file.
-    view.answer.clear();
+    screen.fileAnswer.clear();
     commands.Import(remembered);
-    EXPECT_EQ(view.dialogs.last(), PathOf(QStringLiteral("pairs.txt")));
+    EXPECT_EQ(screen.fileDialogs.last(), PathOf(QStringLiteral("pairs.txt")));
     EXPECT_EQ(session.RenamePairs().renamePairs.size(), 2);
     EXPECT_EQ(remembered, PathOf(QStringLiteral("pairs.txt")));
 
     // A file that cannot be read leaves no pairs and says why; nothing is recomputed for it.
-    view.answer = MakeDir(QStringLiteral("folder"));
+    screen.fileAnswer = MakeDir(QStringLiteral("folder"));
     commands.Import(remembered);
     EXPECT_TRUE(session.RenamePairs().IsEmpty());
-    ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_TRUE(view.messages.first().contains(view.answer));
-    EXPECT_EQ(view.recomputes, 1);
+    ASSERT_EQ(screen.messages.size(), 1);
+    EXPECT_TRUE(screen.messages.first().contains(screen.fileAnswer));
+    EXPECT_EQ(screen.recomputes, 1);
 
     // A remembered file whose folder is gone is forgotten before the dialog opens.
     remembered = PathOf(QStringLiteral("gone/pairs.txt"));
-    view.answer.clear();
+    screen.fileAnswer.clear();
     commands.Import(remembered);
-    EXPECT_EQ(view.dialogs.last(), QString());
+    EXPECT_EQ(screen.fileDialogs.last(), QString());
     EXPECT_TRUE(remembered.isEmpty());
 }
 
@@ -158,16 +149,15 @@ TEST_F(RenamePairHandlerTest, SelectsTheNamedRowsThenKeepsTheAffectedOnes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Import(c.pairs);
-        view.selected = c.before;
-        view.messages.clear();
+        Select(c.before);
+        screen.messages.clear();
         view.showAffected = 0;
-        view.rowsRead = 0;
-        view.escape.down = false;
-        view.escapeAfterRows = c.escapeAfterRows;
+        escape.looks = 0;
+        escape.downAtLook = c.escapeAfterRows;
         commands.SelectImportedItems();
-        EXPECT_EQ(view.selected, c.after);
+        EXPECT_EQ(Selected(), c.after);
         EXPECT_EQ(view.showAffected, c.showAffected);
-        EXPECT_EQ(view.messages, c.messages);
+        EXPECT_EQ(screen.messages, c.messages);
     }
 }
 
@@ -176,32 +166,32 @@ TEST_F(RenamePairHandlerTest, RowCommandsAreRefusedWhileTheSessionIsBusy)
     Import("a.jpg|x.jpg\n");
     for (const SessionBusy busy : {SessionBusy::Listing, SessionBusy::Recomputing, SessionBusy::Renaming}) {
         SCOPED_TRACE(static_cast<int>(busy));
-        view.messages.clear();
-        view.selected = {1};
+        screen.messages.clear();
+        Select({1});
         const HeldBusy held(session, busy);
         ASSERT_TRUE(held.Entered());
         commands.SelectImportedItems();
-        EXPECT_EQ(view.messages, QStringList{CRenameSession::BusyText()});
-        EXPECT_EQ(view.selected, std::set<int>{1});
+        EXPECT_EQ(screen.messages, QStringList{CRenameSession::BusyText()});
+        EXPECT_EQ(Selected(), std::set<int>{1});
         EXPECT_EQ(view.showAffected, 0);
     }
-    view.messages.clear();
+    screen.messages.clear();
     commands.SelectImportedItems();
-    EXPECT_EQ(view.selected, std::set<int>{0});
-    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_EQ(Selected(), std::set<int>{0});
+    EXPECT_TRUE(screen.messages.isEmpty());
 }
 
 TEST_F(RenamePairHandlerTest, ClearForgetsThePairsAndRecomputes)
 {
     Import("a.jpg|x.jpg\n");
-    const int recomputes = view.recomputes;
+    const int recomputes = screen.recomputes;
     commands.Clear();
     EXPECT_TRUE(session.RenamePairs().IsEmpty());
-    EXPECT_EQ(view.messages, QStringList{QStringLiteral("导入双的数据已被删除。")});
-    EXPECT_EQ(view.recomputes, recomputes + 1);
+    EXPECT_EQ(screen.messages, QStringList{QStringLiteral("导入双的数据已被删除。")});
+    EXPECT_EQ(screen.recomputes, recomputes + 1);
     // Without pairs, viewing and selecting do nothing.
     commands.View();
     commands.SelectImportedItems();
     EXPECT_EQ(view.shownPairs, 0);
-    EXPECT_EQ(view.messages.size(), 1);
+    EXPECT_EQ(screen.messages.size(), 1);
 }
