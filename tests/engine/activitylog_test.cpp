@@ -202,8 +202,11 @@ TEST_F(ActivityLogTest, LineOfPartsIsWrittenAsTheirSumInEveryEncoding)
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         ASSERT_EQ(lines.size(), 3) << text.toStdString();
         const QString expected = QStringLiteral(" - Renamed \"") + folder + QStringLiteral("\" to \"照片\"");
-        EXPECT_TRUE(lines[0].endsWith(expected)) << lines[0].toStdString();
-        EXPECT_EQ(lines[1], lines[0]);
+        // The two lines may fall in different seconds: their texts after the stamps must agree.
+        for (const QString& line : {lines[0], lines[1]}) {
+            EXPECT_TRUE(line.endsWith(expected)) << line.toStdString();
+            EXPECT_EQ(line.size(), lines[0].size()) << line.toStdString();
+        }
         EXPECT_TRUE(lines[2].isEmpty());
     }
 }
