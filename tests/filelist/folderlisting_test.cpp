@@ -467,6 +467,24 @@ public:
     }
 };
 
+/// Starts listing `folder` sorted by `sortColumn` and returns once the first rows are in and the
+/// listing waits at `gate` (released by the caller).
+void ListUpToTheGate(CFileListModel& model, const QString& folder, FillParams params, int sortColumn, QSemaphore& gate,
+                     std::atomic<bool>& reached)
+{
+    model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
+    model.SetFillParams(params);
+    model.SetSortColumn(sortColumn, true, false, false);
+
+    QSignalSpy firstRows(&model, &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(model.StartFillList(folder));
+    ASSERT_TRUE(firstRows.wait(20000));
+    while (!reached)
+        QThread::yieldCurrentThread();
+    QCoreApplication::processEvents();
+    ASSERT_GT(model.rowCount(), 0);
+}
+
 } // namespace
 
 namespace
@@ -621,17 +639,9 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     CFileListModel model;
     QSemaphore gate;
     std::atomic<bool> reached{false};
-    model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
-    model.SetFillParams({.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")});
-    model.SetSortColumn(kColumnNewName, true, false, false);
-
-    QSignalSpy firstRows(&model, &QAbstractItemModel::rowsInserted);
-    ASSERT_TRUE(model.StartFillList(m_dir.path()));
-    ASSERT_TRUE(firstRows.wait(20000));
-    while (!reached)
-        QThread::yieldCurrentThread();
-    QCoreApplication::processEvents();
-    ASSERT_GT(model.rowCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(ListUpToTheGate(
+        model, m_dir.path(), {.listFiles = true, .listFolders = true, .condition = QStringLiteral("true")},
+        kColumnNewName, gate, reached));
     // A row whose sort value changes while the listing runs is no longer where its sorted batch put it.
     model.UpdateItem(0, {.newName = QStringLiteral("zzz.dat")});
 
@@ -657,17 +667,8 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
     CFileListModel model;
     QSemaphore gate;
     std::atomic<bool> reached{false};
-    model.SetConditionFactory(std::make_shared<CGateFactory>(CFolderListWorker::kMaxBatchRows + 100, gate, reached));
-    model.SetFillParams({.listFiles = true, .condition = QStringLiteral("true")});
-    model.SetSortColumn(kColumnName, true, false, false);
-
-    QSignalSpy firstRows(&model, &QAbstractItemModel::rowsInserted);
-    ASSERT_TRUE(model.StartFillList(m_dir.path()));
-    ASSERT_TRUE(firstRows.wait(20000));
-    while (!reached)
-        QThread::yieldCurrentThread();
-    QCoreApplication::processEvents();
-    ASSERT_GT(model.rowCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(ListUpToTheGate(
+        model, m_dir.path(), {.listFiles = true, .condition = QStringLiteral("true")}, kColumnName, gate, reached));
     ASSERT_TRUE(model.InsertItemCopy(0, 0));
     const ListItemData* copy = model.ItemData(0);
     const QString copiedName = copy->Name();
