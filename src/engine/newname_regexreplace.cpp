@@ -218,6 +218,24 @@ QString DecodeNamePart(std::string_view bytes, qsizetype room, QStringDecoder& d
     result.truncate(end - result.constData());
     return Platform::CarriersToStrayBytes(std::move(result));
 }
+
+/// The std::string and std::wstring conversions of QString drop a leading U+FEFF, which a name may
+/// begin with (and which the rule may have put there): these keep it.
+QString FromUtf8KeepingBom(const std::string& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+QString FromWideKeepingBom(const std::wstring& text)
+{
+    static_assert(sizeof(wchar_t) == 4, "wide strings hold UTF-32 here");
+    QStringDecoder decoder(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QStringDecoder::Utf32LE
+                                                                         : QStringDecoder::Utf32BE,
+                           QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(reinterpret_cast<const char*>(text.data()),
+                                         static_cast<qsizetype>(text.size() * sizeof(wchar_t))));
+}
 } // namespace
 
 void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied)
@@ -322,7 +340,7 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             }
         }
         if (changed)
-            name = Platform::CarriersToStrayBytes(QString::fromStdWString(text));
+            name = Platform::CarriersToStrayBytes(FromWideKeepingBom(text));
     }
 }
 
@@ -389,7 +407,7 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
                 // A pattern that backtracks without end is given up for this name, which stays.
             }
         }
-        name = Platform::CarriersToStrayBytes(QString::fromStdWString(text));
+        name = Platform::CarriersToStrayBytes(FromWideKeepingBom(text));
     } else if (context.replaceAlternation) {
         try {
             rc::match_flag_type flags = rc::format_all;
@@ -398,7 +416,7 @@ void CNameEngine::ApplyReplace(const NewNameContext& context, QString& name)
             const std::string result = boost::regex_replace(Platform::StrayBytesToCarriers(name).toStdString(),
                                                             *context.replaceAlternation, context.replaceFormat, flags);
             if (!result.empty())
-                name = Platform::CarriersToStrayBytes(QString::fromStdString(result));
+                name = Platform::CarriersToStrayBytes(FromUtf8KeepingBom(result));
         } catch (const std::exception&) {
         }
     } else {

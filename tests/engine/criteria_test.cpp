@@ -247,6 +247,38 @@ TEST(CriteriaTest, Replace)
     });
 }
 
+TEST(CriteriaTest, ReplaceAndRegExListsKeepALeadingByteOrderMark)
+{
+    // A name may begin with U+FEFF (files written elsewhere often do); the paths that hand the name to
+    // the pattern library and back keep it, whether or not the rule changed anything.
+    const QString bom(QChar(0xFEFF));
+    const auto replace = [](const char* text, const char* with) {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.replaceEnabled = 1;
+            c.replaceText = QString::fromUtf8(text);
+            c.replaceWith = QString::fromUtf8(with);
+        };
+    };
+    const auto regexList = [](const char* match, const char* with) {
+        return [=](KorvaneCriteria& c, EngineOptions&) {
+            c.regexEnabled = 1;
+            c.regexV2 = 1;
+            c.regexMatch = QString::fromUtf8(match);
+            c.regexReplace = QString::fromUtf8(with);
+        };
+    };
+    RunCases({
+        {"list, no match", replace("x|y", "1|2"), bom + QStringLiteral("ab.txt"), bom + QStringLiteral("ab.txt")},
+        {"list, a match", replace("a|b", "1|2"), bom + QStringLiteral("ab.txt"), bom + QStringLiteral("12.txt")},
+        {"regex", replace("\\regex\\(\\d+)", "<$1>"), bom + QStringLiteral("a12.txt"),
+         bom + QStringLiteral("a<12>.txt")},
+        {"wildcard", replace("IMG_*", "Photo *"), bom + QStringLiteral("IMG_1.jpg"),
+         bom + QStringLiteral("Photo 1.jpg")},
+        {"two marks", replace("a|b", "1|2"), bom + bom + QStringLiteral("a.txt"), bom + bom + QStringLiteral("1.txt")},
+        {"RegEx list", regexList("a", "1"), bom + QStringLiteral("ab.txt"), bom + QStringLiteral("1b.txt")},
+    });
+}
+
 TEST(CriteriaTest, ReplaceExpandsTheClipboardInItsTextsAndInTheResult)
 {
     EngineFixture f;
