@@ -8,6 +8,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
 #include "filelist/renamerows.h"
+#include "session/sessiontr.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -173,7 +174,7 @@ void CRenameSession::SetCancelSource(ICancelSource* cancel)
 
 QString CRenameSession::BusyText()
 {
-    return QCoreApplication::translate("CKorvaneDlg", "请等待扫描完成。");
+    return Session::Tr("请等待扫描完成。");
 }
 
 void CRenameSession::SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList* quickAccess)

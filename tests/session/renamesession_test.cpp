@@ -1,9 +1,12 @@
-// The session's one busy state: its transitions, what it refuses while busy, and its signals.
+// The session's one busy state: its transitions, what it refuses while busy, and its signals; the
+// pause it gives a run; the context its texts are translated in.
 #include "session/renamesession.h"
 
 #include "app/registryvalues.h"
 #include "app/syregkey.h"
 #include "engine/renamerun.h"
+#include "session/listcommands.h"
+#include "support/recordingscreen.h"
 #include "support/renamerunfakes.h"
 #include "support/sessionfolder.h"
 #include "support/tempdirtest.h"
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 
 namespace
 {
@@ -353,4 +357,31 @@ TEST_F(RenameSessionRunTest, TheSettingsSlowARunToASecondAnItemUnlessAPauseIsGiv
         [&] { renamedAtPause << QDir(m_dir.path()).entryList({QStringLiteral("c*")}, QDir::Files).size(); });
     ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
     EXPECT_EQ(renamedAtPause, (QList<qsizetype>{1, 2}));
+}
+
+TEST(RenameSessionTest, ItsTextsAreTranslatedInTheSessionsOwnContext)
+{
+    // A translation that knows the session's context and no other.
+    class SessionOnly : public QTranslator
+    {
+    public:
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (QLatin1StringView(context) != QLatin1StringView("Korvane::Session"))
+                return {};
+            return u'«' + QString::fromUtf8(source) + u'»';
+        }
+        bool isEmpty() const override { return false; }
+    } translation;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translation));
+    const auto remove = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+
+    CRenameSession session;
+    RecordingScreen screen;
+    CListCommands commands(session, screen);
+    commands.ClearUnselected();
+    EXPECT_EQ(screen.statusTexts, QStringList{QStringLiteral("«完成。»")});
+    const CRenameSession::BusyScope busy(session, SessionBusy::Recomputing);
+    commands.ClearUnselected();
+    EXPECT_EQ(screen.messages, QStringList{QStringLiteral("«请等待扫描完成。»")});
 }
