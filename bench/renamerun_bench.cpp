@@ -284,7 +284,7 @@ public:
         std::exit(1);
     }
     bool ShowPreviewDialog(const RenameWorkList&, const PreviewRecord&) override { Fail("the preview was shown"); }
-    void PumpMessages() override { PumpWaitingMessages(); }
+    void ReportProgress(const RenameProgress&) override { PumpWaitingMessages(); }
     /// Lists the folder again, as the window does when a run's result asks for it (an undo).
     void ListAgain()
     {

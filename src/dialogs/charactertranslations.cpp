@@ -9,11 +9,14 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 QString TranslationsToText(const QList<TRANSLATIONPAIR>& pairs)
 {
     QString text;
     for (const TRANSLATIONPAIR& pair : pairs)
-        text += pair.from + u'=' + pair.to + QStringLiteral("\r\n");
+        text += TranslationPairText(pair) + QStringLiteral("\r\n");
     return text;
 }
 
@@ -26,13 +29,8 @@ QList<TRANSLATIONPAIR> TranslationsFromText(const QString& text)
             continue;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        const qsizetype at = line.indexOf(u'=');
-        if (at < 0)
-            continue;
-        TRANSLATIONPAIR pair;
-        pair.from = line.left(at);
-        pair.to = line.mid(at + 1);
-        pairs.append(pair);
+        if (std::optional<TRANSLATIONPAIR> pair = ParseTranslationPair(line))
+            pairs.append(std::move(*pair));
     }
     return pairs;
 }

@@ -175,6 +175,22 @@ bool ResetPanelToDefaults(KorvaneCriteria& criteria, int panel)
     });
 }
 
+QString TranslationPairText(const TRANSLATIONPAIR& pair)
+{
+    return pair.from + u'=' + pair.to;
+}
+
+std::optional<TRANSLATIONPAIR> ParseTranslationPair(const QString& text)
+{
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    TRANSLATIONPAIR pair;
+    pair.from = text.left(equals);
+    pair.to = text.mid(equals + 1);
+    return pair;
+}
+
 void PrepareCharacterTranslations(QList<TRANSLATIONPAIR>& translations)
 {
     for (TRANSLATIONPAIR& pair : translations) {

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 // The criteria of the fourteen panels as one plain value, made of one value per panel. The main
 // dialog, the detached criteria window and the favourites file bind to it; the renaming engine
@@ -502,6 +503,14 @@ struct EngineOptions
     int linkFilesByExtension = 0;     // "Link Files by Extension"
     QString linkedExtensions;         // "Linked Extensions", e.g. "jpg>xmp,thm"
 };
+
+/// A pair as the favourites file and the character translations dialog hold it: "from=to", the
+/// texts as entered.
+QString TranslationPairText(const TRANSLATIONPAIR& pair);
+/// The pair of a text "from=to", split at its first "=" (the to-text may hold more), both sides as
+/// they are; the texts as matched are left empty and the pair unusable. None for a text without
+/// "=". A from-text holding "=" does not come back as it was written: its first "=" ends it.
+std::optional<TRANSLATIONPAIR> ParseTranslationPair(const QString& text);
 
 /// Derives every pair's texts as matched from the texts as entered (character lists such as
 /// "a,41,065") and marks the pair usable only when both lists are valid. Run after the list changes

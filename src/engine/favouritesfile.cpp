@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -146,7 +148,7 @@ public:
     {
         const int count = int(pairs.size());
         for (int i = 0; i < count && result; ++i)
-            Keep(m_ini.WriteString(kPairSection, PairKey(i + 1), pairs[i].from + u'=' + pairs[i].to));
+            Keep(m_ini.WriteString(kPairSection, PairKey(i + 1), TranslationPairText(pairs[i])));
         for (int number = count + 1; number <= CFavouritesFile::kPairKeysVisited && result; ++number)
             Keep(m_ini.DeleteKey(kPairSection, PairKey(number)));
         QString stale;
@@ -256,13 +258,8 @@ public:
                     break;
                 continue;
             }
-            const qsizetype equals = value.indexOf(u'=');
-            if (equals < 0)
-                continue;
-            TRANSLATIONPAIR pair;
-            pair.from = value.left(equals);
-            pair.to = value.mid(equals + 1);
-            pairs.append(pair);
+            if (std::optional<TRANSLATIONPAIR> pair = ParseTranslationPair(value))
+                pairs.append(std::move(*pair));
         }
     }
 

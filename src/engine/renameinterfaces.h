@@ -142,10 +142,17 @@ struct PreviewRecord
     int renamedCount = -1;        ///< entries numbered by the duplicate check; -1 when it did not run
 };
 
+/// Where a rename run stands when it reports its progress between items.
+struct RenameProgress
+{
+    qint64 done = 0;  ///< items of the work list the run has come through, in processing order
+    qint64 total = 0; ///< items of the work list
+};
+
 /// The main window's side of a rename run: one entry for every question and dialog, and the status
-/// bar, progress popup and message pump. What should follow a run (another command, a new listing)
-/// is in its result, not asked of the window. Everything but Ask and ShowPreviewDialog does nothing
-/// by default. UI thread.
+/// bar, the progress popup and the run's progress. What should follow a run (another command, a new
+/// listing) is in its result, not asked of the window. Everything but Ask and ShowPreviewDialog does
+/// nothing by default. UI thread.
 class IRenameRunUi
 {
 public:
@@ -165,8 +172,11 @@ public:
     virtual void ShowProgressPopup(const QString& text) { Q_UNUSED(text); }
     /// Closes the progress popup (when shown) and enables the main window again.
     virtual void CloseProgressPopup() {}
-    /// Dispatches the pending window messages.
-    virtual void PumpMessages() {}
+    /// The run has come to `progress`, and the rows' updates made so far are ready to be shown.
+    /// How the screen keeps up is its own affair: a window lets its waiting events through here
+    /// (repaints, Escape, other commands, which the busy run refuses). The run reports about every
+    /// 25 ms while it renames, and once more when Escape stops it.
+    virtual void ReportProgress(const RenameProgress& progress) { Q_UNUSED(progress); }
     virtual void SetWaitCursor(bool on) { Q_UNUSED(on); }
     /// The run computed the names again (Auto Refresh off, or the digitized date wanted fresh
     /// times): the window shows what the recompute found, as after its own.

@@ -1,8 +1,6 @@
 #include "engine/renamerun.h"
 
 #include "app/pathhelpers.h"
-#include "app/registryvalues.h"
-#include "app/syregkey.h"
 #include "engine/activitylog.h"
 #include "engine/engineinterfaces.h"
 #include "engine/enginetr.h"
@@ -18,7 +16,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <ctime>
@@ -265,8 +262,6 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
         }
     }
 
-    QString sleepValue;
-    const bool sleep = ReadUserRegistryString(GetSettingsKeyPath(), QStringLiteral("rename_sleep_test"), sleepValue);
     m_history.Clear();
     if (rows.GetNextSelectedItem(-1) < 0)
         return;
@@ -373,7 +368,7 @@ void CRenameRun::RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRu
     }
 
     m_summary = {};
-    const LoopEnd end = RunItems(rows, list, newLocation, manual, namesChanged, sleep, records, result.items);
+    const LoopEnd end = RunItems(rows, list, newLocation, manual, namesChanged, records, result.items);
     result.ran = true;
 
     RenameRunSummary& s = m_summary;
@@ -597,7 +592,7 @@ CRenameRun::RunRecords CRenameRun::MakeRunRecords(size_t count)
 }
 
 CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation,
-                                         bool manual, bool namesChanged, bool sleep, std::future<RunRecords>& records,
+                                         bool manual, bool namesChanged, std::future<RunRecords>& records,
                                          std::vector<RenameItemOutcome>& outcomes)
 {
     LoopEnd end;
@@ -708,19 +703,19 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
             popupShown = true;
             m_ui->ShowProgressPopup(runningText);
         }
-        if (sleep)
-            QThread::msleep(1000);
+        if (m_itemPause)
+            m_itemPause();
         if (m_cancel != nullptr && m_cancel->IsDown()) {
             end.escaped = true;
             log.WriteLine(QStringLiteral("Renaming Canceled."));
             rows.ShowRowUpdates();
-            m_ui->PumpMessages();
+            m_ui->ReportProgress({step + 1, count});
             break;
         }
         if (elapsedMs - lastPump >= kPumpIntervalMs) {
             lastPump = elapsedMs;
             rows.ShowRowUpdates();
-            m_ui->PumpMessages();
+            m_ui->ReportProgress({step + 1, count});
         }
     }
     items.ReturnWaiting();

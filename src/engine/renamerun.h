@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <future>
 #include <utility>
 #include <vector>
@@ -128,6 +129,11 @@ public:
     const RecomputeOutcome& ComputedNames() const { return m_names; }
     /// Whether Auto Refresh is on: off, Rename and Preview compute the names once first.
     void SetAutoRefresh(bool on) { m_autoRefresh = on; }
+    /// Called after each item the run got through (renamed, moved or copied, or failed and
+    /// ignored; not one whose only change is its times or attributes), before Escape is looked
+    /// at: a run slowed on purpose so that its progress can be watched. Empty (the default): no
+    /// pause.
+    void SetItemPause(std::function<void()> pause) { m_itemPause = std::move(pause); }
 
     /// The Rename command: brings the new names up to date when Auto Refresh is off, then renames.
     RenameRunResult OnRename();
@@ -190,8 +196,7 @@ private:
     static RunRecords MakeRunRecords(size_t count);
     void RunSteps(IRenameRows& rows, bool preview, bool manual, RenameRunResult& result);
     LoopEnd RunItems(IRenameRows& rows, RenameWorkList& list, const QString& newLocation, bool manual,
-                     bool namesChanged, bool sleep, std::future<RunRecords>& records,
-                     std::vector<RenameItemOutcome>& outcomes);
+                     bool namesChanged, std::future<RunRecords>& records, std::vector<RenameItemOutcome>& outcomes);
     /// Starts reading `folder` (ending in '/') for what an interrupted run left there, on a worker
     /// thread, when this process has not looked at it yet; ReportLeftovers takes the answer.
     void LookForLeftovers(const QString& folder);
@@ -210,7 +215,8 @@ private:
     ICancelSource* m_cancel = nullptr;
     RenameRunSummary m_summary;
     DateTakenWriter m_writeDateTaken;
-    bool m_busy = false; // a run is under way (it pumps the window's events)
+    std::function<void()> m_itemPause;
+    bool m_busy = false; // a run is under way (the window lets its events through as the run reports)
     // The New Location panel's "Copy Not Move", taken when a run starts.
     bool m_copyNotMove = false;
     // Folders being read for leftovers while the run builds its work list (reading a folder of

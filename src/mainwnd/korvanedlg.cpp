@@ -162,7 +162,8 @@ private:
 };
 
 /// The window's side of a rename run: the run's dialogs, with its message boxes through the
-/// window's own, and the status bar, the progress popup and the message pump.
+/// window's own, and the status bar and the progress popup. The window stays responsive by letting
+/// its waiting events through whenever the run reports its progress.
 class CKorvaneDlg::RenameUi final : public CRenameRunDialogs
 {
 public:
@@ -171,7 +172,11 @@ public:
         , m_dlg(dlg)
     {}
     void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
-    void PumpMessages() override { PumpWaitingMessages(); }
+    void ReportProgress(const RenameProgress& progress) override
+    {
+        Q_UNUSED(progress);
+        PumpWaitingMessages();
+    }
     void SetWaitCursor(bool on) override
     {
         if (on)

@@ -3,18 +3,9 @@
 #include "engine/engineinterfaces.h"
 #include "engine/renameinterfaces.h"
 #include "session/sessionscreen.h"
+#include "session/sessiontr.h"
 
-#include <QCoreApplication>
-
-namespace
-{
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
-
-} // namespace
+using Session::Tr;
 
 CHelpCommands::CHelpCommands(ISessionScreen& screen, IHelpView& view)
     : m_screen(screen)

@@ -4,17 +4,12 @@
 #include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
 #include "session/sessionscreen.h"
+#include "session/sessiontr.h"
 
-#include <QCoreApplication>
+using Session::Tr;
 
 namespace
 {
-
-// The window's translation context: the texts are the main window's own.
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
 
 // The program's message box flags that the engine's set does not name.
 constexpr unsigned kOkCancel = 0x1;

@@ -4,19 +4,14 @@
 #include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
 #include "session/sessionscreen.h"
+#include "session/sessiontr.h"
 
 #include <QItemSelectionModel>
 
-#include <QCoreApplication>
+using Session::Tr;
 
 namespace
 {
-
-// The window's translation context: the texts are the main window's own.
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
 
 // ShowOnlyAffected selected everything and computes: a call made meanwhile (the computation lets
 // events through) does not select everything again. The commands are made per call, so the flag

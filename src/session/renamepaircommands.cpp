@@ -5,21 +5,12 @@
 #include "filelist/filelistmodel.h"
 #include "session/renamesession.h"
 #include "session/sessionscreen.h"
+#include "session/sessiontr.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 
-namespace
-{
-
-// The window's translation context: the texts are the main window's own.
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
-
-} // namespace
+using Session::Tr;
 
 CRenamePairCommands::CRenamePairCommands(CRenameSession& session, ISessionScreen& screen, IRenamePairsView& view)
     : m_session(session)

@@ -1,19 +1,39 @@
 #include "session/renamesession.h"
 
+#include "app/registryvalues.h"
+#include "app/syregkey.h"
 #include "engine/favouritecommands.h"
 #include "engine/renamerun.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
 #include "filelist/renamerows.h"
+#include "session/sessiontr.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
+
+namespace
+{
+
+/// The pause after each item of a run that the settings ask for: a second while the value
+/// "rename_sleep_test" exists under the settings key (whatever it holds), so that the progress of
+/// a run can be watched; none otherwise.
+std::function<void()> PauseOfTheSettings()
+{
+    QString value;
+    if (!ReadUserRegistryString(GetSettingsKeyPath(), QStringLiteral("rename_sleep_test"), value))
+        return {};
+    return [] { QThread::msleep(1000); };
+}
+
+} // namespace
 
 /// The rename run's screen as the session hands it on: the run's questions, dialogs and progress
 /// go to the window's screen; the names the run computed again are the session's to keep first.
@@ -48,10 +68,10 @@ public:
         if (m_screen != nullptr)
             m_screen->CloseProgressPopup();
     }
-    void PumpMessages() override
+    void ReportProgress(const RenameProgress& progress) override
     {
         if (m_screen != nullptr)
-            m_screen->PumpMessages();
+            m_screen->ReportProgress(progress);
     }
     void SetWaitCursor(bool on) override
     {
@@ -154,7 +174,7 @@ void CRenameSession::SetCancelSource(ICancelSource* cancel)
 
 QString CRenameSession::BusyText()
 {
-    return QCoreApplication::translate("CKorvaneDlg", "请等待扫描完成。");
+    return Session::Tr("请等待扫描完成。");
 }
 
 void CRenameSession::SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList* quickAccess)
@@ -427,6 +447,7 @@ std::optional<RenameRunResult> CRenameSession::RunRenameCommand(RenameRunKind co
     m_engine.SetCriteria(m_criteria);
     m_run->SetComputedNames(m_computedNames);
     m_run->SetAutoRefresh(m_request.autoRefresh);
+    m_run->SetItemPause(m_itemPause ? m_itemPause : PauseOfTheSettings());
     RenameRunResult result;
     switch (command) {
     case RenameRunKind::Rename:

@@ -236,6 +236,11 @@ public:
     /// ListAgainWanted after an undo, and FollowUpWanted (queued) for the command the user chose
     /// inside the run.
     std::optional<RenameRunResult> RunRenameCommand(RenameRunKind command, const RenameRunOptions& options);
+    /// What holds each run after every item it got through (see CRenameRun::SetItemPause), in
+    /// place of the pause the settings ask for: a second an item while the value
+    /// "rename_sleep_test" exists under the settings key, read as each run starts. Empty: the
+    /// settings decide again.
+    void SetItemPause(std::function<void()> pause) { m_itemPause = std::move(pause); }
     /// The criteria, or how their active state shows, have changed (the panels wrote them, a
     /// favourite was loaded, the highlight options changed): tells the views.
     void NoteCriteriaChanged();
@@ -313,4 +318,5 @@ private:
     /// Drops made while a listing ran, in their order.
     std::vector<QueuedDrop> m_queuedDrops;
     bool m_listingStopped = false;
+    std::function<void()> m_itemPause;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace
 {
 struct Case
@@ -332,6 +335,41 @@ TEST(CriteriaTest, CharacterTranslationsTakeTheFirstPairThatMatches)
     f.criteria.characterTranslation = 1;
     f.criteria.translations.append(TRANSLATIONPAIR{"a", "b", "a", "b", 0});
     EXPECT_EQ(f.RunOne(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+}
+
+// One rule reads a pair wherever it is stored: the favourites file's values and the dialog's lines.
+TEST(CriteriaTest, ATranslationPairIsSplitAtItsFirstEquals)
+{
+    struct Case
+    {
+        QString text;
+        std::optional<std::pair<QString, QString>> pair;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a=b"), {{"a", "b"}}},
+        {QStringLiteral("ä,ö=ae,oe"), {{QStringLiteral("ä,ö"), "ae,oe"}}},
+        {QStringLiteral("a=b=c"), {{"a", "b=c"}}},
+        {QStringLiteral("a="), {{"a", ""}}},
+        {QStringLiteral("=x"), {{"", "x"}}},
+        {QStringLiteral("="), {{"", ""}}},
+        {QStringLiteral(" a = b "), {{" a ", " b "}}},
+        {QStringLiteral("a\r=b"), {{"a\r", "b"}}},
+        {QStringLiteral("no equals"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::optional<TRANSLATIONPAIR> pair = ParseTranslationPair(c.text);
+        ASSERT_EQ(pair.has_value(), c.pair.has_value());
+        if (!pair)
+            continue;
+        EXPECT_EQ(pair->from, c.pair->first);
+        EXPECT_EQ(pair->to, c.pair->second);
+        EXPECT_TRUE(pair->fromMatched.isEmpty() && pair->toMatched.isEmpty());
+        EXPECT_EQ(pair->usable, 0);
+        // What was read is written back as it was.
+        EXPECT_EQ(TranslationPairText(*pair), c.text);
+    }
 }
 
 TEST(CriteriaTest, Case)

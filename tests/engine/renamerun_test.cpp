@@ -378,6 +378,66 @@ TEST_F(RenameRunTest, EscapeStopsAfterTheCurrentItem)
     EXPECT_EQ(run.History().Count(), 2);
 }
 
+// The pause comes after each item the run got through, before Escape is looked at; an item that only
+// changes its times takes none. The progress counts the items of the work list in processing order.
+TEST_F(RenameRunTest, ThePauseFollowsEachItemGotThroughAndTheProgressCountsThem)
+{
+    struct Case
+    {
+        const char* name;
+        int escapeAtPause; // 0: never
+        QStringList entries;
+        int pauses;
+        RenameProgress last;
+    };
+    const Case cases[] = {
+        {"whole run", 0, {"a1", "b1", "c1", "t"}, 3, {4, 4}},
+        {"Escape in the second pause", 2, {"a1", "b1", "c", "t"}, 2, {2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        rows = FakeRenameRows();
+        ui.progress.clear();
+        escape.down = false;
+        AddFile("a", "a1");
+        AddFile("b", "b1");
+        AddFile("t", "t").info.modifiedChanged = true;
+        AddFile("c", "c1");
+        EditCriteria([](KorvaneCriteria& criteria) {
+            criteria.changeTimestamps = 1;
+            criteria.timestamps.modified.mode = TimestampMode::Fixed;
+            criteria.timestamps.modified.fixedTime = 1600000000;
+        });
+        QList<QStringList> seenInPauses;
+        run.SetItemPause([&] {
+            seenInPauses << Entries();
+            escape.down = seenInPauses.size() == c.escapeAtPause;
+        });
+        if (c.escapeAtPause != 0)
+            ui.Then(RenameBox::kIdOk);
+        Rename();
+        run.SetItemPause({});
+
+        EXPECT_EQ(Entries(), c.entries);
+        ASSERT_EQ(seenInPauses.size(), c.pauses);
+        EXPECT_EQ(seenInPauses[0], QStringList({"a1", "b", "c", "t"}));
+        EXPECT_EQ(seenInPauses[1], QStringList({"a1", "b1", "c", "t"}));
+        ASSERT_FALSE(ui.progress.empty());
+        EXPECT_EQ(ui.progress.front().done, 1) << "the first item reports at once";
+        for (size_t i = 0; i < ui.progress.size(); ++i) {
+            EXPECT_EQ(ui.progress[i].total, 4);
+            if (i > 0) {
+                EXPECT_GT(ui.progress[i].done, ui.progress[i - 1].done);
+            }
+        }
+        if (c.escapeAtPause != 0) {
+            EXPECT_EQ(ui.progress.back().done, c.last.done) << "the run reports where Escape stopped it";
+        }
+        EXPECT_LE(ui.progress.back().done, c.last.done);
+    }
+}
 TEST_F(RenameRunTest, ConfirmEachAsksPerItemAndHonoursNoAndYesToAll)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
@@ -909,7 +969,7 @@ TEST_F(RenameRunTest, CommandsArrivingWhileARunPumpsEventsWaitForItsEnd)
     AddFile("a.txt", "b.txt");
     AddFile("c.txt", "d.txt");
     int pumps = 0;
-    ui.onPump = [&] {
+    ui.onProgress = [&] {
         ++pumps;
         EXPECT_FALSE(Rename().ran);
         run.UndoLastRename();
@@ -1434,10 +1494,10 @@ TEST_F(RenameRunTest, EscapeInTheMiddleOfACycleLosesNothingAndUndoRestoresIt)
     AddFile("x", "y");
     AddFile("y", "z");
     AddFile("z", "x");
-    ui.onPump = [this] { escape.down = true; };
+    ui.onProgress = [this] { escape.down = true; };
     ui.Then(RenameBox::kIdIgnore).Then(RenameBox::kIdOk);
     Rename();
-    ui.onPump = nullptr;
+    ui.onProgress = nullptr;
     escape.down = false;
 
     ASSERT_EQ(ui.asked.size(), 2u);

@@ -3,8 +3,6 @@
 
 #include "mainwindowtest.h"
 
-#include "app/registryvalues.h"
-#include "app/syregkey.h"
 #include "app/ui/processingstatus.h"
 #include "controls/htmlwnd.h"
 #include "controls/programmessagebox.h"
@@ -255,8 +253,8 @@ TEST_F(RenameFailureTest, ARunInWhichEveryItemFailedSaysSo)
 
 TEST_F(RenameFailureTest, TheRunsPopupNeverCoversAQuestion)
 {
-    // Three items renamed with a second's pause after each (the run's test setting), so that the
-    // popup is up when the next three fail and ask.
+    // Three items renamed, held until the run's popup is up, so that it is up when the next three
+    // fail and ask.
     QDir(folder).removeRecursively();
     for (const char* name : {"a1.txt", "a2.txt", "a3.txt", "a4.txt", "a5.txt", "a6.txt", "b4.txt", "b5.txt", "b6.txt"})
         WriteFile(QStringLiteral("files/") + QString::fromLatin1(name), name);
@@ -264,8 +262,7 @@ TEST_F(RenameFailureTest, TheRunsPopupNeverCoversAQuestion)
     WaitForListing();
     dlg->Command(32772)->trigger();
     EXPECT_SOON_EQ(dlg->Model().GetItemNewName(RowOf(QStringLiteral("a6.txt"))), QStringLiteral("b6.txt"));
-    ASSERT_TRUE(
-        WriteUserRegistryString(GetSettingsKeyPath(), QStringLiteral("rename_sleep_test"), QStringLiteral("1")));
+    dlg->Session().SetItemPause(PaceForRunPopup(*dlg));
     int questionsWithPopup = 0;
     int covered = 0;
     QPointer<QWidget> lastQuestion;
@@ -288,9 +285,6 @@ TEST_F(RenameFailureTest, TheRunsPopupNeverCoversAQuestion)
     answers.Then(kIdIgnore);
     Rename();
     watch.stop();
-    CSYRegKey key;
-    if (key.Create(RegRoot::CurrentUser, GetSettingsKeyPath()) == kRegSuccess)
-        key.DeleteValue(QStringLiteral("rename_sleep_test"));
     EXPECT_GE(questionsWithPopup, 1) << "no question came while the popup was up";
     EXPECT_EQ(covered, 0);
     EXPECT_EQ(Files(),

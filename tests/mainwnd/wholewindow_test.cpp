@@ -4,7 +4,6 @@
 #include "app/inifile.h"
 #include "app/preferences.h"
 #include "app/processglobals.h"
-#include "app/registryvalues.h"
 #include "app/stringresources.h"
 #include "app/syregkey.h"
 #include "app/ui/griddialogquestions.h"
@@ -795,15 +794,12 @@ struct RunPopupRecord
     QImage picture;
 };
 
-/// Renames the listed files with a second's pause after each (the run's test setting), watching
-/// the popup as the run lets events through.
+/// Renames the listed files, each item held until the run's popup is up, watching the popup after
+/// each item.
 RunPopupRecord RenameSlowly(CKorvaneDlg& window)
 {
-    EXPECT_TRUE(
-        WriteUserRegistryString(GetSettingsKeyPath(), QStringLiteral("rename_sleep_test"), QStringLiteral("1")));
     RunPopupRecord record;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    window.Session().SetItemPause(PaceForRunPopup(window, [&] {
         CStatusPopup* popup = window.RunPopup();
         if (popup == nullptr || !popup->isVisible())
             return;
@@ -818,17 +814,13 @@ RunPopupRecord RenameSlowly(CKorvaneDlg& window)
             QPainter painter(&record.picture);
             painter.drawImage(window.mapFromGlobal(popup->geometry().topLeft()), popup->grab().toImage());
         }
-    });
+    }));
     window.Options().displayWarningMessage = 0;
     window.Options().displayConfirmationMessage = 0;
     window.SelectAll();
     EXPECT_SOON(window.findChild<QPushButton*>(QStringLiteral("1060"))->isEnabled());
-    watch.start(20);
     window.OnRename();
-    watch.stop();
-    CSYRegKey key;
-    if (key.Create(RegRoot::CurrentUser, GetSettingsKeyPath()) == kRegSuccess)
-        key.DeleteValue(QStringLiteral("rename_sleep_test"));
+    window.Session().SetItemPause({});
     return record;
 }
 

@@ -1,13 +1,21 @@
-// The session's one busy state: its transitions, what it refuses while busy, and its signals.
+// The session's one busy state: its transitions, what it refuses while busy, and its signals; the
+// pause it gives a run; the context its texts are translated in.
 #include "session/renamesession.h"
 
+#include "app/registryvalues.h"
+#include "app/syregkey.h"
 #include "engine/renamerun.h"
+#include "session/listcommands.h"
+#include "support/recordingscreen.h"
 #include "support/renamerunfakes.h"
 #include "support/sessionfolder.h"
 #include "support/tempdirtest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 
 namespace
 {
@@ -319,4 +327,61 @@ TEST_F(RenameSessionRunTest, WhatARunSaysShouldFollowIsSeenTo)
     ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Undo, options));
     EXPECT_EQ(listAgain.count(), 1);
     EXPECT_EQ(followUp.count(), 1);
+}
+
+TEST_F(RenameSessionRunTest, TheSettingsSlowARunToASecondAnItemUnlessAPauseIsGiven)
+{
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteFile(QString::fromLatin1(name), "x");
+    ASSERT_TRUE(PrepareRename(session, m_dir.path(), QStringLiteral("b")));
+    const QString value = QStringLiteral("rename_sleep_test");
+    ASSERT_TRUE(WriteUserRegistryString(GetSettingsKeyPath(), value, QString()));
+    const auto forget = qScopeGuard([&value] {
+        CSYRegKey key;
+        if (key.Create(RegRoot::CurrentUser, GetSettingsKeyPath()) == kRegSuccess)
+            key.DeleteValue(value);
+    });
+
+    QElapsedTimer slow;
+    slow.start();
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
+    EXPECT_GE(slow.elapsed(), 2000) << "a second after each of the two items";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"ba.txt", "bb.txt"}));
+
+    // A pause given in its place holds the run instead, once an item.
+    ui.Then(RenameBox::kIdYes);
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Undo, options));
+    ASSERT_TRUE(PrepareRename(session, m_dir.path(), QStringLiteral("c")));
+    QList<qsizetype> renamedAtPause;
+    session.SetItemPause(
+        [&] { renamedAtPause << QDir(m_dir.path()).entryList({QStringLiteral("c*")}, QDir::Files).size(); });
+    ASSERT_TRUE(session.RunRenameCommand(RenameRunKind::Rename, options));
+    EXPECT_EQ(renamedAtPause, (QList<qsizetype>{1, 2}));
+}
+
+TEST(RenameSessionTest, ItsTextsAreTranslatedInTheSessionsOwnContext)
+{
+    // A translation that knows the session's context and no other.
+    class SessionOnly : public QTranslator
+    {
+    public:
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (QLatin1StringView(context) != QLatin1StringView("Korvane::Session"))
+                return {};
+            return u'«' + QString::fromUtf8(source) + u'»';
+        }
+        bool isEmpty() const override { return false; }
+    } translation;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translation));
+    const auto remove = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+
+    CRenameSession session;
+    RecordingScreen screen;
+    CListCommands commands(session, screen);
+    commands.ClearUnselected();
+    EXPECT_EQ(screen.statusTexts, QStringList{QStringLiteral("«完成。»")});
+    const CRenameSession::BusyScope busy(session, SessionBusy::Recomputing);
+    commands.ClearUnselected();
+    EXPECT_EQ(screen.messages, QStringList{QStringLiteral("«请等待扫描完成。»")});
 }

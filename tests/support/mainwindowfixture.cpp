@@ -1,6 +1,7 @@
 #include "support/mainwindowfixture.h"
 
 #include "app/syregkey.h"
+#include "app/ui/processingstatus.h"
 #include "engine/filelistcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
@@ -8,9 +9,34 @@
 #include "program/programservices.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QThread>
+
+#include <memory>
+#include <utility>
+
+std::function<void()> PaceForRunPopup(CKorvaneDlg& window, std::function<void()> onItem)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    // When the popup is due at the next item, in ms of `clock`; the run's start lies before the
+    // first pause, so two seconds after that pause are two seconds of the run.
+    auto due = std::make_shared<qint64>(2100);
+    return [&window, clock, due, onItem = std::move(onItem)] {
+        if (!clock->isValid())
+            clock->start();
+        if (onItem)
+            onItem();
+        if (const CStatusPopup* popup = window.RunPopup(); popup != nullptr && popup->isVisible()) {
+            *due = clock->elapsed() + 1100;
+            return;
+        }
+        if (const qint64 left = *due - clock->elapsed(); left > 0)
+            QThread::msleep(static_cast<unsigned long>(left)); // unavoidable-wait: the popup's own time
+    };
+}
 
 void MainWindowFixture::SetUp()
 {

@@ -18,6 +18,13 @@
 #include <functional>
 #include <memory>
 
+/// A pause for each item of a rename run in `window` (CRenameSession::SetItemPause) that keeps the
+/// run going just long enough for its progress popup to be up at the next item: the run puts it up
+/// once it has lasted two seconds, and again a second after it was last up (a question hides it
+/// meanwhile); while the popup is up, the items go on at full speed. `onItem` sees the window after
+/// each item, before the pause.
+std::function<void()> PaceForRunPopup(CKorvaneDlg& window, std::function<void()> onItem = {});
+
 /// The main window as its tests see it: a first start of the program (nothing an earlier test
 /// stored is left) over a temporary folder with the folder "files" in it. The window's hooks keep
 /// it inside the test: message boxes are recorded in `messages` and answered by `answer` (or, without

@@ -169,12 +169,15 @@ public:
         Q_UNUSED(flash);
         statusTexts.append(text);
     }
-    /// What the window's events do while the run lets them through.
-    std::function<void()> onPump;
-    void PumpMessages() override
+    /// The run's progress reports, in order.
+    std::vector<RenameProgress> progress;
+    /// What the window's events do while the run reports its progress.
+    std::function<void()> onProgress;
+    void ReportProgress(const RenameProgress& report) override
     {
-        if (onPump)
-            onPump();
+        progress.push_back(report);
+        if (onProgress)
+            onProgress();
     }
 };
 
