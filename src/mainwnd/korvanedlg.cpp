@@ -32,7 +32,9 @@
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
+#include "mainwnd/selectionburst.h"
 #include "mainwnd/treelistpane.h"
+#include "mainwnd/windowhints.h"
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
@@ -296,7 +298,14 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     // A recompute refused while a run or a list-wide operation went on is made up for at its end.
     connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();
-    SetUpHints();
+    // A click on the pairs indicator opens the pairs, or the help while there are none.
+    if (auto* pairs = findChild<QWidget*>(Id(kIdRenamePairsIndicator))) {
+        pairs->setProperty("command", kIdRenamePairsIndicator);
+        pairs->installEventFilter(this);
+    }
+    m_hints = std::make_unique<CWindowHints>(*this, m_session, [this] { return m_detached.get(); });
+    AddCommand(nullptr, kCmdHelpWindowsProperties, QString(), {}, [this] { OnHelpWindowsProperties(); });
+    AddCommand(nullptr, kCmdHelpExifProperties, QString(), {}, [this] { OnHelpExifProperties(); });
 
     connect(&Model(), &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
     // A listing stopped for another folder ends too: the tree may look into its folder again.
@@ -321,9 +330,6 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
             action->setEnabled(id == kCmdLargerFont    ? m_fontZoom < 3
                                : id == kCmdSmallerFont ? m_fontZoom >= -1
                                                        : m_fontZoom != 0);
-    m_selectionTimer = new QTimer(this);
-    m_selectionTimer->setSingleShot(true);
-    m_selectionTimer->setInterval(100);
     m_viewer = new CPictureViewer(this);
     connect(m_viewer, &CPictureViewer::Closed, this, [this] { m_options.displayPictureViewer = 0; });
     AddCommand(m_viewMenu, kCmdShowPictureViewer, Tr("显示图片查看器(&V)\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W),
@@ -331,16 +337,18 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
                    m_options.displayPictureViewer = m_options.displayPictureViewer != 0 ? 0 : 1;
                    m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
                });
-    connect(m_selectionTimer, &QTimer::timeout, this, [this] {
-        m_selectionBurst.invalidate();
-        m_selectingTextShown = false;
-        UpdateItemCounts();
-        // The viewer shows the one selected item; with none or several it shows nothing.
-        const QItemSelection selection = m_list->selectionModel()->selection();
-        const bool one = selection.size() == 1 && selection.first().height() == 1;
-        m_viewer->ShowPicture(one ? Model().GetItemPath(selection.first().top()) : QString());
-        m_session.CriterionEdited();
-    });
+    m_selectionBurst =
+        new CSelectionBurst([this](const QString& text) { SetStatusText(text, false); },
+                            [this] {
+                                UpdateItemCounts();
+                                // The viewer shows the one selected item; with none
+                                // or several it shows nothing.
+                                const QItemSelection selection = m_list->selectionModel()->selection();
+                                const bool one = selection.size() == 1 && selection.first().height() == 1;
+                                m_viewer->ShowPicture(one ? Model().GetItemPath(selection.first().top()) : QString());
+                                m_session.CriterionEdited();
+                            },
+                            this);
     UpdateSpecialStatus();
     UpdateItemCounts();
     AddAcceleratorCommands();
@@ -728,7 +736,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     RenumberCriteriaTitles();
     UpdatePanelHighlights();
     RestoreLayout();
-    ApplyLogoSettings(true);
+    ApplyLogoSettings();
     findChild<QPushButton*>(Id(kIdAutoRefreshButton))
         ->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
@@ -1415,7 +1423,7 @@ void CKorvaneDlg::ShowRecomputeOutcome(const RecomputeOutcome& outcome)
     m_recompute->DropQueued();
     if (outcome.status == RecomputeStatus::AutoRefreshOff) {
         if (!outcome.autoRefreshWarning.isEmpty())
-            ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
+            m_hints->ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
         UpdateItemCounts();
         return;
     }
@@ -1428,8 +1436,7 @@ void CKorvaneDlg::ShowRecomputeOutcome(const RecomputeOutcome& outcome)
     if (outcome.cancelled) {
         // Escape stopped the computation: the half-computed selection is given up.
         QTimer::singleShot(200, this, [this] {
-            m_selectionBurst.invalidate();
-            m_selectingTextShown = false;
+            m_selectionBurst->Forget();
             ShowAppMessageBox(Tr("选择已取消。"), MessageBoxFlags::kOk);
             SelectNone();
         });
@@ -1454,9 +1461,7 @@ void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItem
             if (Model().HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
                 ResetRowChanges(row);
     m_recompute->Request();
-    NoteSelectionBurst();
-    if (!m_selectionTimer->isActive())
-        m_selectionTimer->start();
+    m_selectionBurst->Note();
 }
 
 // ---- listing ----
@@ -1744,7 +1749,7 @@ void CKorvaneDlg::OnAutoRefreshButton()
 {
     m_session.SetAutoRefresh(!m_session.IsAutoRefresh());
     if (m_session.IsAutoRefresh()) {
-        HideInfoTip();
+        m_hints->HideInfoTip();
         m_recompute->Request();
     }
     m_session.CriterionEdited();

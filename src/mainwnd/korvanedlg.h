@@ -35,13 +35,17 @@ class ICancelSource;
 class CKvnStatusBar;
 class CPictureViewer;
 class CRecomputeScheduler;
+class CSelectionBurst;
 class CShellTreeCtrl;
+class CSlowClickRename;
 class CSYRecentFileList;
 class CHelpCommands;
 class CRecentEntryCommands;
 class IDesktopLauncher;
 class CTreeListPane;
-class CWndImage;
+class CVolumeWatch;
+class CWindowHints;
+class CWindowLogo;
 class CXHTMLStaticKVN;
 class CZoom;
 class CxSplitterWnd;
@@ -278,6 +282,8 @@ private:
     /// The window as the session's favourites commands see it.
     std::unique_ptr<FavouritesView> m_favouritesView;
     std::unique_ptr<RenameUi> m_renameUi;
+    /// Goes with the window's members, before its widgets (it follows the application's focus).
+    std::unique_ptr<CWindowHints> m_hints;
     /// The rename commands over the window's view of a run's end.
     /// The quick-access favourites of the Open button and the recent folders of the path bar.
     std::unique_ptr<CSYRecentFileList> m_shortcuts;
@@ -291,7 +297,7 @@ private:
     QWidget* m_caption = nullptr;
     CKvnStatusBar* m_statusBar = nullptr;
     CriteriaBand m_band;
-    QTimer* m_selectionTimer = nullptr;
+    CSelectionBurst* m_selectionBurst = nullptr;
     CPictureViewer* m_viewer = nullptr;
     QMenu* m_viewMenu = nullptr;
     QHash<int, QAction*> m_commands;
@@ -334,31 +340,19 @@ public:
     /// exists. Nothing while the session is busy (a listing, a run, a list-wide operation) or with
     /// no row selected.
     void OnListContextMenu(const QStringList& paths, const QPoint& globalPos);
-    /// Moves row `from` before row `to` (the row count: to the end) and recomputes the new names.
-    void MoveListRow(int from, int to);
-    /// Shows the built-in logo or the picture of the program's folder (kvn.bmp, kvn.png, kvn.svg)
-    /// as the logo preferences say; `apply` false only reads them.
-    void ApplyLogoSettings(bool apply);
-    /// Loads the logo picture: the program folder's kvn.bmp, kvn.png or kvn.svg with the custom logo
-    /// preference, else the built-in one; false when none loads (the window is left empty).
-    bool LoadLogoImage();
-    /// The mounted volumes changed: asks (once at a time) whether to read the folder tree again.
-    void OnVolumesChanged();
+    /// The watch of the mounted volumes (tests give it their mount table).
+    CVolumeWatch& Volumes() const { return *m_volumes; }
     /// Reads the folder tree anew and lists the selected folder (command 32792).
     void OnRefreshTree();
     /// Selects `path` in the tree (which lists it); a folder made after its parent was read is found
     /// by reading the parent again. Returns the folder selected: `path`, a folder above it when the
     /// tree could not reach it, or "" when none.
     QString SelectTreeFolder(const QString& path);
-    /// The volumes of a mount table (the text of /proc/self/mountinfo) that the user attaches:
-    /// removable media, mounts under /mnt and network shares.
-    static QStringList VolumeMountPoints(const QByteArray& mountInfo);
-    /// Where the mount table is read from (tests; default /proc/self/mountinfo); the volumes it
-    /// names now are the known ones.
-    void SetMountTableReader(std::function<QByteArray()> reader);
-    /// The folder the custom logo files are looked for in (tests); default the program's folder.
-    void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
-    CWndImage* Logo() const { return m_logo; }
+    /// The folder the licence text and the custom logo files are looked for in (tests); default the
+    /// program's folder.
+    void SetProgramFolder(const QString& folder);
+    /// The logo of the bottom row; null when the row has no place for it.
+    CWindowLogo* Logo() const { return m_logo; }
     /// Where the recompute and the rename run read Escape from (tests); null: the keyboard.
     void SetEscapeSource(ICancelSource* source);
 
@@ -374,42 +368,23 @@ private:
     /// The list's copy commands and the Help menu's tip and index entries.
     void AddListCommands(QMenu* help);
     void ApplyDrawOptions();
-    bool ListDragEvent(QEvent* event);
     /// Whether items dropped on the list may join it now: not while a rename run or a list-wide
     /// operation works on the rows (the user is told, once per drop). A listing is no reason:
     /// the drop is queued until its end.
     bool AcceptListDrop();
-    void WatchVolumes();
-    QByteArray ReadMountTable() const;
     /// The version line 1333 and the logo 1267 in the bottom row.
     void PlaceVersionLabel();
     /// The version line's text and colours for the current theme.
     void UpdateVersionLabel(CXHTMLStaticKVN* version);
     /// Shows the version line and the logo only while the window is wide enough for them.
     void UpdateBottomRow();
-    QImage BuiltInLogo() const;
-    /// Notes one selection change of a burst: after half a second of changes the status bar says
-    /// that items are being selected.
-    void NoteSelectionBurst();
-    QList<int> SelectedRowsInOrder() const;
 
     CTreeListPane* m_treeListPane = nullptr;
-    QStringList m_mounts;
-    bool m_drivePromptOpen = false;
-    std::function<QByteArray()> m_mountTableReader;
+    CVolumeWatch* m_volumes = nullptr;
     QString m_programFolder;
     QString m_treeMenuFolder;
     QMenu* m_copyMenu = nullptr;
-    int m_dragRow = -1;
-    bool m_dragging = false;
-    QPoint m_dragStart;
-    QRubberBand* m_dropMark = nullptr;
-    CWndImage* m_logo = nullptr;
-    bool m_logoShown = false;
-    bool m_logoPicture = false;
-    bool m_logoWide = false;
-    QElapsedTimer m_selectionBurst;
-    bool m_selectingTextShown = false;
+    CWindowLogo* m_logo = nullptr;
 
     // ---- hand-over, exit and recent lists ----
 public:
@@ -506,9 +481,6 @@ public:
     void OnLinkFilesByExtension();
     void OnCustomColumnContent();
     void OnFileSizeUnit(int command);
-    /// Shift+F12: the logo goes from hidden to the built-in banner, the logo picture, the picture
-    /// placed wide, and hidden again.
-    void OnToggleLogo();
     /// A menu of the list's columns at the list's top-left corner: a ticked entry is shown.
     void OnSelectColumns();
     /// 32811, 32812, 32813: a colour dialog for the option of the current theme.
@@ -652,24 +624,8 @@ private:
 
     // ---- first-use hints and multi-entry editors ----
 public:
-    /// Schedules the window's one balloon hint at `control` after `delayMs`, opening to the right
-    /// or the left of the control's top quarter; false (nothing scheduled) when the control is
-    /// missing or not visible.
-    bool ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight);
-    /// Hides the balloon (and stops one that is about to show).
-    void HideInfoTip();
-    /// Offers the first-use hint of a button: at most once per run, never again once the button's
-    /// usage counter is set; the balloon points at the button in the window that has the focus.
-    void ShowFirstUseHint(int buttonId);
-    /// Hides the balloon and writes the button's usage counter, so that its hint stops.
-    void MarkHintSeen(int buttonId);
-    CInfoTip* InfoTip() const { return m_infoTip; }
-    /// The help tool-tip of the window's controls.
-    CHelpTooltip* HelpTip() const { return m_helpTip; }
-    /// The text a control's help tool-tip shows (empty: no tip): the rename-pairs file for the
-    /// pairs indicator, the criteria order for the order controls, the control's help text from
-    /// the string table for a "*loadstring*" tool.
-    void OnHelpTipDisplay(int toolId, QString& text) const;
+    /// The balloon hint and the help tool-tips of the window's controls.
+    CWindowHints& Hints() const { return *m_hints; }
 
     /// The multi-entry editors: one value (or pair) per row of the field's several values.
     void OnRegExMatchesButton();
@@ -690,24 +646,10 @@ public:
     void AddTagHelpLinks(CZoom& dialog, int editId);
 
 private:
-    /// Creates the balloon, the hint triggers and the commands of this area (constructor).
-    void SetUpHints();
-    void OnFocusChangedForHints(QWidget* old, QWidget* now);
-    /// Gives one control of the window its help tool-tip.
-    void AddChildHelpTool(QWidget* child);
-    /// Whether `widget` lies in this window or in a window it owns (the detached panels).
-    bool IsOwnWidget(const QWidget* widget) const;
     /// Runs the multi-entry editor over one or two fields; true on OK, with the fields replaced.
     bool RunMultiEntryEditor(int buttonId, const QString& caption, const QString& firstHeader,
                              const QString& secondHeader, QString& first, QString* second, const QString& separator,
                              bool tokenised, const QString& quote, int* count);
-
-    CInfoTip* m_infoTip = nullptr;
-    CHelpTooltip* m_helpTip = nullptr;
-    QSet<int> m_hintedThisRun;
-    /// The receiver of the application's focus changes: it goes with the window's own members,
-    /// so that no change reaches a window whose destruction has begun.
-    std::unique_ptr<QObject> m_hintFocusWatch;
 
     // ---- browse buttons, help popup, the run's popup and the remaining window commands ----
 public:
@@ -731,8 +673,6 @@ public:
     CStatusPopup* RunPopup() const;
     /// Whether a slow second click waits to open the name editor.
     bool IsSlowClickPending() const;
-    /// The help tips of the detached window's controls (null until it is opened).
-    CHelpTooltip* DetachedHelpTip() const { return m_detachedHelpTip; }
 
 private:
     /// Wires the controls of this area; run once by the constructor.
@@ -744,7 +684,6 @@ private:
     void ApplyThemeToWindowControls();
     /// The tree's item of `folder`: the one at `globalPos`, else one of the items shown.
     QModelIndex TreeIndexOf(const QString& folder, const QPoint& globalPos) const;
-    void OnListMousePress(const QMouseEvent& event);
     void AddFontDefaultCommand(QMenu* fonts);
     /// Revert 32843 is enabled exactly while there is a current favourite.
     void UpdateRevertCommand();
@@ -752,9 +691,6 @@ private:
     void CloseRunPopup();
 
     std::unique_ptr<CDialogStatus> m_runPopup;
-    QTimer* m_slowClickTimer = nullptr;
-    int m_slowClickRow = -1;
-    bool m_justActivated = false;
+    CSlowClickRename* m_slowClick = nullptr;
     bool m_fontDefault = true;
-    CHelpTooltip* m_detachedHelpTip = nullptr;
 };

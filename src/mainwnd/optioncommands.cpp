@@ -26,6 +26,7 @@
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "mainwnd/windowlogo.h"
 #include "script/ui/scriptuserinterface.h"
 #include "theme/wndimage.h"
 
@@ -237,7 +238,15 @@ void CKorvaneDlg::AddAcceleratorCommands()
         if (!RefuseWhileListing())
             StartFolderScan();
     });
-    addMissing(kCmdToggleLogo, "徽标", [this] { OnToggleLogo(); });
+    addMissing(kCmdToggleLogo, "徽标", [this] {
+        // Each press moves on: hidden -> the built-in banner -> the logo picture -> the picture
+        // placed wide -> hidden.
+        if (m_logo == nullptr)
+            return;
+        m_logo->Step();
+        UpdateBottomRow();
+        m_logo->update();
+    });
 
     // Menus show the keys of the table in their texts.
     for (const AcceleratorEntry& entry : MainAcceleratorTable()) {
@@ -738,30 +747,6 @@ void CKorvaneDlg::OnSelectColumns()
     m_list->BuildHeaderMenu(menu);
     if (!menu.isEmpty())
         menu.exec(m_list->mapToGlobal(QPoint(50, 10)));
-}
-
-void CKorvaneDlg::OnToggleLogo()
-{
-    if (m_logo == nullptr)
-        return;
-    // Each press moves on: hidden -> the built-in banner -> the logo picture -> the picture
-    // placed wide -> hidden. A logo the window is too narrow for counts as hidden.
-    if (!m_logo->isVisible()) {
-        m_logoShown = true;
-        m_logoPicture = false;
-        m_logoWide = false;
-        m_logo->SetImage(BuiltInLogo());
-        m_logo->ResetOrigin();
-    } else if (!m_logoPicture && !m_logoWide) {
-        m_logoPicture = true;
-        LoadLogoImage();
-    } else if (m_logoPicture && !m_logoWide) {
-        m_logoWide = true;
-    } else {
-        m_logoShown = false;
-    }
-    UpdateBottomRow();
-    m_logo->update();
 }
 
 bool CKorvaneDlg::OptionsDarkTheme() const

@@ -27,11 +27,12 @@
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
+#include "mainwnd/windowhints.h"
+#include "mainwnd/windowlogo.h"
 #include "theme/buttonst.h"
 #include "theme/skin.h"
 #include "theme/themedcontrols.h"
 #include "theme/thememanager.h"
-#include "theme/wndimage.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +259,7 @@ TEST_F(WholeWindowTest, ImportedPairsNameTheirFileInTheIndicatorTipAndTheViewer)
     dlg->Command(32839)->trigger();
     ASSERT_TRUE(Control<QLabel>(1332)->isVisible());
     QString tip;
-    dlg->OnHelpTipDisplay(1332, tip);
+    dlg->Hints().OnHelpTipDisplay(1332, tip);
     EXPECT_TRUE(tip.contains(QStringLiteral("list.txt"))) << tip.toStdString();
 
     QString fileLine;
@@ -325,14 +326,14 @@ TEST_F(WholeWindowTest, TheCriteriaTextsOpenTheirZoomEditorFromTheirButtonHereAn
     ASSERT_SOON_EQ(dlg->Criteria().replaceText, QStringLiteral("aus dem Fenster"));
 
     // The detached window's controls have their help tips.
-    ASSERT_NE(dlg->DetachedHelpTip(), nullptr);
-    EXPECT_TRUE(dlg->DetachedHelpTip()->ShowTip(edit));
-    EXPECT_TRUE(dlg->DetachedHelpTip()->ShownText().contains(QStringLiteral("aus dem Fenster")));
+    ASSERT_NE(dlg->Hints().DetachedHelpTip(), nullptr);
+    EXPECT_TRUE(dlg->Hints().DetachedHelpTip()->ShowTip(edit));
+    EXPECT_TRUE(dlg->Hints().DetachedHelpTip()->ShownText().contains(QStringLiteral("aus dem Fenster")));
     auto* check = detached->findChild<QWidget*>(QStringLiteral("1031"));
     ASSERT_NE(check, nullptr);
-    EXPECT_TRUE(dlg->DetachedHelpTip()->ShowTip(check));
-    EXPECT_FALSE(dlg->DetachedHelpTip()->ShownText().isEmpty());
-    dlg->DetachedHelpTip()->HideTip();
+    EXPECT_TRUE(dlg->Hints().DetachedHelpTip()->ShowTip(check));
+    EXPECT_FALSE(dlg->Hints().DetachedHelpTip()->ShownText().isEmpty());
+    dlg->Hints().DetachedHelpTip()->HideTip();
 }
 
 TEST_F(WholeWindowTest, TheNumericFieldsTakeOnlyDigitsAndMinusExceptTheNameSegment)
