@@ -3,6 +3,7 @@
 // thread), and the items dropped on the file list.
 
 #include "mainwnd/korvanedlg.h"
+#include "session/recententrycommands.h"
 
 #include "app/filehelpers.h"
 #include "app/syrecentfilelist.h"
@@ -196,7 +197,7 @@ void CKorvaneDlg::OnJumpToPath()
         return;
     }
     SetStatusText(Tr("Jumped to ") + path, false);
-    m_recentFolders->Add(selected);
+    m_session.RecentEntries()->RecentFolderList().Add(selected);
 }
 
 bool CKorvaneDlg::SelectTreePath(const QString& path, bool select)

@@ -31,6 +31,7 @@
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
+#include "mainwnd/recentmenus.h"
 #include "mainwnd/recomputescheduler.h"
 #include "mainwnd/selectionburst.h"
 #include "mainwnd/treelistpane.h"
@@ -39,6 +40,7 @@
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/ui/javascriptdialog.h"
+#include "session/recententrycommands.h"
 #include "session/renamecommands.h"
 #include "theme/buttonst.h"
 #include "theme/themecolours.h"
@@ -203,61 +205,6 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
-/// The window as the favourites commands see it: the panels' criteria, the folder tree, pane 1,
-/// the title, the Revert button and the file dialogs.
-class CKorvaneDlg::FavouritesView final : public IFavouriteWindow
-{
-public:
-    explicit FavouritesView(CKorvaneDlg& dlg)
-        : m_dlg(dlg)
-    {}
-    KorvaneCriteria CurrentCriteria() override { return m_dlg.m_session.Criteria(); }
-    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override
-    {
-        m_dlg.SetCriteria(criteria);
-        if (fromFile && m_dlg.m_detached)
-            m_dlg.m_detached->HideInactivePanels();
-    }
-    bool StoreFavouritePathnames() const override { return m_dlg.m_options.storeFavouritePathnames != 0; }
-    QString SelectedFolder() const override { return m_dlg.m_tree->SelectedFolder(); }
-    void SelectStoredFolder(const QString& folder) override { m_dlg.m_tree->SelectPath(folder); }
-    void SetFavouriteStatusText(const QString& text) override
-    {
-        m_dlg.m_statusBar->SetPaneText(1, text);
-        m_dlg.UpdateStatusIndicators();
-    }
-    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
-    void SetWindowTitle(const QString& title) override
-    {
-        m_dlg.setWindowTitle(title);
-        m_dlg.UpdateRevertCommand();
-    }
-    void EnableRevertButton() override
-    {
-        if (auto* button = m_dlg.findChild<QPushButton*>(Id(kIdRevertButton)))
-            button->setEnabled(true);
-    }
-    QString AskOpenFavourite(const QString& initialPath) override
-    {
-        const CModalDialogGuard guard;
-        return QFileDialog::getOpenFileName(&m_dlg, QString(), initialPath,
-                                            QString::fromUtf8(CFavouriteCommands::kFileFilter));
-    }
-    QString AskSaveFavourite(const QString& initialPath) override
-    {
-        const CModalDialogGuard guard;
-        QFileDialog dialog(&m_dlg, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
-    }
-    void ShowError(const QString& message) override { m_dlg.ShowAppMessageBox(message, MessageBoxFlags::kIconError); }
-
-private:
-    CKorvaneDlg& m_dlg;
-};
-
 CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     : QDialog(parent)
     , m_session(std::move(services))
@@ -271,6 +218,13 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
 
+    m_recentMenus = new CRecentMenus(
+        *this, m_session,
+        [this](const QString& folder) {
+            m_pathBox->setText(folder);
+            OnPathEntered();
+        },
+        [this](QDialog& dialog) { return RunDialog(dialog); });
     BuildWindow();
     InstallKeyboard();
     m_renameUi = std::make_unique<RenameUi>(*this);
@@ -281,13 +235,8 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     if (m_session.CancelSource() == nullptr)
         m_session.SetCancelSource(m_escapeWatch);
 
-    m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
-    m_recentFolders =
-        std::make_unique<CSYRecentFileList>(QStringLiteral("Recent Folders"), QStringLiteral("Folder%d"), 10);
-    m_shortcuts->ReadList();
-    m_recentFolders->ReadList();
-    m_favouritesView = std::make_unique<FavouritesView>(*this);
-    m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
+    m_session.SetRecentEntryView(*m_recentMenus);
+    m_session.SetFavouriteView(*this, &m_session.RecentEntries()->QuickAccessList());
     connect(&m_session, &CRenameSession::NamesRecomputed, this, &CKorvaneDlg::ShowRecomputeOutcome);
     connect(&m_session, &CRenameSession::CriteriaUpdated, this, [this] { m_binding->ShowValue(); });
     connect(&m_session, &CRenameSession::ListAgainWanted, this, [this] { StartFolderScan(); });
@@ -465,7 +414,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(file, kCmdFileSave, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { m_session.Favourites()->OnFileSave(); });
     AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_session.Favourites()->OnFileSaveAs(); });
-    AddRecentFilesMenu(file);
+    m_recentMenus->AddRecentFilesMenu(file);
     file->addSeparator();
     AddCommand(file, kCmdRename, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
     AddCommand(file, kCmdPreview, Tr("预览(&P)"), {}, [this] { OnPreview(); });
@@ -605,8 +554,8 @@ void CKorvaneDlg::ConnectPanels()
     ConnectButton(kIdWidenAddButton, [this] { OnExpandAddButton(); });
     ConnectButton(kIdDetachButton, [this] { LaunchSpecial(kIdDetachButton); });
     ConnectButton(kIdRenamingHelpButton, [this] { LaunchSpecial(kIdRenamingHelpButton); });
-    BuildQuickAccessMenu();
-    BuildRecentFoldersMenu();
+    m_recentMenus->BuildQuickAccessMenu();
+    m_recentMenus->BuildRecentFoldersMenu();
 
     // Clicks on a Special feature's title, icon, "状态:" caption or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
@@ -1541,7 +1490,7 @@ void CKorvaneDlg::OnPathEntered()
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
         return;
     }
-    m_recentFolders->Add(path);
+    m_session.RecentEntries()->RecentFolderList().Add(path);
     // The tree reads a folder again when it was read before the typed folder was made; a folder it
     // still cannot reach (a hidden one) is listed as typed, never the folder above it instead.
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -1756,4 +1705,68 @@ void CKorvaneDlg::OnAutoRefreshButton()
     WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
         button->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+}
+
+// ---- the favourites commands' view ----
+
+void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
+{
+    SetCriteria(criteria);
+    if (fromFile && m_detached)
+        m_detached->HideInactivePanels();
+}
+
+QString CKorvaneDlg::SelectedFolder() const
+{
+    return m_tree->SelectedFolder();
+}
+
+void CKorvaneDlg::SelectStoredFolder(const QString& folder)
+{
+    m_tree->SelectPath(folder);
+}
+
+void CKorvaneDlg::SetFavouriteStatusText(const QString& text)
+{
+    m_statusBar->SetPaneText(1, text);
+    UpdateStatusIndicators();
+}
+
+void CKorvaneDlg::SetWindowTitle(const QString& title)
+{
+    setWindowTitle(title);
+    UpdateRevertCommand();
+}
+
+void CKorvaneDlg::EnableRevertButton()
+{
+    if (auto* button = findChild<QPushButton*>(Id(kIdRevertButton)))
+        button->setEnabled(true);
+}
+
+QString CKorvaneDlg::AskOpenFavourite(const QString& initialPath)
+{
+    const CModalDialogGuard guard;
+    return QFileDialog::getOpenFileName(this, QString(), initialPath,
+                                        QString::fromUtf8(CFavouriteCommands::kFileFilter));
+}
+
+QString CKorvaneDlg::AskSaveFavourite(const QString& initialPath)
+{
+    const CModalDialogGuard guard;
+    QFileDialog dialog(this, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+void CKorvaneDlg::ShowError(const QString& message)
+{
+    ShowAppMessageBox(message, MessageBoxFlags::kIconError);
+}
+
+void CKorvaneDlg::OnLoadFavourite(const QString& path)
+{
+    m_session.Favourites()->OnLoadFavourite(path);
 }

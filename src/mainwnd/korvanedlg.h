@@ -40,7 +40,7 @@ class CShellTreeCtrl;
 class CSlowClickRename;
 class CSYRecentFileList;
 class CHelpCommands;
-class CRecentEntryCommands;
+class CRecentMenus;
 class IDesktopLauncher;
 class CTreeListPane;
 class CVolumeWatch;
@@ -76,7 +76,8 @@ class CKorvaneDlg : public QDialog,
                     private ISessionScreen,
                     private IRenamePairsView,
                     private IRenameCommandsView,
-                    private IHelpView
+                    private IHelpView,
+                    private IFavouriteWindow
 {
     Q_OBJECT
 
@@ -158,8 +159,6 @@ public:
     void SizeColumnsToWidth();
     /// Selects every row whose name starts with one of the clipboard's lines (any case).
     void OnSelectFromClipboard();
-    void ShowQuickAccessMenu();
-    void ShowRecentFoldersMenu();
     /// A double click on a row: a folder is listed, a file opened with the desktop's program.
     void OnListDblClk(int row);
     void OnResetAllCriteria();
@@ -188,7 +187,6 @@ protected:
 private:
     class Hooks;
     class RenameUi;
-    class FavouritesView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -224,6 +222,19 @@ private:
     void SwitchTheme(bool followDesktop, bool dark) override;
     /// Shows the logo the preferences ask for.
     void ApplyLogoSettings() override;
+    // IFavouriteWindow: the panels' criteria, the folder tree, pane 1, the title, the Revert button
+    // and the file dialogs as the favourites commands reach them.
+    KorvaneCriteria CurrentCriteria() override { return m_session.Criteria(); }
+    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override;
+    bool StoreFavouritePathnames() const override { return m_options.storeFavouritePathnames != 0; }
+    QString SelectedFolder() const override;
+    void SelectStoredFolder(const QString& folder) override;
+    void SetFavouriteStatusText(const QString& text) override;
+    void SetWindowTitle(const QString& title) override;
+    void EnableRevertButton() override;
+    QString AskOpenFavourite(const QString& initialPath) override;
+    QString AskSaveFavourite(const QString& initialPath) override;
+    void ShowError(const QString& message) override;
     /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
     /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
@@ -279,15 +290,9 @@ private:
     std::unique_ptr<CCriteriaBinding> m_binding;
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;
-    /// The window as the session's favourites commands see it.
-    std::unique_ptr<FavouritesView> m_favouritesView;
     std::unique_ptr<RenameUi> m_renameUi;
     /// Goes with the window's members, before its widgets (it follows the application's focus).
     std::unique_ptr<CWindowHints> m_hints;
-    /// The rename commands over the window's view of a run's end.
-    /// The quick-access favourites of the Open button and the recent folders of the path bar.
-    std::unique_ptr<CSYRecentFileList> m_shortcuts;
-    std::unique_ptr<CSYRecentFileList> m_recentFolders;
 
     CShellListCtrl* m_list = nullptr;
     CShellTreeCtrl* m_tree = nullptr;
@@ -392,25 +397,10 @@ public:
     /// folder, and reports it in pane 2: "Favourite <path> opened", or "... not found" in the alert
     /// colour; a file that is missing or unusable leaves the criteria as they are.
     void OnLoadFavourite(const QString& path);
-    /// The application's recent favourites (not owned; fed by every load and save) and the call that
-    /// opens one of them (false when it could not: it then tells the user and drops the entry).
-    /// The File menu's "最近文件" submenu shows the list.
-    void SetRecentFiles(CSYRecentFileList* list, std::function<bool(const QString&)> open);
+    /// The menus of recent entries (the quick-access favourites, the recent folders and files).
+    CRecentMenus& RecentMenus() const { return *m_recentMenus; }
     /// Records the name of every exit step from now on (null: no record).
     void SetExitTrace(QStringList* trace) { m_exitTrace = trace; }
-    /// Rebuilds the Open button's drop-down menu of quick-access favourites.
-    void BuildQuickAccessMenu();
-    /// Rebuilds the path bar's drop-down menu of recent folders.
-    void BuildRecentFoldersMenu();
-    /// A quick-access command: 33050 + n loads the n-th entry the menu shows; 33099 opens the list
-    /// editor.
-    void OnQuickAccess(int commandId);
-    /// A recent-folder command: 33100 + n goes to the n-th folder the menu shows; 33149 ("No recent
-    /// folders") does nothing.
-    void OnRecentFolder(int commandId);
-    QMenu* QuickAccessMenu() const { return m_quickAccessMenu; }
-    QMenu* RecentFoldersMenu() const { return m_recentFoldersMenu; }
-    QMenu* RecentFilesMenu() const { return m_recentFilesMenu; }
     /// The names a hand-over waits to select, and the folder whose listing selects them.
     const QStringList& HandOverNames() const { return m_handOverNames; }
     const QString& HandOverFolder() const { return m_handOverFolder; }
@@ -428,19 +418,9 @@ private:
     void SelectHandOverItems();
     void RunExitSteps();
     void ExitStep(const char* name);
-    void UpdateQuickAccessChecks();
-    void AddRecentFilesMenu(QMenu* fileMenu);
-    void BuildRecentFilesMenu();
-    class RecentEntriesView;
-    /// The recent-entry commands over the window's view, made on first use (once the lists are
-    /// read); a child object of the window.
-    CRecentEntryCommands& RecentEntries();
 
     QString m_handOverFolder;
-    QMenu* m_quickAccessMenu = nullptr;
-    QMenu* m_recentFoldersMenu = nullptr;
-    QMenu* m_recentFilesMenu = nullptr;
-    RecentEntriesView* m_recentEntries = nullptr;
+    CRecentMenus* m_recentMenus = nullptr;
     QStringList* m_exitTrace = nullptr;
 
     // ---- keyboard, Escape and option commands ----

@@ -1,6 +1,7 @@
 // Closing the main window: every way of closing (the close box, File Exit, the window manager's
 // close) ends here once, and the settings are written in a fixed order.
 #include "mainwnd/korvanedlg.h"
+#include "session/recententrycommands.h"
 
 #include "app/filehelpers.h"
 #include "app/inifile.h"
@@ -96,8 +97,8 @@ void CKorvaneDlg::RunExitSteps()
 
     ExitStep("RecentLists");
     // The lists were read at construction, so writing cannot wipe what another copy stored.
-    if (const Result<> written = m_shortcuts->WriteList(); !written)
+    if (const Result<> written = m_session.RecentEntries()->QuickAccessList().WriteList(); !written)
         SetStatusText(written.Message(), true);
-    if (const Result<> written = m_recentFolders->WriteList(); !written)
+    if (const Result<> written = m_session.RecentEntries()->RecentFolderList().WriteList(); !written)
         SetStatusText(written.Message(), true);
 }

@@ -1,11 +1,13 @@
 #include "session/renamesession.h"
 
+#include "app/syrecentfilelist.h"
 #include "engine/favouritecommands.h"
 #include "engine/renamerun.h"
 #include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
 #include "filelist/renamerows.h"
+#include "session/recententrycommands.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -160,6 +162,12 @@ QString CRenameSession::BusyText()
 void CRenameSession::SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList* quickAccess)
 {
     m_favourites = std::make_unique<CFavouriteCommands>(view, nullptr, quickAccess);
+}
+
+void CRenameSession::SetRecentEntryView(IRecentEntriesView& view)
+{
+    m_recentEntries = std::make_unique<CRecentEntryCommands>(*this, CRecentEntryCommands::ReadQuickAccessList(),
+                                                             CRecentEntryCommands::ReadRecentFolderList(), view);
 }
 
 void CRenameSession::SetBusy(SessionBusy busy)

@@ -27,6 +27,7 @@
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
+#include "mainwnd/recentmenus.h"
 #include "mainwnd/windowhints.h"
 #include "mainwnd/windowlogo.h"
 #include "theme/buttonst.h"
@@ -377,8 +378,8 @@ TEST_F(WholeWindowTest, ThePathBoxBrowsesForAFolderAndListsIt)
     EXPECT_EQ(box->text(), other);
     ASSERT_SOON_EQ_WITH_TIMEOUT(Names(), QStringList{QStringLiteral("o.txt")}, 10000);
     // The folder joins the recent folders of the path bar.
-    emit dlg->RecentFoldersMenu()->aboutToShow();
-    EXPECT_EQ(dlg->RecentFoldersMenu()->actions().value(0)->text(), other);
+    emit dlg->RecentMenus().RecentFoldersMenu()->aboutToShow();
+    EXPECT_EQ(dlg->RecentMenus().RecentFoldersMenu()->actions().value(0)->text(), other);
 
     // A cancelled dialog changes nothing.
     answerDialog = nullptr;
@@ -545,9 +546,9 @@ TEST_F(WholeWindowTest, TheOpenAndRecentFolderButtonsAreSkinnedAndOpenTheirMenus
     }
     CThemeManager::Instance().SetDarkMode(false);
     auto* recent = dlg->findChild<CButtonST*>(QStringLiteral("1413"));
-    EXPECT_EQ(recent->menu(), dlg->RecentFoldersMenu());
+    EXPECT_EQ(recent->menu(), dlg->RecentMenus().RecentFoldersMenu());
     auto* open = dlg->findChild<CButtonST*>(QStringLiteral("1412"));
-    EXPECT_EQ(open->menu(), dlg->QuickAccessMenu());
+    EXPECT_EQ(open->menu(), dlg->RecentMenus().QuickAccessMenu());
 }
 
 TEST_F(WholeWindowTest, TheLightThemesMenusShowTheImagesOfTwelveCommands)
