@@ -29,6 +29,7 @@
 #include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/detachedcriteriawnd.h"
+#include "mainwnd/folderaccess.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recentmenus.h"
@@ -218,6 +219,13 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
 
+    m_folders = new CFolderAccess(
+        *this,
+        [this](const QString& folder) {
+            m_pathBox->setText(folder);
+            OnPathEntered();
+        },
+        [this](const QString& text) { SetStatusText(text, true); });
     m_recentMenus = new CRecentMenus(
         *this, m_session,
         [this](const QString& folder) {
@@ -647,7 +655,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
     bool favouriteLoaded = false;
     QString folder;
-    ParseHandOverPaths(arguments, folder);
+    m_handOver.Parse(arguments, folder);
     if (folder.isEmpty() && !arguments.isEmpty()) {
         const QString argument = ParseFileArgument(arguments.join(u' '));
         const QFileInfo info(argument);
@@ -674,9 +682,9 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
         folder = ReadProfileString("Settings", "last_path_selected");
         WriteProfileString("Settings", "last_path_selected", QString());
         // A network folder is gone to later, when it answers; the home folder is listed meanwhile.
-        if (IsNetworkPath(folder))
+        if (CFolderAccess::IsNetworkPath(folder))
             SelectTreePath(folder, false);
-        if (IsNetworkPath(folder) || !QFileInfo(folder).isDir())
+        if (CFolderAccess::IsNetworkPath(folder) || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
     }
     Model().SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
@@ -1422,7 +1430,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_tree->SelectedFolder();
     if (path.isEmpty())
         path = m_pathBox->text().trimmed();
-    if (!CheckFolder(path))
+    if (!m_folders->CheckFolder(path))
         return;
     m_pathBox->setText(path);
     UpdateListingOptions();
@@ -1443,7 +1451,7 @@ void CKorvaneDlg::UpdateListingOptions()
 
 void CKorvaneDlg::OnListingStarted(const QString& folder)
 {
-    OnListingStarts(folder);
+    m_handOver.OnListingStarts(folder);
     m_pathBox->setText(folder);
     m_listingClock.start();
     m_statusBar->SetBusy(false);
@@ -1466,7 +1474,8 @@ void CKorvaneDlg::OnScanFinished(bool stopped)
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(stopped ? Tr("Scan aborted - list may be incomplete") : m_session.CurrentFolder(), false);
-    SelectHandOverItems();
+    if (m_handOver.SelectItems(m_session.CurrentFolder(), Model(), *m_list->selectionModel()))
+        m_list->setFocus();
     if (m_options.autoSelectEntries != 0)
         SelectAll();
     // A folder that could not be read is said so, not shown as an empty folder.
@@ -1486,7 +1495,7 @@ void CKorvaneDlg::OnTreeFolderSelected(const QString& folder)
 void CKorvaneDlg::OnPathEntered()
 {
     const QString path = m_pathBox->text().trimmed();
-    if (!CheckFolder(path)) {
+    if (!m_folders->CheckFolder(path)) {
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
         return;
     }

@@ -5,6 +5,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedhost.h"
+#include "mainwnd/handoverselection.h"
 #include "mainwnd/mainwindowoptions.h"
 #include "session/helpcommands.h"
 #include "session/renamecommands.h"
@@ -28,6 +29,7 @@ class CDialogStatus;
 class CStatusPopup;
 class CFileListModel;
 class CEscapeWatch;
+class CFolderAccess;
 class CHelpTooltip;
 class CInfoTip;
 class CMainWindowKeys;
@@ -310,7 +312,6 @@ private:
     MessageBoxHook m_messageBox;
     std::function<int(QDialog&)> m_dialogRunner;
     QString m_settingsPath;
-    QStringList m_handOverNames;
     bool m_ready = false;
     bool m_listExpanded = false;
     bool m_listMaximised = false;
@@ -402,24 +403,14 @@ public:
     /// Records the name of every exit step from now on (null: no record).
     void SetExitTrace(QStringList* trace) { m_exitTrace = trace; }
     /// The names a hand-over waits to select, and the folder whose listing selects them.
-    const QStringList& HandOverNames() const { return m_handOverNames; }
-    const QString& HandOverFolder() const { return m_handOverFolder; }
+    const QStringList& HandOverNames() const { return m_handOver.Names(); }
+    const QString& HandOverFolder() const { return m_handOver.Folder(); }
 
 private:
-    /// Takes the "/here:" paths out of `arguments` (several paths may come as separate
-    /// arguments). Without them the hand-over list is emptied and `folder` kept; with them the
-    /// names wait for the listing of the folder to show, which `folder` becomes: one folder is
-    /// shown itself (nothing to select), otherwise the folder of the first path.
-    void ParseHandOverPaths(const QStringList& arguments, QString& folder);
-    void ClearHandOverList();
-    /// A listing of `folder` starts: names waiting for another folder are given up.
-    void OnListingStarts(const QString& folder);
-    /// The listing finished: the waiting names select their rows when it was their folder's.
-    void SelectHandOverItems();
     void RunExitSteps();
     void ExitStep(const char* name);
 
-    QString m_handOverFolder;
+    CHandOverSelection m_handOver;
     CRecentMenus* m_recentMenus = nullptr;
     QStringList* m_exitTrace = nullptr;
 
@@ -517,21 +508,10 @@ private:
 
     // ---- folder, path, help, preview and item commands ----
 public:
-    /// Whether `path` is an existing folder. It may block for as long as a dead mount takes to
-    /// fail, so CheckFolder calls it on a thread of its own.
-    using FolderCheck = std::function<bool(const QString& path)>;
-    /// Replaces the folder check and its time-out (tests put a slow one in).
-    void SetFolderCheck(FolderCheck check, int timeoutMs);
+    /// The folder checks with their time-out and the deferred go-to of a network folder.
+    CFolderAccess& Folders() const { return *m_folders; }
     /// Replaces how folders are opened on the desktop (tests record instead).
     void SetDesktopLauncher(std::shared_ptr<IDesktopLauncher> launcher);
-    /// True when `path` is an existing folder. Asked off the UI thread: a check that does not answer
-    /// within the time-out (a dead mount) gives false, the window staying responsive meanwhile.
-    bool CheckFolder(const QString& path);
-    /// "//server/share/..." or a path on a network file system (NFS, SMB, SSHFS, ...).
-    static bool IsNetworkPath(const QString& path);
-    /// The same, with the mount points of the network file systems given.
-    static bool IsNetworkPath(const QString& path, const QSet<QString>& networkMounts);
-
     /// The tree's folder menu for `folder`: the copy popup (32852, 32853), then the desktop's entries.
     void OnTreeContextMenu(const QString& folder, const QPoint& globalPos);
     /// The folder the tree's menu was last opened for.
@@ -544,13 +524,9 @@ public:
     /// Jump to Path: selects the chosen folder; a folder the tree cannot select is reported.
     void OnJumpToPath();
     /// Selects `path` in the tree: a local path at once (`select`: or the nearest folder above it),
-    /// a network path later, off the UI thread (OnGotoLastPath), so that a dead server cannot hold
+    /// a network path later, off the UI thread (CFolderAccess::DeferGoTo), so that a dead server cannot hold
     /// the start. False when nothing was selected now.
     bool SelectTreePath(const QString& path, bool select);
-    /// Goes to the deferred network folder when it answers in time; then stores it as the last
-    /// folder. Does nothing while it runs already or without a deferred folder.
-    void OnGotoLastPath();
-    QString DeferredGotoPath() const { return m_deferredGotoPath; }
     /// Items dropped on the list (its drop callback): a file adds that one item, a folder its
     /// items; with Ctrl they replace the list. During a listing they join its rows at its end.
     void OnListDrop(const QStringList& paths, const QList<int>& kinds, bool ctrlHeld);
@@ -596,11 +572,8 @@ private:
     /// A drop's items are in the list: with Auto Select Entries After Drag and Drop, the dropped
     /// files join the selection (and everything is selected when folders were dropped).
     void OnItemsDropped(const QStringList& files, bool folders);
-    FolderCheck m_folderCheck;
-    int m_folderCheckTimeoutMs = 3000;
     std::shared_ptr<IDesktopLauncher> m_launcher;
-    QString m_deferredGotoPath;
-    bool m_gotoPathRunning = false;
+    CFolderAccess* m_folders = nullptr;
 
     // ---- first-use hints and multi-entry editors ----
 public:

@@ -23,6 +23,7 @@
 #include "mainwnd/commandids.h"
 #include "mainwnd/controlids.h"
 #include "mainwnd/criteriapanels.h"
+#include "mainwnd/folderaccess.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
@@ -443,7 +444,7 @@ void CKorvaneDlg::OnToggleOption(int command)
         const QString folder = m_session.CurrentFolder();
         if (folder.isEmpty() || Model().IsFilledDirectly())
             return false;
-        if (CheckFolder(folder)) {
+        if (m_folders->CheckFolder(folder)) {
             UpdateListingOptions();
             m_session.Refresh();
         }
