@@ -32,6 +32,7 @@
 #include "mainwnd/folderaccess.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
+#include "mainwnd/listlayout.h"
 #include "mainwnd/recentmenus.h"
 #include "mainwnd/recomputescheduler.h"
 #include "mainwnd/selectionburst.h"
@@ -342,38 +343,38 @@ void CKorvaneDlg::BuildWindow()
     captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
     caption->setFont(captionFont);
     caption->setContentsMargins(8, 4, 8, 4);
-    m_caption = caption;
     outer->addWidget(caption);
 
-    m_pathBar = new QWidget(this);
-    auto* pathLayout = new QHBoxLayout(m_pathBar);
+    auto* pathBar = new QWidget(this);
+    auto* pathLayout = new QHBoxLayout(pathBar);
     pathLayout->setContentsMargins(4, 2, 4, 2);
     pathLayout->setSpacing(3);
-    auto* up = new QToolButton(m_pathBar);
+    auto* up = new QToolButton(pathBar);
     up->setObjectName(Id(kIdUpButton));
     up->setArrowType(Qt::UpArrow);
     pathLayout->addWidget(up);
-    m_pathBox = new CFileEditCtrl(m_pathBar);
+    m_pathBox = new CFileEditCtrl(pathBar);
     m_pathBox->setObjectName(Id(kIdPathBox));
     pathLayout->addWidget(m_pathBox, 1);
-    auto* recent = new CButtonST(QStringLiteral("▾"), m_pathBar);
+    auto* recent = new CButtonST(QStringLiteral("▾"), pathBar);
     recent->setObjectName(Id(kIdRecentFoldersButton));
     recent->setFocusPolicy(Qt::NoFocus);
     pathLayout->addWidget(recent);
     for (const int id : {kIdSelectAllButton, kIdClearListButton}) {
-        auto* button = new QToolButton(m_pathBar);
+        auto* button = new QToolButton(pathBar);
         button->setObjectName(Id(id));
         button->setText(id == kIdSelectAllButton ? QStringLiteral("✓") : QStringLiteral("✕"));
         button->setToolTip(id == kIdSelectAllButton ? Tr("全选") : Tr("清除"));
         pathLayout->addWidget(button);
     }
-    outer->addWidget(m_pathBar);
+    outer->addWidget(pathBar);
 
     // Tree and list with the splitter bar between them.
     outer->addWidget(BuildTreeAndList(), 1);
 
-    m_band = BuildCriteriaBand(this);
-    outer->addWidget(m_band.frame);
+    const CriteriaBand band = BuildCriteriaBand(this);
+    outer->addWidget(band.frame);
+    m_layout = std::make_unique<CListLayout>(*this, band, caption, pathBar, *m_treeListPane, *m_tree);
     PlaceVersionLabel();
 
     auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);
@@ -647,8 +648,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     if (!ini.LastError().isEmpty())
         SetStatusText(ini.LastError(), true);
     m_session.SetAutoRefresh(ReadProfileInt("Settings", "AutoRefresh", 1) != 0);
-    m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
-    SetAddPanelWidened(m_band, m_addWidened);
+    m_layout->SetAddWidened(ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0);
     ApplyOptionsToList();
     m_session.Favourites()->SetCurrentPath(m_options.favouritePath);
 
@@ -784,11 +784,12 @@ bool CKorvaneDlg::SaveSettings()
 
 void CKorvaneDlg::SaveLayout()
 {
-    WriteProfileInt("Main Window", "Expand List Top", m_listExpanded ? 1 : 0);
-    WriteProfileInt("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
-    WriteProfileInt("Main Window", "Splitter Hidden", m_splitter->isHidden() ? 1 : 0);
-    if (!m_splitter->isHidden() && m_splitter->Position() > 0)
-        WriteProfileInt("Main Window", "Splitter Left", m_splitter->Position());
+    WriteProfileInt("Main Window", "Expand List Top", m_layout->IsExpanded() ? 1 : 0);
+    WriteProfileInt("Main Window", "Maximize List", m_layout->IsMaximised() ? 1 : 0);
+    const CxSplitterWnd* bar = m_treeListPane->Bar();
+    WriteProfileInt("Main Window", "Splitter Hidden", bar->isHidden() ? 1 : 0);
+    if (!bar->isHidden() && bar->Position() > 0)
+        WriteProfileInt("Main Window", "Splitter Left", bar->Position());
     WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
@@ -813,14 +814,10 @@ void CKorvaneDlg::RestoreLayout()
     // The bar stays inside the window: a position saved on a wider window is clamped.
     layout()->activate();
     m_treeListPane->Arrange();
-    m_splitter->RestorePosition();
-    m_listMaximised = ReadProfileInt("Main Window", "Maximize List", 0) != 0;
-    m_listSizeUnset = ReadProfileInt("Main Window", "Expand List Top", -1) == -1;
-    m_listExpanded = false;
-    if (ReadProfileInt("Main Window", "Expand List Top", 0) != 0)
-        SetListExpanded(true);
-    else
-        m_listMaximised = false;
+    m_treeListPane->Bar()->RestorePosition();
+    m_layout->Restore(ReadProfileInt("Main Window", "Expand List Top", 0) != 0,
+                      ReadProfileInt("Main Window", "Maximize List", 0) != 0,
+                      ReadProfileInt("Main Window", "Expand List Top", -1) != -1);
     if (ReadProfileInt("Main Window", "Splitter Hidden", 0) == 1)
         OnToggleFolderTree();
 }
@@ -832,19 +829,7 @@ void CKorvaneDlg::showEvent(QShowEvent* event)
         m_postInitWaits = false;
         QTimer::singleShot(0, this, [this] { OnPostInit(); });
     }
-    if (m_listSizeUnset) {
-        m_listSizeUnset = false;
-        // A window too low for the whole band and a useful list (a first start on a small screen)
-        // starts with the expanded list, as Ctrl+F9 gives it: New Location, Name Segment and Special
-        // make room for the list's rows. Stored at exit, the state is then the user's.
-        constexpr int kUsefulListRows = 10;
-        layout()->activate();
-        const int header =
-            !m_list->horizontalHeader()->isHidden() ? m_list->horizontalHeader()->sizeHint().height() : 0;
-        const int rows = (m_list->contentsRect().height() - header) / m_list->verticalHeader()->defaultSectionSize();
-        if (!m_listExpanded && rows < kUsefulListRows)
-            SetListExpanded(true);
-    }
+    m_layout->ChooseSizeOnFirstShow(*m_list);
     if (m_fitOnFirstShow) {
         m_fitOnFirstShow = false;
         FitFirstStartToScreen();
@@ -1612,95 +1597,52 @@ void CKorvaneDlg::OnToggleFolderTree()
         return;
     // Hiding: the bar remembers where it was and goes to the left edge, the list taking the tree's
     // room; showing: the bar comes back to that place.
-    const bool hide = !m_splitter->isHidden();
+    CxSplitterWnd* bar = m_treeListPane->Bar();
+    const bool hide = !bar->isHidden();
     if (hide) {
-        m_splitter->hide();
-        m_splitter->Collapse();
+        bar->hide();
+        bar->Collapse();
         m_tree->hide();
     } else {
         m_tree->show();
-        m_splitter->show();
-        m_splitter->RestorePosition();
+        bar->show();
+        bar->RestorePosition();
     }
-    if (m_listExpanded) {
-        m_caption->setVisible(!hide);
-        m_pathBar->setVisible(!hide);
-    }
+    m_layout->FollowTree(hide);
     WriteProfileInt("Main Window", "Splitter Hidden", hide ? 1 : 0);
 }
 
-void CKorvaneDlg::SetListExpanded(bool expand)
+int CKorvaneDlg::ListSizeState() const
 {
-    if (expand == m_listExpanded)
-        return;
-    m_listExpanded = expand;
-    if (!expand)
-        m_listMaximised = false;
-    ApplyListSize();
-}
-
-void CKorvaneDlg::ApplyListSize()
-{
-    // Expanded: the list takes the room of New Location, Name Segment and Special; maximised: of
-    // rows 1 and 2 as well. The caption and the path bar follow the tree's visibility.
-    for (QWidget* widget : m_band.expandedHidden)
-        widget->setVisible(!m_listExpanded);
-    m_band.rows12->setVisible(!(m_listExpanded && m_listMaximised));
-    if (m_listExpanded) {
-        m_band.row3Layout->addWidget(m_band.buttonBlock, 0, Qt::AlignBottom);
-        m_band.row4->hide();
-    } else {
-        m_band.row4Layout->addWidget(m_band.buttonBlock, 0, Qt::AlignBottom);
-        m_band.row4->show();
-    }
-    PlaceCaptionAndPathBar();
-    m_band.band->layout()->activate();
-    // The band's frame takes the band's new height now, not at a later layout pass.
-    m_band.frame->updateGeometry();
-    layout()->activate();
+    return m_layout->SizeState();
 }
 
 void CKorvaneDlg::OnExpandList()
 {
     if (RefuseWhileListing())
         return;
-    if (m_listExpanded && m_listMaximised)
-        SetListExpanded(false);
-    SetListExpanded(!m_listExpanded);
+    m_layout->ToggleExpanded();
 }
 
 void CKorvaneDlg::OnMaximizeList()
 {
     if (RefuseWhileListing())
         return;
-    if (m_listExpanded && !m_listMaximised)
-        SetListExpanded(false);
-    const bool expand = !m_listExpanded;
-    m_listMaximised = expand;
-    SetListExpanded(expand);
+    m_layout->ToggleMaximised();
 }
 
 void CKorvaneDlg::ToggleMaximisedList()
 {
     if (RefuseWhileListing())
         return;
-    if (!m_listExpanded) {
-        SetListExpanded(true);
-    } else if (!m_listMaximised) {
-        SetListExpanded(false);
-        m_listMaximised = true;
-        SetListExpanded(true);
+    if (m_layout->StepSize())
         OpenDetachedOnFirstMaximise();
-    } else {
-        SetListExpanded(false);
-    }
 }
 
 void CKorvaneDlg::OnExpandAddButton()
 {
-    m_addWidened = !m_addWidened;
-    WriteProfileInt("Main Window", "展开添加 (7)", m_addWidened ? 1 : 0);
-    SetAddPanelWidened(m_band, m_addWidened);
+    m_layout->SetAddWidened(!m_layout->IsAddWidened());
+    WriteProfileInt("Main Window", "展开添加 (7)", m_layout->IsAddWidened() ? 1 : 0);
 }
 
 void CKorvaneDlg::OnAutoRefreshButton()

@@ -35,6 +35,7 @@ class CInfoTip;
 class CMainWindowKeys;
 class ICancelSource;
 class CKvnStatusBar;
+class CListLayout;
 class CPictureViewer;
 class CRecomputeScheduler;
 class CSelectionBurst;
@@ -125,7 +126,7 @@ public:
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
     QString StatusText(int pane) const;
     /// The list's size state: 0 normal, 1 expanded, 2 maximised.
-    int ListSizeState() const { return m_listMaximised ? 2 : (m_listExpanded ? 1 : 0); }
+    int ListSizeState() const;
     /// A menu command by id (null when there is none).
     QAction* Command(int id) const { return m_commands.value(id); }
 
@@ -278,8 +279,6 @@ private:
     void OnTreeFolderSelected(const QString& folder);
     void OnPathEntered();
     void OnGoUp();
-    void SetListExpanded(bool expand);
-    void ApplyListSize();
     void ResetRowChanges(int row);
     /// Runs one rename-run command through the session with the options copied in and back; refused
     /// (with a message) while the session is busy.
@@ -299,11 +298,8 @@ private:
     CShellListCtrl* m_list = nullptr;
     CShellTreeCtrl* m_tree = nullptr;
     QLineEdit* m_pathBox = nullptr;
-    CxSplitterWnd* m_splitter = nullptr;
-    QWidget* m_pathBar = nullptr;
-    QWidget* m_caption = nullptr;
     CKvnStatusBar* m_statusBar = nullptr;
-    CriteriaBand m_band;
+    std::unique_ptr<CListLayout> m_layout;
     CSelectionBurst* m_selectionBurst = nullptr;
     CPictureViewer* m_viewer = nullptr;
     QMenu* m_viewMenu = nullptr;
@@ -313,16 +309,11 @@ private:
     std::function<int(QDialog&)> m_dialogRunner;
     QString m_settingsPath;
     bool m_ready = false;
-    bool m_listExpanded = false;
-    bool m_listMaximised = false;
-    /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
-    bool m_listSizeUnset = false;
     /// Start's deferred work (update question, picture viewer, detached window, list-size hint)
     /// waits for the window's first showing.
     bool m_postInitWaits = false;
     /// A first start (no stored placement): the first showing keeps the window on the screen.
     bool m_fitOnFirstShow = false;
-    bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;
     QElapsedTimer m_listingClock;
@@ -334,7 +325,7 @@ private:
     // ---- list and tree widgets, list context menu, clipboard and drops ----
 public:
     CShellTreeCtrl* Tree() const { return m_tree; }
-    CxSplitterWnd* Splitter() const { return m_splitter; }
+    CxSplitterWnd* Splitter() const;
     /// The text one format of the list's copy menu gives for the selected rows
     /// (CListClipboardCommands::CopyText).
     QString ListClipboardText(int format);
@@ -367,10 +358,6 @@ private:
 
     /// The tree, the bar and the list, wired to the window.
     QWidget* BuildTreeAndList();
-    /// The caption and the path bar across the window above the tree and the list; with the list
-    /// expanded, beside the tree's column above it (following the bar), the list reaching the top,
-    /// and hidden while the tree is.
-    void PlaceCaptionAndPathBar();
     /// The list's copy commands and the Help menu's tip and index entries.
     void AddListCommands(QMenu* help);
     void ApplyDrawOptions();

@@ -86,6 +86,11 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
+CxSplitterWnd* CKorvaneDlg::Splitter() const
+{
+    return m_treeListPane->Bar();
+}
+
 QWidget* CKorvaneDlg::BuildTreeAndList()
 {
     m_tree = new CShellTreeCtrl(this);
@@ -98,7 +103,6 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
     m_list->setSelectionModel(&m_session.Selection());
     delete own;
     m_treeListPane = new CTreeListPane(m_tree, m_list, DpiScaleSize(240), this);
-    m_splitter = m_treeListPane->Bar();
 
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!RefuseWhileListing())
@@ -238,25 +242,4 @@ void CKorvaneDlg::PlaceVersionLabel()
     m_logo = new CWindowLogo(pairs->parentWidget());
     connect(m_logo, &CWndImage::Clicked, this, [this] { LaunchSpecial(kCmdAbout); });
     row->insertWidget(at + 1, m_logo);
-}
-
-void CKorvaneDlg::PlaceCaptionAndPathBar()
-{
-    const bool beside = m_listExpanded;
-    if (beside != !m_treeListPane->Header().isEmpty()) {
-        if (beside) {
-            layout()->removeWidget(m_caption);
-            layout()->removeWidget(m_pathBar);
-            m_treeListPane->SetHeader({m_caption, m_pathBar});
-        } else {
-            m_treeListPane->SetHeader({});
-            auto* outer = static_cast<QBoxLayout*>(layout());
-            outer->insertWidget(outer->indexOf(m_treeListPane), m_caption);
-            outer->insertWidget(outer->indexOf(m_treeListPane), m_pathBar);
-        }
-    }
-    const bool shown = !(beside && m_tree->isHidden());
-    m_caption->setVisible(shown);
-    m_pathBar->setVisible(shown);
-    m_treeListPane->Arrange();
 }
