@@ -38,10 +38,18 @@ bool CSlowClickRename::eventFilter(QObject* watched, QEvent* event)
             m_justActivated = true;
         return false;
     }
-    if (event->type() == QEvent::MouseButtonDblClick)
+    if (event->type() == QEvent::MouseButtonDblClick) {
         m_timer->stop();
-    else if (event->type() == QEvent::MouseButtonPress)
+    } else if (event->type() == QEvent::MouseButtonPress) {
         OnListMousePress(*static_cast<QMouseEvent*>(event));
+    } else if (event->type() == QEvent::MouseMove && m_timer->isActive()) {
+        // The press has become a drag of the row: an editor opening under it would stay on the
+        // row's old place once the row has moved.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance())
+            m_timer->stop();
+    }
     return false;
 }
 
@@ -57,6 +65,7 @@ void CSlowClickRename::OnListMousePress(const QMouseEvent& event)
     if (!index.isValid() || index.column() != kColumnName || index.row() != row || m_session.Rows().IsItemFolder(row))
         return;
     m_row = row;
+    m_pressPoint = event.position().toPoint();
     m_timer->start(QApplication::doubleClickInterval());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 
@@ -12,7 +13,8 @@ class QWidget;
 
 /// The slow second click on the name of the one selected row: once the double-click time has
 /// passed without a second click, the row's name editor opens. The click that activates the window
-/// never does, nor does the first click of a double click, nor a click during a listing. Watches
+/// never does, nor does the first click of a double click, a press that goes on into a drag of the
+/// row, or a click during a listing. Watches
 /// the window and the list's viewport; a child of `window`. UI thread only.
 class CSlowClickRename final : public QObject
 {
@@ -37,5 +39,6 @@ private:
     const CRenameSession& m_session;
     QTimer* m_timer;
     int m_row = -1;
+    QPoint m_pressPoint;
     bool m_justActivated = false;
 };

@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
@@ -447,6 +448,19 @@ TEST_F(WholeWindowTest, ASlowSecondClickOnTheSelectedNameRenamesInPlace)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_FALSE(dlg->IsSlowClickPending());
+
+    // A slow second press that goes on into a drag of the row opens no editor under the drag.
+    SelectRows({RowOf(QStringLiteral("a.txt"))});
+    list->setFocus();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(dlg->IsSlowClickPending());
+    const QPoint away = cell.center() + QPoint(0, 2 * QApplication::startDragDistance());
+    QMouseEvent move(QEvent::MouseMove, QPointF(away), list->viewport()->mapToGlobal(QPointF(away)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_FALSE(dlg->IsSlowClickPending());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, away);
+    EXPECT_EQ(dlg->List()->LabelEditor(), nullptr);
 }
 
 TEST_F(WholeWindowTest, TheNameEditorEndsWithoutRenamingOnTabAndRenamesOnEnter)
