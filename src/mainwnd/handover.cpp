@@ -1,5 +1,5 @@
-// The hand-over of "/here:" paths, from the program's own command line or from a later start: the
-// folder to show, and the names selected once that folder's listing has finished.
+// The hand-over of "/here:" paths from a later start: the folder is listed with the filters that
+// show its files; the names to select wait in the window's CHandOverSelection for its listing.
 #include "mainwnd/korvanedlg.h"
 
 #include "filelist/filelistmodel.h"

@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -30,8 +29,6 @@ class CStatusPopup;
 class CFileListModel;
 class CEscapeWatch;
 class CFolderAccess;
-class CHelpTooltip;
-class CInfoTip;
 class CMainWindowKeys;
 class ICancelSource;
 class CKvnStatusBar;
@@ -41,7 +38,6 @@ class CRecomputeScheduler;
 class CSelectionBurst;
 class CShellTreeCtrl;
 class CSlowClickRename;
-class CSYRecentFileList;
 class CHelpCommands;
 class CRecentMenus;
 class IDesktopLauncher;
@@ -59,18 +55,18 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
-class QMouseEvent;
 class QItemSelection;
-class QRubberBand;
 class QPushButton;
-class QTimer;
 class QUrl;
 
 /// The program's one main window, run modally by the application object for the whole life of the
 /// program; when it closes, the program ends. It is a view on its rename session (the criteria, the
 /// engine, the rename run and the busy state): it binds the panels to the session's criteria value,
 /// keeps the options, the folder tree, the file list and the status bar, and turns every change of
-/// a criterion or of the selection into one scheduled recompute of the new names. UI thread only.
+/// a criterion or of the selection into one scheduled recompute of the new names. Parts of the
+/// window that keep state of their own are classes of their own beside it: the list's layout, its
+/// row drag and slow-click rename, the hints, the logo, the recent menus, the folder checks, the
+/// volume watch, the selection burst and the hand-over. UI thread only.
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
@@ -379,7 +375,7 @@ private:
     QMenu* m_copyMenu = nullptr;
     CWindowLogo* m_logo = nullptr;
 
-    // ---- hand-over, exit and recent lists ----
+    // ---- hand-over, exit, favourites and recent lists ----
 public:
     /// Loads the favourites file `path` (the application's recent-file menu), going to its stored
     /// folder, and reports it in pane 2: "Favourite <path> opened", or "... not found" in the alert
@@ -562,7 +558,7 @@ private:
     std::shared_ptr<IDesktopLauncher> m_launcher;
     CFolderAccess* m_folders = nullptr;
 
-    // ---- first-use hints and multi-entry editors ----
+    // ---- hints, multi-entry editors and help ----
 public:
     /// The balloon hint and the help tool-tips of the window's controls.
     CWindowHints& Hints() const { return *m_hints; }

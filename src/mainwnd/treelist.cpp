@@ -1,6 +1,6 @@
 // The main window's folder tree and file list: building and wiring the two widgets and the bar
-// between them, the list's drawing options, new and removed volumes, and the logo and version line
-// of the bottom row.
+// between them, the list's drawing options, reading the tree anew, and the version line and the
+// logo's place in the bottom row.
 
 #include "mainwnd/korvanedlg.h"
 
@@ -22,7 +22,6 @@
 #include "mainwnd/treelistpane.h"
 #include "mainwnd/volumewatch.h"
 #include "mainwnd/windowlogo.h"
-#include "platform/appfolders.h"
 #include "theme/themecolours.h"
 #include "theme/thememanager.h"
 #include "theme/wndimage.h"
@@ -31,11 +30,9 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -157,7 +154,7 @@ void CKorvaneDlg::ApplyDrawOptions()
     m_tree->setPalette(colours);
 }
 
-// ---- volumes ----
+// ---- reading the tree ----
 
 void CKorvaneDlg::OnRefreshTree()
 {

@@ -1,5 +1,5 @@
 // The main window's controls beyond the panels' plain ones: the browse buttons of the edits and
-// the path box, the in-place name editor and its slow second click, the help popup, the status
+// the path box, the in-place name editor, the help popup, the status
 // popup of a rename run, the skinned drop-down buttons, the menu images, and the commands of the
 // licence, the default font, the update question and Exit.
 
