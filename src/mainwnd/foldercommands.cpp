@@ -3,6 +3,7 @@
 // thread), and the items dropped on the file list.
 
 #include "mainwnd/korvanedlg.h"
+#include "session/recententrycommands.h"
 
 #include "app/filehelpers.h"
 #include "app/syrecentfilelist.h"
@@ -17,6 +18,7 @@
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/commandids.h"
 #include "mainwnd/criteriabinding.h"
+#include "mainwnd/folderaccess.h"
 #include "mainwnd/kvnstatusbar.h"
 #include "mainwnd/recomputescheduler.h"
 #include "platform/settingsstore.h"
@@ -46,48 +48,9 @@ QString CleanFolder(const QString& path)
 
 } // namespace
 
-void CKorvaneDlg::SetFolderCheck(FolderCheck check, int timeoutMs)
-{
-    m_folderCheck = std::move(check);
-    m_folderCheckTimeoutMs = std::max(1, timeoutMs);
-}
-
 void CKorvaneDlg::SetDesktopLauncher(std::shared_ptr<IDesktopLauncher> launcher)
 {
     m_launcher = std::move(launcher);
-}
-
-bool CKorvaneDlg::IsNetworkPath(const QString& path)
-{
-    // The kernel's mount table is read without asking any file system, so a dead server cannot
-    // hold this question itself.
-    return IsNetworkPath(path, NetworkMountPoints());
-}
-
-bool CKorvaneDlg::IsNetworkPath(const QString& path, const QSet<QString>& networkMounts)
-{
-    if (IsUncPath(path))
-        return true;
-    if (path.isEmpty())
-        return false;
-    const QString clean = QDir::cleanPath(path);
-    for (const QString& mount : networkMounts)
-        if (clean == mount || clean.startsWith(mount.endsWith(u'/') ? mount : mount + u'/'))
-            return true;
-    return false;
-}
-
-bool CKorvaneDlg::CheckFolder(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    FolderCheck check =
-        m_folderCheck ? m_folderCheck : FolderCheck([](const QString& folder) { return IsFolder(folder); });
-    // Any mount may hang (a dead server, a stuck file system in user space): the question is asked
-    // on a thread of its own. An answer within the quiet wait, the usual case, lets no other event
-    // in meanwhile; a later one is waited for with the window responsive, until the time-out.
-    constexpr int kQuietWaitMs = 100;
-    return RunWithTimeout<bool>([check, path] { return check(path); }, m_folderCheckTimeoutMs, false, kQuietWaitMs);
 }
 
 // ---- the folder tree's menu ----
@@ -190,56 +153,28 @@ void CKorvaneDlg::OnJumpToPath()
     const QString path = dialog.Path();
     // The tree falls back to the nearest folder above a path it cannot reach; that is no jump to
     // the path, so it is reported as a failure rather than as done.
-    const QString selected = CheckFolder(path) ? SelectTreeFolder(path) : QString();
+    const QString selected = m_folders->CheckFolder(path) ? SelectTreeFolder(path) : QString();
     if (selected.isEmpty() || CleanFolder(selected) != CleanFolder(path)) {
         SetStatusText(Tr("无法跳转到 ") + path, true);
         return;
     }
     SetStatusText(Tr("Jumped to ") + path, false);
-    m_recentFolders->Add(selected);
+    m_session.RecentEntries()->RecentFolderList().Add(selected);
 }
 
 bool CKorvaneDlg::SelectTreePath(const QString& path, bool select)
 {
     if (path.isEmpty())
         return false;
-    if (IsNetworkPath(path)) {
+    if (CFolderAccess::IsNetworkPath(path)) {
         // A network folder may not answer for a long while: the tree is not touched now, and the
         // queued go-to asks for it with a time-out once the window runs.
-        m_deferredGotoPath = path;
-        QMetaObject::invokeMethod(
-            this, [this] { OnGotoLastPath(); }, Qt::QueuedConnection);
+        m_folders->DeferGoTo(path);
         return false;
     }
-    if (!select && !CheckFolder(path))
+    if (!select && !m_folders->CheckFolder(path))
         return false;
     return !SelectTreeFolder(path).isEmpty();
-}
-
-void CKorvaneDlg::OnGotoLastPath()
-{
-    // The check below runs the event loop: a second go-to arriving meanwhile leaves the path to
-    // this one.
-    if (m_gotoPathRunning || m_deferredGotoPath.isEmpty())
-        return;
-    m_gotoPathRunning = true;
-    const QString path = m_deferredGotoPath;
-    repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool reached = CheckFolder(path);
-    QApplication::restoreOverrideCursor();
-    if (reached) {
-        m_pathBox->setText(path);
-        OnPathEntered();
-        // Stored only once reached, so that a server that is gone is not tried again next start.
-        CSYRegKey key;
-        if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Settings"))) == kRegSuccess)
-            key.WriteString(QStringLiteral("last_path_selected"), path);
-    } else {
-        SetStatusText(Tr("无法访问文件夹：%1").arg(path), true);
-    }
-    m_deferredGotoPath.clear();
-    m_gotoPathRunning = false;
 }
 
 // ---- dropped items ----

@@ -1,5 +1,5 @@
-// The hand-over of "/here:" paths, from the program's own command line or from a later start: the
-// folder to show, and the names selected once that folder's listing has finished.
+// The hand-over of "/here:" paths from a later start: the folder is listed with the filters that
+// show its files; the names to select wait in the window's CHandOverSelection for its listing.
 #include "mainwnd/korvanedlg.h"
 
 #include "filelist/filelistmodel.h"
@@ -22,18 +22,6 @@ namespace
 /// How often a hand-over that has to wait looks again, in milliseconds.
 constexpr int kHandOverRetryMs = 100;
 
-/// Whether two texts name one folder (links and "." or ".." parts resolved where the folder exists).
-bool SameFolder(const QString& first, const QString& second)
-{
-    if (first.isEmpty() || second.isEmpty())
-        return false;
-    const QString a = QFileInfo(first).canonicalFilePath();
-    const QString b = QFileInfo(second).canonicalFilePath();
-    if (!a.isEmpty() && !b.isEmpty())
-        return a == b;
-    return QDir::cleanPath(first) == QDir::cleanPath(second);
-}
-
 /// A folder whose items can be listed: it exists and may be read and entered.
 bool IsListableFolder(const QString& folder)
 {
@@ -42,51 +30,6 @@ bool IsListableFolder(const QString& folder)
 }
 
 } // namespace
-
-void CKorvaneDlg::ParseHandOverPaths(const QStringList& arguments, QString& folder)
-{
-    ClearHandOverList();
-    const QStringList paths = ParseHereArguments(arguments);
-    if (paths.isEmpty())
-        return;
-    const QFileInfo first(paths.first());
-    // One folder is shown itself; its own name is no item of it, so nothing waits to be selected.
-    if (paths.size() == 1 && first.isDir()) {
-        folder = first.absoluteFilePath();
-        return;
-    }
-    folder = first.absolutePath();
-    m_handOverFolder = folder;
-    for (const QString& path : paths)
-        m_handOverNames << QFileInfo(path).fileName();
-}
-
-void CKorvaneDlg::ClearHandOverList()
-{
-    m_handOverNames.clear();
-    m_handOverFolder.clear();
-}
-
-void CKorvaneDlg::OnListingStarts(const QString& folder)
-{
-    if (!m_handOverNames.isEmpty() && !SameFolder(folder, m_handOverFolder))
-        ClearHandOverList();
-}
-
-void CKorvaneDlg::SelectHandOverItems()
-{
-    // A listing of another folder that ends (one stopped for the hand-over's own) leaves the names
-    // waiting for their folder.
-    if (m_handOverNames.isEmpty() || !SameFolder(m_session.CurrentFolder(), m_handOverFolder))
-        return;
-    const QList<int> rows = Model().FindItemsByName(m_handOverNames, false, false);
-    ClearHandOverList();
-    QItemSelection selection;
-    for (const int row : rows)
-        selection.select(Model().index(row, 0), Model().index(row, Model().columnCount() - 1));
-    m_list->selectionModel()->select(selection, QItemSelectionModel::Select);
-    m_list->setFocus();
-}
 
 void CKorvaneDlg::OnHandOver(const QStringList& arguments)
 {
@@ -102,7 +45,7 @@ void CKorvaneDlg::OnHandOver(const QStringList& arguments)
         }
     }
     QString folder;
-    ParseHandOverPaths(arguments, folder);
+    m_handOver.Parse(arguments, folder);
     // Only the "/here:" form is acted upon: a plain path or a favourites file given to a second
     // start changes nothing here.
     const QStringList paths = ParseHereArguments(arguments);
@@ -111,7 +54,7 @@ void CKorvaneDlg::OnHandOver(const QStringList& arguments)
     // A relative path handed over by another process means nothing in this one's folder.
     if (QDir::isRelativePath(paths.first()) || !IsListableFolder(folder)) {
         // Its names must never select the items of a folder listed later.
-        ClearHandOverList();
+        m_handOver.Clear();
         SetStatusText(tr("找不到文件夹：%1").arg(QDir::isRelativePath(paths.first()) ? paths.first() : folder), true);
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/renameinterfaces.h"
 #include "mainwnd/commandids.h"
 #include "mainwnd/controlids.h"
+#include "mainwnd/windowlogo.h"
 #include "session/helpcommands.h"
 #include "theme/darkmode.h"
 #include "theme/thememanager.h"
@@ -66,7 +67,10 @@ void CKorvaneDlg::SwitchTheme(bool followDesktop, bool dark)
 
 void CKorvaneDlg::ApplyLogoSettings()
 {
-    ApplyLogoSettings(true);
+    if (m_logo == nullptr)
+        return;
+    m_logo->ApplySettings();
+    UpdateBottomRow();
 }
 
 bool CKorvaneDlg::OpenHelp(const QString& topic)

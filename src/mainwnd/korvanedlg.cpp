@@ -29,14 +29,20 @@
 #include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
 #include "mainwnd/detachedcriteriawnd.h"
+#include "mainwnd/folderaccess.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/kvnstatusbar.h"
+#include "mainwnd/listlayout.h"
+#include "mainwnd/recentmenus.h"
 #include "mainwnd/recomputescheduler.h"
+#include "mainwnd/selectionburst.h"
 #include "mainwnd/treelistpane.h"
+#include "mainwnd/windowhints.h"
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
 #include "script/ui/javascriptdialog.h"
+#include "session/recententrycommands.h"
 #include "session/renamecommands.h"
 #include "theme/buttonst.h"
 #include "theme/themecolours.h"
@@ -206,61 +212,6 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
-/// The window as the favourites commands see it: the panels' criteria, the folder tree, pane 1,
-/// the title, the Revert button and the file dialogs.
-class CKorvaneDlg::FavouritesView final : public IFavouriteWindow
-{
-public:
-    explicit FavouritesView(CKorvaneDlg& dlg)
-        : m_dlg(dlg)
-    {}
-    KorvaneCriteria CurrentCriteria() override { return m_dlg.m_session.Criteria(); }
-    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override
-    {
-        m_dlg.SetCriteria(criteria);
-        if (fromFile && m_dlg.m_detached)
-            m_dlg.m_detached->HideInactivePanels();
-    }
-    bool StoreFavouritePathnames() const override { return m_dlg.m_options.storeFavouritePathnames != 0; }
-    QString SelectedFolder() const override { return m_dlg.m_tree->SelectedFolder(); }
-    void SelectStoredFolder(const QString& folder) override { m_dlg.m_tree->SelectPath(folder); }
-    void SetFavouriteStatusText(const QString& text) override
-    {
-        m_dlg.m_statusBar->SetPaneText(1, text);
-        m_dlg.UpdateStatusIndicators();
-    }
-    void SetStatusText(const QString& text, bool flash) override { m_dlg.SetStatusText(text, flash); }
-    void SetWindowTitle(const QString& title) override
-    {
-        m_dlg.setWindowTitle(title);
-        m_dlg.UpdateRevertCommand();
-    }
-    void EnableRevertButton() override
-    {
-        if (auto* button = m_dlg.findChild<QPushButton*>(Id(kIdRevertButton)))
-            button->setEnabled(true);
-    }
-    QString AskOpenFavourite(const QString& initialPath) override
-    {
-        const CModalDialogGuard guard;
-        return QFileDialog::getOpenFileName(&m_dlg, QString(), initialPath,
-                                            QString::fromUtf8(CFavouriteCommands::kFileFilter));
-    }
-    QString AskSaveFavourite(const QString& initialPath) override
-    {
-        const CModalDialogGuard guard;
-        QFileDialog dialog(&m_dlg, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
-    }
-    void ShowError(const QString& message) override { m_dlg.ShowAppMessageBox(message, MessageBoxFlags::kIconError); }
-
-private:
-    CKorvaneDlg& m_dlg;
-};
-
 CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     : QDialog(parent)
     , m_session(std::move(services))
@@ -274,6 +225,20 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
 
+    m_folders = new CFolderAccess(
+        *this,
+        [this](const QString& folder) {
+            m_pathBox->setText(folder);
+            OnPathEntered();
+        },
+        [this](const QString& text) { SetStatusText(text, true); });
+    m_recentMenus = new CRecentMenus(
+        *this, m_session,
+        [this](const QString& folder) {
+            m_pathBox->setText(folder);
+            OnPathEntered();
+        },
+        [this](QDialog& dialog) { return RunDialog(dialog); });
     BuildWindow();
     InstallKeyboard();
     m_renameUi = std::make_unique<RenameUi>(*this);
@@ -284,13 +249,8 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     if (m_session.CancelSource() == nullptr)
         m_session.SetCancelSource(m_escapeWatch);
 
-    m_shortcuts = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
-    m_recentFolders =
-        std::make_unique<CSYRecentFileList>(QStringLiteral("Recent Folders"), QStringLiteral("Folder%d"), 10);
-    m_shortcuts->ReadList();
-    m_recentFolders->ReadList();
-    m_favouritesView = std::make_unique<FavouritesView>(*this);
-    m_session.SetFavouriteView(*m_favouritesView, m_shortcuts.get());
+    m_session.SetRecentEntryView(*m_recentMenus);
+    m_session.SetFavouriteView(*this, &m_session.RecentEntries()->QuickAccessList());
     connect(&m_session, &CRenameSession::NamesRecomputed, this, &CKorvaneDlg::ShowRecomputeOutcome);
     connect(&m_session, &CRenameSession::CriteriaUpdated, this, [this] { m_binding->ShowValue(); });
     connect(&m_session, &CRenameSession::ListAgainWanted, this, [this] { StartFolderScan(); });
@@ -301,7 +261,14 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
     // A recompute refused while a run or a list-wide operation went on is made up for at its end.
     connect(&m_session, &CRenameSession::RecomputeWanted, this, [this] { m_recompute->Request(); });
     ConnectPanels();
-    SetUpHints();
+    // A click on the pairs indicator opens the pairs, or the help while there are none.
+    if (auto* pairs = findChild<QWidget*>(Id(kIdRenamePairsIndicator))) {
+        pairs->setProperty("command", kIdRenamePairsIndicator);
+        pairs->installEventFilter(this);
+    }
+    m_hints = std::make_unique<CWindowHints>(*this, m_session, [this] { return m_detached.get(); });
+    AddCommand(nullptr, kCmdHelpWindowsProperties, QString(), {}, [this] { OnHelpWindowsProperties(); });
+    AddCommand(nullptr, kCmdHelpExifProperties, QString(), {}, [this] { OnHelpExifProperties(); });
 
     connect(&Model(), &CFileListModel::ScanProgress, this, &CKorvaneDlg::OnScanProgress);
     // A listing stopped for another folder ends too: the tree may look into its folder again.
@@ -326,9 +293,6 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
             action->setEnabled(id == kCmdLargerFont    ? m_fontZoom < 3
                                : id == kCmdSmallerFont ? m_fontZoom >= -1
                                                        : m_fontZoom != 0);
-    m_selectionTimer = new QTimer(this);
-    m_selectionTimer->setSingleShot(true);
-    m_selectionTimer->setInterval(100);
     m_viewer = new CPictureViewer(this);
     connect(m_viewer, &CPictureViewer::Closed, this, [this] { m_options.displayPictureViewer = 0; });
     AddCommand(m_viewMenu, kCmdShowPictureViewer, Tr("显示图片查看器(&V)\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W),
@@ -336,16 +300,18 @@ CKorvaneDlg::CKorvaneDlg(SessionServices services, QWidget* parent)
                    m_options.displayPictureViewer = m_options.displayPictureViewer != 0 ? 0 : 1;
                    m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
                });
-    connect(m_selectionTimer, &QTimer::timeout, this, [this] {
-        m_selectionBurst.invalidate();
-        m_selectingTextShown = false;
-        UpdateItemCounts();
-        // The viewer shows the one selected item; with none or several it shows nothing.
-        const QItemSelection selection = m_list->selectionModel()->selection();
-        const bool one = selection.size() == 1 && selection.first().height() == 1;
-        m_viewer->ShowPicture(one ? Model().GetItemPath(selection.first().top()) : QString());
-        m_session.CriterionEdited();
-    });
+    m_selectionBurst =
+        new CSelectionBurst([this](const QString& text) { SetStatusText(text, false); },
+                            [this] {
+                                UpdateItemCounts();
+                                // The viewer shows the one selected item; with none
+                                // or several it shows nothing.
+                                const QItemSelection selection = m_list->selectionModel()->selection();
+                                const bool one = selection.size() == 1 && selection.first().height() == 1;
+                                m_viewer->ShowPicture(one ? Model().GetItemPath(selection.first().top()) : QString());
+                                m_session.CriterionEdited();
+                            },
+                            this);
     UpdateSpecialStatus();
     UpdateItemCounts();
     AddAcceleratorCommands();
@@ -382,38 +348,38 @@ void CKorvaneDlg::BuildWindow()
     captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
     caption->setFont(captionFont);
     caption->setContentsMargins(8, 4, 8, 4);
-    m_caption = caption;
     outer->addWidget(caption);
 
-    m_pathBar = new QWidget(this);
-    auto* pathLayout = new QHBoxLayout(m_pathBar);
+    auto* pathBar = new QWidget(this);
+    auto* pathLayout = new QHBoxLayout(pathBar);
     pathLayout->setContentsMargins(4, 2, 4, 2);
     pathLayout->setSpacing(3);
-    auto* up = new QToolButton(m_pathBar);
+    auto* up = new QToolButton(pathBar);
     up->setObjectName(Id(kIdUpButton));
     up->setArrowType(Qt::UpArrow);
     pathLayout->addWidget(up);
-    m_pathBox = new CFileEditCtrl(m_pathBar);
+    m_pathBox = new CFileEditCtrl(pathBar);
     m_pathBox->setObjectName(Id(kIdPathBox));
     pathLayout->addWidget(m_pathBox, 1);
-    auto* recent = new CButtonST(QStringLiteral("▾"), m_pathBar);
+    auto* recent = new CButtonST(QStringLiteral("▾"), pathBar);
     recent->setObjectName(Id(kIdRecentFoldersButton));
     recent->setFocusPolicy(Qt::NoFocus);
     pathLayout->addWidget(recent);
     for (const int id : {kIdSelectAllButton, kIdClearListButton}) {
-        auto* button = new QToolButton(m_pathBar);
+        auto* button = new QToolButton(pathBar);
         button->setObjectName(Id(id));
         button->setText(id == kIdSelectAllButton ? QStringLiteral("✓") : QStringLiteral("✕"));
         button->setToolTip(id == kIdSelectAllButton ? Tr("全选") : Tr("清除"));
         pathLayout->addWidget(button);
     }
-    outer->addWidget(m_pathBar);
+    outer->addWidget(pathBar);
 
     // Tree and list with the splitter bar between them.
     outer->addWidget(BuildTreeAndList(), 1);
 
-    m_band = BuildCriteriaBand(this);
-    outer->addWidget(m_band.frame);
+    const CriteriaBand band = BuildCriteriaBand(this);
+    outer->addWidget(band.frame);
+    m_layout = std::make_unique<CListLayout>(*this, band, caption, pathBar, *m_treeListPane, *m_tree);
     PlaceVersionLabel();
 
     auto* bottom = new QLabel(Tr("<a href=\"about\">Korvane</a> — 批量重命名文件和文件夹"), this);
@@ -462,7 +428,7 @@ void CKorvaneDlg::BuildMenu(QMenuBar* menuBar)
     AddCommand(file, kCmdFileSave, Tr("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { m_session.Favourites()->OnFileSave(); });
     AddCommand(file, kCmdFileSaveAs, Tr("另存为(&A)..."), {}, [this] { m_session.Favourites()->OnFileSaveAs(); });
-    AddRecentFilesMenu(file);
+    m_recentMenus->AddRecentFilesMenu(file);
     file->addSeparator();
     AddCommand(file, kCmdRename, Tr("重命名(&F)\tCtrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRename(); });
     AddCommand(file, kCmdPreview, Tr("预览(&P)"), {}, [this] { OnPreview(); });
@@ -602,8 +568,8 @@ void CKorvaneDlg::ConnectPanels()
     ConnectButton(kIdWidenAddButton, [this] { OnExpandAddButton(); });
     ConnectButton(kIdDetachButton, [this] { LaunchSpecial(kIdDetachButton); });
     ConnectButton(kIdRenamingHelpButton, [this] { LaunchSpecial(kIdRenamingHelpButton); });
-    BuildQuickAccessMenu();
-    BuildRecentFoldersMenu();
+    m_recentMenus->BuildQuickAccessMenu();
+    m_recentMenus->BuildRecentFoldersMenu();
 
     // Clicks on a Special feature's title, icon, "状态:" caption or status open its dialog.
     const std::pair<int, int> featureLabels[] = {
@@ -687,15 +653,14 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     if (!ini.LastError().isEmpty())
         SetStatusText(ini.LastError(), true);
     m_session.SetAutoRefresh(ReadProfileInt("Settings", "AutoRefresh", 1) != 0);
-    m_addWidened = ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0;
-    SetAddPanelWidened(m_band, m_addWidened);
+    m_layout->SetAddWidened(ReadProfileInt("Main Window", "展开添加 (7)", 0) != 0);
     ApplyOptionsToList();
     m_session.Favourites()->SetCurrentPath(m_options.favouritePath);
 
     // The command line: a folder, a favourites file, "/f file" or "/here:" paths.
     bool favouriteLoaded = false;
     QString folder;
-    ParseHandOverPaths(arguments, folder);
+    m_handOver.Parse(arguments, folder);
     if (folder.isEmpty() && !arguments.isEmpty()) {
         const QString argument = ParseFileArgument(arguments.join(u' '));
         const QFileInfo info(argument);
@@ -722,9 +687,9 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
         folder = ReadProfileString("Settings", "last_path_selected");
         WriteProfileString("Settings", "last_path_selected", QString());
         // A network folder is gone to later, when it answers; the home folder is listed meanwhile.
-        if (IsNetworkPath(folder))
+        if (CFolderAccess::IsNetworkPath(folder))
             SelectTreePath(folder, false);
-        if (IsNetworkPath(folder) || !QFileInfo(folder).isDir())
+        if (CFolderAccess::IsNetworkPath(folder) || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
     }
     Model().SetSortColumn(m_options.sortColumn, m_options.sortDir != 0, false, false);
@@ -733,7 +698,7 @@ void CKorvaneDlg::Start(const QStringList& startArguments)
     RenumberCriteriaTitles();
     UpdatePanelHighlights();
     RestoreLayout();
-    ApplyLogoSettings(true);
+    ApplyLogoSettings();
     findChild<QPushButton*>(Id(kIdAutoRefreshButton))
         ->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
 
@@ -824,11 +789,12 @@ bool CKorvaneDlg::SaveSettings()
 
 void CKorvaneDlg::SaveLayout()
 {
-    WriteProfileInt("Main Window", "Expand List Top", m_listExpanded ? 1 : 0);
-    WriteProfileInt("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
-    WriteProfileInt("Main Window", "Splitter Hidden", m_splitter->isHidden() ? 1 : 0);
-    if (!m_splitter->isHidden() && m_splitter->Position() > 0)
-        WriteProfileInt("Main Window", "Splitter Left", m_splitter->Position());
+    WriteProfileInt("Main Window", "Expand List Top", m_layout->IsExpanded() ? 1 : 0);
+    WriteProfileInt("Main Window", "Maximize List", m_layout->IsMaximised() ? 1 : 0);
+    const CxSplitterWnd* bar = m_treeListPane->Bar();
+    WriteProfileInt("Main Window", "Splitter Hidden", bar->isHidden() ? 1 : 0);
+    if (!bar->isHidden() && bar->Position() > 0)
+        WriteProfileInt("Main Window", "Splitter Left", bar->Position());
     WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     WriteProfileString("Main Window", "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
     const QString folder = m_tree->SelectedFolder();
@@ -853,14 +819,10 @@ void CKorvaneDlg::RestoreLayout()
     // The bar stays inside the window: a position saved on a wider window is clamped.
     layout()->activate();
     m_treeListPane->Arrange();
-    m_splitter->RestorePosition();
-    m_listMaximised = ReadProfileInt("Main Window", "Maximize List", 0) != 0;
-    m_listSizeUnset = ReadProfileInt("Main Window", "Expand List Top", -1) == -1;
-    m_listExpanded = false;
-    if (ReadProfileInt("Main Window", "Expand List Top", 0) != 0)
-        SetListExpanded(true);
-    else
-        m_listMaximised = false;
+    m_treeListPane->Bar()->RestorePosition();
+    m_layout->Restore(ReadProfileInt("Main Window", "Expand List Top", 0) != 0,
+                      ReadProfileInt("Main Window", "Maximize List", 0) != 0,
+                      ReadProfileInt("Main Window", "Expand List Top", -1) != -1);
     if (ReadProfileInt("Main Window", "Splitter Hidden", 0) == 1)
         OnToggleFolderTree();
 }
@@ -872,19 +834,7 @@ void CKorvaneDlg::showEvent(QShowEvent* event)
         m_postInitWaits = false;
         QTimer::singleShot(0, this, [this] { OnPostInit(); });
     }
-    if (m_listSizeUnset) {
-        m_listSizeUnset = false;
-        // A window too low for the whole band and a useful list (a first start on a small screen)
-        // starts with the expanded list, as Ctrl+F9 gives it: New Location, Name Segment and Special
-        // make room for the list's rows. Stored at exit, the state is then the user's.
-        constexpr int kUsefulListRows = 10;
-        layout()->activate();
-        const int header =
-            !m_list->horizontalHeader()->isHidden() ? m_list->horizontalHeader()->sizeHint().height() : 0;
-        const int rows = (m_list->contentsRect().height() - header) / m_list->verticalHeader()->defaultSectionSize();
-        if (!m_listExpanded && rows < kUsefulListRows)
-            SetListExpanded(true);
-    }
+    m_layout->ChooseSizeOnFirstShow(*m_list);
     if (m_fitOnFirstShow) {
         m_fitOnFirstShow = false;
         FitFirstStartToScreen();
@@ -1420,7 +1370,7 @@ void CKorvaneDlg::ShowRecomputeOutcome(const RecomputeOutcome& outcome)
     m_recompute->DropQueued();
     if (outcome.status == RecomputeStatus::AutoRefreshOff) {
         if (!outcome.autoRefreshWarning.isEmpty())
-            ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
+            m_hints->ShowInfoTip(outcome.autoRefreshWarning, findChild<QWidget*>(Id(kIdAutoRefreshButton)), 100, false);
         UpdateItemCounts();
         return;
     }
@@ -1433,8 +1383,7 @@ void CKorvaneDlg::ShowRecomputeOutcome(const RecomputeOutcome& outcome)
     if (outcome.cancelled) {
         // Escape stopped the computation: the half-computed selection is given up.
         QTimer::singleShot(200, this, [this] {
-            m_selectionBurst.invalidate();
-            m_selectingTextShown = false;
+            m_selectionBurst->Forget();
             ShowAppMessageBox(Tr("选择已取消。"), MessageBoxFlags::kOk);
             SelectNone();
         });
@@ -1459,9 +1408,7 @@ void CKorvaneDlg::OnSelectionChanged(const QItemSelection& selected, const QItem
             if (Model().HasItemChanges(row) && !m_list->selectionModel()->isRowSelected(row, {}))
                 ResetRowChanges(row);
     m_recompute->Request();
-    NoteSelectionBurst();
-    if (!m_selectionTimer->isActive())
-        m_selectionTimer->start();
+    m_selectionBurst->Note();
 }
 
 // ---- listing ----
@@ -1473,7 +1420,7 @@ void CKorvaneDlg::StartFolderScan(const QString& folder)
         path = m_tree->SelectedFolder();
     if (path.isEmpty())
         path = m_pathBox->text().trimmed();
-    if (!CheckFolder(path))
+    if (!m_folders->CheckFolder(path))
         return;
     m_pathBox->setText(path);
     UpdateListingOptions();
@@ -1494,7 +1441,7 @@ void CKorvaneDlg::UpdateListingOptions()
 
 void CKorvaneDlg::OnListingStarted(const QString& folder)
 {
-    OnListingStarts(folder);
+    m_handOver.OnListingStarts(folder);
     m_pathBox->setText(folder);
     m_listingClock.start();
     m_statusBar->SetBusy(false);
@@ -1517,7 +1464,8 @@ void CKorvaneDlg::OnScanFinished(bool stopped)
     m_statusBar->SetBusy(false);
     UpdateItemCounts();
     SetStatusText(stopped ? Tr("Scan aborted - list may be incomplete") : m_session.CurrentFolder(), false);
-    SelectHandOverItems();
+    if (m_handOver.SelectItems(m_session.CurrentFolder(), Model(), *m_list->selectionModel()))
+        m_list->setFocus();
     if (m_options.autoSelectEntries != 0)
         SelectAll();
     // A folder that could not be read is said so, not shown as an empty folder.
@@ -1537,11 +1485,11 @@ void CKorvaneDlg::OnTreeFolderSelected(const QString& folder)
 void CKorvaneDlg::OnPathEntered()
 {
     const QString path = m_pathBox->text().trimmed();
-    if (!CheckFolder(path)) {
+    if (!m_folders->CheckFolder(path)) {
         SetStatusText(Tr("找不到文件夹：%1").arg(path), true);
         return;
     }
-    m_recentFolders->Add(path);
+    m_session.RecentEntries()->RecentFolderList().Add(path);
     // The tree reads a folder again when it was read before the typed folder was made; a folder it
     // still cannot reach (a hidden one) is listed as typed, never the folder above it instead.
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -1654,106 +1602,127 @@ void CKorvaneDlg::OnToggleFolderTree()
         return;
     // Hiding: the bar remembers where it was and goes to the left edge, the list taking the tree's
     // room; showing: the bar comes back to that place.
-    const bool hide = !m_splitter->isHidden();
+    CxSplitterWnd* bar = m_treeListPane->Bar();
+    const bool hide = !bar->isHidden();
     if (hide) {
-        m_splitter->hide();
-        m_splitter->Collapse();
+        bar->hide();
+        bar->Collapse();
         m_tree->hide();
     } else {
         m_tree->show();
-        m_splitter->show();
-        m_splitter->RestorePosition();
+        bar->show();
+        bar->RestorePosition();
     }
-    if (m_listExpanded) {
-        m_caption->setVisible(!hide);
-        m_pathBar->setVisible(!hide);
-    }
+    m_layout->FollowTree(hide);
     WriteProfileInt("Main Window", "Splitter Hidden", hide ? 1 : 0);
 }
 
-void CKorvaneDlg::SetListExpanded(bool expand)
+int CKorvaneDlg::ListSizeState() const
 {
-    if (expand == m_listExpanded)
-        return;
-    m_listExpanded = expand;
-    if (!expand)
-        m_listMaximised = false;
-    ApplyListSize();
-}
-
-void CKorvaneDlg::ApplyListSize()
-{
-    // Expanded: the list takes the room of New Location, Name Segment and Special; maximised: of
-    // rows 1 and 2 as well. The caption and the path bar follow the tree's visibility.
-    for (QWidget* widget : m_band.expandedHidden)
-        widget->setVisible(!m_listExpanded);
-    m_band.rows12->setVisible(!(m_listExpanded && m_listMaximised));
-    if (m_listExpanded) {
-        m_band.row3Layout->addWidget(m_band.buttonBlock, 0, Qt::AlignBottom);
-        m_band.row4->hide();
-    } else {
-        m_band.row4Layout->addWidget(m_band.buttonBlock, 0, Qt::AlignBottom);
-        m_band.row4->show();
-    }
-    PlaceCaptionAndPathBar();
-    m_band.band->layout()->activate();
-    // The band's frame takes the band's new height now, not at a later layout pass.
-    m_band.frame->updateGeometry();
-    layout()->activate();
+    return m_layout->SizeState();
 }
 
 void CKorvaneDlg::OnExpandList()
 {
     if (RefuseWhileListing())
         return;
-    if (m_listExpanded && m_listMaximised)
-        SetListExpanded(false);
-    SetListExpanded(!m_listExpanded);
+    m_layout->ToggleExpanded();
 }
 
 void CKorvaneDlg::OnMaximizeList()
 {
     if (RefuseWhileListing())
         return;
-    if (m_listExpanded && !m_listMaximised)
-        SetListExpanded(false);
-    const bool expand = !m_listExpanded;
-    m_listMaximised = expand;
-    SetListExpanded(expand);
+    m_layout->ToggleMaximised();
 }
 
 void CKorvaneDlg::ToggleMaximisedList()
 {
     if (RefuseWhileListing())
         return;
-    if (!m_listExpanded) {
-        SetListExpanded(true);
-    } else if (!m_listMaximised) {
-        SetListExpanded(false);
-        m_listMaximised = true;
-        SetListExpanded(true);
+    if (m_layout->StepSize())
         OpenDetachedOnFirstMaximise();
-    } else {
-        SetListExpanded(false);
-    }
 }
 
 void CKorvaneDlg::OnExpandAddButton()
 {
-    m_addWidened = !m_addWidened;
-    WriteProfileInt("Main Window", "展开添加 (7)", m_addWidened ? 1 : 0);
-    SetAddPanelWidened(m_band, m_addWidened);
+    m_layout->SetAddWidened(!m_layout->IsAddWidened());
+    WriteProfileInt("Main Window", "展开添加 (7)", m_layout->IsAddWidened() ? 1 : 0);
 }
 
 void CKorvaneDlg::OnAutoRefreshButton()
 {
     m_session.SetAutoRefresh(!m_session.IsAutoRefresh());
     if (m_session.IsAutoRefresh()) {
-        HideInfoTip();
+        m_hints->HideInfoTip();
         m_recompute->Request();
     }
     m_session.CriterionEdited();
     WriteProfileInt("Settings", "AutoRefresh", m_session.IsAutoRefresh() ? 1 : 0);
     if (auto* button = findChild<QPushButton*>(Id(kIdAutoRefreshButton)))
         button->setText(m_session.IsAutoRefresh() ? Tr("自动刷新：开") : Tr("自动刷新：关"));
+}
+
+// ---- the favourites commands' view ----
+
+void CKorvaneDlg::ShowCriteria(const KorvaneCriteria& criteria, bool fromFile)
+{
+    SetCriteria(criteria);
+    if (fromFile && m_detached)
+        m_detached->HideInactivePanels();
+}
+
+QString CKorvaneDlg::SelectedFolder() const
+{
+    return m_tree->SelectedFolder();
+}
+
+void CKorvaneDlg::SelectStoredFolder(const QString& folder)
+{
+    m_tree->SelectPath(folder);
+}
+
+void CKorvaneDlg::SetFavouriteStatusText(const QString& text)
+{
+    m_statusBar->SetPaneText(1, text);
+    UpdateStatusIndicators();
+}
+
+void CKorvaneDlg::SetWindowTitle(const QString& title)
+{
+    setWindowTitle(title);
+    UpdateRevertCommand();
+}
+
+void CKorvaneDlg::EnableRevertButton()
+{
+    if (auto* button = findChild<QPushButton*>(Id(kIdRevertButton)))
+        button->setEnabled(true);
+}
+
+QString CKorvaneDlg::AskOpenFavourite(const QString& initialPath)
+{
+    const CModalDialogGuard guard;
+    return QFileDialog::getOpenFileName(this, QString(), initialPath,
+                                        QString::fromUtf8(CFavouriteCommands::kFileFilter));
+}
+
+QString CKorvaneDlg::AskSaveFavourite(const QString& initialPath)
+{
+    const CModalDialogGuard guard;
+    QFileDialog dialog(this, QString(), initialPath, QString::fromUtf8(CFavouriteCommands::kFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromUtf8(CFavouriteCommands::kExtension));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+void CKorvaneDlg::ShowError(const QString& message)
+{
+    ShowAppMessageBox(message, MessageBoxFlags::kIconError);
+}
+
+void CKorvaneDlg::OnLoadFavourite(const QString& path)
+{
+    m_session.Favourites()->OnLoadFavourite(path);
 }

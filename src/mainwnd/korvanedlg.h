@@ -5,6 +5,7 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedhost.h"
+#include "mainwnd/handoverselection.h"
 #include "mainwnd/mainwindowoptions.h"
 #include "session/helpcommands.h"
 #include "session/renamecommands.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -28,20 +28,23 @@ class CDialogStatus;
 class CStatusPopup;
 class CFileListModel;
 class CEscapeWatch;
-class CHelpTooltip;
-class CInfoTip;
+class CFolderAccess;
 class CMainWindowKeys;
 class ICancelSource;
 class CKvnStatusBar;
+class CListLayout;
 class CPictureViewer;
 class CRecomputeScheduler;
+class CSelectionBurst;
 class CShellTreeCtrl;
-class CSYRecentFileList;
+class CSlowClickRename;
 class CHelpCommands;
-class CRecentEntryCommands;
+class CRecentMenus;
 class IDesktopLauncher;
 class CTreeListPane;
-class CWndImage;
+class CVolumeWatch;
+class CWindowHints;
+class CWindowLogo;
 class CXHTMLStaticKVN;
 class CZoom;
 class CxSplitterWnd;
@@ -52,18 +55,18 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
-class QMouseEvent;
 class QItemSelection;
-class QRubberBand;
 class QPushButton;
-class QTimer;
 class QUrl;
 
 /// The program's one main window, run modally by the application object for the whole life of the
 /// program; when it closes, the program ends. It is a view on its rename session (the criteria, the
 /// engine, the rename run and the busy state): it binds the panels to the session's criteria value,
 /// keeps the options, the folder tree, the file list and the status bar, and turns every change of
-/// a criterion or of the selection into one scheduled recompute of the new names. UI thread only.
+/// a criterion or of the selection into one scheduled recompute of the new names. Parts of the
+/// window that keep state of their own are classes of their own beside it: the list's layout, its
+/// row drag and slow-click rename, the hints, the logo, the recent menus, the folder checks, the
+/// volume watch, the selection burst and the hand-over. UI thread only.
 ///
 /// Every numbered control keeps its id as objectName ("1060"), every menu command its id as its
 /// QAction's objectName ("32772").
@@ -72,7 +75,8 @@ class CKorvaneDlg : public QDialog,
                     private ISessionScreen,
                     private IRenamePairsView,
                     private IRenameCommandsView,
-                    private IHelpView
+                    private IHelpView,
+                    private IFavouriteWindow
 {
     Q_OBJECT
 
@@ -118,7 +122,7 @@ public:
     /// The text of a status pane (0 counts, 1 favourite, 2 progress, 3 indicators).
     QString StatusText(int pane) const;
     /// The list's size state: 0 normal, 1 expanded, 2 maximised.
-    int ListSizeState() const { return m_listMaximised ? 2 : (m_listExpanded ? 1 : 0); }
+    int ListSizeState() const;
     /// A menu command by id (null when there is none).
     QAction* Command(int id) const { return m_commands.value(id); }
 
@@ -154,8 +158,6 @@ public:
     void SizeColumnsToWidth();
     /// Selects every row whose name starts with one of the clipboard's lines (any case).
     void OnSelectFromClipboard();
-    void ShowQuickAccessMenu();
-    void ShowRecentFoldersMenu();
     /// A double click on a row: a folder is listed, a file opened with the desktop's program.
     void OnListDblClk(int row);
     void OnResetAllCriteria();
@@ -184,7 +186,6 @@ protected:
 private:
     class Hooks;
     class RenameUi;
-    class FavouritesView;
 
     void BuildWindow();
     void BuildMenu(QMenuBar* menuBar);
@@ -220,6 +221,19 @@ private:
     void SwitchTheme(bool followDesktop, bool dark) override;
     /// Shows the logo the preferences ask for.
     void ApplyLogoSettings() override;
+    // IFavouriteWindow: the panels' criteria, the folder tree, pane 1, the title, the Revert button
+    // and the file dialogs as the favourites commands reach them.
+    KorvaneCriteria CurrentCriteria() override { return m_session.Criteria(); }
+    void ShowCriteria(const KorvaneCriteria& criteria, bool fromFile) override;
+    bool StoreFavouritePathnames() const override { return m_options.storeFavouritePathnames != 0; }
+    QString SelectedFolder() const override;
+    void SelectStoredFolder(const QString& folder) override;
+    void SetFavouriteStatusText(const QString& text) override;
+    void SetWindowTitle(const QString& title) override;
+    void EnableRevertButton() override;
+    QString AskOpenFavourite(const QString& initialPath) override;
+    QString AskSaveFavourite(const QString& initialPath) override;
+    void ShowError(const QString& message) override;
     /// True (after telling the user) while the session is busy: a listing, a recompute or a list-wide
     /// operation that lets events through, or a rename run.
     bool RefuseWhileListing();
@@ -261,8 +275,6 @@ private:
     void OnTreeFolderSelected(const QString& folder);
     void OnPathEntered();
     void OnGoUp();
-    void SetListExpanded(bool expand);
-    void ApplyListSize();
     void ResetRowChanges(int row);
     /// Runs one rename-run command through the session with the options copied in and back; refused
     /// (with a message) while the session is busy.
@@ -275,23 +287,16 @@ private:
     std::unique_ptr<CCriteriaBinding> m_binding;
     std::unique_ptr<CRecomputeScheduler> m_recompute;
     std::unique_ptr<Hooks> m_hooks;
-    /// The window as the session's favourites commands see it.
-    std::unique_ptr<FavouritesView> m_favouritesView;
     std::unique_ptr<RenameUi> m_renameUi;
-    /// The rename commands over the window's view of a run's end.
-    /// The quick-access favourites of the Open button and the recent folders of the path bar.
-    std::unique_ptr<CSYRecentFileList> m_shortcuts;
-    std::unique_ptr<CSYRecentFileList> m_recentFolders;
+    /// Goes with the window's members, before its widgets (it follows the application's focus).
+    std::unique_ptr<CWindowHints> m_hints;
 
     CShellListCtrl* m_list = nullptr;
     CShellTreeCtrl* m_tree = nullptr;
     QLineEdit* m_pathBox = nullptr;
-    CxSplitterWnd* m_splitter = nullptr;
-    QWidget* m_pathBar = nullptr;
-    QWidget* m_caption = nullptr;
     CKvnStatusBar* m_statusBar = nullptr;
-    CriteriaBand m_band;
-    QTimer* m_selectionTimer = nullptr;
+    std::unique_ptr<CListLayout> m_layout;
+    CSelectionBurst* m_selectionBurst = nullptr;
     CPictureViewer* m_viewer = nullptr;
     QMenu* m_viewMenu = nullptr;
     QHash<int, QAction*> m_commands;
@@ -299,18 +304,12 @@ private:
     MessageBoxHook m_messageBox;
     std::function<int(QDialog&)> m_dialogRunner;
     QString m_settingsPath;
-    QStringList m_handOverNames;
     bool m_ready = false;
-    bool m_listExpanded = false;
-    bool m_listMaximised = false;
-    /// No list size was stored by an earlier run: the first showing chooses one for the window's height.
-    bool m_listSizeUnset = false;
     /// Start's deferred work (update question, picture viewer, detached window, list-size hint)
     /// waits for the window's first showing.
     bool m_postInitWaits = false;
     /// A first start (no stored placement): the first showing keeps the window on the screen.
     bool m_fitOnFirstShow = false;
-    bool m_addWidened = false;
     bool m_settingsWriteReported = false;
     bool m_closing = false;
     QElapsedTimer m_listingClock;
@@ -322,7 +321,7 @@ private:
     // ---- list and tree widgets, list context menu, clipboard and drops ----
 public:
     CShellTreeCtrl* Tree() const { return m_tree; }
-    CxSplitterWnd* Splitter() const { return m_splitter; }
+    CxSplitterWnd* Splitter() const;
     /// The text one format of the list's copy menu gives for the selected rows
     /// (CListClipboardCommands::CopyText).
     QString ListClipboardText(int format);
@@ -334,31 +333,19 @@ public:
     /// exists. Nothing while the session is busy (a listing, a run, a list-wide operation) or with
     /// no row selected.
     void OnListContextMenu(const QStringList& paths, const QPoint& globalPos);
-    /// Moves row `from` before row `to` (the row count: to the end) and recomputes the new names.
-    void MoveListRow(int from, int to);
-    /// Shows the built-in logo or the picture of the program's folder (kvn.bmp, kvn.png, kvn.svg)
-    /// as the logo preferences say; `apply` false only reads them.
-    void ApplyLogoSettings(bool apply);
-    /// Loads the logo picture: the program folder's kvn.bmp, kvn.png or kvn.svg with the custom logo
-    /// preference, else the built-in one; false when none loads (the window is left empty).
-    bool LoadLogoImage();
-    /// The mounted volumes changed: asks (once at a time) whether to read the folder tree again.
-    void OnVolumesChanged();
+    /// The watch of the mounted volumes (tests give it their mount table).
+    CVolumeWatch& Volumes() const { return *m_volumes; }
     /// Reads the folder tree anew and lists the selected folder (command 32792).
     void OnRefreshTree();
     /// Selects `path` in the tree (which lists it); a folder made after its parent was read is found
     /// by reading the parent again. Returns the folder selected: `path`, a folder above it when the
     /// tree could not reach it, or "" when none.
     QString SelectTreeFolder(const QString& path);
-    /// The volumes of a mount table (the text of /proc/self/mountinfo) that the user attaches:
-    /// removable media, mounts under /mnt and network shares.
-    static QStringList VolumeMountPoints(const QByteArray& mountInfo);
-    /// Where the mount table is read from (tests; default /proc/self/mountinfo); the volumes it
-    /// names now are the known ones.
-    void SetMountTableReader(std::function<QByteArray()> reader);
-    /// The folder the custom logo files are looked for in (tests); default the program's folder.
-    void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
-    CWndImage* Logo() const { return m_logo; }
+    /// The folder the licence text and the custom logo files are looked for in (tests); default the
+    /// program's folder.
+    void SetProgramFolder(const QString& folder);
+    /// The logo of the bottom row; null when the row has no place for it.
+    CWindowLogo* Logo() const { return m_logo; }
     /// Where the recompute and the rename run read Escape from (tests); null: the keyboard.
     void SetEscapeSource(ICancelSource* source);
 
@@ -367,105 +354,47 @@ private:
 
     /// The tree, the bar and the list, wired to the window.
     QWidget* BuildTreeAndList();
-    /// The caption and the path bar across the window above the tree and the list; with the list
-    /// expanded, beside the tree's column above it (following the bar), the list reaching the top,
-    /// and hidden while the tree is.
-    void PlaceCaptionAndPathBar();
     /// The list's copy commands and the Help menu's tip and index entries.
     void AddListCommands(QMenu* help);
     void ApplyDrawOptions();
-    bool ListDragEvent(QEvent* event);
     /// Whether items dropped on the list may join it now: not while a rename run or a list-wide
     /// operation works on the rows (the user is told, once per drop). A listing is no reason:
     /// the drop is queued until its end.
     bool AcceptListDrop();
-    void WatchVolumes();
-    QByteArray ReadMountTable() const;
     /// The version line 1333 and the logo 1267 in the bottom row.
     void PlaceVersionLabel();
     /// The version line's text and colours for the current theme.
     void UpdateVersionLabel(CXHTMLStaticKVN* version);
     /// Shows the version line and the logo only while the window is wide enough for them.
     void UpdateBottomRow();
-    QImage BuiltInLogo() const;
-    /// Notes one selection change of a burst: after half a second of changes the status bar says
-    /// that items are being selected.
-    void NoteSelectionBurst();
-    QList<int> SelectedRowsInOrder() const;
 
     CTreeListPane* m_treeListPane = nullptr;
-    QStringList m_mounts;
-    bool m_drivePromptOpen = false;
-    std::function<QByteArray()> m_mountTableReader;
+    CVolumeWatch* m_volumes = nullptr;
     QString m_programFolder;
     QString m_treeMenuFolder;
     QMenu* m_copyMenu = nullptr;
-    int m_dragRow = -1;
-    bool m_dragging = false;
-    QPoint m_dragStart;
-    QRubberBand* m_dropMark = nullptr;
-    CWndImage* m_logo = nullptr;
-    bool m_logoShown = false;
-    bool m_logoPicture = false;
-    bool m_logoWide = false;
-    QElapsedTimer m_selectionBurst;
-    bool m_selectingTextShown = false;
+    CWindowLogo* m_logo = nullptr;
 
-    // ---- hand-over, exit and recent lists ----
+    // ---- hand-over, exit, favourites and recent lists ----
 public:
     /// Loads the favourites file `path` (the application's recent-file menu), going to its stored
     /// folder, and reports it in pane 2: "Favourite <path> opened", or "... not found" in the alert
     /// colour; a file that is missing or unusable leaves the criteria as they are.
     void OnLoadFavourite(const QString& path);
-    /// The application's recent favourites (not owned; fed by every load and save) and the call that
-    /// opens one of them (false when it could not: it then tells the user and drops the entry).
-    /// The File menu's "最近文件" submenu shows the list.
-    void SetRecentFiles(CSYRecentFileList* list, std::function<bool(const QString&)> open);
+    /// The menus of recent entries (the quick-access favourites, the recent folders and files).
+    CRecentMenus& RecentMenus() const { return *m_recentMenus; }
     /// Records the name of every exit step from now on (null: no record).
     void SetExitTrace(QStringList* trace) { m_exitTrace = trace; }
-    /// Rebuilds the Open button's drop-down menu of quick-access favourites.
-    void BuildQuickAccessMenu();
-    /// Rebuilds the path bar's drop-down menu of recent folders.
-    void BuildRecentFoldersMenu();
-    /// A quick-access command: 33050 + n loads the n-th entry the menu shows; 33099 opens the list
-    /// editor.
-    void OnQuickAccess(int commandId);
-    /// A recent-folder command: 33100 + n goes to the n-th folder the menu shows; 33149 ("No recent
-    /// folders") does nothing.
-    void OnRecentFolder(int commandId);
-    QMenu* QuickAccessMenu() const { return m_quickAccessMenu; }
-    QMenu* RecentFoldersMenu() const { return m_recentFoldersMenu; }
-    QMenu* RecentFilesMenu() const { return m_recentFilesMenu; }
     /// The names a hand-over waits to select, and the folder whose listing selects them.
-    const QStringList& HandOverNames() const { return m_handOverNames; }
-    const QString& HandOverFolder() const { return m_handOverFolder; }
+    const QStringList& HandOverNames() const { return m_handOver.Names(); }
+    const QString& HandOverFolder() const { return m_handOver.Folder(); }
 
 private:
-    /// Takes the "/here:" paths out of `arguments` (several paths may come as separate
-    /// arguments). Without them the hand-over list is emptied and `folder` kept; with them the
-    /// names wait for the listing of the folder to show, which `folder` becomes: one folder is
-    /// shown itself (nothing to select), otherwise the folder of the first path.
-    void ParseHandOverPaths(const QStringList& arguments, QString& folder);
-    void ClearHandOverList();
-    /// A listing of `folder` starts: names waiting for another folder are given up.
-    void OnListingStarts(const QString& folder);
-    /// The listing finished: the waiting names select their rows when it was their folder's.
-    void SelectHandOverItems();
     void RunExitSteps();
     void ExitStep(const char* name);
-    void UpdateQuickAccessChecks();
-    void AddRecentFilesMenu(QMenu* fileMenu);
-    void BuildRecentFilesMenu();
-    class RecentEntriesView;
-    /// The recent-entry commands over the window's view, made on first use (once the lists are
-    /// read); a child object of the window.
-    CRecentEntryCommands& RecentEntries();
 
-    QString m_handOverFolder;
-    QMenu* m_quickAccessMenu = nullptr;
-    QMenu* m_recentFoldersMenu = nullptr;
-    QMenu* m_recentFilesMenu = nullptr;
-    RecentEntriesView* m_recentEntries = nullptr;
+    CHandOverSelection m_handOver;
+    CRecentMenus* m_recentMenus = nullptr;
     QStringList* m_exitTrace = nullptr;
 
     // ---- keyboard, Escape and option commands ----
@@ -506,9 +435,6 @@ public:
     void OnLinkFilesByExtension();
     void OnCustomColumnContent();
     void OnFileSizeUnit(int command);
-    /// Shift+F12: the logo goes from hidden to the built-in banner, the logo picture, the picture
-    /// placed wide, and hidden again.
-    void OnToggleLogo();
     /// A menu of the list's columns at the list's top-left corner: a ticked entry is shown.
     void OnSelectColumns();
     /// 32811, 32812, 32813: a colour dialog for the option of the current theme.
@@ -565,21 +491,10 @@ private:
 
     // ---- folder, path, help, preview and item commands ----
 public:
-    /// Whether `path` is an existing folder. It may block for as long as a dead mount takes to
-    /// fail, so CheckFolder calls it on a thread of its own.
-    using FolderCheck = std::function<bool(const QString& path)>;
-    /// Replaces the folder check and its time-out (tests put a slow one in).
-    void SetFolderCheck(FolderCheck check, int timeoutMs);
+    /// The folder checks with their time-out and the deferred go-to of a network folder.
+    CFolderAccess& Folders() const { return *m_folders; }
     /// Replaces how folders are opened on the desktop (tests record instead).
     void SetDesktopLauncher(std::shared_ptr<IDesktopLauncher> launcher);
-    /// True when `path` is an existing folder. Asked off the UI thread: a check that does not answer
-    /// within the time-out (a dead mount) gives false, the window staying responsive meanwhile.
-    bool CheckFolder(const QString& path);
-    /// "//server/share/..." or a path on a network file system (NFS, SMB, SSHFS, ...).
-    static bool IsNetworkPath(const QString& path);
-    /// The same, with the mount points of the network file systems given.
-    static bool IsNetworkPath(const QString& path, const QSet<QString>& networkMounts);
-
     /// The tree's folder menu for `folder`: the copy popup (32852, 32853), then the desktop's entries.
     void OnTreeContextMenu(const QString& folder, const QPoint& globalPos);
     /// The folder the tree's menu was last opened for.
@@ -592,13 +507,9 @@ public:
     /// Jump to Path: selects the chosen folder; a folder the tree cannot select is reported.
     void OnJumpToPath();
     /// Selects `path` in the tree: a local path at once (`select`: or the nearest folder above it),
-    /// a network path later, off the UI thread (OnGotoLastPath), so that a dead server cannot hold
+    /// a network path later, off the UI thread (CFolderAccess::DeferGoTo), so that a dead server cannot hold
     /// the start. False when nothing was selected now.
     bool SelectTreePath(const QString& path, bool select);
-    /// Goes to the deferred network folder when it answers in time; then stores it as the last
-    /// folder. Does nothing while it runs already or without a deferred folder.
-    void OnGotoLastPath();
-    QString DeferredGotoPath() const { return m_deferredGotoPath; }
     /// Items dropped on the list (its drop callback): a file adds that one item, a folder its
     /// items; with Ctrl they replace the list. During a listing they join its rows at its end.
     void OnListDrop(const QStringList& paths, const QList<int>& kinds, bool ctrlHeld);
@@ -644,32 +555,13 @@ private:
     /// A drop's items are in the list: with Auto Select Entries After Drag and Drop, the dropped
     /// files join the selection (and everything is selected when folders were dropped).
     void OnItemsDropped(const QStringList& files, bool folders);
-    FolderCheck m_folderCheck;
-    int m_folderCheckTimeoutMs = 3000;
     std::shared_ptr<IDesktopLauncher> m_launcher;
-    QString m_deferredGotoPath;
-    bool m_gotoPathRunning = false;
+    CFolderAccess* m_folders = nullptr;
 
-    // ---- first-use hints and multi-entry editors ----
+    // ---- hints, multi-entry editors and help ----
 public:
-    /// Schedules the window's one balloon hint at `control` after `delayMs`, opening to the right
-    /// or the left of the control's top quarter; false (nothing scheduled) when the control is
-    /// missing or not visible.
-    bool ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight);
-    /// Hides the balloon (and stops one that is about to show).
-    void HideInfoTip();
-    /// Offers the first-use hint of a button: at most once per run, never again once the button's
-    /// usage counter is set; the balloon points at the button in the window that has the focus.
-    void ShowFirstUseHint(int buttonId);
-    /// Hides the balloon and writes the button's usage counter, so that its hint stops.
-    void MarkHintSeen(int buttonId);
-    CInfoTip* InfoTip() const { return m_infoTip; }
-    /// The help tool-tip of the window's controls.
-    CHelpTooltip* HelpTip() const { return m_helpTip; }
-    /// The text a control's help tool-tip shows (empty: no tip): the rename-pairs file for the
-    /// pairs indicator, the criteria order for the order controls, the control's help text from
-    /// the string table for a "*loadstring*" tool.
-    void OnHelpTipDisplay(int toolId, QString& text) const;
+    /// The balloon hint and the help tool-tips of the window's controls.
+    CWindowHints& Hints() const { return *m_hints; }
 
     /// The multi-entry editors: one value (or pair) per row of the field's several values.
     void OnRegExMatchesButton();
@@ -690,24 +582,10 @@ public:
     void AddTagHelpLinks(CZoom& dialog, int editId);
 
 private:
-    /// Creates the balloon, the hint triggers and the commands of this area (constructor).
-    void SetUpHints();
-    void OnFocusChangedForHints(QWidget* old, QWidget* now);
-    /// Gives one control of the window its help tool-tip.
-    void AddChildHelpTool(QWidget* child);
-    /// Whether `widget` lies in this window or in a window it owns (the detached panels).
-    bool IsOwnWidget(const QWidget* widget) const;
     /// Runs the multi-entry editor over one or two fields; true on OK, with the fields replaced.
     bool RunMultiEntryEditor(int buttonId, const QString& caption, const QString& firstHeader,
                              const QString& secondHeader, QString& first, QString* second, const QString& separator,
                              bool tokenised, const QString& quote, int* count);
-
-    CInfoTip* m_infoTip = nullptr;
-    CHelpTooltip* m_helpTip = nullptr;
-    QSet<int> m_hintedThisRun;
-    /// The receiver of the application's focus changes: it goes with the window's own members,
-    /// so that no change reaches a window whose destruction has begun.
-    std::unique_ptr<QObject> m_hintFocusWatch;
 
     // ---- browse buttons, help popup, the run's popup and the remaining window commands ----
 public:
@@ -731,8 +609,6 @@ public:
     CStatusPopup* RunPopup() const;
     /// Whether a slow second click waits to open the name editor.
     bool IsSlowClickPending() const;
-    /// The help tips of the detached window's controls (null until it is opened).
-    CHelpTooltip* DetachedHelpTip() const { return m_detachedHelpTip; }
 
 private:
     /// Wires the controls of this area; run once by the constructor.
@@ -744,7 +620,6 @@ private:
     void ApplyThemeToWindowControls();
     /// The tree's item of `folder`: the one at `globalPos`, else one of the items shown.
     QModelIndex TreeIndexOf(const QString& folder, const QPoint& globalPos) const;
-    void OnListMousePress(const QMouseEvent& event);
     void AddFontDefaultCommand(QMenu* fonts);
     /// Revert 32843 is enabled exactly while there is a current favourite.
     void UpdateRevertCommand();
@@ -752,9 +627,6 @@ private:
     void CloseRunPopup();
 
     std::unique_ptr<CDialogStatus> m_runPopup;
-    QTimer* m_slowClickTimer = nullptr;
-    int m_slowClickRow = -1;
-    bool m_justActivated = false;
+    CSlowClickRename* m_slowClick = nullptr;
     bool m_fontDefault = true;
-    CHelpTooltip* m_detachedHelpTip = nullptr;
 };

@@ -1,6 +1,8 @@
 // Closing the main window: every way of closing (the close box, File Exit, the window manager's
 // close) ends here once, and the settings are written in a fixed order.
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/listlayout.h"
+#include "session/recententrycommands.h"
 
 #include "app/filehelpers.h"
 #include "app/inifile.h"
@@ -46,8 +48,8 @@ void CKorvaneDlg::RunExitSteps()
     CloseDetachedAtExit();
 
     ExitStep("ListSize");
-    WriteProfileValue("Main Window", "Expand List Top", m_listExpanded ? 1 : 0);
-    WriteProfileValue("Main Window", "Maximize List", m_listMaximised ? 1 : 0);
+    WriteProfileValue("Main Window", "Expand List Top", m_layout->IsExpanded() ? 1 : 0);
+    WriteProfileValue("Main Window", "Maximize List", m_layout->IsMaximised() ? 1 : 0);
 
     ExitStep("StopListing");
     m_session.StopListing();
@@ -96,8 +98,8 @@ void CKorvaneDlg::RunExitSteps()
 
     ExitStep("RecentLists");
     // The lists were read at construction, so writing cannot wipe what another copy stored.
-    if (const Result<> written = m_shortcuts->WriteList(); !written)
+    if (const Result<> written = m_session.RecentEntries()->QuickAccessList().WriteList(); !written)
         SetStatusText(written.Message(), true);
-    if (const Result<> written = m_recentFolders->WriteList(); !written)
+    if (const Result<> written = m_session.RecentEntries()->RecentFolderList().WriteList(); !written)
         SetStatusText(written.Message(), true);
 }

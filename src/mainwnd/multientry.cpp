@@ -1,6 +1,7 @@
 // The multi-entry editors of the criteria panels: a field that holds several values joined by a
 // separator is edited one value (or pair) per row.
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/windowhints.h"
 
 #include "app/counters.h"
 #include "dialogs/dialogtwolists.h"
@@ -24,7 +25,7 @@ bool CKorvaneDlg::RunMultiEntryEditor(int buttonId, const QString& caption, cons
                                       const QString& secondHeader, QString& first, QString* second,
                                       const QString& separator, bool tokenised, const QString& quote, int* count)
 {
-    HideInfoTip();
+    m_hints->HideInfoTip();
     SetCommandCount(buttonId);
     CDialogTwoLists dialog(this);
     dialog.title = caption;

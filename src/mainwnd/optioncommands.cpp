@@ -23,9 +23,11 @@
 #include "mainwnd/commandids.h"
 #include "mainwnd/controlids.h"
 #include "mainwnd/criteriapanels.h"
+#include "mainwnd/folderaccess.h"
 #include "mainwnd/keyboard.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "mainwnd/windowlogo.h"
 #include "script/ui/scriptuserinterface.h"
 #include "theme/wndimage.h"
 
@@ -237,7 +239,15 @@ void CKorvaneDlg::AddAcceleratorCommands()
         if (!RefuseWhileListing())
             StartFolderScan();
     });
-    addMissing(kCmdToggleLogo, "徽标", [this] { OnToggleLogo(); });
+    addMissing(kCmdToggleLogo, "徽标", [this] {
+        // Each press moves on: hidden -> the built-in banner -> the logo picture -> the picture
+        // placed wide -> hidden.
+        if (m_logo == nullptr)
+            return;
+        m_logo->Step();
+        UpdateBottomRow();
+        m_logo->update();
+    });
 
     // Menus show the keys of the table in their texts.
     for (const AcceleratorEntry& entry : MainAcceleratorTable()) {
@@ -434,7 +444,7 @@ void CKorvaneDlg::OnToggleOption(int command)
         const QString folder = m_session.CurrentFolder();
         if (folder.isEmpty() || Model().IsFilledDirectly())
             return false;
-        if (CheckFolder(folder)) {
+        if (m_folders->CheckFolder(folder)) {
             UpdateListingOptions();
             m_session.Refresh();
         }
@@ -738,30 +748,6 @@ void CKorvaneDlg::OnSelectColumns()
     m_list->BuildHeaderMenu(menu);
     if (!menu.isEmpty())
         menu.exec(m_list->mapToGlobal(QPoint(50, 10)));
-}
-
-void CKorvaneDlg::OnToggleLogo()
-{
-    if (m_logo == nullptr)
-        return;
-    // Each press moves on: hidden -> the built-in banner -> the logo picture -> the picture
-    // placed wide -> hidden. A logo the window is too narrow for counts as hidden.
-    if (!m_logo->isVisible()) {
-        m_logoShown = true;
-        m_logoPicture = false;
-        m_logoWide = false;
-        m_logo->SetImage(BuiltInLogo());
-        m_logo->ResetOrigin();
-    } else if (!m_logoPicture && !m_logoWide) {
-        m_logoPicture = true;
-        LoadLogoImage();
-    } else if (m_logoPicture && !m_logoWide) {
-        m_logoWide = true;
-    } else {
-        m_logoShown = false;
-    }
-    UpdateBottomRow();
-    m_logo->update();
 }
 
 bool CKorvaneDlg::OptionsDarkTheme() const

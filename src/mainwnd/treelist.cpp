@@ -1,6 +1,6 @@
 // The main window's folder tree and file list: building and wiring the two widgets and the bar
-// between them, the list's drawing options, new and removed volumes, and the logo and version line
-// of the bottom row.
+// between them, the list's drawing options, reading the tree anew, and the version line and the
+// logo's place in the bottom row.
 
 #include "mainwnd/korvanedlg.h"
 
@@ -17,9 +17,11 @@
 #include "filelist/ui/shelllistctrl.h"
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/commandids.h"
+#include "mainwnd/listrowdrag.h"
 #include "mainwnd/recomputescheduler.h"
 #include "mainwnd/treelistpane.h"
-#include "platform/appfolders.h"
+#include "mainwnd/volumewatch.h"
+#include "mainwnd/windowlogo.h"
 #include "theme/themecolours.h"
 #include "theme/thememanager.h"
 #include "theme/wndimage.h"
@@ -28,12 +30,9 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPainter>
-#include <QSocketNotifier>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -41,31 +40,6 @@
 
 namespace
 {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
-
-/// One mount point of /proc/self/mountinfo with its file-system type. The kernel writes blanks,
-/// tabs, new lines and backslashes of a path as three octal digits after a backslash.
-QString UnescapeMountPath(const QByteArray& field)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(char(code));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QString::fromLocal8Bit(out);
-}
 
 /// Draws the tree's current folder in bold, as the folder the list shows.
 class CurrentFolderBold final : public QStyledItemDelegate
@@ -90,7 +64,7 @@ private:
 
 } // namespace
 
-/// The list's row drags and the window's width changes, for the window.
+/// The window's width changes, for the bottom row.
 class CKorvaneDlg::TreeListEvents final : public QObject
 {
 public:
@@ -100,8 +74,6 @@ public:
     {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_dlg.m_list->viewport())
-            return m_dlg.ListDragEvent(event);
         if (watched == &m_dlg && event->type() == QEvent::Resize)
             m_dlg.UpdateBottomRow();
         return false;
@@ -111,27 +83,9 @@ private:
     CKorvaneDlg& m_dlg;
 };
 
-QStringList CKorvaneDlg::VolumeMountPoints(const QByteArray& mountInfo)
+CxSplitterWnd* CKorvaneDlg::Splitter() const
 {
-    // Volumes the user attaches (removable media, mounts under /mnt) and network shares; the
-    // system's own mounts are left alone. Reading the table asks no file system anything.
-    QStringList points;
-    for (const QByteArray& line : mountInfo.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype dash = fields.indexOf("-");
-        if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size())
-            continue;
-        const QString point = UnescapeMountPath(fields[4]);
-        const QString type = QString::fromLatin1(fields[dash + 1]);
-        const bool userVolume = point.startsWith(QStringLiteral("/media/")) ||
-                                point.startsWith(QStringLiteral("/mnt/")) ||
-                                point.startsWith(QStringLiteral("/run/media/"));
-        const bool network = type.startsWith(QStringLiteral("nfs")) || type == QStringLiteral("cifs") ||
-                             type.startsWith(QStringLiteral("smb")) || type == QStringLiteral("fuse.sshfs");
-        if ((userVolume || network) && !points.contains(point))
-            points << point;
-    }
-    return points;
+    return m_treeListPane->Bar();
 }
 
 QWidget* CKorvaneDlg::BuildTreeAndList()
@@ -146,7 +100,6 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
     m_list->setSelectionModel(&m_session.Selection());
     delete own;
     m_treeListPane = new CTreeListPane(m_tree, m_list, DpiScaleSize(240), this);
-    m_splitter = m_treeListPane->Bar();
 
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!RefuseWhileListing())
@@ -169,10 +122,13 @@ QWidget* CKorvaneDlg::BuildTreeAndList()
         if (auto* version = findChild<CXHTMLStaticKVN*>(QStringLiteral("1333")))
             UpdateVersionLabel(version);
     });
-    auto* events = new TreeListEvents(*this);
-    m_list->viewport()->installEventFilter(events);
-    installEventFilter(events);
-    WatchVolumes();
+    new CListRowDrag(
+        *m_list, m_session, [this](const QString& text, unsigned flags) { return ShowAppMessageBox(text, flags); },
+        [this] { return RefuseWhileListing(); }, [this] { m_recompute->Request(); }, this);
+    installEventFilter(new TreeListEvents(*this));
+    m_volumes = new CVolumeWatch(
+        *this, *m_tree, [this](const QString& text, unsigned flags) { return ShowAppMessageBox(text, flags); },
+        [this] { OnRefreshTree(); });
     return m_treeListPane;
 }
 
@@ -198,65 +154,7 @@ void CKorvaneDlg::ApplyDrawOptions()
     m_tree->setPalette(colours);
 }
 
-// ---- volumes ----
-
-void CKorvaneDlg::WatchVolumes()
-{
-    m_mounts = VolumeMountPoints(ReadMountTable());
-    // The kernel marks the mount table as changed with an exceptional condition on its file.
-    auto* table = new QFile(QStringLiteral("/proc/self/mountinfo"), this);
-    if (!table->open(QIODevice::ReadOnly))
-        return;
-    auto* notifier = new QSocketNotifier(table->handle(), QSocketNotifier::Exception, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] { OnVolumesChanged(); });
-}
-
-void CKorvaneDlg::SetMountTableReader(std::function<QByteArray()> reader)
-{
-    m_mountTableReader = std::move(reader);
-    m_mounts = VolumeMountPoints(ReadMountTable());
-}
-
-QByteArray CKorvaneDlg::ReadMountTable() const
-{
-    if (m_mountTableReader)
-        return m_mountTableReader();
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    return table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
-}
-
-void CKorvaneDlg::OnVolumesChanged()
-{
-    const QStringList mounts = VolumeMountPoints(ReadMountTable());
-    if (mounts == m_mounts || m_drivePromptOpen)
-        return;
-    bool arrived = false;
-    for (const QString& mount : mounts)
-        arrived = arrived || !m_mounts.contains(mount);
-    const QStringList before = std::exchange(m_mounts, mounts);
-    if (!arrived) {
-        // A volume went. Only when the listed folder was on it is the tree read again (the list
-        // then shows the nearest folder that is still there); any other list is left as it is.
-        const QString selected = m_tree->SelectedFolder();
-        for (const QString& gone : before) {
-            if (!mounts.contains(gone) && (selected == gone || selected.startsWith(gone + u'/'))) {
-                OnRefreshTree();
-                break;
-            }
-        }
-        return;
-    }
-    m_drivePromptOpen = true;
-    activateWindow();
-    int answer = 0;
-    {
-        const CModalDialogGuard guard;
-        answer = ShowAppMessageBox(Tr("已检测到新驱动器，是否要刷新文件夹树？"), kMbYesNo | kMbIconQuestion);
-    }
-    if (answer == MessageBoxFlags::kIdYes)
-        OnRefreshTree();
-    m_drivePromptOpen = false;
-}
+// ---- reading the tree ----
 
 void CKorvaneDlg::OnRefreshTree()
 {
@@ -290,53 +188,6 @@ QString CKorvaneDlg::SelectTreeFolder(const QString& path)
 
 // ---- logo and version line ----
 
-void CKorvaneDlg::ApplyLogoSettings(bool apply)
-{
-    // The preference's 0 means shown, for all three flags.
-    const bool on = ReadPreference(QStringLiteral("kvn.view_logo")) == 0;
-    m_logoShown = on;
-    m_logoPicture = on;
-    m_logoWide = on;
-    if (!apply || !m_logo)
-        return;
-    if (!m_logoShown) {
-        m_logo->hide();
-        return;
-    }
-    if (m_logoWide) {
-        LoadLogoImage();
-    } else {
-        m_logo->SetImage(BuiltInLogo());
-        m_logo->ResetOrigin();
-    }
-    UpdateBottomRow();
-}
-
-bool CKorvaneDlg::LoadLogoImage()
-{
-    if (!m_logo)
-        return false;
-    m_logo->SetFitMode(CWndImage::kFitInside);
-    if (ReadPreference(QStringLiteral("kvn.view_logo.type")) != 0) {
-        // A custom logo: the first of the three files in the program's folder that loads.
-        const QDir folder(m_programFolder.isEmpty() ? Platform::ProgramFolder() : m_programFolder);
-        bool loaded = m_logo->LoadBitmapFile(folder.filePath(QStringLiteral("kvn.bmp"))) ||
-                      m_logo->LoadImageFile(folder.filePath(QStringLiteral("kvn.png")));
-        if (!loaded && m_logo->LoadSvgFile(folder.filePath(QStringLiteral("kvn.svg")), int(10 * GetDpiScale()))) {
-            m_logo->SetFitMode(CWndImage::kFitOwnSize);
-            loaded = true;
-        }
-        if (!loaded) {
-            m_logo->SetImage(QImage());
-            return false;
-        }
-    } else {
-        m_logo->SetImage(BuiltInLogo());
-    }
-    m_logo->UpdateLayout(true);
-    return true;
-}
-
 void CKorvaneDlg::UpdateVersionLabel(CXHTMLStaticKVN* version)
 {
     // The program's name, build, copyright and version with the link that checks for updates.
@@ -359,32 +210,13 @@ void CKorvaneDlg::UpdateVersionLabel(CXHTMLStaticKVN* version)
 
 void CKorvaneDlg::UpdateBottomRow()
 {
-    // The version line needs about 1180 pixels of window width, the logo 1585 (1935 placed wide),
-    // each 100 more per font step.
+    // The version line needs about 1180 pixels of window width, 100 more per font step.
     const double scale = GetDpiScale();
     const int zoom = m_fontZoom * 100;
     if (QWidget* version = findChild<QWidget*>(QStringLiteral("1333")))
         version->setVisible(width() > int((zoom + 1180) * scale));
     if (m_logo)
-        m_logo->setVisible(m_logoShown && width() > int((zoom + (m_logoWide ? 1935 : 1585)) * scale));
-}
-
-QImage CKorvaneDlg::BuiltInLogo() const
-{
-    // The program's name on a soft band, drawn in the window's colours.
-    const qreal ratio = devicePixelRatioF();
-    QImage image(QSize(180, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(palette().color(QPalette::Window));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = this->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.8);
-    painter.setFont(font);
-    painter.setPen(palette().color(QPalette::Highlight));
-    painter.drawText(QRect(0, 0, 180, 40), Qt::AlignCenter, QStringLiteral("Korvane"));
-    return image;
+        m_logo->FollowWindowWidth(width(), m_fontZoom);
 }
 
 void CKorvaneDlg::PlaceVersionLabel()
@@ -404,45 +236,7 @@ void CKorvaneDlg::PlaceVersionLabel()
     version->setFixedHeight(fontMetrics().lineSpacing() * 3 + 16);
     row->insertWidget(at, version, 1);
 
-    m_logo = new CWndImage(pairs->parentWidget());
-    m_logo->setObjectName(QStringLiteral("1267"));
-    m_logo->setFixedSize(DpiScaleSize(180), DpiScaleSize(40));
-    m_logo->hide();
+    m_logo = new CWindowLogo(pairs->parentWidget());
     connect(m_logo, &CWndImage::Clicked, this, [this] { LaunchSpecial(kCmdAbout); });
     row->insertWidget(at + 1, m_logo);
-}
-
-// ---- selection bursts ----
-
-void CKorvaneDlg::NoteSelectionBurst()
-{
-    // The burst ends when the selection timer fires; changes that keep coming for half a second
-    // before it could (a long selection holds the window) say so in the status bar.
-    if (!m_selectionBurst.isValid()) {
-        m_selectionBurst.start();
-    } else if (!m_selectingTextShown && m_selectionBurst.elapsed() > 500) {
-        SetStatusText(Tr("Selecting items(s)... press ESC to cancel."), false);
-        m_selectingTextShown = true;
-    }
-}
-
-void CKorvaneDlg::PlaceCaptionAndPathBar()
-{
-    const bool beside = m_listExpanded;
-    if (beside != !m_treeListPane->Header().isEmpty()) {
-        if (beside) {
-            layout()->removeWidget(m_caption);
-            layout()->removeWidget(m_pathBar);
-            m_treeListPane->SetHeader({m_caption, m_pathBar});
-        } else {
-            m_treeListPane->SetHeader({});
-            auto* outer = static_cast<QBoxLayout*>(layout());
-            outer->insertWidget(outer->indexOf(m_treeListPane), m_caption);
-            outer->insertWidget(outer->indexOf(m_treeListPane), m_pathBar);
-        }
-    }
-    const bool shown = !(beside && m_tree->isHidden());
-    m_caption->setVisible(shown);
-    m_pathBar->setVisible(shown);
-    m_treeListPane->Arrange();
 }

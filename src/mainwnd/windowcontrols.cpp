@@ -1,5 +1,5 @@
 // The main window's controls beyond the panels' plain ones: the browse buttons of the edits and
-// the path box, the in-place name editor and its slow second click, the help popup, the status
+// the path box, the in-place name editor, the help popup, the status
 // popup of a rename run, the skinned drop-down buttons, the menu images, and the commands of the
 // licence, the default font, the update question and Exit.
 
@@ -24,6 +24,9 @@
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/optioncommands.h"
+#include "mainwnd/slowclickrename.h"
+#include "mainwnd/windowhints.h"
+#include "mainwnd/windowlogo.h"
 #include "platform/appfolders.h"
 #include "theme/buttonst.h"
 #include "theme/darkmode.h"
@@ -55,22 +58,6 @@ QString Tr(const char* text)
 {
     return QCoreApplication::translate("CKorvaneDlg", text);
 }
-
-/// Hands the events of the objects it watches to a function (true: the event is taken).
-class CEventHook final : public QObject
-{
-public:
-    CEventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
-        : QObject(parent)
-        , m_handler(std::move(handler))
-    {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_handler(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> m_handler;
-};
 
 /// The commands that show an image in the light theme's menus, with the icon-theme name of each
 /// and the style's picture used where the desktop has no icon theme.
@@ -153,28 +140,7 @@ void CKorvaneDlg::SetUpWindowControls()
         }
     });
 
-    // The slow second click on the name of the one selected row renames it in place; the click
-    // that activates the window never does, nor does the first click of a double click.
-    m_slowClickTimer = new QTimer(this);
-    m_slowClickTimer->setSingleShot(true);
-    connect(m_slowClickTimer, &QTimer::timeout, this, [this] {
-        if (!m_session.IsListing() && m_list->LabelEditor() == nullptr && SingleSelectedRow() == m_slowClickRow)
-            OnManualRename();
-    });
-    auto* hook = new CEventHook(this, [this](QObject* watched, QEvent* event) {
-        if (watched == this) {
-            if (event->type() == QEvent::WindowActivate)
-                m_justActivated = true;
-            return false;
-        }
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_slowClickTimer->stop();
-        else if (event->type() == QEvent::MouseButtonPress)
-            OnListMousePress(*static_cast<QMouseEvent*>(event));
-        return false;
-    });
-    installEventFilter(hook);
-    m_list->viewport()->installEventFilter(hook);
+    m_slowClick = new CSlowClickRename(*this, *m_list, m_session, [this] { OnManualRename(); });
 
     if (auto* recent = findChild<CButtonST*>(QStringLiteral("1413")))
         recent->setFixedWidth(DpiScaleSize(24));
@@ -213,29 +179,7 @@ void CKorvaneDlg::SetUpDetachedControls()
     if (!m_detached)
         return;
     WireRecentEntryEdits(m_detached.get());
-    // The panels' controls show the same help tips as in the main window.
-    auto* tip = new CHelpTooltip(m_detached.get());
-    connect(tip, &CHelpTooltip::NeedText, this,
-            [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });
-    // The criteria texts build their tip from their text when it shows; the other numbered
-    // controls show their help text.
-    static const QSet<int> textEdits = {kIdRegexMatch,        kIdRegexReplace,    kIdNameFixed,      kIdExtensionFixed,
-                                        kIdReplaceText,       kIdReplaceWith,     kIdAddPrefix,      kIdAddSuffix,
-                                        kIdFilterMask,        kIdNewLocationPath, kIdRemoveChars,    kIdAddInsert,
-                                        kIdRemoveWords,       kIdAutoDateCustom,  kIdRemoveCropText, kIdCaseExceptions,
-                                        kIdMoveCopySeparator, kIdFilterCondition};
-    for (QWidget* child : m_detached->findChildren<QWidget*>()) {
-        bool numeric = false;
-        const int id = child->objectName().toInt(&numeric);
-        if (!numeric || id <= 0 || qobject_cast<QDockWidget*>(child) != nullptr ||
-            qobject_cast<CPanelBox*>(child) != nullptr)
-            continue;
-        if (textEdits.contains(id) && qobject_cast<QLineEdit*>(child) != nullptr)
-            tip->AddDynamicHelpTool(child);
-        else if (child->toolTip().isEmpty())
-            tip->AddHelpTool(child, QStringLiteral("*loadstring*"), id);
-    }
-    m_detachedHelpTip = tip;
+    m_hints->AddDetachedHelpTips(*m_detached);
 }
 
 void CKorvaneDlg::ApplyThemeToWindowControls()
@@ -265,35 +209,27 @@ void CKorvaneDlg::OnPathBoxPostBrowse(const QString& folder)
     OnPathEntered();
 }
 
-void CKorvaneDlg::OnListMousePress(const QMouseEvent& event)
-{
-    const bool justActivated = m_justActivated;
-    m_justActivated = false;
-    if (event.button() != Qt::LeftButton || m_session.IsListing() || justActivated || !isActiveWindow() ||
-        m_list->LabelEditor() != nullptr || !m_list->hasFocus())
-        return;
-    const QModelIndex index = m_list->indexAt(event.position().toPoint());
-    const int row = SingleSelectedRow();
-    if (!index.isValid() || index.column() != kColumnName || index.row() != row || Model().IsItemFolder(row))
-        return;
-    m_slowClickRow = row;
-    m_slowClickTimer->start(QApplication::doubleClickInterval());
-}
-
 bool CKorvaneDlg::IsSlowClickPending() const
 {
-    return m_slowClickTimer != nullptr && m_slowClickTimer->isActive();
+    return m_slowClick != nullptr && m_slowClick->IsPending();
 }
 
 void CKorvaneDlg::OnHelpInfo()
 {
     QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || !IsOwnWidget(focus))
+    if (focus == nullptr || !m_hints->IsOwnWidget(focus))
         return;
     // The edits of the criteria and the path box carry an inner button: the edit is the control.
     while (focus->objectName().toUInt() == 0 && focus->parentWidget() != nullptr && focus->parentWidget() != this)
         focus = focus->parentWidget();
     ShowControlHelpPopup(focus);
+}
+
+void CKorvaneDlg::SetProgramFolder(const QString& folder)
+{
+    m_programFolder = folder;
+    if (m_logo)
+        m_logo->SetProgramFolder(folder);
 }
 
 void CKorvaneDlg::OnViewLicenceText()
@@ -363,7 +299,7 @@ void CKorvaneDlg::OnPostInit()
     AskUpdateCheck();
     m_viewer->ApplyOption(m_options.displayPictureViewer != 0);
     RestoreDetachedWindow();
-    ShowFirstUseHint(kIdExpandListButton);
+    m_hints->ShowFirstUseHint(kIdExpandListButton);
 }
 
 void CKorvaneDlg::UpdateRevertCommand()

@@ -18,6 +18,7 @@
 #include "script/scriptengine.h"
 #include "script/scriptservices.h"
 #include "script/ui/scriptuserinterface.h"
+#include "session/recententrycommands.h"
 #include "theme/darkmode.h"
 #include "theme/skin.h"
 #include "theme/thememanager.h"
@@ -334,7 +335,7 @@ int CStartupServices::RunMainDialog()
     InstallDialogServices();
     CKorvaneDlg dlg(ProgramSessionServices());
     if (m_recentFiles)
-        dlg.SetRecentFiles(m_recentFiles, m_openRecentFile);
+        dlg.Session().RecentEntries()->SetRecentFiles(m_recentFiles, m_openRecentFile);
     dlg.Start(ProgramArguments());
     if (m_instance) {
         if (const Result<> receiving = ReceiveHandOvers(*m_instance, dlg); !receiving)

@@ -22,13 +22,31 @@ QString NonEmptyEntry(const CSYRecentFileList& list, int position)
 
 } // namespace
 
-CRecentEntryCommands::CRecentEntryCommands(CRenameSession& session, CSYRecentFileList& quickAccess,
-                                           CSYRecentFileList& recentFolders, IRecentEntriesView& view)
+CRecentEntryCommands::CRecentEntryCommands(CRenameSession& session, std::unique_ptr<CSYRecentFileList> quickAccess,
+                                           std::unique_ptr<CSYRecentFileList> recentFolders, IRecentEntriesView& view)
     : m_session(session)
-    , m_quickAccess(quickAccess)
-    , m_recentFolders(recentFolders)
+    , m_quickAccess(std::move(quickAccess))
+    , m_recentFolders(std::move(recentFolders))
     , m_view(view)
-{}
+{
+    Q_ASSERT(m_quickAccess && m_recentFolders);
+}
+
+CRecentEntryCommands::~CRecentEntryCommands() = default;
+
+std::unique_ptr<CSYRecentFileList> CRecentEntryCommands::ReadQuickAccessList()
+{
+    auto list = std::make_unique<CSYRecentFileList>(QStringLiteral("Shortcuts"), QStringLiteral("File%d"), 40);
+    list->ReadList();
+    return list;
+}
+
+std::unique_ptr<CSYRecentFileList> CRecentEntryCommands::ReadRecentFolderList()
+{
+    auto list = std::make_unique<CSYRecentFileList>(QStringLiteral("Recent Folders"), QStringLiteral("Folder%d"), 10);
+    list->ReadList();
+    return list;
+}
 
 // ---- quick access ----
 
@@ -36,7 +54,7 @@ QString CRecentEntryCommands::QuickAccessEntry(int commandId) const
 {
     if (commandId == kQuickAccessEditorId)
         return {};
-    return NonEmptyEntry(m_quickAccess, commandId - kQuickAccessFirstId);
+    return NonEmptyEntry(*m_quickAccess, commandId - kQuickAccessFirstId);
 }
 
 bool CRecentEntryCommands::IsCurrentQuickAccess(int commandId) const
@@ -61,16 +79,16 @@ void CRecentEntryCommands::EditQuickAccess()
 {
     // Every entry, the last one included (the list's own GetEntries() leaves the last one out).
     QStringList entries;
-    for (int index = 0; index < m_quickAccess.GetSize(); ++index)
-        if (!m_quickAccess.GetEntry(index).isEmpty())
-            entries << m_quickAccess.GetEntry(index);
-    if (!m_view.EditQuickAccessList(entries, m_quickAccess.GetSize()))
+    for (int index = 0; index < m_quickAccess->GetSize(); ++index)
+        if (!m_quickAccess->GetEntry(index).isEmpty())
+            entries << m_quickAccess->GetEntry(index);
+    if (!m_view.EditQuickAccessList(entries, m_quickAccess->GetSize()))
         return;
-    for (int index = 0; index < m_quickAccess.GetSize(); ++index)
-        m_quickAccess.Remove(0);
+    for (int index = 0; index < m_quickAccess->GetSize(); ++index)
+        m_quickAccess->Remove(0);
     // Added from the last to the first: each goes to the top, so the list ends in the editor's order.
     for (qsizetype index = entries.size() - 1; index >= 0; --index)
-        m_quickAccess.Add(entries.at(index));
+        m_quickAccess->Add(entries.at(index));
     m_view.QuickAccessChanged();
 }
 
@@ -79,8 +97,8 @@ void CRecentEntryCommands::EditQuickAccess()
 QList<RecentMenuEntry> CRecentEntryCommands::RecentFolderMenu() const
 {
     QList<RecentMenuEntry> items;
-    for (int index = 0; index < m_recentFolders.GetSize() && items.size() < kMaxEntries; ++index) {
-        const QString folder = m_recentFolders.GetEntry(index);
+    for (int index = 0; index < m_recentFolders->GetSize() && items.size() < kMaxEntries; ++index) {
+        const QString folder = m_recentFolders->GetEntry(index);
         if (!folder.isEmpty())
             items.append({kRecentFolderFirstId + int(items.size()), folder, folder});
     }
@@ -91,7 +109,7 @@ QString CRecentEntryCommands::RecentFolder(int commandId) const
 {
     if (commandId == kNoRecentFoldersId)
         return {};
-    return NonEmptyEntry(m_recentFolders, commandId - kRecentFolderFirstId);
+    return NonEmptyEntry(*m_recentFolders, commandId - kRecentFolderFirstId);
 }
 
 void CRecentEntryCommands::OnRecentFolder(int commandId)

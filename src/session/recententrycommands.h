@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class CRenameSession;
 class CSYRecentFileList;
@@ -37,8 +38,8 @@ public:
 /// The commands of the menus of recent entries: the Open button's quick-access favourites and their
 /// list editor, the path bar's recent folders, the File menu's recent favourites files. An item's
 /// id names the entry it shows: the n-th non-empty entry of its list gets the block's first id + n,
-/// whatever empty entries the stored list holds before it. The lists are borrowed and must
-/// outlive the commands; favourites load through the session's favourites commands. UI thread only.
+/// whatever empty entries the stored list holds before it. Favourites load through the session's favourites commands.
+/// UI thread only.
 class CRecentEntryCommands
 {
 public:
@@ -55,8 +56,17 @@ public:
     /// One block of items holds at most this many entries.
     static constexpr int kMaxEntries = 49;
 
-    CRecentEntryCommands(CRenameSession& session, CSYRecentFileList& quickAccess, CSYRecentFileList& recentFolders,
-                         IRecentEntriesView& view);
+    /// The commands own the two lists; `view` is borrowed and must outlive them.
+    CRecentEntryCommands(CRenameSession& session, std::unique_ptr<CSYRecentFileList> quickAccess,
+                         std::unique_ptr<CSYRecentFileList> recentFolders, IRecentEntriesView& view);
+    ~CRecentEntryCommands();
+
+    /// The Open button's quick-access favourites and the path bar's recent folders as the settings
+    /// hold them.
+    static std::unique_ptr<CSYRecentFileList> ReadQuickAccessList();
+    static std::unique_ptr<CSYRecentFileList> ReadRecentFolderList();
+    CSYRecentFileList& QuickAccessList() const { return *m_quickAccess; }
+    CSYRecentFileList& RecentFolderList() const { return *m_recentFolders; }
 
     // ---- quick access ----
     /// The entry the quick-access item `commandId` opens; "" for any other id.
@@ -91,8 +101,8 @@ public:
 
 private:
     CRenameSession& m_session;
-    CSYRecentFileList& m_quickAccess;
-    CSYRecentFileList& m_recentFolders;
+    std::unique_ptr<CSYRecentFileList> m_quickAccess;
+    std::unique_ptr<CSYRecentFileList> m_recentFolders;
     IRecentEntriesView& m_view;
     CSYRecentFileList* m_recentFiles = nullptr;
     OpenFile m_openRecentFile;

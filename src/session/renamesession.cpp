@@ -1,6 +1,7 @@
 #include "session/renamesession.h"
 
 #include "app/registryvalues.h"
+#include "app/syrecentfilelist.h"
 #include "app/syregkey.h"
 #include "engine/favouritecommands.h"
 #include "engine/renamerun.h"
@@ -8,6 +9,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filemetadatasource.h"
 #include "filelist/renamerows.h"
+#include "session/recententrycommands.h"
 #include "session/sessiontr.h"
 
 #include <QCoreApplication>
@@ -180,6 +182,12 @@ QString CRenameSession::BusyText()
 void CRenameSession::SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList* quickAccess)
 {
     m_favourites = std::make_unique<CFavouriteCommands>(view, nullptr, quickAccess);
+}
+
+void CRenameSession::SetRecentEntryView(IRecentEntriesView& view)
+{
+    m_recentEntries = std::make_unique<CRecentEntryCommands>(*this, CRecentEntryCommands::ReadQuickAccessList(),
+                                                             CRecentEntryCommands::ReadRecentFolderList(), view);
 }
 
 void CRenameSession::SetBusy(SessionBusy busy)

@@ -18,9 +18,11 @@ class CFavouriteCommands;
 class CFileListEngineRows;
 class CFileListModel;
 class CFileListRenameRows;
+class CRecentEntryCommands;
 class CRenameRun;
 class CSYRecentFileList;
 class IFavouriteWindow;
+class IRecentEntriesView;
 class IRenameRunUi;
 class QItemSelectionModel;
 struct RenameRunOptions;
@@ -152,6 +154,11 @@ public:
     void SetFavouriteView(IFavouriteWindow& view, CSYRecentFileList* quickAccess);
     /// The favourites commands; null until SetFavouriteView.
     CFavouriteCommands* Favourites() const { return m_favourites.get(); }
+    /// Builds the commands of the menus of recent entries over `view` (borrowed; it must outlive
+    /// the session's use of them), with the recent lists read from the settings.
+    void SetRecentEntryView(IRecentEntriesView& view);
+    /// The commands of the menus of recent entries, with their lists; null until SetRecentEntryView.
+    CRecentEntryCommands* RecentEntries() const { return m_recentEntries.get(); }
 
     // ---- the busy state ----
     /// What a command refused while the session is busy tells the user.
@@ -304,6 +311,7 @@ private:
     /// The rename run's screen: the window's, through the session.
     std::unique_ptr<RunScreen> m_runScreen;
     std::unique_ptr<CFavouriteCommands> m_favourites;
+    std::unique_ptr<CRecentEntryCommands> m_recentEntries;
     SessionBusy m_busy = SessionBusy::Idle;
     /// The state to go to when the recompute or run now going on ends: Idle or Listing.
     SessionBusy m_after = SessionBusy::Idle;

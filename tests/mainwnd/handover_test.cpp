@@ -1,4 +1,6 @@
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/recentmenus.h"
+#include "session/recententrycommands.h"
 
 #include "app/inifile.h"
 #include "app/syrecentfilelist.h"
@@ -233,7 +235,7 @@ TEST_F(HandOverExitTest, ClosingWritesTheSettingsInOrder)
 TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
 {
     CreateWindow();
-    QMenu* menu = dlg->QuickAccessMenu();
+    QMenu* menu = dlg->RecentMenus().QuickAccessMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(dlg->findChild<QPushButton*>(QStringLiteral("1412"))->menu(), menu);
     EXPECT_EQ(ActionTexts(menu), QStringList{QStringLiteral("&Add/Remove .kvn files for quick access#33099")});
@@ -246,7 +248,7 @@ TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
     dlg.reset();
     StoreRecentList("Shortcuts", "File%d", 40, {a, gone});
     StartOn({folder});
-    menu = dlg->QuickAccessMenu();
+    menu = dlg->RecentMenus().QuickAccessMenu();
     EXPECT_EQ(ActionTexts(menu),
               (QStringList{QStringLiteral("a.kvn#33050"), QStringLiteral("gone.kvn#33051"), QStringLiteral("--#33010"),
                            QStringLiteral("&Add/Remove .kvn files for quick access#33099")}));
@@ -285,7 +287,7 @@ TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
         return int(QDialog::Accepted);
     };
     menu->actions().last()->trigger();
-    menu = dlg->QuickAccessMenu();
+    menu = dlg->RecentMenus().QuickAccessMenu();
     EXPECT_EQ(ActionTexts(menu).mid(0, 4),
               (QStringList{QStringLiteral("gone.kvn#33050"), QStringLiteral("a.kvn#33051"),
                            QStringLiteral("third.kvn#33052"), QStringLiteral("--#33011")}));
@@ -309,20 +311,21 @@ TEST_F(HandOverExitTest, TheQuickAccessMenuFollowsItsListAndEditor)
         given = static_cast<CDialogList&>(dialog).rows;
         return int(QDialog::Accepted);
     };
-    dlg->OnQuickAccess(33099);
+    dlg->Session().RecentEntries()->OnQuickAccess(33099);
     EXPECT_EQ(given, forty);
-    EXPECT_EQ(dlg->QuickAccessMenu()->actions().size(), 42);
-    EXPECT_EQ(dlg->QuickAccessMenu()->actions().at(39)->text(), QStringLiteral("39.kvn"));
+    EXPECT_EQ(dlg->RecentMenus().QuickAccessMenu()->actions().size(), 42);
+    EXPECT_EQ(dlg->RecentMenus().QuickAccessMenu()->actions().at(39)->text(), QStringLiteral("39.kvn"));
 }
 
 TEST_F(HandOverExitTest, TheRecentFoldersMenuGoesToItsFolders)
 {
     CreateWindow();
     auto* button = dlg->findChild<QPushButton*>(QStringLiteral("1413"));
-    EXPECT_EQ(button->menu(), dlg->RecentFoldersMenu());
-    EXPECT_EQ(ActionTexts(dlg->RecentFoldersMenu()), QStringList{QStringLiteral("No recent folders#33149")});
-    dlg->RecentFoldersMenu()->actions().at(0)->trigger();
-    dlg->OnRecentFolder(33100);
+    EXPECT_EQ(button->menu(), dlg->RecentMenus().RecentFoldersMenu());
+    EXPECT_EQ(ActionTexts(dlg->RecentMenus().RecentFoldersMenu()),
+              QStringList{QStringLiteral("No recent folders#33149")});
+    dlg->RecentMenus().RecentFoldersMenu()->actions().at(0)->trigger();
+    dlg->Session().RecentEntries()->OnRecentFolder(33100);
     EXPECT_TRUE(messages.isEmpty());
 
     const QString other = MakeDir(QStringLiteral("other"));
@@ -330,9 +333,9 @@ TEST_F(HandOverExitTest, TheRecentFoldersMenuGoesToItsFolders)
     dlg.reset();
     StoreRecentList("Recent Folders", "Folder%d", 10, {other, folder});
     StartOn({folder});
-    EXPECT_EQ(ActionTexts(dlg->RecentFoldersMenu()),
+    EXPECT_EQ(ActionTexts(dlg->RecentMenus().RecentFoldersMenu()),
               (QStringList{other + QStringLiteral("#33100"), folder + QStringLiteral("#33101")}));
-    dlg->RecentFoldersMenu()->actions().at(0)->trigger();
+    dlg->RecentMenus().RecentFoldersMenu()->actions().at(0)->trigger();
     WaitForListing();
     EXPECT_EQ(PathBox(), other);
     EXPECT_EQ(SortedNames(), QStringList{QStringLiteral("o.txt")});
@@ -340,8 +343,8 @@ TEST_F(HandOverExitTest, TheRecentFoldersMenuGoesToItsFolders)
     const QString third = MakeDir(QStringLiteral("third"));
     dlg->findChild<QLineEdit*>(QStringLiteral("1288"))->setText(third);
     QTest::keyClick(dlg->findChild<QLineEdit*>(QStringLiteral("1288")), Qt::Key_Return);
-    emit dlg->RecentFoldersMenu()->aboutToShow();
-    EXPECT_EQ(dlg->RecentFoldersMenu()->actions().at(0)->text(), third);
+    emit dlg->RecentMenus().RecentFoldersMenu()->aboutToShow();
+    EXPECT_EQ(dlg->RecentMenus().RecentFoldersMenu()->actions().at(0)->text(), third);
 }
 
 TEST_F(HandOverExitTest, StoredListsWithEmptyEntriesOpenWhatTheirMenusShow)
@@ -366,13 +369,13 @@ TEST_F(HandOverExitTest, StoredListsWithEmptyEntriesOpenWhatTheirMenusShow)
         ASSERT_EQ(shortcuts.WriteString(QStringLiteral("File4"), b), kRegSuccess);
     }
     StartOn({folder});
-    ASSERT_EQ(ActionTexts(dlg->RecentFoldersMenu()),
+    ASSERT_EQ(ActionTexts(dlg->RecentMenus().RecentFoldersMenu()),
               (QStringList{folder + QStringLiteral("#33100"), other + QStringLiteral("#33101")}));
-    dlg->RecentFoldersMenu()->actions().at(1)->trigger();
+    dlg->RecentMenus().RecentFoldersMenu()->actions().at(1)->trigger();
     WaitForListing();
     EXPECT_EQ(PathBox(), other);
 
-    QMenu* menu = dlg->QuickAccessMenu();
+    QMenu* menu = dlg->RecentMenus().QuickAccessMenu();
     ASSERT_GE(menu->actions().size(), 2);
     ASSERT_EQ(menu->actions().at(1)->text(), QStringLiteral("b.kvn"));
     menu->actions().at(1)->trigger();
@@ -392,12 +395,12 @@ TEST_F(HandOverExitTest, TheRecentFilesMenuOpensThroughTheApplication)
     list.ReadList();
     CreateWindow();
     QStringList loaded;
-    dlg->SetRecentFiles(&list, [&](const QString& path) {
+    dlg->Session().RecentEntries()->SetRecentFiles(&list, [&](const QString& path) {
         loaded << path;
         dlg->OnLoadFavourite(path);
         return true;
     });
-    QMenu* menu = dlg->RecentFilesMenu();
+    QMenu* menu = dlg->RecentMenus().RecentFilesMenu();
     emit menu->aboutToShow();
     EXPECT_EQ(ActionTexts(menu), QStringList{QStringLiteral("空的#57616")});
 

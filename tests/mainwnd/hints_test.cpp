@@ -1,4 +1,5 @@
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/windowhints.h"
 
 #include "app/counters.h"
 #include "app/preferences.h"
@@ -76,10 +77,10 @@ protected:
     /// Focuses a control and says which hint, if any, is now waiting to show.
     QString FocusAndTakeHint(int id)
     {
-        dlg->HideInfoTip();
+        dlg->Hints().HideInfoTip();
         Control(id)->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        return dlg->InfoTip()->IsScheduled() ? dlg->InfoTip()->Text() : QString();
+        return dlg->Hints().InfoTip()->IsScheduled() ? dlg->Hints().InfoTip()->Text() : QString();
     }
 
     QStringList pagesOpened;
@@ -121,14 +122,15 @@ TEST_F(HintsTest, AHintIsOfferedOncePerRunAndNeverAfterItsButtonWasUsed)
     EXPECT_EQ(FocusAndTakeHint(1010), kRegExHint);
     QWidget* button = Control(1330);
     const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(dlg->InfoTip()->Origin(), QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
-    EXPECT_TRUE(dlg->InfoTip()->OpensRight());
+    EXPECT_EQ(dlg->Hints().InfoTip()->Origin(),
+              QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
+    EXPECT_TRUE(dlg->Hints().InfoTip()->OpensRight());
     EXPECT_EQ(FocusAndTakeHint(1029), kReplaceHint);
-    EXPECT_FALSE(dlg->InfoTip()->OpensRight());
+    EXPECT_FALSE(dlg->Hints().InfoTip()->OpensRight());
     // Leaving the edit takes the balloon away; coming back does not offer it again in this run.
     Control(1011)->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dlg->InfoTip()->IsScheduled());
+    EXPECT_FALSE(dlg->Hints().InfoTip()->IsScheduled());
     EXPECT_EQ(FocusAndTakeHint(1010), QString());
 
     // The button used once: its hint is gone for good; the other hints come back in a new run.
@@ -152,12 +154,13 @@ TEST_F(HintsTest, WithTheFocusInAWindowOfTheMainWindowTheBalloonPointsAtItsCopyO
     panels.show();
     panels.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panels));
-    dlg->HideInfoTip();
+    dlg->Hints().HideInfoTip();
     edit->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(dlg->InfoTip()->IsScheduled());
+    ASSERT_TRUE(dlg->Hints().InfoTip()->IsScheduled());
     const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(dlg->InfoTip()->Origin(), QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
+    EXPECT_EQ(dlg->Hints().InfoTip()->Origin(),
+              QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
 }
 
 TEST_F(HintsTest, WithTheFocusInTheDetachedPanelsTheBalloonPointsAtTheirButton)
@@ -172,23 +175,24 @@ TEST_F(HintsTest, WithTheFocusInTheDetachedPanelsTheBalloonPointsAtTheirButton)
     auto* button = detached->findChild<QWidget*>(QStringLiteral("1398"));
     ASSERT_TRUE(edit != nullptr && button != nullptr);
     ASSERT_TRUE(button->isVisible());
-    dlg->HideInfoTip();
+    dlg->Hints().HideInfoTip();
     edit->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(dlg->InfoTip()->IsScheduled());
-    EXPECT_EQ(dlg->InfoTip()->Text(), kReplaceHint);
+    ASSERT_TRUE(dlg->Hints().InfoTip()->IsScheduled());
+    EXPECT_EQ(dlg->Hints().InfoTip()->Text(), kReplaceHint);
     const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(dlg->InfoTip()->Origin(), QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
+    EXPECT_EQ(dlg->Hints().InfoTip()->Origin(),
+              QPoint(topLeft.x() + button->width() / 2, topLeft.y() + button->height() / 4));
 }
 
 TEST_F(HintsTest, TheRemoveFromHintShowsOnlyInTheFirstRun)
 {
     Open();
     EXPECT_EQ(FocusAndTakeHint(1073), kRemoveFromHint);
-    ASSERT_SOON(dlg->InfoTip()->isVisible()); // writing its counter did not stop it
+    ASSERT_SOON(dlg->Hints().InfoTip()->isVisible()); // writing its counter did not stop it
     // For looking at the balloon: KORVANE_SCREENSHOT=file.png saves it.
     if (const QString picture = qEnvironmentVariable("KORVANE_SCREENSHOT"); !picture.isEmpty())
-        dlg->InfoTip()->grab().save(picture);
+        dlg->Hints().InfoTip()->grab().save(picture);
     Open();
     EXPECT_EQ(FocusAndTakeHint(1073), QString());
 }
@@ -199,18 +203,18 @@ TEST_F(HintsTest, TheListSizeHintComesInTheFirstFiveRunsUntilTheButtonIsClicked)
     // out of sight.
     Open(QSize(1200, 1000));
     // Offered once the window shows (Start runs before the window is shown).
-    ASSERT_SOON_EQ(dlg->InfoTip()->Text(), kListSizeHint);
-    EXPECT_EQ(dlg->InfoTip()->ShowDelay(), 1000);
-    ASSERT_SOON_WITH_TIMEOUT(dlg->InfoTip()->isVisible(), 3000);
+    ASSERT_SOON_EQ(dlg->Hints().InfoTip()->Text(), kListSizeHint);
+    EXPECT_EQ(dlg->Hints().InfoTip()->ShowDelay(), 1000);
+    ASSERT_SOON_WITH_TIMEOUT(dlg->Hints().InfoTip()->isVisible(), 3000);
     Control<QPushButton>(1329)->click();
-    EXPECT_FALSE(dlg->InfoTip()->isVisible());
+    EXPECT_FALSE(dlg->Hints().InfoTip()->isVisible());
     EXPECT_EQ(GetExpandClickCount(), 1u);
 
     WriteCounter(QStringLiteral("kvn.exp_click"), 0);
     SetLaunchCount(5);
     Open();
     QCoreApplication::processEvents();
-    EXPECT_NE(dlg->InfoTip()->Text(), kListSizeHint);
+    EXPECT_NE(dlg->Hints().InfoTip()->Text(), kListSizeHint);
 }
 
 TEST_F(HintsTest, TheAutoRefreshWarningStaysWhileTheUserTypes)
@@ -219,14 +223,14 @@ TEST_F(HintsTest, TheAutoRefreshWarningStaysWhileTheUserTypes)
     dlg->SelectAll();
     Control<QPushButton>(1350)->click(); // Auto Refresh off
     QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("a"));
-    ASSERT_SOON_EQ(dlg->InfoTip()->Text(), QStringLiteral("警告：自动刷新已关闭"));
-    EXPECT_TRUE(dlg->InfoTip()->IsScheduled() || dlg->InfoTip()->isVisible());
+    ASSERT_SOON_EQ(dlg->Hints().InfoTip()->Text(), QStringLiteral("警告：自动刷新已关闭"));
+    EXPECT_TRUE(dlg->Hints().InfoTip()->IsScheduled() || dlg->Hints().InfoTip()->isVisible());
     QTest::keyClicks(Control<QLineEdit>(1029), QStringLiteral("b"));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(dlg->InfoTip()->IsScheduled() || dlg->InfoTip()->isVisible());
+    EXPECT_TRUE(dlg->Hints().InfoTip()->IsScheduled() || dlg->Hints().InfoTip()->isVisible());
     // Switching Auto Refresh on takes the warning away.
     Control<QPushButton>(1350)->click();
-    EXPECT_FALSE(dlg->InfoTip()->IsScheduled() || dlg->InfoTip()->isVisible());
+    EXPECT_FALSE(dlg->Hints().InfoTip()->IsScheduled() || dlg->Hints().InfoTip()->isVisible());
 }
 
 TEST_F(HintsTest, TheCenturyHintComesWhileTheYearHasTwoDigits)
@@ -235,14 +239,14 @@ TEST_F(HintsTest, TheCenturyHintComesWhileTheYearHasTwoDigits)
     auto* format = Control<QComboBox>(1068);
     format->setFocus();
     emit format->activated(2);
-    EXPECT_EQ(dlg->InfoTip()->Text(), kCenturyHint);
+    EXPECT_EQ(dlg->Hints().InfoTip()->Text(), kCenturyHint);
     // Asked again after it was hidden: it comes in every run, but with the century on, never.
-    dlg->HideInfoTip();
+    dlg->Hints().HideInfoTip();
     KorvaneCriteria criteria = dlg->Criteria();
     criteria.autoDateCentury = 1;
     dlg->SetCriteria(criteria);
-    dlg->ShowFirstUseHint(1098);
-    EXPECT_FALSE(dlg->InfoTip()->IsScheduled());
+    dlg->Hints().ShowFirstUseHint(1098);
+    EXPECT_FALSE(dlg->Hints().InfoTip()->IsScheduled());
 }
 
 TEST_F(HintsTest, TheEditorsTakeTheirRowsIntoTheCriteria)
@@ -386,7 +390,7 @@ TEST_F(HintsTest, TheZoomEditorOfTheAddTextsLinksToTheTagHelp)
 TEST_F(HintsTest, TheHelpTipsOfTheControlsSayWhatTheyDo)
 {
     Open();
-    CHelpTooltip* tips = dlg->HelpTip();
+    CHelpTooltip* tips = dlg->Hints().HelpTip();
     // A button with a help text shows it; a label without one shows no tip at all.
     ASSERT_TRUE(tips->ShowTip(Control(1060)));
     EXPECT_EQ(tips->ShownText(), QStringLiteral("<i>帮助: </i>按当前条件重命名所选对象 (Ctrl+R)"));
@@ -399,15 +403,15 @@ TEST_F(HintsTest, TheHelpTipsOfTheControlsSayWhatTheyDo)
     tips->HideTip();
 
     QString text = QStringLiteral("*loadstring*");
-    dlg->OnHelpTipDisplay(1332, text);
+    dlg->Hints().OnHelpTipDisplay(1332, text);
     EXPECT_EQ(text, QString()); // no rename pairs: no tip
     text = QStringLiteral("x");
-    dlg->OnHelpTipDisplay(1327, text);
+    dlg->Hints().OnHelpTipDisplay(1327, text);
     EXPECT_EQ(text, QStringLiteral("未设置（默认）"));
     KorvaneCriteria criteria = dlg->Criteria();
     criteria.criteriaOrderText = QStringLiteral("3,1,2,4,5,6,7,8,9,10,11");
     dlg->SetCriteria(criteria);
-    dlg->OnHelpTipDisplay(1300, text);
+    dlg->Hints().OnHelpTipDisplay(1300, text);
     EXPECT_TRUE(text.contains(QStringLiteral("替换 (3)"))) << text.toStdString();
 }
 

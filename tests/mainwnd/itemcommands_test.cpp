@@ -1,3 +1,4 @@
+#include "mainwnd/folderaccess.h"
 #include "mainwnd/korvanedlg.h"
 
 #include "app/syregkey.h"
@@ -308,12 +309,12 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
 {
     StartWith({"a.txt"});
     const QString network = QStringLiteral("//server/share/photos");
-    ASSERT_TRUE(CKorvaneDlg::IsNetworkPath(network));
-    ASSERT_FALSE(CKorvaneDlg::IsNetworkPath(folder));
+    ASSERT_TRUE(CFolderAccess::IsNetworkPath(network));
+    ASSERT_FALSE(CFolderAccess::IsNetworkPath(folder));
 
     // A check that hangs until the test lets it go (as a dead server does).
     auto release = std::make_shared<QSemaphore>();
-    dlg->SetFolderCheck(
+    dlg->Folders().SetFolderCheck(
         [release](const QString&) {
             release->acquire();
             return true;
@@ -321,12 +322,12 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
         300);
     const QString before = dlg->StatusText(2);
     EXPECT_FALSE(dlg->SelectTreePath(network, false));
-    EXPECT_EQ(dlg->DeferredGotoPath(), network) << "deferred, the window not held";
+    EXPECT_EQ(dlg->Folders().DeferredPath(), network) << "deferred, the window not held";
     EXPECT_EQ(dlg->StatusText(2), before);
 
     QElapsedTimer clock;
     clock.start();
-    ASSERT_SOON_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    ASSERT_SOON_WITH_TIMEOUT(dlg->Folders().DeferredPath().isEmpty(), 5000);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(dlg->StatusText(2), QStringLiteral("无法访问文件夹：") + network);
     EXPECT_TRUE(ProfileString(QStringLiteral("last_path_selected")).isEmpty());
@@ -335,15 +336,15 @@ TEST_F(ItemCommandsTest, ANetworkFolderThatDoesNotAnswerIsGivenUpAfterTheTimeOut
     bool timerRan = false;
     QTimer::singleShot(150, [&timerRan] { timerRan = true; });
     clock.restart();
-    EXPECT_FALSE(dlg->CheckFolder(folder));
+    EXPECT_FALSE(dlg->Folders().CheckFolder(folder));
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(timerRan);
     release->release(8);
 
     // A server that answers: the folder is gone to and stored as the last one.
-    dlg->SetFolderCheck([](const QString&) { return true; }, 300);
+    dlg->Folders().SetFolderCheck([](const QString&) { return true; }, 300);
     dlg->SelectTreePath(network, true);
-    ASSERT_SOON_WITH_TIMEOUT(dlg->DeferredGotoPath().isEmpty(), 5000);
+    ASSERT_SOON_WITH_TIMEOUT(dlg->Folders().DeferredPath().isEmpty(), 5000);
     EXPECT_EQ(ProfileString(QStringLiteral("last_path_selected")), network);
 }
 
@@ -545,7 +546,7 @@ TEST(NetworkPathTest, SharesAndPathsOnNetworkMountsAreNetworkPaths)
         {"mnt/nas", false},
     };
     for (const auto& [path, network] : cases)
-        EXPECT_EQ(CKorvaneDlg::IsNetworkPath(QString::fromUtf8(path), mounts), network) << path;
+        EXPECT_EQ(CFolderAccess::IsNetworkPath(QString::fromUtf8(path), mounts), network) << path;
 }
 
 TEST_F(ItemCommandsTest, PropertiesAndExifOpenForTheFirstSelectedItem)

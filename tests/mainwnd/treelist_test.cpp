@@ -4,8 +4,9 @@
 #include "app/syregkey.h"
 #include "filelist/ui/foldertreemodel.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/volumewatch.h"
+#include "mainwnd/windowlogo.h"
 #include "support/renamerunfakes.h"
-#include "theme/wndimage.h"
 #include "theme/xsplitterwnd.h"
 
 #include <QAction>
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, HidingTheTreeGivesTheListItsRoomAndShowingPutsTheBarBack)
 TEST_F(MainWindowTest, ANewVolumeAsksOnceWhetherToReadTheTreeAgainAndAGoneOneDoesNot)
 {
     QByteArray table = MountLine("/", "ext4") + MountLine("/proc", "proc");
-    dlg->SetMountTableReader([&table] { return table; });
+    dlg->Volumes().SetMountTableReader([&table] { return table; });
     StartOn(folder);
 
     table += MountLine("/media/me/USB\\040STICK", "vfat");
@@ -96,10 +97,10 @@ TEST_F(MainWindowTest, ANewVolumeAsksOnceWhetherToReadTheTreeAgainAndAGoneOneDoe
         ++asked;
         // A second volume while the question is open asks nothing further.
         table += MountLine("/mnt/backup", "ext4");
-        dlg->OnVolumesChanged();
+        dlg->Volumes().OnVolumesChanged();
         return MessageBoxFlags::kIdYes;
     };
-    dlg->OnVolumesChanged();
+    dlg->Volumes().OnVolumesChanged();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(messages, QStringList{QStringLiteral("已检测到新驱动器，是否要刷新文件夹树？")});
     WaitForListing();
@@ -111,18 +112,18 @@ TEST_F(MainWindowTest, ANewVolumeAsksOnceWhetherToReadTheTreeAgainAndAGoneOneDoe
     WaitForListing();
     table += MountLine(folder.toUtf8().constData(), "nfs4");
     answer = {};
-    dlg->OnVolumesChanged();
+    dlg->Volumes().OnVolumesChanged();
     messages.clear();
     dlg->SelectAll();
     table = MountLine("/", "ext4") + MountLine(folder.toUtf8().constData(), "nfs4");
-    dlg->OnVolumesChanged();
+    dlg->Volumes().OnVolumesChanged();
     WaitForListing();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(dlg->List()->selectionModel()->hasSelection()) << "the list was not read again";
 
     // The volume that holds the listed folder goes: the tree and the list are read again.
     table = MountLine("/", "ext4");
-    dlg->OnVolumesChanged();
+    dlg->Volumes().OnVolumesChanged();
     WaitForListing();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(dlg->List()->selectionModel()->hasSelection());
@@ -135,7 +136,7 @@ TEST(VolumeMountPointsTest, UserVolumesAndNetworkSharesCountTheSystemsOwnMountsD
                              MountLine("/media/me/My\\040Disk", "exfat") + MountLine("/mnt/data", "ext4") +
                              MountLine("/run/media/me/CARD", "vfat") + MountLine("/srv/share", "nfs4") +
                              MountLine("/home/me/remote", "fuse.sshfs") + "garbage line\n";
-    EXPECT_EQ(CKorvaneDlg::VolumeMountPoints(table),
+    EXPECT_EQ(CVolumeWatch::VolumeMountPoints(table),
               QStringList({"/media/me/My Disk", "/mnt/data", "/run/media/me/CARD", "/srv/share", "/home/me/remote"}));
 }
 
@@ -178,21 +179,21 @@ TEST_F(MainWindowTest, TheCustomLogoIsTheFirstOfTheThreeFilesThatLoads)
     const QString program = MakeDir(QStringLiteral("program"));
     dlg->SetProgramFolder(program);
     StartOn(folder);
-    EXPECT_FALSE(dlg->LoadLogoImage()) << "no file: no logo";
+    EXPECT_FALSE(dlg->Logo()->LoadLogoImage()) << "no file: no logo";
     EXPECT_TRUE(dlg->Logo()->Picture().isNull());
 
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(program + QStringLiteral("/kvn.png")));
-    EXPECT_TRUE(dlg->LoadLogoImage());
+    EXPECT_TRUE(dlg->Logo()->LoadLogoImage());
     EXPECT_EQ(dlg->Logo()->Picture().size(), QSize(30, 20));
     picture = picture.scaled(40, 10);
     ASSERT_TRUE(picture.save(program + QStringLiteral("/kvn.bmp"), "BMP"));
-    EXPECT_TRUE(dlg->LoadLogoImage());
+    EXPECT_TRUE(dlg->Logo()->LoadLogoImage());
     EXPECT_EQ(dlg->Logo()->Picture().size(), QSize(40, 10)) << "the bitmap comes first";
 
     ASSERT_TRUE(WritePreference(QStringLiteral("kvn.view_logo.type"), 0).Ok());
-    EXPECT_TRUE(dlg->LoadLogoImage()) << "the built-in logo";
+    EXPECT_TRUE(dlg->Logo()->LoadLogoImage()) << "the built-in logo";
     EXPECT_FALSE(dlg->Logo()->Picture().isNull());
 }
 

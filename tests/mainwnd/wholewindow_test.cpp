@@ -26,11 +26,13 @@
 #include "filelist/ui/shelltreectrl.h"
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
+#include "mainwnd/recentmenus.h"
+#include "mainwnd/windowhints.h"
+#include "mainwnd/windowlogo.h"
 #include "theme/buttonst.h"
 #include "theme/skin.h"
 #include "theme/themedcontrols.h"
 #include "theme/thememanager.h"
-#include "theme/wndimage.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
@@ -257,7 +260,7 @@ TEST_F(WholeWindowTest, ImportedPairsNameTheirFileInTheIndicatorTipAndTheViewer)
     dlg->Command(32839)->trigger();
     ASSERT_TRUE(Control<QLabel>(1332)->isVisible());
     QString tip;
-    dlg->OnHelpTipDisplay(1332, tip);
+    dlg->Hints().OnHelpTipDisplay(1332, tip);
     EXPECT_TRUE(tip.contains(QStringLiteral("list.txt"))) << tip.toStdString();
 
     QString fileLine;
@@ -324,14 +327,14 @@ TEST_F(WholeWindowTest, TheCriteriaTextsOpenTheirZoomEditorFromTheirButtonHereAn
     ASSERT_SOON_EQ(dlg->Criteria().replaceText, QStringLiteral("aus dem Fenster"));
 
     // The detached window's controls have their help tips.
-    ASSERT_NE(dlg->DetachedHelpTip(), nullptr);
-    EXPECT_TRUE(dlg->DetachedHelpTip()->ShowTip(edit));
-    EXPECT_TRUE(dlg->DetachedHelpTip()->ShownText().contains(QStringLiteral("aus dem Fenster")));
+    ASSERT_NE(dlg->Hints().DetachedHelpTip(), nullptr);
+    EXPECT_TRUE(dlg->Hints().DetachedHelpTip()->ShowTip(edit));
+    EXPECT_TRUE(dlg->Hints().DetachedHelpTip()->ShownText().contains(QStringLiteral("aus dem Fenster")));
     auto* check = detached->findChild<QWidget*>(QStringLiteral("1031"));
     ASSERT_NE(check, nullptr);
-    EXPECT_TRUE(dlg->DetachedHelpTip()->ShowTip(check));
-    EXPECT_FALSE(dlg->DetachedHelpTip()->ShownText().isEmpty());
-    dlg->DetachedHelpTip()->HideTip();
+    EXPECT_TRUE(dlg->Hints().DetachedHelpTip()->ShowTip(check));
+    EXPECT_FALSE(dlg->Hints().DetachedHelpTip()->ShownText().isEmpty());
+    dlg->Hints().DetachedHelpTip()->HideTip();
 }
 
 TEST_F(WholeWindowTest, TheNumericFieldsTakeOnlyDigitsAndMinusExceptTheNameSegment)
@@ -375,8 +378,8 @@ TEST_F(WholeWindowTest, ThePathBoxBrowsesForAFolderAndListsIt)
     EXPECT_EQ(box->text(), other);
     ASSERT_SOON_EQ_WITH_TIMEOUT(Names(), QStringList{QStringLiteral("o.txt")}, 10000);
     // The folder joins the recent folders of the path bar.
-    emit dlg->RecentFoldersMenu()->aboutToShow();
-    EXPECT_EQ(dlg->RecentFoldersMenu()->actions().value(0)->text(), other);
+    emit dlg->RecentMenus().RecentFoldersMenu()->aboutToShow();
+    EXPECT_EQ(dlg->RecentMenus().RecentFoldersMenu()->actions().value(0)->text(), other);
 
     // A cancelled dialog changes nothing.
     answerDialog = nullptr;
@@ -444,6 +447,19 @@ TEST_F(WholeWindowTest, ASlowSecondClickOnTheSelectedNameRenamesInPlace)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_FALSE(dlg->IsSlowClickPending());
+
+    // A slow second press that goes on into a drag of the row opens no editor under the drag.
+    SelectRows({RowOf(QStringLiteral("a.txt"))});
+    list->setFocus();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(dlg->IsSlowClickPending());
+    const QPoint away = cell.center() + QPoint(0, 2 * QApplication::startDragDistance());
+    QMouseEvent move(QEvent::MouseMove, QPointF(away), list->viewport()->mapToGlobal(QPointF(away)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_FALSE(dlg->IsSlowClickPending());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, away);
+    EXPECT_EQ(dlg->List()->LabelEditor(), nullptr);
 }
 
 TEST_F(WholeWindowTest, TheNameEditorEndsWithoutRenamingOnTabAndRenamesOnEnter)
@@ -543,9 +559,9 @@ TEST_F(WholeWindowTest, TheOpenAndRecentFolderButtonsAreSkinnedAndOpenTheirMenus
     }
     CThemeManager::Instance().SetDarkMode(false);
     auto* recent = dlg->findChild<CButtonST*>(QStringLiteral("1413"));
-    EXPECT_EQ(recent->menu(), dlg->RecentFoldersMenu());
+    EXPECT_EQ(recent->menu(), dlg->RecentMenus().RecentFoldersMenu());
     auto* open = dlg->findChild<CButtonST*>(QStringLiteral("1412"));
-    EXPECT_EQ(open->menu(), dlg->QuickAccessMenu());
+    EXPECT_EQ(open->menu(), dlg->RecentMenus().QuickAccessMenu());
 }
 
 TEST_F(WholeWindowTest, TheLightThemesMenusShowTheImagesOfTwelveCommands)

@@ -95,19 +95,25 @@ protected:
         favourite = PathOf(QStringLiteral("a.kvn"));
         ASSERT_TRUE(CFavouritesFile::Save(favourite, stored, QString()).Ok());
         gone = PathOf(QStringLiteral("gone.kvn"));
-        quickAccess = StoredList(QStringLiteral("Shortcuts ") + name, QStringLiteral("File"), 40,
-                                 {QString(), favourite, QString(), QString(), gone});
-        recentFolders = StoredList(
+        quickAccessList = StoredList(QStringLiteral("Shortcuts ") + name, QStringLiteral("File"), 40,
+                                     {QString(), favourite, QString(), QString(), gone});
+        recentFolderList = StoredList(
             QStringLiteral("Folders ") + name, QStringLiteral("Folder"), 10,
             {QStringLiteral("/one"), QString(), QStringLiteral("/three"), QString(), QStringLiteral("/five")});
-        session.SetFavouriteView(window, quickAccess.get());
-        commands = std::make_unique<CRecentEntryCommands>(session, *quickAccess, *recentFolders, view);
+        quickAccess = quickAccessList.get();
+        recentFolders = recentFolderList.get();
+        session.SetFavouriteView(window, quickAccess);
+        commands = std::make_unique<CRecentEntryCommands>(session, std::move(quickAccessList),
+                                                          std::move(recentFolderList), view);
     }
 
     QString favourite;
     QString gone;
-    std::unique_ptr<CSYRecentFileList> quickAccess;
-    std::unique_ptr<CSYRecentFileList> recentFolders;
+    std::unique_ptr<CSYRecentFileList> quickAccessList;
+    std::unique_ptr<CSYRecentFileList> recentFolderList;
+    /// The lists the commands own.
+    CSYRecentFileList* quickAccess = nullptr;
+    CSYRecentFileList* recentFolders = nullptr;
     FakeFavouriteWindow window;
     FakeRecentView view;
     CRenameSession session;

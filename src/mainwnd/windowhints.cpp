@@ -1,5 +1,4 @@
-// The main window's balloon hint and the first-use hints of the criteria panels' small buttons.
-#include "mainwnd/korvanedlg.h"
+#include "mainwnd/windowhints.h"
 
 #include "app/counters.h"
 #include "app/filehelpers.h"
@@ -11,11 +10,13 @@
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/infotip.h"
+#include "session/renamesession.h"
 #include "toolkit/textpositions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLineEdit>
 
 namespace
@@ -102,47 +103,69 @@ QWidget* FindControlIn(QWidget* root, int id)
 
 } // namespace
 
-void CKorvaneDlg::SetUpHints()
+CWindowHints::CWindowHints(QWidget& window, const CRenameSession& session, std::function<QWidget*()> detachedWindow)
+    : m_window(window)
+    , m_session(session)
+    , m_detachedWindow(std::move(detachedWindow))
+    , m_infoTip(new CInfoTip(&window))
+    , m_helpTip(new CHelpTooltip(&window))
 {
-    m_infoTip = new CInfoTip(this);
-    m_hintFocusWatch = std::make_unique<QObject>();
-    connect(qApp, &QApplication::focusChanged, m_hintFocusWatch.get(),
+    // The hints go with the window's own members: no focus change reaches a window whose
+    // destruction has begun.
+    connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { OnFocusChangedForHints(old, now); });
 
     // Typing in a hinted edit hides the balloon, unless it shows the Auto Refresh warning.
     for (const int id : {kIdRegexMatch, kIdReplaceText, kIdAddPrefix, kIdFilterMask, kIdRemoveFrom, kIdCaseExceptions})
-        if (auto* edit = findChild<QLineEdit*>(QString::number(id)))
+        if (auto* edit = window.findChild<QLineEdit*>(QString::number(id)))
             connect(edit, &QLineEdit::textChanged, this, [this] {
                 if (!m_session.IsAutoRefreshWarned())
                     HideInfoTip();
             });
     // The century hint, after the binding has taken the new format into the criteria.
-    if (auto* format = findChild<QComboBox*>(QString::number(kIdAutoDateFormat)))
+    if (auto* format = window.findChild<QComboBox*>(QString::number(kIdAutoDateFormat)))
         connect(format, &QComboBox::activated, this, [this] { ShowFirstUseHint(kIdAutoDateCentury); });
-    if (auto* custom = findChild<QLineEdit*>(QString::number(kIdAutoDateCustom)))
+    if (auto* custom = window.findChild<QLineEdit*>(QString::number(kIdAutoDateCustom)))
         connect(custom, &QLineEdit::textEdited, this, [this] { ShowFirstUseHint(kIdAutoDateCentury); });
     // The buttons whose hints stop once they are used.
     for (const int id : {kIdWidenAddButton, kIdExpandListButton})
-        if (auto* button = findChild<QAbstractButton*>(QString::number(id)))
+        if (auto* button = window.findChild<QAbstractButton*>(QString::number(id)))
             connect(button, &QAbstractButton::clicked, this, [this, id] { MarkHintSeen(id); });
 
-    // A click on the pairs indicator opens the pairs, or the help while there are none.
-    if (auto* pairs = findChild<QWidget*>(QString::number(kIdRenamePairsIndicator))) {
-        pairs->setProperty("command", kIdRenamePairsIndicator);
-        pairs->installEventFilter(this);
-    }
-
-    m_helpTip = new CHelpTooltip(this);
     connect(m_helpTip, &CHelpTooltip::NeedText, this,
             [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });
-    for (QWidget* child : findChildren<QWidget*>())
+    for (QWidget* child : window.findChildren<QWidget*>())
         AddChildHelpTool(child);
-
-    AddCommand(nullptr, kCmdHelpWindowsProperties, QString(), {}, [this] { OnHelpWindowsProperties(); });
-    AddCommand(nullptr, kCmdHelpExifProperties, QString(), {}, [this] { OnHelpExifProperties(); });
 }
 
-bool CKorvaneDlg::ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight)
+void CWindowHints::AddDetachedHelpTips(QWidget& detached)
+{
+    // The panels' controls show the same help tips as in the main window.
+    auto* tip = new CHelpTooltip(&detached);
+    connect(tip, &CHelpTooltip::NeedText, this,
+            [this](int toolId, QWidget*, QString* text) { OnHelpTipDisplay(toolId, *text); });
+    // The criteria texts build their tip from their text when it shows; the other numbered
+    // controls show their help text.
+    static const QSet<int> textEdits = {kIdRegexMatch,        kIdRegexReplace,    kIdNameFixed,      kIdExtensionFixed,
+                                        kIdReplaceText,       kIdReplaceWith,     kIdAddPrefix,      kIdAddSuffix,
+                                        kIdFilterMask,        kIdNewLocationPath, kIdRemoveChars,    kIdAddInsert,
+                                        kIdRemoveWords,       kIdAutoDateCustom,  kIdRemoveCropText, kIdCaseExceptions,
+                                        kIdMoveCopySeparator, kIdFilterCondition};
+    for (QWidget* child : detached.findChildren<QWidget*>()) {
+        bool numeric = false;
+        const int id = child->objectName().toInt(&numeric);
+        if (!numeric || id <= 0 || qobject_cast<QDockWidget*>(child) != nullptr ||
+            qobject_cast<CPanelBox*>(child) != nullptr)
+            continue;
+        if (textEdits.contains(id) && qobject_cast<QLineEdit*>(child) != nullptr)
+            tip->AddDynamicHelpTool(child);
+        else if (child->toolTip().isEmpty())
+            tip->AddHelpTool(child, QString::fromLatin1(kLoadString), id);
+    }
+    m_detachedHelpTip = tip;
+}
+
+bool CWindowHints::ShowInfoTip(const QString& text, QWidget* control, int delayMs, bool opensRight)
 {
     if (control == nullptr || !control->isVisible())
         return false;
@@ -157,23 +180,23 @@ bool CKorvaneDlg::ShowInfoTip(const QString& text, QWidget* control, int delayMs
     return true;
 }
 
-void CKorvaneDlg::HideInfoTip()
+void CWindowHints::HideInfoTip()
 {
     if (m_infoTip != nullptr)
         m_infoTip->Cancel();
 }
 
-bool CKorvaneDlg::IsOwnWidget(const QWidget* widget) const
+bool CWindowHints::IsOwnWidget(const QWidget* widget) const
 {
     // The detached panels' window is owned through its native window, not as a child.
-    const QWidget* detached = DetachedWindow();
+    const QWidget* detached = m_detachedWindow();
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
-        if (w == this || (detached != nullptr && w == detached))
+        if (w == &m_window || (detached != nullptr && w == detached))
             return true;
     return false;
 }
 
-void CKorvaneDlg::ShowFirstUseHint(int buttonId)
+void CWindowHints::ShowFirstUseHint(int buttonId)
 {
     if (m_hintedThisRun.contains(buttonId))
         return;
@@ -185,7 +208,7 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
     if (buttonId == kIdExpandListButton) {
         // Only in the first few runs, until the button has been clicked once.
         if (GetExpandClickCount() == 0 && GetLaunchCount() < 5)
-            ShowInfoTip(text, findChild<QWidget*>(QString::number(kIdExpandListButton)), 1000, false);
+            ShowInfoTip(text, m_window.findChild<QWidget*>(QString::number(kIdExpandListButton)), 1000, false);
         return;
     }
     // The century hint has a text only while the four-digit year is off; nothing writes its
@@ -198,15 +221,15 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
     // The button of the window the user works in: this one, or the window of the detached panels.
     QWidget* focus = QApplication::focusWidget();
     QWidget* control = nullptr;
-    if (focus != nullptr && focus->window() == this) {
-        control = findChild<QWidget*>(QString::number(buttonId));
+    if (focus != nullptr && focus->window() == &m_window) {
+        control = m_window.findChild<QWidget*>(QString::number(buttonId));
     } else {
         QList<QWidget*> windows;
-        if (focus != nullptr && focus->window() != this && IsOwnWidget(focus->window()))
+        if (focus != nullptr && focus->window() != &m_window && IsOwnWidget(focus->window()))
             windows << focus->window();
-        if (QWidget* detached = DetachedWindow(); detached != nullptr && !windows.contains(detached))
+        if (QWidget* detached = m_detachedWindow(); detached != nullptr && !windows.contains(detached))
             windows << detached;
-        for (QWidget* child : findChildren<QWidget*>())
+        for (QWidget* child : m_window.findChildren<QWidget*>())
             if (child->isWindow() && child != m_infoTip && !windows.contains(child))
                 windows << child;
         for (QWidget* window : windows)
@@ -216,7 +239,7 @@ void CKorvaneDlg::ShowFirstUseHint(int buttonId)
     ShowInfoTip(text, control, 100, hint->opensRight);
 }
 
-void CKorvaneDlg::MarkHintSeen(int buttonId)
+void CWindowHints::MarkHintSeen(int buttonId)
 {
     HideInfoTip();
     switch (buttonId) {
@@ -236,7 +259,7 @@ void CKorvaneDlg::MarkHintSeen(int buttonId)
     }
 }
 
-void CKorvaneDlg::OnFocusChangedForHints(QWidget* old, QWidget* now)
+void CWindowHints::OnFocusChangedForHints(QWidget* old, QWidget* now)
 {
     if (old != nullptr && HidesOnLeave(old->objectName().toInt()) && IsOwnWidget(old))
         HideInfoTip();
@@ -254,11 +277,11 @@ void CKorvaneDlg::OnFocusChangedForHints(QWidget* old, QWidget* now)
     }
 }
 
-void CKorvaneDlg::AddChildHelpTool(QWidget* child)
+void CWindowHints::AddChildHelpTool(QWidget* child)
 {
     bool numeric = false;
     const int id = child->objectName().toInt(&numeric);
-    if (!numeric || id <= 0 || child->window() != this)
+    if (!numeric || id <= 0 || child->window() != &m_window)
         return;
     if (IsCriteriaTextEdit(id)) {
         if (qobject_cast<QLineEdit*>(child) != nullptr)
@@ -274,7 +297,7 @@ void CKorvaneDlg::AddChildHelpTool(QWidget* child)
     m_helpTip->AddHelpTool(child, QString::fromLatin1(kLoadString), id);
 }
 
-void CKorvaneDlg::OnHelpTipDisplay(int toolId, QString& text) const
+void CWindowHints::OnHelpTipDisplay(int toolId, QString& text) const
 {
     const KorvaneCriteria& c = m_session.Criteria();
     switch (toolId) {
