@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/rowstatustext.h"
 #include "engine/worklist.h"
 
 #include <QString>
@@ -51,12 +52,18 @@ public:
     virtual void SetItemNewName(int row, const QString& name) = 0;
     /// Adds `bits` (1 done, 2 failed) to the row's status and shows `text` in its Status cell.
     virtual void SetItemStatus(int row, quint32 bits, const QString& text) = 0;
-    /// The item of `row` took `name`: SetItemName, then SetItemStatus with bit 1 (done) and `text`.
-    /// A list that can make both changes in one update of the row does so.
-    virtual void SetItemRenamed(int row, const QString& name, const QString& text)
+    /// SetItemStatus with one of the fixed texts (not Own); a list that can keeps which one
+    /// instead of the text.
+    virtual void SetItemFixedStatus(int row, quint32 bits, RowStatusText status)
+    {
+        SetItemStatus(row, bits, RowStatusTextOf(status));
+    }
+    /// The item of `row` took `name`: SetItemName, then SetItemFixedStatus with bit 1 (done) and
+    /// RowStatusText::Done. A list that can make both changes in one update of the row does so.
+    virtual void SetItemRenamed(int row, const QString& name)
     {
         SetItemName(row, name);
-        SetItemStatus(row, 1, text);
+        SetItemFixedStatus(row, 1, RowStatusText::Done);
     }
     virtual void SetItemCreated(int row, qint64 time) = 0;
     virtual void SetItemModified(int row, qint64 time) = 0;

@@ -50,7 +50,6 @@ CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IR
     , m_log(log)
     , m_count(static_cast<qsizetype>(list.size()))
     , m_timesOrAttributes(m_settings.times.Any())
-    , m_doneText(Tr("完成"))
     , m_ignoresCase(FileSystemCaseRule())
     , m_claims(m_ignoresCase)
     , m_done(static_cast<size_t>(m_count), 0)
@@ -327,14 +326,17 @@ void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newP
     outcome.temporaryPath = leftAt;
     outcome.error = reason;
 
-    QString status = Tr("错误。") + result.Text();
-    if (skipped)
-        status = Tr("已跳过。文件名已存在。");
-    else if (exists && noNumberFits)
-        status = Tr("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。");
-    if (!leftAt.isEmpty())
-        status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
-    m_rows.SetItemStatus(entry.index, 2, status);
+    const RowStatusText fixed = skipped                  ? RowStatusText::Skipped
+                                : exists && noNumberFits ? RowStatusText::NoNumberFits
+                                                         : RowStatusText::Own;
+    if (fixed != RowStatusText::Own && leftAt.isEmpty()) {
+        m_rows.SetItemFixedStatus(entry.index, 2, fixed);
+    } else {
+        QString status = fixed != RowStatusText::Own ? RowStatusTextOf(fixed) : Tr("错误。") + result.Text();
+        if (!leftAt.isEmpty())
+            status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
+        m_rows.SetItemStatus(entry.index, 2, status);
+    }
     if (m_errorAnswer != RenameBox::kIdIgnoreAll) {
         RenameQuestion question;
         question.kind = RenameQuestionKind::AutoHeightMessageBox;
@@ -427,7 +429,7 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
         m_progress(m_tally.processed);
     const bool inPlace = m_settings.newLocation.isEmpty();
     if (inPlace) {
-        m_rows.SetItemRenamed(entry.index, entry.newName, m_doneText);
+        m_rows.SetItemRenamed(entry.index, entry.newName);
         if (numbered || m_settings.namesChanged)
             m_rows.SetItemNewName(entry.index, entry.newName);
     }

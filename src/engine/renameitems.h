@@ -184,7 +184,6 @@ private:
     // Without any time or attribute setting nothing but the move can change, so the attributes and
     // times of an item are not even read.
     const bool m_timesOrAttributes;
-    const QString m_doneText;
     CaseRule m_ignoresCase;
     bool m_guarded = false;
     CRunClaims m_claims;

@@ -80,10 +80,15 @@ void CFileListRenameRows::SetItemStatus(int row, quint32 bits, const QString& te
     (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, text}});
 }
 
-void CFileListRenameRows::SetItemRenamed(int row, const QString& name, const QString& text)
+void CFileListRenameRows::SetItemFixedStatus(int row, quint32 bits, RowStatusText status)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, {}, status}});
+}
+
+void CFileListRenameRows::SetItemRenamed(int row, const QString& name)
 {
     // One update of the row for both: the model's bookkeeping per update costs as much as either change.
-    (void)m_model.UpdateItem(row, ItemUpdate{.name = name, .status = ItemUpdate::Status{1, text}});
+    (void)m_model.UpdateItem(row, ItemUpdate{.name = name, .status = ItemUpdate::Status{1, {}, RowStatusText::Done}});
 }
 
 void CFileListRenameRows::SetItemCreated(int row, qint64 time)

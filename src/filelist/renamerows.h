@@ -26,7 +26,8 @@ public:
     void SetItemName(int row, const QString& name) override;
     void SetItemNewName(int row, const QString& name) override;
     void SetItemStatus(int row, quint32 bits, const QString& text) override;
-    void SetItemRenamed(int row, const QString& name, const QString& text) override;
+    void SetItemFixedStatus(int row, quint32 bits, RowStatusText status) override;
+    void SetItemRenamed(int row, const QString& name) override;
     void SetItemCreated(int row, qint64 time) override;
     void SetItemModified(int row, qint64 time) override;
     void SetItemAccessed(int row, qint64 time) override;
