@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/nameblocks.h"
 #include "engine/rowstatustext.h"
 #include "engine/worklist.h"
 
@@ -46,6 +47,13 @@ public:
     virtual int GetNextSelectedItem(int after) const = 0;
     /// Fills `info`; false for a row without a record (the run treats it as invalid).
     virtual bool GetRenameRow(int row, RenameRowInfo& info) = 0;
+    /// GetRenameRow for the work list, which keeps the names for the whole run: a list that can
+    /// makes them in `names` instead of one allocation each.
+    virtual bool GetWorkListRow(int row, RenameRowInfo& info, CNameBlocks& names)
+    {
+        Q_UNUSED(names);
+        return GetRenameRow(row, info);
+    }
     /// The two checks of the new name, without copying the row: false for a row without a record.
     virtual bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const = 0;
     virtual void SetItemName(int row, const QString& name) = 0;
