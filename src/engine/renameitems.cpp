@@ -40,6 +40,37 @@ bool HasChangeOfItsOwn(const RenameRowInfo& row)
 
 } // namespace
 
+const RenameItemNotes& RenameItemOutcome::Notes() const
+{
+    static const RenameItemNotes none;
+    return m_notes ? *m_notes : none;
+}
+
+RenameItemNotes* RenameItemOutcome::EditNotes(bool needed)
+{
+    if (!m_notes && needed)
+        m_notes = new RenameItemNotes;
+    return m_notes ? m_notes.data() : nullptr;
+}
+
+void RenameItemOutcome::SetTemporaryPath(const QString& path)
+{
+    if (RenameItemNotes* notes = EditNotes(!path.isEmpty()))
+        notes->temporaryPath = path;
+}
+
+void RenameItemOutcome::SetIncompleteNotes(const QStringList& lines)
+{
+    if (RenameItemNotes* notes = EditNotes(!lines.isEmpty()))
+        notes->incompleteNotes = lines;
+}
+
+void RenameItemOutcome::SetError(const QString& error)
+{
+    if (RenameItemNotes* notes = EditNotes(!error.isEmpty()))
+        notes->error = error;
+}
+
 CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
                            CUndoHistory& history, RenameLogFile& log, std::vector<RenameItemOutcome> outcomes)
     : m_list(list)
@@ -250,7 +281,7 @@ void CRenameItems::FolderMoved(const QString& from, const QString& to)
         move(At(it.key()).folder);
         move(At(it.key()).targetFolder);
         move(it->temporary);
-        m_outcomes[static_cast<size_t>(it.key())].temporaryPath = it->temporary;
+        m_outcomes[static_cast<size_t>(it.key())].SetTemporaryPath(it->temporary);
     }
     if (m_guarded)
         m_claims.FolderMoved(from, to);
@@ -323,8 +354,8 @@ void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newP
     outcome.action = skipped            ? RenameItemAction::Skipped
                      : leftAt.isEmpty() ? RenameItemAction::Failed
                                         : RenameItemAction::LeftUnderTemporaryName;
-    outcome.temporaryPath = leftAt;
-    outcome.error = reason;
+    outcome.SetTemporaryPath(leftAt);
+    outcome.SetError(reason);
 
     const RowStatusText fixed = skipped                  ? RowStatusText::Skipped
                                 : exists && noNumberFits ? RowStatusText::NoNumberFits
@@ -442,10 +473,10 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
                      : what.folderCreated                          ? RenameItemAction::FolderCreated
                      : !SameText(entry.targetFolder, entry.folder) ? RenameItemAction::Moved
                                                                    : RenameItemAction::Renamed;
-    outcome.temporaryPath.clear();
+    outcome.SetTemporaryPath(QString());
     outcome.numbered = numbered;
     outcome.replacedTarget = what.replaced;
-    outcome.incompleteNotes = std::move(notes);
+    outcome.SetIncompleteNotes(notes);
 
     // A folder that was only created at a New Location (or copied) did not move, so the entries
     // inside it stay where they are.
@@ -501,7 +532,7 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
             outcome.action = RenameItemAction::NotRun;
             outcome.oldAt = OldAt(entry);
             outcome.newAt = NewAt(entry);
-            outcome.temporaryPath.clear();
+            outcome.SetTemporaryPath(QString());
         }
         return;
     }
@@ -550,7 +581,7 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
         const TimeAttributeOutcome times = ApplyFileTimesAndAttributes(
             m_rows, entry.index, newPath, entry.dateTaken, m_settings.times, m_settings.now, m_writeDateTaken);
         ReportNotes(entry.index, newPath, times.notes, true);
-        outcome.incompleteNotes = times.notes;
+        outcome.SetIncompleteNotes(times.notes);
         if (times.changed) {
             ++m_tally.processed;
             outcome.action = RenameItemAction::TimesChanged;
@@ -584,7 +615,7 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
             outcome.oldAt = OldAt(entry);
             outcome.newAt = NewAt(entry);
             outcome.action = RenameItemAction::Waiting;
-            outcome.temporaryPath = temporary;
+            outcome.SetTemporaryPath(temporary);
             m_claims.SourceMoved(oldPath, temporary, index);
             if (folder)
                 FolderMoved(oldPath, temporary);
