@@ -1,8 +1,8 @@
 // The rename run as the window makes it, side by side with a bare renameat2 loop over the same
-// files, in one process: each folder is listed into the file list model, shown in the list view
-// the window uses, every row selected there, the new names computed by the engine over those rows,
-// and then renamed by the run through the model and the view's selection, with the window's events
-// let through while it goes. Three rows:
+// files, in one process: each folder is listed by a rename session (the window's rows, selection,
+// name engine and run), shown in the list view the window uses, every row selected there, the new
+// names computed by the session, and then renamed by the session's Rename command through those
+// rows and that selection, with the window's events let through while it goes. Three rows:
 //
 //   the run with the activity log off    beside the bare loop
 //   the run with the log on              beside the bare loop writing the same log lines
@@ -20,8 +20,8 @@
 // a last line shows what renaming by names relative to an open folder would save. The names vary
 // as a user's folder has them: with and without an extension, several extensions, long names.
 // Each row checks that it did the work: every row selected, every new name the one the bare loop
-// gives, every file under its new name on disk (and under its old one after the undo), and the
-// same log lines on both sides.
+// gives, every file under its new name on disk (and under its old one after the undo), every
+// renamed row showing its new name and the same status, and the same log lines on both sides.
 //
 // The program sets the offscreen platform itself, so no display is needed. HOME and the XDG
 // folders point into a temporary folder, so the activity log and the settings stay there.
@@ -29,12 +29,12 @@
 #include "app/ui/processingstatus.h"
 #include "engine/activitylog.h"
 #include "engine/engineinterfaces.h"
+#include "engine/filelistcolumns.h"
 #include "engine/nameengine.h"
 #include "engine/renamerun.h"
-#include "filelist/enginerows.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/renamerows.h"
 #include "filelist/ui/shelllistctrl.h"
+#include "session/renamesession.h"
 #include "support/memorylayoutstore.h"
 
 #include <QApplication>
@@ -262,15 +262,11 @@ bool FolderHolds(const QByteArray& folder, int count, NameOf name)
 }
 
 /// The window's side of a run as the window has it for a run that asks nothing: its events let
-/// through by the window's own pump, the Undo question answered Yes, and the folder listed again
-/// after an undo. Any other question fails the bench.
+/// through by the window's own pump, and the Undo question answered Yes. Any other question fails
+/// the bench.
 class CBenchRunUi final : public IRenameRunUi
 {
 public:
-    CBenchRunUi(CFileListModel& model, QString folder)
-        : m_model(model)
-        , m_folder(std::move(folder))
-    {}
     RenameAnswer Ask(const RenameQuestion& question) override
     {
         RenameAnswer answer;
@@ -285,69 +281,54 @@ public:
     }
     bool ShowPreviewDialog(const RenameWorkList&, const PreviewRecord&) override { Fail("the preview was shown"); }
     void ReportProgress(const RenameProgress&) override { PumpWaitingMessages(); }
-    /// Lists the folder again, as the window does when a run's result asks for it (an undo).
-    void ListAgain()
-    {
-        ++m_scans;
-        m_model.StartFillList(m_folder);
-    }
     /// The next question "undo all last changes?" is answered Yes.
     void ExpectUndoQuestion() { m_undoQuestions = 1; }
     bool UndoAsked() const { return m_undoQuestions == 0; }
-    int Scans() const { return m_scans; }
 
 private:
-    CFileListModel& m_model;
-    QString m_folder;
     int m_undoQuestions = 0;
-    int m_scans = 0;
 };
 
-/// The file list of the window over one folder: the model, the list view shown over it and its
-/// selection, the engine's rows over both, and the run.
-class CWindowList
+/// The window's file list over one folder as the window has it: a rename session holding the rows,
+/// their selection, the name engine and the run, and the list view the window shows them in. The
+/// folder is listed by the session, every row selected in the view, the new names computed and the
+/// commands run through the session, as the window's buttons run them.
+class CWindowSession
 {
 public:
-    explicit CWindowList(const QString& folder)
-        : m_list(nullptr, std::make_unique<CMemoryLayoutStore>())
-        , m_ui(m_model, folder)
-        , m_run(m_engine)
+    explicit CWindowSession(const QString& folder)
+        : m_folder(folder)
+        , m_list(nullptr, std::make_unique<CMemoryLayoutStore>())
     {
-        m_model.SetFillParams({.listFiles = true, .listFolders = true});
-        m_model.SetSortColumn(kColumnName, true, false, false);
-        m_list.SetFileListModel(&m_model);
-        m_list.resize(1200, 800);
-        m_list.show();
-        Fill(folder);
-        m_list.selectAll();
-        QCoreApplication::processEvents();
-        m_engineRows = std::make_unique<CFileListEngineRows>(m_model, m_list.selectionModel());
-        m_renameRows = std::make_unique<CFileListRenameRows>(m_model, m_list.selectionModel());
-        m_engine.SetHooks(&m_hooks);
-        m_engine.SetRows(m_engineRows.get());
+        m_session.SetScreen(&m_hooks, &m_ui);
         KorvaneCriteria criteria;
         criteria.addPrefix = QString::fromLatin1(kPrefix);
-        m_engine.SetCriteria(criteria);
-        m_run.SetRows(m_renameRows.get());
-        m_run.SetUi(&m_ui);
+        m_session.SetCriteria(criteria);
+        m_session.CriteriaReplaced();
+        m_session.Rows().SetSortColumn(kColumnName, true, false, false);
+        m_list.SetFileListModel(&m_session.Rows());
+        m_list.setSelectionModel(&m_session.Selection());
+        m_list.resize(1200, 800);
+        m_list.show();
+        // An undo asks for the folder to be listed again, as the window lists it then.
+        QObject::connect(&m_session, &CRenameSession::ListAgainWanted, &m_session, [this] {
+            ++m_scans;
+            m_session.List(m_folder);
+        });
+        if (!m_session.List(folder))
+            Fail("the folder's listing did not start");
+        WaitForListing();
+        m_list.selectAll();
+        QCoreApplication::processEvents();
     }
-    ~CWindowList() { m_model.CancelListing(); }
 
-    /// Lists `folder` into the model and waits for the end of the listing.
-    void Fill(const QString& folder)
-    {
-        QEventLoop loop;
-        QObject::connect(&m_model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
-        if (m_model.StartFillList(folder))
-            loop.exec();
-    }
-    /// Waits for the listing an undo started.
+    /// Waits for the end of the running listing.
     void WaitForListing()
     {
-        if (!m_model.IsListingRunning())
+        if (!m_session.IsListing())
             return;
         QEventLoop loop;
-        QObject::connect(&m_model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+        QObject::connect(&m_session, &CRenameSession::FolderListingEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
 
@@ -355,14 +336,14 @@ public:
     /// every row is selected and gets the name the bare loop gives it.
     void ComputeNames(int count)
     {
-        const qsizetype selected = m_list.selectionModel()->selectedRows().size();
-        if (m_model.rowCount() != count || selected != count)
+        const CFileListModel& rows = m_session.Rows();
+        if (rows.rowCount() != count || m_session.SelectedRows().size() != count)
             Fail("not every file is listed and selected");
-        m_names = m_engine.ComputeAllNewNames(RecomputeRequest());
-        if (m_names.status != RecomputeStatus::Computed || m_names.changedItemCount != count)
+        const std::optional<RecomputeOutcome> names = m_session.ComputeNames();
+        if (!names || names->status != RecomputeStatus::Computed || names->changedItemCount != count)
             Fail("the recompute did not change every name");
         for (int row = 0; row < count; ++row)
-            if (m_model.GetItemNewName(row) != QString::fromLatin1(kPrefix) + m_model.GetItemName(row))
+            if (rows.GetItemNewName(row) != QString::fromLatin1(kPrefix) + rows.GetItemName(row))
                 Fail("a new name differs from the bare loop's");
     }
 
@@ -373,18 +354,22 @@ public:
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
         options.logActivity = log ? 1 : 0;
-        m_run.SetOptions(options);
-        m_run.SetComputedNames(m_names);
+        m_options = options;
         QElapsedTimer timer;
         timer.start();
-        const RenameRunResult result = m_run.OnRename();
+        const std::optional<RenameRunResult> result = m_session.RunRenameCommand(RenameRunKind::Rename, options);
         const double seconds = Seconds(timer);
-        if (!result.ran || result.summary.renamed != count || result.summary.errors != 0 ||
-            m_run.History().Count() != count)
+        if (!result || !result->ran || result->summary.renamed != count || result->summary.errors != 0 ||
+            m_session.Run().History().Count() != count)
             Fail("the run did not rename every file");
+        const CFileListModel& rows = m_session.Rows();
+        const QString done = rows.data(rows.index(0, kColumnStatus)).toString();
         for (int row = 0; row < count; ++row)
-            if (!m_model.GetItemName(row).startsWith(QString::fromLatin1(kPrefix)))
-                Fail("a row does not show its new name after the run");
+            if (!rows.GetItemName(row).startsWith(QString::fromLatin1(kPrefix)) ||
+                rows.data(rows.index(row, kColumnStatus)).toString() != done)
+                Fail("a row does not show its new name and status after the run");
+        if (done.isEmpty())
+            Fail("the renamed rows show no status");
         return seconds;
     }
 
@@ -394,27 +379,25 @@ public:
         m_ui.ExpectUndoQuestion();
         QElapsedTimer timer;
         timer.start();
-        if (m_run.UndoLastRename())
-            m_ui.ListAgain();
+        const std::optional<RenameRunResult> result = m_session.RunRenameCommand(RenameRunKind::Undo, m_options);
         const double seconds = Seconds(timer);
-        if (!m_ui.UndoAsked() || m_ui.Scans() != 1 || m_run.History().Count() != 0)
+        if (!result || !result->listAgain || !m_ui.UndoAsked() || m_scans != 1 ||
+            m_session.Run().History().Count() != 0)
             Fail("the undo did not undo the run");
         WaitForListing();
-        if (m_model.rowCount() != count)
+        if (m_session.Rows().rowCount() != count)
             Fail("the list after the undo does not show every file");
         return seconds;
     }
 
 private:
-    CFileListModel m_model;
-    CShellListCtrl m_list;
+    QString m_folder;
     IRecomputeHooks m_hooks;
-    CNameEngine m_engine;
-    std::unique_ptr<CFileListEngineRows> m_engineRows;
-    std::unique_ptr<CFileListRenameRows> m_renameRows;
     CBenchRunUi m_ui;
-    CRenameRun m_run;
-    RecomputeOutcome m_names;
+    CRenameSession m_session;
+    CShellListCtrl m_list;
+    RenameRunOptions m_options;
+    int m_scans = 0;
 };
 
 /// A folder below `base` with `count` fresh empty files of the old names; their paths, old and new.
@@ -483,7 +466,7 @@ int main(int argc, char** argv)
 
     const QString bareLogPath = home.filePath(QStringLiteral("bare.log"));
 
-    std::printf("the rename run through the window's file list, model and selection, in %s; %d rounds\n",
+    std::printf("the rename run through a rename session (the window's rows, selection and run), in %s; %d rounds\n",
                 qPrintable(base), rounds);
     std::printf("%-8s %-46s %9s %9s %9s %7s %15s\n", "files", "row", "run s", "base s", "us/file", "ratio", "spread");
     for (const int count : counts) {
@@ -519,7 +502,7 @@ int main(int argc, char** argv)
                 },
                 [&] {
                     const auto dir = FreshFolder(base, count, oldPaths, newPaths);
-                    CWindowList list(dir->path());
+                    CWindowSession list(dir->path());
                     list.ComputeNames(count);
                     off.push_back(list.Rename(count, false));
                     if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
@@ -534,7 +517,7 @@ int main(int argc, char** argv)
                 },
                 [&] {
                     const auto dir = FreshFolder(base, count, oldPaths, newPaths);
-                    CWindowList list(dir->path());
+                    CWindowSession list(dir->path());
                     runFolder = dir->path();
                     list.ComputeNames(count);
                     on.push_back(list.Rename(count, true));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/nameblocks.h"
+#include "engine/rowstatustext.h"
 #include "engine/worklist.h"
 
 #include <QString>
@@ -45,18 +47,31 @@ public:
     virtual int GetNextSelectedItem(int after) const = 0;
     /// Fills `info`; false for a row without a record (the run treats it as invalid).
     virtual bool GetRenameRow(int row, RenameRowInfo& info) = 0;
+    /// GetRenameRow for the work list, which keeps the names for the whole run: a list that can
+    /// makes them in `names` instead of one allocation each.
+    virtual bool GetWorkListRow(int row, RenameRowInfo& info, CNameBlocks& names)
+    {
+        Q_UNUSED(names);
+        return GetRenameRow(row, info);
+    }
     /// The two checks of the new name, without copying the row: false for a row without a record.
     virtual bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const = 0;
     virtual void SetItemName(int row, const QString& name) = 0;
     virtual void SetItemNewName(int row, const QString& name) = 0;
     /// Adds `bits` (1 done, 2 failed) to the row's status and shows `text` in its Status cell.
     virtual void SetItemStatus(int row, quint32 bits, const QString& text) = 0;
-    /// The item of `row` took `name`: SetItemName, then SetItemStatus with bit 1 (done) and `text`.
-    /// A list that can make both changes in one update of the row does so.
-    virtual void SetItemRenamed(int row, const QString& name, const QString& text)
+    /// SetItemStatus with one of the fixed texts (not Own); a list that can keeps which one
+    /// instead of the text.
+    virtual void SetItemFixedStatus(int row, quint32 bits, RowStatusText status)
+    {
+        SetItemStatus(row, bits, RowStatusTextOf(status));
+    }
+    /// The item of `row` took `name`: SetItemName, then SetItemFixedStatus with bit 1 (done) and
+    /// RowStatusText::Done. A list that can make both changes in one update of the row does so.
+    virtual void SetItemRenamed(int row, const QString& name)
     {
         SetItemName(row, name);
-        SetItemStatus(row, 1, text);
+        SetItemFixedStatus(row, 1, RowStatusText::Done);
     }
     virtual void SetItemCreated(int row, qint64 time) = 0;
     virtual void SetItemModified(int row, qint64 time) = 0;

@@ -40,6 +40,37 @@ bool HasChangeOfItsOwn(const RenameRowInfo& row)
 
 } // namespace
 
+const RenameItemNotes& RenameItemOutcome::Notes() const
+{
+    static const RenameItemNotes none;
+    return m_notes ? *m_notes : none;
+}
+
+RenameItemNotes* RenameItemOutcome::EditNotes(bool needed)
+{
+    if (!m_notes && needed)
+        m_notes = new RenameItemNotes;
+    return m_notes ? m_notes.data() : nullptr;
+}
+
+void RenameItemOutcome::SetTemporaryPath(const QString& path)
+{
+    if (RenameItemNotes* notes = EditNotes(!path.isEmpty()))
+        notes->temporaryPath = path;
+}
+
+void RenameItemOutcome::SetIncompleteNotes(const QStringList& lines)
+{
+    if (RenameItemNotes* notes = EditNotes(!lines.isEmpty()))
+        notes->incompleteNotes = lines;
+}
+
+void RenameItemOutcome::SetError(const QString& error)
+{
+    if (RenameItemNotes* notes = EditNotes(!error.isEmpty()))
+        notes->error = error;
+}
+
 CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IRenameRows& rows, IRenameRunUi& ui,
                            CUndoHistory& history, RenameLogFile& log, std::vector<RenameItemOutcome> outcomes)
     : m_list(list)
@@ -50,7 +81,6 @@ CRenameItems::CRenameItems(RenameWorkList& list, RenameItemSettings settings, IR
     , m_log(log)
     , m_count(static_cast<qsizetype>(list.size()))
     , m_timesOrAttributes(m_settings.times.Any())
-    , m_doneText(Tr("完成"))
     , m_ignoresCase(FileSystemCaseRule())
     , m_claims(m_ignoresCase)
     , m_done(static_cast<size_t>(m_count), 0)
@@ -251,7 +281,7 @@ void CRenameItems::FolderMoved(const QString& from, const QString& to)
         move(At(it.key()).folder);
         move(At(it.key()).targetFolder);
         move(it->temporary);
-        m_outcomes[static_cast<size_t>(it.key())].temporaryPath = it->temporary;
+        m_outcomes[static_cast<size_t>(it.key())].SetTemporaryPath(it->temporary);
     }
     if (m_guarded)
         m_claims.FolderMoved(from, to);
@@ -324,17 +354,20 @@ void CRenameItems::Fail(qsizetype i, const QString& oldPath, const QString& newP
     outcome.action = skipped            ? RenameItemAction::Skipped
                      : leftAt.isEmpty() ? RenameItemAction::Failed
                                         : RenameItemAction::LeftUnderTemporaryName;
-    outcome.temporaryPath = leftAt;
-    outcome.error = reason;
+    outcome.SetTemporaryPath(leftAt);
+    outcome.SetError(reason);
 
-    QString status = Tr("错误。") + result.Text();
-    if (skipped)
-        status = Tr("已跳过。文件名已存在。");
-    else if (exists && noNumberFits)
-        status = Tr("错误。文件名已存在，且没有可用的编号名称（超过 255 字节）。");
-    if (!leftAt.isEmpty())
-        status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
-    m_rows.SetItemStatus(entry.index, 2, status);
+    const RowStatusText fixed = skipped                  ? RowStatusText::Skipped
+                                : exists && noNumberFits ? RowStatusText::NoNumberFits
+                                                         : RowStatusText::Own;
+    if (fixed != RowStatusText::Own && leftAt.isEmpty()) {
+        m_rows.SetItemFixedStatus(entry.index, 2, fixed);
+    } else {
+        QString status = fixed != RowStatusText::Own ? RowStatusTextOf(fixed) : Tr("错误。") + result.Text();
+        if (!leftAt.isEmpty())
+            status += u' ' + Tr("现在的名称：%1").arg(leftAt.mid(leftAt.lastIndexOf(u'/') + 1));
+        m_rows.SetItemStatus(entry.index, 2, status);
+    }
     if (m_errorAnswer != RenameBox::kIdIgnoreAll) {
         RenameQuestion question;
         question.kind = RenameQuestionKind::AutoHeightMessageBox;
@@ -427,7 +460,7 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
         m_progress(m_tally.processed);
     const bool inPlace = m_settings.newLocation.isEmpty();
     if (inPlace) {
-        m_rows.SetItemRenamed(entry.index, entry.newName, m_doneText);
+        m_rows.SetItemRenamed(entry.index, entry.newName);
         if (numbered || m_settings.namesChanged)
             m_rows.SetItemNewName(entry.index, entry.newName);
     }
@@ -440,10 +473,10 @@ void CRenameItems::Succeeded(qsizetype i, const QString& oldPath, const QString&
                      : what.folderCreated                          ? RenameItemAction::FolderCreated
                      : !SameText(entry.targetFolder, entry.folder) ? RenameItemAction::Moved
                                                                    : RenameItemAction::Renamed;
-    outcome.temporaryPath.clear();
+    outcome.SetTemporaryPath(QString());
     outcome.numbered = numbered;
     outcome.replacedTarget = what.replaced;
-    outcome.incompleteNotes = std::move(notes);
+    outcome.SetIncompleteNotes(notes);
 
     // A folder that was only created at a New Location (or copied) did not move, so the entries
     // inside it stay where they are.
@@ -499,7 +532,7 @@ void CRenameItems::Finish(qsizetype i, bool goBack)
             outcome.action = RenameItemAction::NotRun;
             outcome.oldAt = OldAt(entry);
             outcome.newAt = NewAt(entry);
-            outcome.temporaryPath.clear();
+            outcome.SetTemporaryPath(QString());
         }
         return;
     }
@@ -548,7 +581,7 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
         const TimeAttributeOutcome times = ApplyFileTimesAndAttributes(
             m_rows, entry.index, newPath, entry.dateTaken, m_settings.times, m_settings.now, m_writeDateTaken);
         ReportNotes(entry.index, newPath, times.notes, true);
-        outcome.incompleteNotes = times.notes;
+        outcome.SetIncompleteNotes(times.notes);
         if (times.changed) {
             ++m_tally.processed;
             outcome.action = RenameItemAction::TimesChanged;
@@ -582,7 +615,7 @@ const RenameItemOutcome& CRenameItems::ExecuteItem(qsizetype index)
             outcome.oldAt = OldAt(entry);
             outcome.newAt = NewAt(entry);
             outcome.action = RenameItemAction::Waiting;
-            outcome.temporaryPath = temporary;
+            outcome.SetTemporaryPath(temporary);
             m_claims.SourceMoved(oldPath, temporary, index);
             if (folder)
                 FolderMoved(oldPath, temporary);

@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -35,27 +37,41 @@ enum class RenameItemAction
     LeftUnderTemporaryName, ///< could not be renamed nor take its old name back: it is at `temporaryPath`
 };
 
-/// The outcome of one work-list entry of a rename run.
+/// What only some outcomes of a run carry (see RenameItemOutcome).
+struct RenameItemNotes : QSharedData
+{
+    QString temporaryPath;
+    QStringList incompleteNotes;
+    QString error;
+};
+
+/// The outcome of one work-list entry of a rename run. A run keeps one for each of its items, so
+/// what only some items have (a temporary name, notes, an error) lies in a block of its own that
+/// the outcome of a plain rename does not have.
 struct RenameItemOutcome
 {
-    int row = -1; ///< file-list row of the item
     /// Where the item was when its turn came (below a folder the run had renamed, that folder's new path).
     SplitPath oldAt;
     /// Where the item is now (renamed, moved, copied, times changed), or where it was to go (not done).
     SplitPath newAt;
+    int row = -1; ///< file-list row of the item
     RenameItemAction action = RenameItemAction::NotRun;
-    /// Waiting, LeftUnderTemporaryName: the temporary name the item has.
-    QString temporaryPath;
     bool numbered = false;       ///< the target existed: the item took a numbered name (Prevent Duplicates)
     bool replacedTarget = false; ///< an existing item at the new path was replaced (Overwrite Target Files)
+
+    /// Waiting, LeftUnderTemporaryName: the temporary name the item has.
+    const QString& TemporaryPath() const { return Notes().temporaryPath; }
     /// The times or attributes could not all be set: one line per change that was not made, and why.
-    QStringList incompleteNotes;
+    const QStringList& IncompleteNotes() const { return Notes().incompleteNotes; }
     /// Skipped, Failed, LeftUnderTemporaryName: what went wrong, as the completion message lists it.
-    QString error;
+    const QString& Error() const { return Notes().error; }
+    void SetTemporaryPath(const QString& path);
+    void SetIncompleteNotes(const QStringList& notes);
+    void SetError(const QString& error);
 
     QString OldPath() const { return oldAt.Full(); }
     QString NewPath() const { return newAt.Full(); }
-    bool Incomplete() const { return !incompleteNotes.isEmpty(); }
+    bool Incomplete() const { return !IncompleteNotes().isEmpty(); }
     /// The item is where the run meant it to be (the times or attributes may still be incomplete).
     bool Done() const
     {
@@ -63,6 +79,13 @@ struct RenameItemOutcome
                action == RenameItemAction::Copied || action == RenameItemAction::FolderCreated ||
                action == RenameItemAction::TimesChanged;
     }
+
+private:
+    const RenameItemNotes& Notes() const;
+    /// The block, made on the first text set (an empty text on an outcome without one makes none).
+    RenameItemNotes* EditNotes(bool needed);
+
+    QSharedDataPointer<RenameItemNotes> m_notes;
 };
 
 /// The options of a run that its items read.
@@ -184,7 +207,6 @@ private:
     // Without any time or attribute setting nothing but the move can change, so the attributes and
     // times of an item are not even read.
     const bool m_timesOrAttributes;
-    const QString m_doneText;
     CaseRule m_ignoresCase;
     bool m_guarded = false;
     CRunClaims m_claims;

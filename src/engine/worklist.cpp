@@ -62,6 +62,8 @@ bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel,
     KeyReleaseWatch watch(cancel);
     int visited = 0;
     RenameRowInfo info;
+    // The names live as long as the run's records: a few blocks hold them, not an allocation each.
+    CNameBlocks names;
     // Rows of one folder share one folder text instead of a copy each.
     QString lastFolderPath;
     QString lastFolder;
@@ -70,7 +72,7 @@ bool BuildRenameList(IRenameRows& rows, IRenameRunUi* ui, ICancelSource* cancel,
             return false;
         ++visited;
         ShowLoopProgress(ui, visited, "生成要处理的文件列表... %1 ... 按 ESC 键取消。");
-        if (!rows.GetRenameRow(row, info))
+        if (!rows.GetWorkListRow(row, info, names))
             continue;
         if (!info.nameChanged && !info.HasTimeChanges() && !info.attributesChanged && info.timeTakenSource <= 0 &&
             info.newLocation.isEmpty())

@@ -91,7 +91,7 @@ QString CFileListCellTexts::CellText(const ListItemData& item, int row, int colu
     case kColumnCustom:
         return CustomCellText(item, row);
     case kColumnStatus:
-        return item.CellsOrEmpty().statusText;
+        return item.StatusText();
     default:
         return {};
     }

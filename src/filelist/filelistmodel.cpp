@@ -856,8 +856,8 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         touch(kColumnLocation, kColumnLocation);
     }
     if (update.status) {
-        item->status |= update.status->bits;
-        item->Cells().statusText = update.status->text;
+        item->status |= static_cast<quint16>(update.status->bits);
+        item->SetStatusText(update.status->fixed, update.status->text);
         touch(kColumnStatus, kColumnStatus);
     }
     item->TrimExtra();

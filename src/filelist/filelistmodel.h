@@ -54,11 +54,13 @@ struct ItemUpdate
     std::optional<TimeTakenSource> timeTakenSource{};
     /// The copy/move target folder, stored with one trailing "/" and single separators.
     std::optional<QString> newLocation{};
-    /// Status bits to add (they are only ever added) and the Status cell's text.
+    /// Status bits to add (they are only ever added) and the Status cell's text: one of the fixed
+    /// texts, or (Own) `text`.
     struct Status
     {
         quint32 bits = 0;
         QString text{};
+        RowStatusText fixed = RowStatusText::Own;
     };
     std::optional<Status> status{};
 };

@@ -565,6 +565,20 @@ const ListItemCells& ListItemData::CellsOrEmpty() const
     return m_extra ? m_extra->cells : empty;
 }
 
+QString ListItemData::StatusText() const
+{
+    return statusKind == RowStatusText::Own ? CellsOrEmpty().statusText : RowStatusTextOf(statusKind);
+}
+
+void ListItemData::SetStatusText(RowStatusText kind, const QString& text)
+{
+    statusKind = kind;
+    if (kind == RowStatusText::Own)
+        Cells().statusText = text;
+    else if (m_extra)
+        m_extra->cells.statusText.clear();
+}
+
 const QString& ListItemData::ExifHintText()
 {
     static const QString hint = QStringLiteral("设置菜单选项提取 EXIF 数据");
@@ -602,6 +616,7 @@ std::unique_ptr<ListItemData> CopyListItem(const ListItemData& source)
     c.accessedChanged = source.accessedChanged;
     c.attributesChanged = source.attributesChanged;
     c.timeTakenHint = source.timeTakenHint;
+    c.statusKind = source.statusKind;
     c.m_names = source.m_names;
     c.m_shared = source.m_shared;
     if (source.m_extra) {

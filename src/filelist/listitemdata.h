@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/rowstatustext.h"
+
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 #include <QString>
@@ -46,7 +48,7 @@ struct ListItemMetadata
 struct ListItemCells
 {
     QString customText;                          ///< cached Custom cell (valid with customTextLoaded)
-    QString statusText;                          ///< text of the Status cell
+    QString statusText;                          ///< the Status cell's own text (see ListItemData::StatusText)
     std::shared_ptr<QString> savedTimeTakenText; ///< Time Taken text saved on the first switch of source
     bool customTextLoaded = false;
 };
@@ -191,7 +193,9 @@ struct ListItemData
     qint64 accessed = 0;
     quint32 attributes = 0; ///< attribute word: 0x1 read-only, 0x2 hidden, 0x10 folder
     quint32 newAttributes = 0;
-    quint32 status = 0; ///< rename-run result bits (1 success, 2 failure); only ever added to
+    quint16 status = 0; ///< rename-run result bits (1 success, 2 failure); only ever added to
+    /// Which text the Status cell shows: a fixed one, or (Own) the one in the cells block.
+    RowStatusText statusKind = RowStatusText::Own;
     /// What the Time Taken cell shows: 0 or less the picture's time, 1 the (new) creation time,
     /// 2 the (new) modification time.
     qint8 timeTakenSource = 0;
@@ -284,6 +288,11 @@ struct ListItemData
     ListItemCells& Cells();
     /// The block of rarely filled cells for reading; a shared empty block when none was filled.
     const ListItemCells& CellsOrEmpty() const;
+    /// The text of the Status cell.
+    QString StatusText() const;
+    /// Shows the fixed text `kind` in the Status cell, or with RowStatusText::Own the text `text`:
+    /// only a text of the row's own takes room in the extra block.
+    void SetStatusText(RowStatusText kind, const QString& text = QString());
     /// Gives the extra block back when nothing in it is worth keeping.
     void TrimExtra();
     /// Whether the row holds an extra block (see ListItemExtra).

@@ -35,23 +35,39 @@ bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)
         return false;
     info.name = item->Name();
     info.newName = item->NewName();
-    info.folderPath = item->FolderPath();
-    info.newLocation = item->NewLocation();
-    info.isFolder = item->isFolder;
-    info.newNameInvalid = item->newNameInvalid;
-    info.newNameHasBackslash = item->newNameHasBackslash;
-    info.nameChanged = item->nameChanged;
-    info.createdChanged = item->createdChanged;
-    info.modifiedChanged = item->modifiedChanged;
-    info.accessedChanged = item->accessedChanged;
-    info.attributesChanged = item->attributesChanged;
-    info.timeTakenSource = item->timeTakenSource;
-    info.created = item->created;
-    info.modified = item->modified;
-    info.accessed = item->accessed;
-    info.attributes = item->attributes;
-    info.dateTaken = m_model.GetItemDateTaken(row);
+    FillRowInfo(row, *item, info);
     return true;
+}
+
+bool CFileListRenameRows::GetWorkListRow(int row, RenameRowInfo& info, CNameBlocks& names)
+{
+    const ListItemData* item = m_model.ItemData(row);
+    if (!item)
+        return false;
+    info.name = names.Add(item->NameView());
+    info.newName = item->HasOwnNewName() ? names.Add(item->NewNameView(m_newNameBuffer)) : info.name;
+    FillRowInfo(row, *item, info);
+    return true;
+}
+
+void CFileListRenameRows::FillRowInfo(int row, const ListItemData& item, RenameRowInfo& info)
+{
+    info.folderPath = item.FolderPath();
+    info.newLocation = item.NewLocation();
+    info.isFolder = item.isFolder;
+    info.newNameInvalid = item.newNameInvalid;
+    info.newNameHasBackslash = item.newNameHasBackslash;
+    info.nameChanged = item.nameChanged;
+    info.createdChanged = item.createdChanged;
+    info.modifiedChanged = item.modifiedChanged;
+    info.accessedChanged = item.accessedChanged;
+    info.attributesChanged = item.attributesChanged;
+    info.timeTakenSource = item.timeTakenSource;
+    info.created = item.created;
+    info.modified = item.modified;
+    info.accessed = item.accessed;
+    info.attributes = item.attributes;
+    info.dateTaken = m_model.GetItemDateTaken(row);
 }
 
 bool CFileListRenameRows::GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const
@@ -80,10 +96,15 @@ void CFileListRenameRows::SetItemStatus(int row, quint32 bits, const QString& te
     (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, text}});
 }
 
-void CFileListRenameRows::SetItemRenamed(int row, const QString& name, const QString& text)
+void CFileListRenameRows::SetItemFixedStatus(int row, quint32 bits, RowStatusText status)
+{
+    (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, {}, status}});
+}
+
+void CFileListRenameRows::SetItemRenamed(int row, const QString& name)
 {
     // One update of the row for both: the model's bookkeeping per update costs as much as either change.
-    (void)m_model.UpdateItem(row, ItemUpdate{.name = name, .status = ItemUpdate::Status{1, text}});
+    (void)m_model.UpdateItem(row, ItemUpdate{.name = name, .status = ItemUpdate::Status{1, {}, RowStatusText::Done}});
 }
 
 void CFileListRenameRows::SetItemCreated(int row, qint64 time)

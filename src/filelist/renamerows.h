@@ -7,6 +7,7 @@
 #include <vector>
 
 class CFileListModel;
+struct ListItemData;
 class QItemSelectionModel;
 
 /// The file list's rows as the rename run reads and writes them: the model's row accessors, and the
@@ -22,11 +23,13 @@ public:
     /// `after` -1): asking the selection model row by row asks the model about every column.
     int GetNextSelectedItem(int after) const override;
     bool GetRenameRow(int row, RenameRowInfo& info) override;
+    bool GetWorkListRow(int row, RenameRowInfo& info, CNameBlocks& names) override;
     bool GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const override;
     void SetItemName(int row, const QString& name) override;
     void SetItemNewName(int row, const QString& name) override;
     void SetItemStatus(int row, quint32 bits, const QString& text) override;
-    void SetItemRenamed(int row, const QString& name, const QString& text) override;
+    void SetItemFixedStatus(int row, quint32 bits, RowStatusText status) override;
+    void SetItemRenamed(int row, const QString& name) override;
     void SetItemCreated(int row, qint64 time) override;
     void SetItemModified(int row, qint64 time) override;
     void SetItemAccessed(int row, qint64 time) override;
@@ -40,9 +43,13 @@ public:
     static DateTakenWriter PhotoDateTakenWriter();
 
 private:
+    /// The values of `info` besides the names.
+    void FillRowInfo(int row, const ListItemData& item, RenameRowInfo& info);
+
     CFileListModel& m_model;
     CFileListEngineRows m_engineRows;        // the selection walk the recompute uses too
     mutable std::vector<int> m_selectedRows; // ascending, taken at the start of a walk
     mutable size_t m_next = 0;               // the place in m_selectedRows after the row last given
     bool m_holding = false;                  // the model's item updates are bracketed
+    QString m_newNameBuffer;                 // a new name put together to be copied
 };

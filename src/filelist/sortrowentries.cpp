@@ -5,6 +5,7 @@
 #include "engine/filelistcolumns.h"
 #include "toolkit/duplicatetags.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -78,6 +79,8 @@ void SortRowEntries(const std::vector<std::unique_ptr<ListItemData>>& rows, size
         texts.reserve(total);
     }
     QString newNameBuffer;
+    // The fixed Status texts are made once for the sort, not once a row.
+    std::array<QString, 4> fixedStatusTexts;
     for (size_t i = 0; i < count; ++i) {
         const ListItemData& item = *rows[first + i];
         SortEntry& e = entries[i];
@@ -113,7 +116,14 @@ void SortRowEntries(const std::vector<std::unique_ptr<ListItemData>>& rows, size
                 text = item.CellsOrEmpty().customText;
                 break;
             default:
-                text = item.CellsOrEmpty().statusText;
+                if (item.statusKind == RowStatusText::Own) {
+                    text = item.CellsOrEmpty().statusText;
+                } else {
+                    QString& fixed = fixedStatusTexts.at(static_cast<size_t>(item.statusKind));
+                    if (fixed.isNull())
+                        fixed = RowStatusTextOf(item.statusKind);
+                    text = fixed;
+                }
                 break;
             }
             e.textOffset = texts.size();

@@ -203,7 +203,7 @@ TEST_F(RenameItemsTest, EachItemAnswersWithWhatHappenedToIt)
             EXPECT_EQ(outcome.row, i);
             EXPECT_EQ(outcome.OldPath(), folder + u'/' + c.items[static_cast<size_t>(i)].first);
             if (outcome.action == A::Waiting) {
-                EXPECT_TRUE(QFileInfo::exists(outcome.temporaryPath)) << outcome.temporaryPath.toStdString();
+                EXPECT_TRUE(QFileInfo::exists(outcome.TemporaryPath())) << outcome.TemporaryPath().toStdString();
                 EXPECT_FALSE(QFileInfo::exists(outcome.OldPath()));
             }
         }
@@ -217,8 +217,8 @@ TEST_F(RenameItemsTest, EachItemAnswersWithWhatHappenedToIt)
             const RenameItemOutcome& outcome = outcomes[i];
             EXPECT_EQ(outcome.action, c.final[i]);
             EXPECT_EQ(outcome.NewPath(), folder + u'/' + c.newPaths[static_cast<qsizetype>(i)]);
-            EXPECT_EQ(outcome.error, QString(c.errors[static_cast<qsizetype>(i)]).replace(u'@', folder));
-            EXPECT_TRUE(outcome.temporaryPath.isEmpty());
+            EXPECT_EQ(outcome.Error(), QString(c.errors[static_cast<qsizetype>(i)]).replace(u'@', folder));
+            EXPECT_TRUE(outcome.TemporaryPath().isEmpty());
             EXPECT_EQ(outcome.Incomplete(), c.incomplete);
             EXPECT_EQ(outcome.numbered, outcome.NewPath().contains(QStringLiteral("_1")));
             // Every item is where its outcome says, whole; what was in its way is untouched.
@@ -282,19 +282,19 @@ TEST_F(RenameItemsTest, AWaitingItemWhoseNameStaysTakenGoesBackOrSaysWhereItIs)
         EXPECT_EQ(items.Tally().errors, 2);
         if (!taken) {
             EXPECT_EQ(waited.action, RenameItemAction::Failed);
-            EXPECT_EQ(waited.error, QStringLiteral("目标项目“%1”已存在。").arg(PathOf("b.txt")));
+            EXPECT_EQ(waited.Error(), QStringLiteral("目标项目“%1”已存在。").arg(PathOf("b.txt")));
             EXPECT_EQ(ReadFile("a.txt"), "a.txt");
             EXPECT_TRUE(history.IsEmpty());
             continue;
         }
         EXPECT_EQ(waited.action, RenameItemAction::LeftUnderTemporaryName);
         EXPECT_EQ(ReadFile("a.txt"), "newcomer");
-        ASSERT_TRUE(waited.temporaryPath.startsWith(folder + u'/')) << waited.temporaryPath.toStdString();
-        EXPECT_EQ(ReadFile(waited.temporaryPath.mid(folder.size() + 1)), "a.txt");
-        EXPECT_TRUE(waited.error.endsWith(QStringLiteral("现在的名称是“%1”。").arg(waited.temporaryPath)));
+        ASSERT_TRUE(waited.TemporaryPath().startsWith(folder + u'/')) << waited.TemporaryPath().toStdString();
+        EXPECT_EQ(ReadFile(waited.TemporaryPath().mid(folder.size() + 1)), "a.txt");
+        EXPECT_TRUE(waited.Error().endsWith(QStringLiteral("现在的名称是“%1”。").arg(waited.TemporaryPath())));
         // Undo knows where it is.
         ASSERT_EQ(history.Count(), 1);
         EXPECT_EQ(history.Records()[0].OldPath(), PathOf("a.txt"));
-        EXPECT_EQ(history.Records()[0].NewPath(), waited.temporaryPath);
+        EXPECT_EQ(history.Records()[0].NewPath(), waited.TemporaryPath());
     }
 }

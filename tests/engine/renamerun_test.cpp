@@ -309,9 +309,9 @@ TEST_F(RenameRunTest, TheResultSaysWhatEachItemDidUpToACancel)
         EXPECT_EQ(item.NewPath(), PathOf(QString::fromLatin1(expected[i].newName)));
         EXPECT_EQ(item.action, expected[i].action);
     }
-    EXPECT_EQ(result.items[1].error, QStringLiteral("目标项目“%1”已存在。").arg(PathOf("taken")));
+    EXPECT_EQ(result.items[1].Error(), QStringLiteral("目标项目“%1”已存在。").arg(PathOf("taken")));
     EXPECT_EQ(result.summary.failures,
-              QStringList({QStringLiteral("%1（%2）").arg(PathOf("p2"), result.items[1].error)}));
+              QStringList({QStringLiteral("%1（%2）").arg(PathOf("p2"), result.items[1].Error())}));
     EXPECT_TRUE(ui.answers.empty());
     EXPECT_EQ(Entries(), QStringList({"p1-new", "p2", "p3", "same", "taken"}));
     EXPECT_EQ(ReadFile("taken"), "in the way");

@@ -370,6 +370,32 @@ TEST(FileListAccessorTest, SettersKeepRecordAndCellsInStep)
     EXPECT_EQ(model.data(model.index(0, kColumnStatus)).toString(), QStringLiteral("done"));
 }
 
+// The fixed status texts a run leaves on most rows are kept as a code, not as text in a side
+// block; every reader of the Status cell still gets the text, and a row's own text takes over and
+// gives way in either order.
+TEST(FileListAccessorTest, FixedStatusTextsReadAsTextWithoutASideBlock)
+{
+    CFileListModel model;
+    Fill(model, {{.name = "a.txt"}});
+    for (const RowStatusText fixed : {RowStatusText::Done, RowStatusText::Skipped, RowStatusText::NoNumberFits}) {
+        const QString text = RowStatusTextOf(fixed);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_FALSE(text.isEmpty());
+        model.UpdateItem(0, {.status = ItemUpdate::Status{1, {}, fixed}});
+        EXPECT_EQ(model.data(model.index(0, kColumnStatus)).toString(), text);
+        EXPECT_FALSE(model.ItemData(0)->HasExtra()) << "a fixed text takes no side block";
+        ASSERT_TRUE(model.InsertItemCopy(0, 1));
+        EXPECT_EQ(model.data(model.index(1, kColumnStatus)).toString(), text) << "a copied row shows it too";
+        ASSERT_TRUE(model.DeleteItem(1));
+
+        model.UpdateItem(0, {.status = ItemUpdate::Status{2, QStringLiteral("错误。busy")}});
+        EXPECT_EQ(model.data(model.index(0, kColumnStatus)).toString(), QStringLiteral("错误。busy"));
+        model.UpdateItem(0, {.status = ItemUpdate::Status{1, {}, fixed}});
+        EXPECT_EQ(model.data(model.index(0, kColumnStatus)).toString(), text) << "after a text of the row's own";
+        EXPECT_FALSE(model.ItemData(0)->HasExtra()) << "the own text's side block is given back";
+    }
+}
+
 TEST(FileListAccessorTest, TimeTakenCellFollowsItsSource)
 {
     CFileListModel model;

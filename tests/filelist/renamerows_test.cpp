@@ -71,9 +71,66 @@ TEST_F(FileListRenameRowsTest, RenamesTheSelectedRowsAndUpdatesThem)
         const bool renamed = name.startsWith(QStringLiteral("x_"));
         EXPECT_EQ(renamed, name != QStringLiteral("keep.txt"));
         EXPECT_EQ(model.ItemData(row)->status, renamed ? 1u : 0u);
+        EXPECT_EQ(model.data(model.index(row, kColumnStatus)).toString(), renamed ? QStringLiteral("完成") : QString());
         EXPECT_EQ(QFile::exists(model.GetItemPath(row)), true);
     }
     EXPECT_TRUE(ui.asked.empty());
+}
+
+// What became of each item shows in its Status cell, and every reader of the cell (the view, a
+// copied row, the sort by status) gets the same text, whether the row keeps a fixed text or its own.
+TEST_F(FileListRenameRowsTest, StatusCellSaysWhatBecameOfEachItemToEveryReader)
+{
+    CFileListModel model;
+    std::vector<std::unique_ptr<ListItemData>> items;
+    for (const char* name : {"done.txt", "skipped.txt", "gone.txt"}) {
+        auto item = std::make_unique<ListItemData>();
+        item->SetNames(QString::fromLatin1(name));
+        item->SetFolderPath(m_dir.path());
+        WriteFile(QString::fromLatin1(name), name);
+        items.push_back(std::move(item));
+    }
+    model.AddRows(items);
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.UpdateItem(row, ItemUpdate{.newName = QStringLiteral("x_") + model.GetItemName(row)});
+    WriteFile(QStringLiteral("x_skipped.txt"), "taken");
+    QFile::remove(m_dir.filePath(QStringLiteral("gone.txt")));
+    QItemSelectionModel selection(&model);
+    selection.select(QItemSelection(model.index(0, 0), model.index(model.rowCount() - 1, 0)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    CNameEngine engine;
+    CFileListRenameRows renameRows(model, &selection);
+    ScriptedRenameUi ui;
+    ui.Then(RenameBox::kIdYes); // go on with "skip if the name exists" on
+    CRenameRun run(engine);
+    run.SetComputedNames(NamesToRename(3));
+    run.SetUi(&ui);
+    RenameRunOptions options = UnaskedOptions();
+    options.skipIfExists = 1;
+    run.SetOptions(options);
+    EXPECT_EQ(run.Run({&renameRows, false, false}).processed, 1);
+
+    const auto status = [&model](int row) { return model.data(model.index(row, kColumnStatus)).toString(); };
+    ASSERT_EQ(model.GetItemName(0), QStringLiteral("x_done.txt"));
+    EXPECT_EQ(status(0), QStringLiteral("完成"));
+    EXPECT_EQ(status(1), QStringLiteral("已跳过。文件名已存在。"));
+    EXPECT_TRUE(status(2).startsWith(QStringLiteral("错误。")) && status(2).size() > 3) << status(2).toStdString();
+    EXPECT_EQ(model.ItemData(2)->status, 2u);
+
+    const QStringList shown = {status(0), status(1), status(2)};
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(model.InsertItemCopy(row, model.rowCount()));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(status(row + 3), shown[row]) << "copy of row " << row;
+
+    model.SetSortColumn(kColumnStatus, false, false, true);
+    QStringList sorted;
+    for (int row = 0; row < model.rowCount(); ++row)
+        sorted.append(status(row));
+    QStringList expected = shown + shown;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return b < a; });
+    EXPECT_EQ(sorted, expected);
 }
 
 // The run walks the selected rows by the selection's ranges: the same rows as asking the selection
