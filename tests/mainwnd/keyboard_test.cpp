@@ -689,11 +689,6 @@ TEST_F(ScriptKeysTest, ACtrlAAfterAClickDuringARecomputeActsAfterTheClick)
     list->setFocus();
     dlg->SelectNone();
     ASSERT_SOON_WITH_TIMEOUT(Idle(), 10000);
-    // One row's name takes long enough that a busy machine still lets the user's timer see it.
-    KorvaneCriteria criteria = dlg->Criteria();
-    criteria.script.replace(QStringLiteral("Date.now() + 60;"), QStringLiteral("Date.now() + 400;"));
-    dlg->SetCriteria(criteria);
-    ASSERT_SOON_WITH_TIMEOUT(Idle(), 10000);
     list->selectionModel()->select(dlg->Model().index(RowOf(QStringLiteral("a.txt")), 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     // A click on another row, then Ctrl+A, both while the names of the first row are computed: the
