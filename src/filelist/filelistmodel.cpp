@@ -1,5 +1,6 @@
 #include "filelist/filelistmodel.h"
 
+#include "engine/engineinterfaces.h"
 #include "filelist/folderenumerator.h"
 #include "filelist/myersdiff.h"
 #include "filelist/sortrowentries.h"
@@ -675,8 +676,21 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
     } else if (text.isEmpty()) {
         newName = item.NameView();
     }
+    // Whether another row ends at the same path is known only over the whole list, after a recompute.
+    item.newNameDuplicate = false;
+    // The new name the row has already: its checks were made on this very text under this
+    // folder-creation setting (SetAllowFolderCreation makes them again), and the diff still holds.
+    // Not so when the name changed under it (a rename run): the row is then checked again.
+    if (item.nameChanged == item.HasOwnNewName() && item.NewNameIs(newName))
+        return;
     item.SetNewName(newName, m_newNames.get());
     item.nameChanged = item.HasOwnNewName();
+    CheckItemNewName(item, newName);
+    item.SetDiffCache(nullptr);
+}
+
+void CFileListModel::CheckItemNewName(ListItemData& item, QStringView newName) const
+{
     bool invalid = false;
     bool hasSeparator = false;
     // The name the item already has is never refused, even where it holds a character that a new
@@ -687,9 +701,28 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
     item.newNameInvalid = invalid;
     item.newNameHasBackslash = hasSeparator;
     item.newNameTooLong = item.nameChanged && IsNewNameTooLong(newName, m_allowFolderCreation);
-    // Whether another row ends at the same path is known only over the whole list, after a recompute.
-    item.newNameDuplicate = false;
-    item.SetDiffCache(nullptr);
+}
+
+void CFileListModel::SetAllowFolderCreation(bool on)
+{
+    if (on == m_allowFolderCreation)
+        return;
+    m_allowFolderCreation = on;
+    int first = -1;
+    int last = -1;
+    QString buffer;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        ListItemData& item = *m_rows[i];
+        if (!item.nameChanged)
+            continue;
+        TallyRow(item, -1);
+        CheckItemNewName(item, item.NewNameView(buffer));
+        TallyRow(item, 1);
+        first = first < 0 ? int(i) : first;
+        last = int(i);
+    }
+    if (first >= 0)
+        emit dataChanged(index(first, kColumnNewName), index(last, kColumnNewName));
 }
 
 bool CFileListModel::IsNewNameTooLong(QStringView name, bool allowFolderCreation)
@@ -846,13 +879,7 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         touch(kColumnTimeTaken, kColumnTimeTaken);
     }
     if (update.newLocation) {
-        // Nearly every row has none, and most of the others share the panel's one path.
-        if (update.newLocation->isEmpty())
-            item->SetNewLocation(QString());
-        else if (update.newLocation->endsWith(u'/') && !update.newLocation->contains(QLatin1String("//")))
-            item->SetNewLocation(*update.newLocation);
-        else
-            item->SetNewLocation(CleanLocation(*update.newLocation));
+        ApplyNewLocation(*item, *update.newLocation);
         touch(kColumnLocation, kColumnLocation);
     }
     if (update.status) {
@@ -867,6 +894,57 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
     if (lastColumn >= 0)
         RowChanged(row, firstColumn, lastColumn);
     return true;
+}
+
+void CFileListModel::ApplyNewLocation(ListItemData& item, const QString& location)
+{
+    // Nearly every row has none, and most of the others share the panel's one path.
+    if (location.isEmpty())
+        item.SetNewLocation(QString());
+    else if (location.endsWith(u'/') && !location.contains(QLatin1String("//")))
+        item.SetNewLocation(location);
+    else
+        item.SetNewLocation(CleanLocation(location));
+}
+
+bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results)
+{
+    ListItemData* item = ValidRow(row);
+    if (!item) {
+        emit InvalidItemWarning(InvalidItemText(row));
+        return false;
+    }
+    // The same steps as UpdateItem in the same order, with what a row without an extra block
+    // (nearly every row of a rename by name) does not need left out: this runs for every row of
+    // every recompute.
+    const bool tooLongBefore = item->newNameTooLong;
+    const bool movedBefore = RowMoves(*item);
+    ApplyNewName(*item, results.newName);
+    int lastColumn = kColumnNewLength;
+    if (!results.nameOnly) {
+        item->newAttributes = results.newAttributes;
+        item->attributesChanged = LetteredAttributes(item->attributes) != LetteredAttributes(results.newAttributes);
+        if (item->HasExtra() || results.newCreated != 0 || results.newModified != 0 || results.newAccessed != 0) {
+            item->SetNewCreated(results.newCreated);
+            item->SetNewModified(results.newModified);
+            item->SetNewAccessed(results.newAccessed);
+        }
+        item->createdChanged = results.newCreated != 0;
+        item->modifiedChanged = results.newModified != 0;
+        item->accessedChanged = results.newAccessed != 0;
+        if (item->TimeTaken() != 0)
+            ApplyTimeTakenSource(*item, ItemUpdate::TimeTakenSource{results.timeTakenSource, 0});
+        if (item->HasExtra() || !results.newLocation.isEmpty())
+            ApplyNewLocation(*item, results.newLocation);
+        item->TrimExtra();
+        lastColumn = kColumnLocation;
+    }
+    m_tooLongRows += int(item->newNameTooLong) - int(tooLongBefore);
+    m_movingRows += int(RowMoves(*item)) - int(movedBefore);
+    if (m_updateDepth == 0)
+        CompactNewNames();
+    RowChanged(row, kColumnName, lastColumn);
+    return ItemHasChanges(*item);
 }
 
 void CFileListModel::TallyRow(const ListItemData& item, int sign)
@@ -1013,10 +1091,13 @@ qint64 CFileListModel::GetItemDateTaken(int row)
 bool CFileListModel::HasItemChanges(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    if (!item)
-        return false;
-    return item->nameChanged || item->createdChanged || item->modifiedChanged || item->accessedChanged ||
-           item->attributesChanged || item->timeTakenSource > 0 || !item->NewLocation().isEmpty();
+    return item && ItemHasChanges(*item);
+}
+
+bool CFileListModel::ItemHasChanges(const ListItemData& item)
+{
+    return item.nameChanged || item.createdChanged || item.modifiedChanged || item.accessedChanged ||
+           item.attributesChanged || item.timeTakenSource > 0 || !item.NewLocation().isEmpty();
 }
 
 bool CFileListModel::HasItemTimeChanges(int row) const

@@ -18,6 +18,7 @@
 #include <vector>
 
 class MyersDiff;
+struct EngineRowResults;
 
 /// One change to a row of the file list (CFileListModel::UpdateItem). Fields left unset stay as
 /// they are; the set ones are applied in the order they are declared here.
@@ -145,7 +146,9 @@ public:
     bool GetHighlightNameChanges() const { return m_highlightNameChanges; }
     void SetShowChangesInNewNameOnly(bool on) { m_showChangesInNewNameOnly = on; }
     bool GetShowChangesInNewNameOnly() const { return m_showChangesInNewNameOnly; }
-    void SetAllowFolderCreation(bool on) { m_allowFolderCreation = on; }
+    /// With folder creation allowed, "/" and "\\" in a new name ask for sub-folders; the checks of
+    /// the rows' new names are made again when the setting changes.
+    void SetAllowFolderCreation(bool on);
     bool GetAllowFolderCreation() const { return m_allowFolderCreation; }
     void SetCustomColumnContent(const QString& content);
     QString GetCustomColumnContent() const { return m_cellTexts.CustomColumnContent(); }
@@ -160,6 +163,12 @@ public:
     /// row emits InvalidItemWarning, changes nothing and gives false. See ItemUpdate for each field.
     bool UpdateItem(int row, ItemUpdate&& update);
     bool UpdateItem(int row, const ItemUpdate& update) { return UpdateItem(row, ItemUpdate(update)); }
+    /// Writes what a recompute computed for a row: as UpdateItem with the new name, the new times
+    /// and attributes, the time-taken source (time 0) and the copy/move target set, or with
+    /// `nameOnly` the new name alone. Gives whether the row then has changes (HasItemChanges); an
+    /// invalid row warns as UpdateItem does. A new name the row has already keeps its checks and
+    /// its diff: a recompute mostly writes the names of the last one again.
+    bool SetComputedResults(int row, const EngineRowResults& results);
     /// Brackets a run of updates: while open, the views hear nothing, and the closing call tells
     /// them once about the rows updated meanwhile (one dataChanged over their span). Calls nest.
     void BeginItemUpdates();
@@ -284,6 +293,10 @@ private:
 
     ListItemData* ValidRow(int row) const;
     void ApplyNewName(ListItemData& item, const QString& text) const;
+    /// Sets the new name's checks (invalid, sub-folders, too long) from its text.
+    void CheckItemNewName(ListItemData& item, QStringView newName) const;
+    static void ApplyNewLocation(ListItemData& item, const QString& location);
+    static bool ItemHasChanges(const ListItemData& item);
     static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
     /// Adds (`sign` 1) or takes away (-1) a row's part of the counts of long and moving rows.
