@@ -611,7 +611,11 @@ TEST(FileListSortTest, NameOrderIsTheComparisonsOrderWhateverTheSortUses)
                              "ss",
                              "Ω",
                              "ω",
-                             "ｱ"})
+                             "ｱ",
+                             "\U00010400 1",
+                             "\U00010428 2",
+                             "\uFFFD",
+                             "\uFFFF"})
         otherNames.push_back(name);
     // More characters outside ASCII than a byte of rank holds, with numbers among them.
     std::vector<std::string> manyTexts;
