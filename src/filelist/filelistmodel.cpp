@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -82,6 +83,8 @@ CFileListModel::CFileListModel(QObject* parent)
     connect(&m_lister, &CFolderListController::ConditionFailed, this, &CFileListModel::ConditionError);
     connect(&m_lister, &CFolderListController::MaskFailed, this, &CFileListModel::MaskError);
     connect(&m_lister, &CFolderListController::StartFolderFailed, this, &CFileListModel::ListingError);
+    m_packTimer.setSingleShot(true);
+    connect(&m_packTimer, &QTimer::timeout, this, &CFileListModel::PackRowsSlice);
 }
 
 CFileListModel::~CFileListModel()
@@ -306,39 +309,81 @@ void CFileListModel::OnListingFinished()
     }
     m_sortedRuns.clear();
     m_keySorter.DropStash();
-    PackRows();
     m_listingRunning = false;
+    StartPackingRows();
     emit ScanFinished();
 }
 
-void CFileListModel::PackRows()
+void CFileListModel::StartPackingRows()
 {
     // The records lie in the order they were listed, which after the sort is no order at all: a
     // pass over the rows (every recompute, the check for duplicate paths) would wait for memory
     // once or twice a row. Made again in row order, such a pass reads memory in order. A short
-    // list fits in the processor's caches either way. A record made elsewhere on the heap (a copied
-    // row) stays where it is: the heap would hand its address to the next record made, and a view
-    // may still know the old record by it.
+    // list fits in the processor's caches either way. The layout is no part of showing the list:
+    // it runs in slices once the list shows, and the user's first keystroke is not held up by it.
     constexpr size_t kMinRows = 4096;
     if (m_rows.size() < kMinRows)
         return;
-    auto arena = std::make_shared<CRowArena>();
+    m_packArena = std::make_shared<CRowArena>();
+    // Records made there are owned with the others from the first slice on.
+    m_arenas.push_back(m_packArena);
+    m_packNext = 0;
+    m_packTimer.start(0);
+}
+
+void CFileListModel::PackRowsUpTo(size_t end)
+{
+    // A record made elsewhere on the heap (a copied row) stays where it is: the heap would hand
+    // its address to the next record made, and a view may still know the old record by it.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (i + 2 * kAhead < m_rows.size())
+    const size_t size = m_rows.size();
+    for (size_t i = m_packNext; i < end; ++i) {
+        if (i + 2 * kAhead < size)
             __builtin_prefetch(m_rows[i + 2 * kAhead].get());
-        if (i + kAhead < m_rows.size())
+        if (i + kAhead < size)
             __builtin_prefetch(m_rows[i + kAhead]->NamesAddress());
         if (m_rows[i]->InArena())
-            m_rows[i] = MoveListItem(*m_rows[i], *arena, m_newNames.get());
+            m_rows[i] = MoveListItem(*m_rows[i], *m_packArena, m_newNames.get());
     }
-    arena->Trim();
+    m_packNext = end;
+    if (m_packNext < size)
+        return;
+    m_packArena->Trim();
     // Every record of the earlier arenas was made again: they go.
     m_arenas.clear();
-    m_arenas.push_back(std::move(arena));
+    m_arenas.push_back(std::move(m_packArena));
+    m_packArena.reset();
+    m_packTimer.stop();
     // The vector grew by doubling while the batches came: what it will not need goes back.
     if (m_rows.capacity() - m_rows.size() > m_rows.size() / 16)
         m_rows.shrink_to_fit();
+}
+
+void CFileListModel::PackRowsSlice()
+{
+    if (!m_packArena)
+        return;
+    // A run of updates (a recompute, a rename run) may hold a record for the length of one row's
+    // work, across a script or a message box: its records stay where they are until it ends.
+    if (m_updateDepth > 0) {
+        m_packTimer.start(10);
+        return;
+    }
+    // Slices of some milliseconds: the events of the user and of the views come between them.
+    constexpr size_t kStep = 8192;
+    constexpr qint64 kSliceNs = 8'000'000;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_packArena && clock.nsecsElapsed() < kSliceNs)
+        PackRowsUpTo(std::min(m_rows.size(), m_packNext + kStep));
+    if (m_packArena)
+        m_packTimer.start(0);
+}
+
+void CFileListModel::FinishPackingRows()
+{
+    if (m_packArena)
+        PackRowsUpTo(m_rows.size());
 }
 
 void CFileListModel::CompactNewNames()
@@ -355,6 +400,7 @@ void CFileListModel::AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows
 {
     if (rows.empty())
         return;
+    FinishPackingRows();
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     // insert, not reserve + push_back: a reserve of exactly size + batch for every batch would defeat
@@ -389,6 +435,7 @@ void CFileListModel::SetSortColumn(int column, bool ascending, bool toggle, bool
 
 void CFileListModel::ReorderRows(size_t first, const std::vector<quint32>& order)
 {
+    FinishPackingRows();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
 
@@ -1114,6 +1161,7 @@ bool CFileListModel::InsertItemCopy(int source, int target)
     const ListItemData* item = ValidRow(source);
     if (!item || target < 0 || target > rowCount())
         return false;
+    FinishPackingRows();
     std::unique_ptr<ListItemData> copy = CopyListItem(*item);
     TallyRow(*copy, 1);
     beginInsertRows({}, target, target);
@@ -1165,6 +1213,7 @@ bool CFileListModel::DeleteItem(int row)
     InvalidateSortedRuns();
     if (!ValidRow(row))
         return false;
+    FinishPackingRows();
     beginRemoveRows({}, row, row);
     TallyRow(*m_rows[static_cast<size_t>(row)], -1);
     m_rows.erase(m_rows.begin() + row);
@@ -1176,6 +1225,9 @@ void CFileListModel::DeleteAllItems()
 {
     InvalidateSortedRuns();
     beginResetModel();
+    // A layout under way is dropped with the rows.
+    m_packTimer.stop();
+    m_packArena.reset();
     ReleaseRows(m_rows);
     m_arenas.clear();
     m_newNames = std::make_unique<CNewNameStore>();

@@ -4,6 +4,7 @@
 #include "filelist/listingservices.h"
 
 #include "support/tempdirtest.h"
+#include "support/waitfor.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
 
@@ -656,9 +657,9 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("zzz.dat"));
 }
 
-// Once a long listing ends, its records are made again in row order; a row copied meanwhile (a
-// record on the heap) keeps its record, which a view may know by its address, and every row keeps
-// its texts and values.
+// Once a long listing ends, its records are made again in row order, in slices while the program
+// is idle; a row copied meanwhile (a record on the heap) keeps its record, which a view may know by
+// its address, and every row keeps its texts and values, before, while and after.
 TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirRecords)
 {
     constexpr int kFiles = CFolderListWorker::kMaxBatchRows + 500;
@@ -683,17 +684,61 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
         ASSERT_TRUE(finished.wait(20000));
     }
     ASSERT_EQ(model.rowCount(), kFiles + 1);
-    int copies = 0;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const ListItemData* item = model.ItemData(row);
-        copies += item == copy ? 1 : 0;
-        const QString name = item->Name();
-        ASSERT_TRUE(name.startsWith(u'f') && name.endsWith(QLatin1String(".dat"))) << name.toStdString();
-        ASSERT_EQ(item->FolderPath(), m_dir.path());
-        ASSERT_EQ(item->NewName(), name == renamedName ? QStringLiteral("renamed while listed.dat") : name);
-    }
-    EXPECT_EQ(copies, 1) << "the copied row keeps its record";
-    EXPECT_EQ(copy->Name(), copiedName);
+    const auto checkRows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int copies = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const ListItemData* item = model.ItemData(row);
+            copies += item == copy ? 1 : 0;
+            const QString name = item->Name();
+            ASSERT_TRUE(name.startsWith(u'f') && name.endsWith(QLatin1String(".dat"))) << name.toStdString();
+            ASSERT_EQ(item->FolderPath(), m_dir.path());
+            ASSERT_EQ(item->NewName(), name == renamedName ? QStringLiteral("renamed while listed.dat") : name);
+            if (row > 1) {
+                ASSERT_LT(model.GetItemName(row - 1), name) << "row " << row;
+            }
+        }
+        EXPECT_EQ(copies, 1) << "the copied row keeps its record";
+        EXPECT_EQ(copy->Name(), copiedName);
+    };
+    // How many rows' records lie before the record of the row above them: in row order, only
+    // where the arena starts a new chunk.
+    const auto recordsOutOfOrder = [&model] {
+        int count = 0;
+        const ListItemData* last = nullptr;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const ListItemData* item = model.ItemData(row);
+            if (!item->InArena())
+                continue;
+            count += last != nullptr && item < last ? 1 : 0;
+            last = item;
+        }
+        return count;
+    };
+    checkRows("as the listing ends");
+    EXPECT_TRUE(model.IsLayingOutRows()) << "the rows show before they are laid out";
+    // A recompute's write while the layout runs.
+    model.UpdateItem(3, {.newName = QStringLiteral("renamed while laid out.dat")});
+    model.UpdateItem(3, {.newName = QString()});
+    ASSERT_SOON(!model.IsLayingOutRows());
+    checkRows("once laid out");
+    EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
+
+    // Rows that move while the layout runs have it finished first: none is left in an arena that
+    // then goes.
+    model.SetFillParams({.listFiles = true});
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    ASSERT_EQ(model.rowCount(), kFiles);
+    ASSERT_TRUE(model.IsLayingOutRows());
+    const QString first = model.GetItemName(0);
+    const QString last = model.GetItemName(kFiles - 1);
+    ASSERT_TRUE(model.SwapItems(0, kFiles - 1));
+    EXPECT_FALSE(model.IsLayingOutRows());
+    EXPECT_EQ(model.GetItemName(0), last);
+    EXPECT_EQ(model.GetItemName(kFiles - 1), first);
+    for (int row = 1; row < kFiles - 1; ++row)
+        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(row, 5, 10, QLatin1Char('0')));
+    EXPECT_LT(recordsOutOfOrder(), kFiles / 100 + 2);
 }
 
 TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)
