@@ -364,7 +364,8 @@ void CFileListModel::PackRowsSlice()
     if (!m_packArena)
         return;
     // A run of updates (a recompute, a rename run) may hold a record for the length of one row's
-    // work, across a script or a message box: its records stay where they are until it ends.
+    // work, across a script or a message box: its records stay where they are until it ends. (A
+    // run started after the layout finished it first; this one began before the listing ended.)
     if (m_updateDepth > 0) {
         m_packTimer.start(10);
         return;
@@ -581,6 +582,10 @@ void CFileListModel::RowChanged(int row, int firstColumn, int lastColumn)
 
 void CFileListModel::BeginItemUpdates()
 {
+    // A run of updates (a recompute, a rename run) goes over the rows in order: the layout is
+    // finished first, and the new names it writes need not be moved after it.
+    if (m_updateDepth == 0)
+        FinishPackingRows();
     ++m_updateDepth;
 }
 

@@ -739,6 +739,18 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
     for (int row = 1; row < kFiles - 1; ++row)
         ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(row, 5, 10, QLatin1Char('0')));
     EXPECT_LT(recordsOutOfOrder(), kFiles / 100 + 2);
+
+    // So does a run of updates (a recompute): it goes over the rows in order.
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    ASSERT_TRUE(model.IsLayingOutRows());
+    model.BeginItemUpdates();
+    EXPECT_FALSE(model.IsLayingOutRows());
+    model.UpdateItem(0, {.newName = QStringLiteral("first.dat")});
+    model.EndItemUpdates();
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("first.dat"));
+    for (int row = 1; row < kFiles; ++row)
+        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(row, 5, 10, QLatin1Char('0')));
+    EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
 }
 
 TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)
