@@ -320,9 +320,10 @@ void CFileListModel::StartPackingRows()
     // pass over the rows (every recompute, the check for duplicate paths) would wait for memory
     // once or twice a row. Made again in row order, such a pass reads memory in order. A short
     // list fits in the processor's caches either way. The layout is no part of showing the list:
-    // it runs in slices once the list shows, and the user's first keystroke is not held up by it.
+    // it runs in slices once the list shows (or once a sort has moved the rows).
     constexpr size_t kMinRows = 4096;
-    if (m_rows.size() < kMinRows)
+    // A layout under way goes on: nothing moved since it began.
+    if (m_rows.size() < kMinRows || m_packArena)
         return;
     m_packArena = std::make_shared<CRowArena>();
     // Records made there are owned with the others from the first slice on.
@@ -487,6 +488,8 @@ void CFileListModel::SortItems()
         ReorderRows(0, order);
         m_sortedRuns.clear();
         m_keySorter.DropStash();
+        if (!m_listingRunning)
+            StartPackingRows();
         return;
     }
     const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
@@ -505,6 +508,10 @@ void CFileListModel::SortItems()
         m_sortedEnd = m_rows.size();
         m_runsSort = m_sort;
     }
+    // A sort leaves the records in no order, as a listing does: they are laid out again in the
+    // new order (a running listing does that at its end).
+    if (!m_listingRunning)
+        StartPackingRows();
 }
 
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)

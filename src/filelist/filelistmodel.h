@@ -115,8 +115,8 @@ public:
     /// No sort and no ScanFinished of its own: the caller decides what follows.
     bool FillListNow(const QString& folder, bool clearFirst, const QString& itemPath = {});
     bool IsListingRunning() const { return m_listingRunning; }
-    /// Whether the records of the last listing are still being laid out in row order (after
-    /// ScanFinished, while the program is idle; nothing a caller sees depends on it).
+    /// Whether the records are still being laid out in row order (after ScanFinished or a sort of
+    /// a long list, while the program is idle; nothing a caller sees depends on it).
     bool IsLayingOutRows() const { return m_packArena != nullptr; }
     /// The list was last filled by FillListNow (cleared by ClearFilledDirectly).
     bool IsFilledDirectly() const { return m_filledDirectly; }

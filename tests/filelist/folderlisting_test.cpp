@@ -751,6 +751,16 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
     for (int row = 1; row < kFiles; ++row)
         ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(row, 5, 10, QLatin1Char('0')));
     EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
+
+    // A sort moves every row: the records are laid out again in the new order.
+    model.SetSortColumn(kColumnName, false, false, true);
+    ASSERT_GT(recordsOutOfOrder(), kFiles / 2);
+    ASSERT_TRUE(model.IsLayingOutRows());
+    ASSERT_SOON(!model.IsLayingOutRows());
+    EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("first.dat"));
+    for (int row = 0; row < kFiles - 1; ++row)
+        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(kFiles - 1 - row, 5, 10, QLatin1Char('0')));
+    EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
 }
 
 TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)
