@@ -694,8 +694,9 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
             ASSERT_TRUE(name.startsWith(u'f') && name.endsWith(QLatin1String(".dat"))) << name.toStdString();
             ASSERT_EQ(item->FolderPath(), m_dir.path());
             ASSERT_EQ(item->NewName(), name == renamedName ? QStringLiteral("renamed while listed.dat") : name);
-            if (row > 1) {
-                ASSERT_LT(model.GetItemName(row - 1), name) << "row " << row;
+            // The copy stands beside its source, with the same name.
+            if (row > 0) {
+                ASSERT_LE(model.GetItemName(row - 1), name) << "row " << row;
             }
         }
         EXPECT_EQ(copies, 1) << "the copied row keeps its record";
