@@ -263,8 +263,6 @@ std::pair<double, double> BareRecomputeMs(const QString& folder)
     QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
     model.StartFillList(folder);
     loop.exec();
-    // The rows laid out in row order, as they are by the time a user types.
-    WaitUntil([&model] { return !model.IsLayingOutRows(); });
     EngineOverModel bare(model, QString());
     bare.Prefix(QStringLiteral("a"));
     const double first = TimeMs([&] { bare.engine.ComputeAllNewNames(); });

@@ -340,9 +340,6 @@ void ListAndWait(CFileListModel& model, const QString& folder)
     QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
     model.StartFillList(folder);
     loop.exec();
-    // And until the rows are laid out in row order, which follows the listing in slices.
-    while (model.IsLayingOutRows())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void ConfigureListing(CFileListModel& model, bool sorted)

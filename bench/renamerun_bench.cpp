@@ -340,9 +340,6 @@ public:
         QObject::connect(&m_model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
         if (m_model.StartFillList(folder))
             loop.exec();
-        // The rows laid out in row order, as they are by the time a user starts a run.
-        while (m_model.IsLayingOutRows())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     /// Waits for the listing an undo started.
     void WaitForListing()

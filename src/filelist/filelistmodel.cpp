@@ -83,8 +83,6 @@ CFileListModel::CFileListModel(QObject* parent)
     connect(&m_lister, &CFolderListController::ConditionFailed, this, &CFileListModel::ConditionError);
     connect(&m_lister, &CFolderListController::MaskFailed, this, &CFileListModel::MaskError);
     connect(&m_lister, &CFolderListController::StartFolderFailed, this, &CFileListModel::ListingError);
-    m_packTimer.setSingleShot(true);
-    connect(&m_packTimer, &QTimer::timeout, this, &CFileListModel::PackRowsSlice);
 }
 
 CFileListModel::~CFileListModel()
@@ -311,6 +309,7 @@ void CFileListModel::OnListingFinished()
     m_keySorter.DropStash();
     m_listingRunning = false;
     StartPackingRows();
+    FinishPackingRows();
     emit ScanFinished();
 }
 
@@ -319,26 +318,27 @@ void CFileListModel::StartPackingRows()
     // The records lie in the order they were listed, which after the sort is no order at all: a
     // pass over the rows (every recompute, the check for duplicate paths) would wait for memory
     // once or twice a row. Made again in row order, such a pass reads memory in order. A short
-    // list fits in the processor's caches either way. The layout is no part of showing the list:
-    // it runs in slices once the list shows (or once a sort has moved the rows).
+    // list fits in the processor's caches either way. The end of a listing lays them out at once;
+    // after a sort by the user the layout waits for the next pass over the rows (or a move of
+    // rows), so that sorts in a row pay for one layout.
     constexpr size_t kMinRows = 4096;
-    // A layout under way goes on: nothing moved since it began.
+    // A layout still to come goes on: nothing moved since it was asked for.
     if (m_rows.size() < kMinRows || m_packArena)
         return;
     m_packArena = std::make_shared<CRowArena>();
-    // Records made there are owned with the others from the first slice on.
+    // Records made there are owned with the others from the first one on.
     m_arenas.push_back(m_packArena);
-    m_packNext = 0;
-    m_packTimer.start(0);
 }
 
-void CFileListModel::PackRowsUpTo(size_t end)
+void CFileListModel::FinishPackingRows()
 {
+    if (!m_packArena)
+        return;
     // A record made elsewhere on the heap (a copied row) stays where it is: the heap would hand
     // its address to the next record made, and a view may still know the old record by it.
     constexpr size_t kAhead = 8;
     const size_t size = m_rows.size();
-    for (size_t i = m_packNext; i < end; ++i) {
+    for (size_t i = 0; i < size; ++i) {
         if (i + 2 * kAhead < size)
             __builtin_prefetch(m_rows[i + 2 * kAhead].get());
         if (i + kAhead < size)
@@ -346,46 +346,14 @@ void CFileListModel::PackRowsUpTo(size_t end)
         if (m_rows[i]->InArena())
             m_rows[i] = MoveListItem(*m_rows[i], *m_packArena, m_newNames.get());
     }
-    m_packNext = end;
-    if (m_packNext < size)
-        return;
     m_packArena->Trim();
     // Every record of the earlier arenas was made again: they go.
     m_arenas.clear();
     m_arenas.push_back(std::move(m_packArena));
     m_packArena.reset();
-    m_packTimer.stop();
     // The vector grew by doubling while the batches came: what it will not need goes back.
     if (m_rows.capacity() - m_rows.size() > m_rows.size() / 16)
         m_rows.shrink_to_fit();
-}
-
-void CFileListModel::PackRowsSlice()
-{
-    if (!m_packArena)
-        return;
-    // A run of updates (a recompute, a rename run) may hold a record for the length of one row's
-    // work, across a script or a message box: its records stay where they are until it ends. (A
-    // run started after the layout finished it first; this one began before the listing ended.)
-    if (m_updateDepth > 0) {
-        m_packTimer.start(10);
-        return;
-    }
-    // Slices of some milliseconds: the events of the user and of the views come between them.
-    constexpr size_t kStep = 8192;
-    constexpr qint64 kSliceNs = 8'000'000;
-    QElapsedTimer clock;
-    clock.start();
-    while (m_packArena && clock.nsecsElapsed() < kSliceNs)
-        PackRowsUpTo(std::min(m_rows.size(), m_packNext + kStep));
-    if (m_packArena)
-        m_packTimer.start(0);
-}
-
-void CFileListModel::FinishPackingRows()
-{
-    if (m_packArena)
-        PackRowsUpTo(m_rows.size());
 }
 
 void CFileListModel::CompactNewNames()
@@ -1237,8 +1205,7 @@ void CFileListModel::DeleteAllItems()
 {
     InvalidateSortedRuns();
     beginResetModel();
-    // A layout under way is dropped with the rows.
-    m_packTimer.stop();
+    // A layout still to come is dropped with the rows.
     m_packArena.reset();
     ReleaseRows(m_rows);
     m_arenas.clear();

@@ -11,7 +11,6 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -115,8 +114,8 @@ public:
     /// No sort and no ScanFinished of its own: the caller decides what follows.
     bool FillListNow(const QString& folder, bool clearFirst, const QString& itemPath = {});
     bool IsListingRunning() const { return m_listingRunning; }
-    /// Whether the records are still being laid out in row order (after ScanFinished or a sort of
-    /// a long list, while the program is idle; nothing a caller sees depends on it).
+    /// Whether the records of a long list wait to be laid out in row order (after a sort, until the
+    /// next run of row updates or move of rows; nothing a caller sees depends on it).
     bool IsLayingOutRows() const { return m_packArena != nullptr; }
     /// The list was last filled by FillListNow (cleared by ClearFilledDirectly).
     bool IsFilledDirectly() const { return m_filledDirectly; }
@@ -317,17 +316,12 @@ private:
     /// merges the runs that have grown as long as the one before.
     void SortTail();
     static bool CanSortInRuns(const SortState& sort);
-    /// Starts making every record again in one arena of its own, in the order of the rows, a slice
-    /// at a time while the program waits for the user, and then lets the earlier arenas go (a long
-    /// list only).
+    /// Asks for every record to be made again in one arena of its own, in the order of the rows,
+    /// and the earlier arenas then to go (a long list only); FinishPackingRows does it.
     void StartPackingRows();
-    /// Lays out the next slice of rows; done, gives the earlier arenas back.
-    void PackRowsSlice();
-    /// Lays out every row still to come at once: rows are about to move, be added or go, and a
-    /// row left behind would still need the arena it lies in.
+    /// Lays out every row still to come: before a pass over the rows, and before rows move, are
+    /// added or go (a row left behind would still need the arena it lies in).
     void FinishPackingRows();
-    /// Moves the records of rows [m_packNext, end) into the packing arena.
-    void PackRowsUpTo(size_t end);
     /// Moves the new names' texts into a fresh store once the old one holds more left-behind
     /// slots than live ones.
     void CompactNewNames();
@@ -353,11 +347,8 @@ private:
     size_t m_sortedEnd = 0;           ///< where the last run ends; the rows after it are unsorted
     SortState m_runsSort;             ///< the order those runs are sorted in
     CRowKeySorter m_keySorter;        ///< with the sort keys of a running listing's batches
-    /// The arena the records are laid out in after a listing (null when no layout runs), how many
-    /// rows from the top lie there already, and the timer of the next slice.
+    /// The arena the records are to be laid out in (null when no layout is asked for).
     std::shared_ptr<CRowArena> m_packArena;
-    size_t m_packNext = 0;
-    QTimer m_packTimer;
 
     CFolderListController m_lister;
     bool m_listingRunning = false;

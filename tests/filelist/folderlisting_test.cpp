@@ -4,7 +4,6 @@
 #include "filelist/listingservices.h"
 
 #include "support/tempdirtest.h"
-#include "support/waitfor.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/timeutilities.h"
 
@@ -657,9 +656,9 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("zzz.dat"));
 }
 
-// Once a long listing ends, its records are made again in row order, in slices while the program
-// is idle; a row copied meanwhile (a record on the heap) keeps its record, which a view may know by
-// its address, and every row keeps its texts and values, before, while and after.
+// Once a long listing ends, its records are made again in row order, and after a sort before the
+// next pass over the rows; a row copied meanwhile (a record on the heap) keeps its record, which a
+// view may know by its address, and every row keeps its texts and values.
 TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirRecords)
 {
     constexpr int kFiles = CFolderListWorker::kMaxBatchRows + 500;
@@ -717,19 +716,16 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
         return count;
     };
     checkRows("as the listing ends");
-    EXPECT_TRUE(model.IsLayingOutRows()) << "the rows show before they are laid out";
-    // A recompute's write while the layout runs.
-    model.UpdateItem(3, {.newName = QStringLiteral("renamed while laid out.dat")});
-    model.UpdateItem(3, {.newName = QString()});
-    ASSERT_SOON(!model.IsLayingOutRows());
-    checkRows("once laid out");
+    EXPECT_FALSE(model.IsLayingOutRows());
     EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
 
-    // Rows that move while the layout runs have it finished first: none is left in an arena that
-    // then goes.
+    // A sort moves every row: the records are laid out again in the new order before rows that
+    // wait for it move: none is left in an arena that then goes.
     model.SetFillParams({.listFiles = true});
     ASSERT_TRUE(ListAndWait(model, m_dir.path()));
     ASSERT_EQ(model.rowCount(), kFiles);
+    model.SetSortColumn(kColumnName, false, false, true);
+    ASSERT_GT(recordsOutOfOrder(), kFiles / 2);
     ASSERT_TRUE(model.IsLayingOutRows());
     const QString first = model.GetItemName(0);
     const QString last = model.GetItemName(kFiles - 1);
@@ -738,11 +734,11 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
     EXPECT_EQ(model.GetItemName(0), last);
     EXPECT_EQ(model.GetItemName(kFiles - 1), first);
     for (int row = 1; row < kFiles - 1; ++row)
-        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(row, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(kFiles - 1 - row, 5, 10, QLatin1Char('0')));
     EXPECT_LT(recordsOutOfOrder(), kFiles / 100 + 2);
 
     // So does a run of updates (a recompute): it goes over the rows in order.
-    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    model.SetSortColumn(kColumnName, true, false, true);
     ASSERT_TRUE(model.IsLayingOutRows());
     model.BeginItemUpdates();
     EXPECT_FALSE(model.IsLayingOutRows());
@@ -751,16 +747,6 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
     EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("first.dat"));
     for (int row = 1; row < kFiles; ++row)
         ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(row, 5, 10, QLatin1Char('0')));
-    EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
-
-    // A sort moves every row: the records are laid out again in the new order.
-    model.SetSortColumn(kColumnName, false, false, true);
-    ASSERT_GT(recordsOutOfOrder(), kFiles / 2);
-    ASSERT_TRUE(model.IsLayingOutRows());
-    ASSERT_SOON(!model.IsLayingOutRows());
-    EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("first.dat"));
-    for (int row = 0; row < kFiles - 1; ++row)
-        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(kFiles - 1 - row, 5, 10, QLatin1Char('0')));
     EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
 }
 
