@@ -149,21 +149,7 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
 
 bool CFileListEngineRows::SetItemResults(int row, const EngineRowResults& results)
 {
-    if (results.nameOnly) {
-        m_model.UpdateItem(row, {.newName = results.newName});
-        return m_model.HasItemChanges(row);
-    }
-    // One update record for every row of a run: only its values change from row to row.
-    ItemUpdate& update = m_resultsUpdate;
-    update.newName = results.newName;
-    update.newAttributes = results.newAttributes;
-    update.newCreated = results.newCreated;
-    update.newModified = results.newModified;
-    update.newAccessed = results.newAccessed;
-    update.timeTakenSource = ItemUpdate::TimeTakenSource{results.timeTakenSource, 0};
-    update.newLocation = results.newLocation;
-    m_model.UpdateItem(row, std::move(update));
-    return m_model.HasItemChanges(row);
+    return m_model.SetComputedResults(row, results);
 }
 
 void CFileListEngineRows::BeginRowUpdates()

@@ -35,5 +35,4 @@ public:
 private:
     CFileListModel& m_model;
     QPointer<QItemSelectionModel> m_selection;
-    ItemUpdate m_resultsUpdate; ///< reused by SetItemResults
 };

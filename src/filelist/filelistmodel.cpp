@@ -1,5 +1,6 @@
 #include "filelist/filelistmodel.h"
 
+#include "engine/engineinterfaces.h"
 #include "filelist/folderenumerator.h"
 #include "filelist/myersdiff.h"
 #include "filelist/sortrowentries.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -305,36 +307,50 @@ void CFileListModel::OnListingFinished()
     }
     m_sortedRuns.clear();
     m_keySorter.DropStash();
-    PackRows();
     m_listingRunning = false;
+    StartPackingRows();
+    FinishPackingRows();
     emit ScanFinished();
 }
 
-void CFileListModel::PackRows()
+void CFileListModel::StartPackingRows()
 {
     // The records lie in the order they were listed, which after the sort is no order at all: a
     // pass over the rows (every recompute, the check for duplicate paths) would wait for memory
     // once or twice a row. Made again in row order, such a pass reads memory in order. A short
-    // list fits in the processor's caches either way. A record made elsewhere on the heap (a copied
-    // row) stays where it is: the heap would hand its address to the next record made, and a view
-    // may still know the old record by it.
+    // list fits in the processor's caches either way. The end of a listing lays them out at once;
+    // after a sort by the user the layout waits for the next pass over the rows (or a move of
+    // rows), so that sorts in a row pay for one layout.
     constexpr size_t kMinRows = 4096;
-    if (m_rows.size() < kMinRows)
+    // A layout still to come goes on: nothing moved since it was asked for.
+    if (m_rows.size() < kMinRows || m_packArena)
         return;
-    auto arena = std::make_shared<CRowArena>();
+    m_packArena = std::make_shared<CRowArena>();
+    // Records made there are owned with the others from the first one on.
+    m_arenas.push_back(m_packArena);
+}
+
+void CFileListModel::FinishPackingRows()
+{
+    if (!m_packArena)
+        return;
+    // A record made elsewhere on the heap (a copied row) stays where it is: the heap would hand
+    // its address to the next record made, and a view may still know the old record by it.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (i + 2 * kAhead < m_rows.size())
+    const size_t size = m_rows.size();
+    for (size_t i = 0; i < size; ++i) {
+        if (i + 2 * kAhead < size)
             __builtin_prefetch(m_rows[i + 2 * kAhead].get());
-        if (i + kAhead < m_rows.size())
+        if (i + kAhead < size)
             __builtin_prefetch(m_rows[i + kAhead]->NamesAddress());
         if (m_rows[i]->InArena())
-            m_rows[i] = MoveListItem(*m_rows[i], *arena, m_newNames.get());
+            m_rows[i] = MoveListItem(*m_rows[i], *m_packArena, m_newNames.get());
     }
-    arena->Trim();
+    m_packArena->Trim();
     // Every record of the earlier arenas was made again: they go.
     m_arenas.clear();
-    m_arenas.push_back(std::move(arena));
+    m_arenas.push_back(std::move(m_packArena));
+    m_packArena.reset();
     // The vector grew by doubling while the batches came: what it will not need goes back.
     if (m_rows.capacity() - m_rows.size() > m_rows.size() / 16)
         m_rows.shrink_to_fit();
@@ -354,6 +370,7 @@ void CFileListModel::AppendRows(std::vector<std::unique_ptr<ListItemData>>& rows
 {
     if (rows.empty())
         return;
+    FinishPackingRows();
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     // insert, not reserve + push_back: a reserve of exactly size + batch for every batch would defeat
@@ -388,6 +405,7 @@ void CFileListModel::SetSortColumn(int column, bool ascending, bool toggle, bool
 
 void CFileListModel::ReorderRows(size_t first, const std::vector<quint32>& order)
 {
+    FinishPackingRows();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
 
@@ -438,6 +456,8 @@ void CFileListModel::SortItems()
         ReorderRows(0, order);
         m_sortedRuns.clear();
         m_keySorter.DropStash();
+        if (!m_listingRunning)
+            StartPackingRows();
         return;
     }
     const int column = m_sort.sortColumn < 0 ? 0 : m_sort.sortColumn;
@@ -456,6 +476,10 @@ void CFileListModel::SortItems()
         m_sortedEnd = m_rows.size();
         m_runsSort = m_sort;
     }
+    // A sort leaves the records in no order, as a listing does: they are laid out again in the
+    // new order (a running listing does that at its end).
+    if (!m_listingRunning)
+        StartPackingRows();
 }
 
 void CFileListModel::SortRows(size_t first, const std::vector<size_t>* runs)
@@ -533,6 +557,10 @@ void CFileListModel::RowChanged(int row, int firstColumn, int lastColumn)
 
 void CFileListModel::BeginItemUpdates()
 {
+    // A run of updates (a recompute, a rename run) goes over the rows in order: the layout is
+    // finished first, and the new names it writes need not be moved after it.
+    if (m_updateDepth == 0)
+        FinishPackingRows();
     ++m_updateDepth;
 }
 
@@ -675,8 +703,21 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
     } else if (text.isEmpty()) {
         newName = item.NameView();
     }
+    // Whether another row ends at the same path is known only over the whole list, after a recompute.
+    item.newNameDuplicate = false;
+    // The new name the row has already: its checks were made on this very text under this
+    // folder-creation setting (SetAllowFolderCreation makes them again), and the diff still holds.
+    // Not so when the name changed under it (a rename run): the row is then checked again.
+    if (item.nameChanged == item.HasOwnNewName() && item.NewNameIs(newName))
+        return;
     item.SetNewName(newName, m_newNames.get());
     item.nameChanged = item.HasOwnNewName();
+    CheckItemNewName(item, newName);
+    item.SetDiffCache(nullptr);
+}
+
+void CFileListModel::CheckItemNewName(ListItemData& item, QStringView newName) const
+{
     bool invalid = false;
     bool hasSeparator = false;
     // The name the item already has is never refused, even where it holds a character that a new
@@ -687,9 +728,28 @@ void CFileListModel::ApplyNewName(ListItemData& item, const QString& text) const
     item.newNameInvalid = invalid;
     item.newNameHasBackslash = hasSeparator;
     item.newNameTooLong = item.nameChanged && IsNewNameTooLong(newName, m_allowFolderCreation);
-    // Whether another row ends at the same path is known only over the whole list, after a recompute.
-    item.newNameDuplicate = false;
-    item.SetDiffCache(nullptr);
+}
+
+void CFileListModel::SetAllowFolderCreation(bool on)
+{
+    if (on == m_allowFolderCreation)
+        return;
+    m_allowFolderCreation = on;
+    int first = -1;
+    int last = -1;
+    QString buffer;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        ListItemData& item = *m_rows[i];
+        if (!item.nameChanged)
+            continue;
+        TallyRow(item, -1);
+        CheckItemNewName(item, item.NewNameView(buffer));
+        TallyRow(item, 1);
+        first = first < 0 ? int(i) : first;
+        last = int(i);
+    }
+    if (first >= 0)
+        emit dataChanged(index(first, kColumnNewName), index(last, kColumnNewName));
 }
 
 bool CFileListModel::IsNewNameTooLong(QStringView name, bool allowFolderCreation)
@@ -846,13 +906,7 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
         touch(kColumnTimeTaken, kColumnTimeTaken);
     }
     if (update.newLocation) {
-        // Nearly every row has none, and most of the others share the panel's one path.
-        if (update.newLocation->isEmpty())
-            item->SetNewLocation(QString());
-        else if (update.newLocation->endsWith(u'/') && !update.newLocation->contains(QLatin1String("//")))
-            item->SetNewLocation(*update.newLocation);
-        else
-            item->SetNewLocation(CleanLocation(*update.newLocation));
+        ApplyNewLocation(*item, *update.newLocation);
         touch(kColumnLocation, kColumnLocation);
     }
     if (update.status) {
@@ -867,6 +921,57 @@ bool CFileListModel::UpdateItem(int row, ItemUpdate&& update)
     if (lastColumn >= 0)
         RowChanged(row, firstColumn, lastColumn);
     return true;
+}
+
+void CFileListModel::ApplyNewLocation(ListItemData& item, const QString& location)
+{
+    // Nearly every row has none, and most of the others share the panel's one path.
+    if (location.isEmpty())
+        item.SetNewLocation(QString());
+    else if (location.endsWith(u'/') && !location.contains(QLatin1String("//")))
+        item.SetNewLocation(location);
+    else
+        item.SetNewLocation(CleanLocation(location));
+}
+
+bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results)
+{
+    ListItemData* item = ValidRow(row);
+    if (!item) {
+        emit InvalidItemWarning(InvalidItemText(row));
+        return false;
+    }
+    // The same steps as UpdateItem in the same order, with what a row without an extra block
+    // (nearly every row of a rename by name) does not need left out: this runs for every row of
+    // every recompute.
+    const bool tooLongBefore = item->newNameTooLong;
+    const bool movedBefore = RowMoves(*item);
+    ApplyNewName(*item, results.newName);
+    int lastColumn = kColumnNewLength;
+    if (!results.nameOnly) {
+        item->newAttributes = results.newAttributes;
+        item->attributesChanged = LetteredAttributes(item->attributes) != LetteredAttributes(results.newAttributes);
+        if (item->HasExtra() || results.newCreated != 0 || results.newModified != 0 || results.newAccessed != 0) {
+            item->SetNewCreated(results.newCreated);
+            item->SetNewModified(results.newModified);
+            item->SetNewAccessed(results.newAccessed);
+        }
+        item->createdChanged = results.newCreated != 0;
+        item->modifiedChanged = results.newModified != 0;
+        item->accessedChanged = results.newAccessed != 0;
+        if (item->TimeTaken() != 0)
+            ApplyTimeTakenSource(*item, ItemUpdate::TimeTakenSource{results.timeTakenSource, 0});
+        if (item->HasExtra() || !results.newLocation.isEmpty())
+            ApplyNewLocation(*item, results.newLocation);
+        item->TrimExtra();
+        lastColumn = kColumnLocation;
+    }
+    m_tooLongRows += int(item->newNameTooLong) - int(tooLongBefore);
+    m_movingRows += int(RowMoves(*item)) - int(movedBefore);
+    if (m_updateDepth == 0)
+        CompactNewNames();
+    RowChanged(row, kColumnName, lastColumn);
+    return ItemHasChanges(*item);
 }
 
 void CFileListModel::TallyRow(const ListItemData& item, int sign)
@@ -1013,10 +1118,13 @@ qint64 CFileListModel::GetItemDateTaken(int row)
 bool CFileListModel::HasItemChanges(int row) const
 {
     const ListItemData* item = ValidRow(row);
-    if (!item)
-        return false;
-    return item->nameChanged || item->createdChanged || item->modifiedChanged || item->accessedChanged ||
-           item->attributesChanged || item->timeTakenSource > 0 || !item->NewLocation().isEmpty();
+    return item && ItemHasChanges(*item);
+}
+
+bool CFileListModel::ItemHasChanges(const ListItemData& item)
+{
+    return item.nameChanged || item.createdChanged || item.modifiedChanged || item.accessedChanged ||
+           item.attributesChanged || item.timeTakenSource > 0 || !item.NewLocation().isEmpty();
 }
 
 bool CFileListModel::HasItemTimeChanges(int row) const
@@ -1033,6 +1141,7 @@ bool CFileListModel::InsertItemCopy(int source, int target)
     const ListItemData* item = ValidRow(source);
     if (!item || target < 0 || target > rowCount())
         return false;
+    FinishPackingRows();
     std::unique_ptr<ListItemData> copy = CopyListItem(*item);
     TallyRow(*copy, 1);
     beginInsertRows({}, target, target);
@@ -1084,6 +1193,7 @@ bool CFileListModel::DeleteItem(int row)
     InvalidateSortedRuns();
     if (!ValidRow(row))
         return false;
+    FinishPackingRows();
     beginRemoveRows({}, row, row);
     TallyRow(*m_rows[static_cast<size_t>(row)], -1);
     m_rows.erase(m_rows.begin() + row);
@@ -1095,6 +1205,8 @@ void CFileListModel::DeleteAllItems()
 {
     InvalidateSortedRuns();
     beginResetModel();
+    // A layout still to come is dropped with the rows.
+    m_packArena.reset();
     ReleaseRows(m_rows);
     m_arenas.clear();
     m_newNames = std::make_unique<CNewNameStore>();

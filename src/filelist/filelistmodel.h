@@ -18,6 +18,7 @@
 #include <vector>
 
 class MyersDiff;
+struct EngineRowResults;
 
 /// One change to a row of the file list (CFileListModel::UpdateItem). Fields left unset stay as
 /// they are; the set ones are applied in the order they are declared here.
@@ -115,6 +116,9 @@ public:
     /// No sort and no ScanFinished of its own: the caller decides what follows.
     bool FillListNow(const QString& folder, bool clearFirst, const QString& itemPath = {});
     bool IsListingRunning() const { return m_listingRunning; }
+    /// Whether the records of a long list wait to be laid out in row order (after a sort, until the
+    /// next run of row updates or move of rows; nothing a caller sees depends on it).
+    bool IsLayingOutRows() const { return m_packArena != nullptr; }
     /// The list was last filled by FillListNow (cleared by ClearFilledDirectly).
     bool IsFilledDirectly() const { return m_filledDirectly; }
     void ClearFilledDirectly() { m_filledDirectly = false; }
@@ -147,7 +151,9 @@ public:
     bool GetHighlightNameChanges() const { return m_highlightNameChanges; }
     void SetShowChangesInNewNameOnly(bool on) { m_showChangesInNewNameOnly = on; }
     bool GetShowChangesInNewNameOnly() const { return m_showChangesInNewNameOnly; }
-    void SetAllowFolderCreation(bool on) { m_allowFolderCreation = on; }
+    /// With folder creation allowed, "/" and "\\" in a new name ask for sub-folders; the checks of
+    /// the rows' new names are made again when the setting changes.
+    void SetAllowFolderCreation(bool on);
     bool GetAllowFolderCreation() const { return m_allowFolderCreation; }
     void SetCustomColumnContent(const QString& content);
     QString GetCustomColumnContent() const { return m_cellTexts.CustomColumnContent(); }
@@ -162,6 +168,12 @@ public:
     /// row emits InvalidItemWarning, changes nothing and gives false. See ItemUpdate for each field.
     bool UpdateItem(int row, ItemUpdate&& update);
     bool UpdateItem(int row, const ItemUpdate& update) { return UpdateItem(row, ItemUpdate(update)); }
+    /// Writes what a recompute computed for a row: as UpdateItem with the new name, the new times
+    /// and attributes, the time-taken source (time 0) and the copy/move target set, or with
+    /// `nameOnly` the new name alone. Gives whether the row then has changes (HasItemChanges); an
+    /// invalid row warns as UpdateItem does. A new name the row has already keeps its checks and
+    /// its diff: a recompute mostly writes the names of the last one again.
+    bool SetComputedResults(int row, const EngineRowResults& results);
     /// Brackets a run of updates: while open, the views hear nothing, and the closing call tells
     /// them once about the rows updated meanwhile (one dataChanged over their span). Calls nest.
     void BeginItemUpdates();
@@ -286,6 +298,10 @@ private:
 
     ListItemData* ValidRow(int row) const;
     void ApplyNewName(ListItemData& item, const QString& text) const;
+    /// Sets the new name's checks (invalid, sub-folders, too long) from its text.
+    void CheckItemNewName(ListItemData& item, QStringView newName) const;
+    static void ApplyNewLocation(ListItemData& item, const QString& location);
+    static bool ItemHasChanges(const ListItemData& item);
     static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
     /// Adds (`sign` 1) or takes away (-1) a row's part of the counts of long and moving rows.
@@ -302,9 +318,12 @@ private:
     /// merges the runs that have grown as long as the one before.
     void SortTail();
     static bool CanSortInRuns(const SortState& sort);
-    /// Makes every record again in one arena of its own, in the order of the rows, and lets the
-    /// earlier arenas go (a long list only).
-    void PackRows();
+    /// Asks for every record to be made again in one arena of its own, in the order of the rows,
+    /// and the earlier arenas then to go (a long list only); FinishPackingRows does it.
+    void StartPackingRows();
+    /// Lays out every row still to come: before a pass over the rows, and before rows move, are
+    /// added or go (a row left behind would still need the arena it lies in).
+    void FinishPackingRows();
     /// Moves the new names' texts into a fresh store once the old one holds more left-behind
     /// slots than live ones.
     void CompactNewNames();
@@ -330,6 +349,8 @@ private:
     size_t m_sortedEnd = 0;           ///< where the last run ends; the rows after it are unsorted
     SortState m_runsSort;             ///< the order those runs are sorted in
     CRowKeySorter m_keySorter;        ///< with the sort keys of a running listing's batches
+    /// The arena the records are to be laid out in (null when no layout is asked for).
+    std::shared_ptr<CRowArena> m_packArena;
 
     CFolderListController m_lister;
     bool m_listingRunning = false;

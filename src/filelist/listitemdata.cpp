@@ -142,6 +142,29 @@ QString CListItemNames::NewName() const
     return text;
 }
 
+bool CListItemNames::NewNameIs(QStringView text) const
+{
+    if (!HasOwnNewName()) {
+        const QStringView name = Name();
+        return text.size() == name.size() &&
+               (name.isEmpty() || std::memcmp(text.utf16(), name.utf16(), 2 * size_t(name.size())) == 0);
+    }
+    if (text.size() != qsizetype(m_block->newNameLength))
+        return false;
+    if (text.isEmpty())
+        return true;
+    // Three plain comparisons of code units: this runs for every row of every recompute.
+    const char16_t* units = text.utf16();
+    const char16_t* name = Units();
+    const size_t front = m_block->keepFront;
+    const size_t back = m_block->keepBack;
+    const size_t size = size_t(text.size());
+    const QStringView middle = Middle();
+    return std::memcmp(units, name, 2 * front) == 0 &&
+           std::memcmp(units + size - back, name + m_block->nameLength - back, 2 * back) == 0 &&
+           std::memcmp(units + front, middle.utf16(), 2 * size_t(middle.size())) == 0;
+}
+
 bool CListItemNames::Holds(QStringView text) const
 {
     if (!m_block || text.isEmpty())

@@ -93,6 +93,8 @@ public:
     qsizetype NewNameLength() const;
     /// Whether the new name differs from the name.
     bool HasOwnNewName() const { return m_block && m_block->newNameLength != kNoNewName; }
+    /// Whether the new name is `text`, compared where it lies (nothing put together).
+    bool NewNameIs(QStringView text) const;
     /// Changes the name; the new name keeps its text (it is kept apart when it now differs).
     void SetName(QStringView name);
     /// Changes the new name; a text equal to the name drops the one of its own. The text a block
@@ -232,6 +234,8 @@ struct ListItemData
     qsizetype NewNameLength() const { return m_names.NewNameLength(); }
     /// Whether the new name differs from the name.
     bool HasOwnNewName() const { return m_names.HasOwnNewName(); }
+    /// Whether the new name is `text`.
+    bool NewNameIs(QStringView text) const { return m_names.NewNameIs(text); }
     /// Changes the name; the new name keeps its text.
     void SetName(QStringView name) { m_names.SetName(name); }
     /// Changes the new name; see CListItemNames::SetNewName for `store`.

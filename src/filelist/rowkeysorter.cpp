@@ -11,6 +11,62 @@
 #include <cstring>
 #include <limits>
 
+void CRowKeySorter::AppendFoldedKey(QStringView text, std::string& keys)
+{
+    // The comparison without regard to case compares, unit by unit, the case-folded character of
+    // each unit (a low surrogate after a high one stands for the whole pair). Each such value goes
+    // into the key as UTF-8 would write it: the bytes then compare in the order of the values, and
+    // no value's bytes begin another's, so a text that begins another sorts before it. ASCII, the
+    // most of nearly every name, is one byte a character.
+    const size_t start = keys.size();
+    keys.resize(start + static_cast<size_t>(text.size()));
+    char* out = keys.data() + start;
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    char32_t last = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u < 0x80) {
+            *out++ = static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+            last = u;
+            continue;
+        }
+        char32_t code = u;
+        if (QChar::isLowSurrogate(u) && QChar::isHighSurrogate(last))
+            code = QChar::surrogateToUcs4(char16_t(last), u);
+        last = u;
+        const char32_t v = QChar::toCaseFolded(code);
+        char bytes[4];
+        int count = 0;
+        if (v < 0x80) {
+            // Folded onto ASCII (the Kelvin sign onto "k").
+            bytes[0] = char(v);
+            count = 1;
+        } else if (v < 0x800) {
+            bytes[0] = char(0xC0 | (v >> 6));
+            bytes[1] = char(0x80 | (v & 0x3F));
+            count = 2;
+        } else if (v < 0x10000) {
+            bytes[0] = char(0xE0 | (v >> 12));
+            bytes[1] = char(0x80 | ((v >> 6) & 0x3F));
+            bytes[2] = char(0x80 | (v & 0x3F));
+            count = 3;
+        } else {
+            bytes[0] = char(0xF0 | (v >> 18));
+            bytes[1] = char(0x80 | ((v >> 12) & 0x3F));
+            bytes[2] = char(0x80 | ((v >> 6) & 0x3F));
+            bytes[3] = char(0x80 | (v & 0x3F));
+            count = 4;
+        }
+        // One byte was counted for the unit: the key grows by the rest.
+        const size_t at = size_t(out - keys.data());
+        keys.resize(keys.size() + size_t(count - 1));
+        out = keys.data() + at;
+        std::memcpy(out, bytes, size_t(count));
+        out += count;
+    }
+}
+
 bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows, size_t first,
                          const std::vector<size_t>* runs, const SortState& current, bool listingRunning,
                          const RowOrderSink& reorder)
@@ -28,17 +84,7 @@ bool CRowKeySorter::Sort(const std::vector<std::unique_ptr<ListItemData>>& rows,
                 return AppendNaturalSortKey(text, keys) ? KeyResult::Made : KeyResult::UnknownCharacter;
             return AppendNaturalKey(text, keys);
         }
-        const size_t start = keys.size();
-        keys.resize(start + static_cast<size_t>(text.size()));
-        char* out = keys.data() + start;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u >= 0x80) {
-                keys.resize(start);
-                return KeyResult::Refused;
-            }
-            *out++ = static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
-        }
+        AppendFoldedKey(text, keys);
         return KeyResult::Made;
     };
     const size_t count = rows.size() - first;

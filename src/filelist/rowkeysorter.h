@@ -60,6 +60,9 @@ private:
         Refused,          ///< a digit of another script: only the comparison itself orders those
     };
     KeyResult AppendNaturalKey(QStringView text, std::string& keys) const;
+    /// Appends the key of `text` for the comparison without regard to case: its bytes compare as
+    /// the texts do.
+    static void AppendFoldedKey(QStringView text, std::string& keys);
     /// Adds the case-folded characters outside ASCII of `text` that the rank table does not know
     /// to `found`; false for a text with a digit of another script.
     bool CollectUnknown(QStringView text, std::vector<char16_t>& found) const;

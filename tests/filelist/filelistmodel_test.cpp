@@ -1,3 +1,4 @@
+#include "engine/engineinterfaces.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/myersdiff.h"
 #include "filelist/rowarena.h"
@@ -312,6 +313,79 @@ TEST(FileListAccessorTest, NewNameValidity)
     EXPECT_EQ(model.data(model.index(0, kColumnNewLength)).toString(), QStringLiteral("7"));
 }
 
+// A recompute mostly writes the new names the rows have already; what the model keeps of the last
+// write must then be what a first write of the same text would give.
+TEST(FileListAccessorTest, ANewNameWrittenAgainReadsAsIfWrittenFirst)
+{
+    const QString longComponent(100, u'x');
+    const struct
+    {
+        const char* label;
+        QString newName;
+        bool invalidWithout; ///< without folder creation
+        bool invalidWith;
+        bool separatorWith;
+        bool tooLongWithout;
+    } cases[] = {
+        {"plain", QStringLiteral("b.txt"), false, false, false, false},
+        {"refused character", QStringLiteral("a:b.txt"), true, true, false, false},
+        {"sub-folder", QStringLiteral("x/y.txt"), true, false, true, false},
+        {"long, in components", longComponent + u'/' + longComponent + u'/' + longComponent, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CFileListModel model;
+        Fill(model, {{.name = "a.txt"}});
+        EngineRowResults results;
+        results.newName = c.newName;
+        for (const bool allowFolders : {false, true, false}) {
+            model.SetAllowFolderCreation(allowFolders);
+            // Written twice under each setting: the second write finds the text in place.
+            for (int write = 0; write < 2; ++write) {
+                EXPECT_TRUE(model.SetComputedResults(0, results));
+                const ListItemData& item = *model.ItemData(0);
+                EXPECT_TRUE(item.nameChanged);
+                EXPECT_EQ(item.newNameInvalid, allowFolders ? c.invalidWith : c.invalidWithout);
+                EXPECT_EQ(item.newNameHasBackslash, allowFolders && c.separatorWith);
+                EXPECT_EQ(item.newNameTooLong, !allowFolders && c.tooLongWithout);
+                EXPECT_EQ(model.TooLongNewNameCount(), item.newNameTooLong ? 1 : 0);
+                EXPECT_EQ(model.MovingRowCount(), 1);
+            }
+        }
+    }
+
+    CFileListModel model;
+    Fill(model, {{.name = "a.txt"}, {.name = "b.txt"}});
+    model.SetHighlightNameChanges(true);
+    EngineRowResults results;
+    results.newName = QStringLiteral("c.txt");
+    model.SetComputedResults(0, results);
+    model.SetComputedResults(1, results);
+    const std::shared_ptr<const MyersDiff> diff = model.GetItemDiff(0);
+    ASSERT_NE(diff, nullptr);
+    model.SetDuplicateNewNames({0, 1});
+    model.SetComputedResults(0, results);
+    EXPECT_FALSE(model.ItemData(0)->newNameDuplicate) << "any later new name clears the mark";
+    EXPECT_EQ(model.GetItemDiff(0), diff) << "the same two names: the same diff";
+    results.newName = QStringLiteral("d.txt");
+    model.SetComputedResults(0, results);
+    EXPECT_NE(model.GetItemDiff(0), diff);
+
+    // A rename run gives row 1 its new name as its name: the same new name written again is then
+    // no change. Row 0's name changes under its new name: the same new name is then a change.
+    ASSERT_TRUE(model.UpdateItem(1, {.name = QStringLiteral("c.txt")}));
+    ASSERT_TRUE(model.UpdateItem(0, {.newName = QStringLiteral("a.txt")}));
+    ASSERT_FALSE(model.HasItemChanges(0));
+    ASSERT_TRUE(model.UpdateItem(0, {.name = QStringLiteral("z.txt")}));
+    results.newName = QStringLiteral("c.txt");
+    EXPECT_FALSE(model.SetComputedResults(1, results));
+    EXPECT_FALSE(model.ItemData(1)->nameChanged);
+    results.newName = QStringLiteral("a.txt");
+    EXPECT_TRUE(model.SetComputedResults(0, results));
+    EXPECT_TRUE(model.ItemData(0)->nameChanged);
+    EXPECT_EQ(model.MovingRowCount(), 1);
+}
+
 TEST(FileListAccessorTest, SettersKeepRecordAndCellsInStep)
 {
     CFileListModel model;
@@ -563,7 +637,11 @@ TEST(FileListSortTest, NameOrderIsTheComparisonsOrderWhateverTheSortUses)
                              "ss",
                              "Ω",
                              "ω",
-                             "ｱ"})
+                             "ｱ",
+                             "\U00010400 1",
+                             "\U00010428 2",
+                             "\uFFFD",
+                             "\uFFFF"})
         otherNames.push_back(name);
     // More characters outside ASCII than a byte of rank holds, with numbers among them.
     std::vector<std::string> manyTexts;

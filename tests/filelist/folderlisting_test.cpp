@@ -656,9 +656,9 @@ TEST_F(FolderListingTest, RowsChangedDuringAListingStillEndInOrder)
     EXPECT_EQ(model.GetItemNewName(kFiles - 1), QStringLiteral("zzz.dat"));
 }
 
-// Once a long listing ends, its records are made again in row order; a row copied meanwhile (a
-// record on the heap) keeps its record, which a view may know by its address, and every row keeps
-// its texts and values.
+// Once a long listing ends, its records are made again in row order, and after a sort before the
+// next pass over the rows; a row copied meanwhile (a record on the heap) keeps its record, which a
+// view may know by its address, and every row keeps its texts and values.
 TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirRecords)
 {
     constexpr int kFiles = CFolderListWorker::kMaxBatchRows + 500;
@@ -683,17 +683,71 @@ TEST_F(FolderListingTest, RowsLaidOutAgainAtTheEndKeepTheirValuesAndCopiesTheirR
         ASSERT_TRUE(finished.wait(20000));
     }
     ASSERT_EQ(model.rowCount(), kFiles + 1);
-    int copies = 0;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const ListItemData* item = model.ItemData(row);
-        copies += item == copy ? 1 : 0;
-        const QString name = item->Name();
-        ASSERT_TRUE(name.startsWith(u'f') && name.endsWith(QLatin1String(".dat"))) << name.toStdString();
-        ASSERT_EQ(item->FolderPath(), m_dir.path());
-        ASSERT_EQ(item->NewName(), name == renamedName ? QStringLiteral("renamed while listed.dat") : name);
-    }
-    EXPECT_EQ(copies, 1) << "the copied row keeps its record";
-    EXPECT_EQ(copy->Name(), copiedName);
+    const auto checkRows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int copies = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const ListItemData* item = model.ItemData(row);
+            copies += item == copy ? 1 : 0;
+            const QString name = item->Name();
+            ASSERT_TRUE(name.startsWith(u'f') && name.endsWith(QLatin1String(".dat"))) << name.toStdString();
+            ASSERT_EQ(item->FolderPath(), m_dir.path());
+            ASSERT_EQ(item->NewName(), name == renamedName ? QStringLiteral("renamed while listed.dat") : name);
+            // The copy stands beside its source, with the same name.
+            if (row > 0) {
+                ASSERT_LE(model.GetItemName(row - 1), name) << "row " << row;
+            }
+        }
+        EXPECT_EQ(copies, 1) << "the copied row keeps its record";
+        EXPECT_EQ(copy->Name(), copiedName);
+    };
+    // How many rows' records lie before the record of the row above them: in row order, only
+    // where the arena starts a new chunk.
+    const auto recordsOutOfOrder = [&model] {
+        int count = 0;
+        const ListItemData* last = nullptr;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const ListItemData* item = model.ItemData(row);
+            if (!item->InArena())
+                continue;
+            count += last != nullptr && item < last ? 1 : 0;
+            last = item;
+        }
+        return count;
+    };
+    checkRows("as the listing ends");
+    EXPECT_FALSE(model.IsLayingOutRows());
+    EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
+
+    // A sort moves every row: the records are laid out again in the new order before rows that
+    // wait for it move: none is left in an arena that then goes.
+    model.SetFillParams({.listFiles = true});
+    ASSERT_TRUE(ListAndWait(model, m_dir.path()));
+    ASSERT_EQ(model.rowCount(), kFiles);
+    model.SetSortColumn(kColumnName, false, false, true);
+    ASSERT_GT(recordsOutOfOrder(), kFiles / 2);
+    ASSERT_TRUE(model.IsLayingOutRows());
+    const QString first = model.GetItemName(0);
+    const QString last = model.GetItemName(kFiles - 1);
+    ASSERT_TRUE(model.SwapItems(0, kFiles - 1));
+    EXPECT_FALSE(model.IsLayingOutRows());
+    EXPECT_EQ(model.GetItemName(0), last);
+    EXPECT_EQ(model.GetItemName(kFiles - 1), first);
+    for (int row = 1; row < kFiles - 1; ++row)
+        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(kFiles - 1 - row, 5, 10, QLatin1Char('0')));
+    EXPECT_LT(recordsOutOfOrder(), kFiles / 100 + 2);
+
+    // So does a run of updates (a recompute): it goes over the rows in order.
+    model.SetSortColumn(kColumnName, true, false, true);
+    ASSERT_TRUE(model.IsLayingOutRows());
+    model.BeginItemUpdates();
+    EXPECT_FALSE(model.IsLayingOutRows());
+    model.UpdateItem(0, {.newName = QStringLiteral("first.dat")});
+    model.EndItemUpdates();
+    EXPECT_EQ(model.GetItemNewName(0), QStringLiteral("first.dat"));
+    for (int row = 1; row < kFiles; ++row)
+        ASSERT_EQ(model.GetItemName(row), QStringLiteral("f%1.dat").arg(row, 5, 10, QLatin1Char('0')));
+    EXPECT_LT(recordsOutOfOrder(), kFiles / 100);
 }
 
 TEST_F(FolderListingTest, ModelDestroyedWhileListingEndsTheWorker)

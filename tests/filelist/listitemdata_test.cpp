@@ -276,11 +276,29 @@ TEST(ListItemDataTest, NewNameKeptApartFromItsNameReadsBackWhole)
             QString appended = QStringLiteral(">");
             item->AppendNewName(appended);
             EXPECT_EQ(appended, u'>' + c.newName);
+            // Compared where it lies: one unit off at its start, middle or end, or one unit
+            // longer or shorter, is another text.
+            EXPECT_TRUE(item->NewNameIs(c.newName));
+            EXPECT_FALSE(item->NewNameIs(c.name));
+            EXPECT_FALSE(item->NewNameIs(c.newName + u'x'));
+            if (!c.newName.isEmpty()) {
+                EXPECT_FALSE(item->NewNameIs(c.newName.chopped(1)));
+            }
+            for (const qsizetype at : {qsizetype(0), c.newName.size() / 2, c.newName.size() - 1}) {
+                if (at < 0 || at >= c.newName.size())
+                    continue;
+                QString off = c.newName;
+                off[at] = off[at] == u'#' ? u'%' : u'#';
+                EXPECT_FALSE(item->NewNameIs(off)) << "one unit off at " << at;
+            }
             item->SetName(QStringLiteral("other"));
             EXPECT_EQ(item->NewName(), c.newName) << "the new name outlives a change of the name";
             item->SetNewName(QStringLiteral("other"), &store);
             EXPECT_FALSE(item->HasOwnNewName());
             EXPECT_EQ(item->NewName(), QStringLiteral("other"));
+            EXPECT_TRUE(item->NewNameIs(QStringLiteral("other")));
+            EXPECT_FALSE(item->NewNameIs(QStringLiteral("othex")));
+            EXPECT_FALSE(item->NewNameIs(QStringLiteral("othe")));
         }
     }
 }
