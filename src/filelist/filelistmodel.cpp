@@ -944,8 +944,7 @@ bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results
     // The same steps as UpdateItem in the same order, with what a row without an extra block
     // (nearly every row of a rename by name) does not need left out: this runs for every row of
     // every recompute.
-    const bool tooLongBefore = item->newNameTooLong;
-    const bool movedBefore = RowMoves(*item);
+    TallyRow(*item, -1);
     ApplyNewName(*item, results.newName);
     int lastColumn = kColumnNewLength;
     if (!results.nameOnly) {
@@ -966,8 +965,7 @@ bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results
         item->TrimExtra();
         lastColumn = kColumnLocation;
     }
-    m_tooLongRows += int(item->newNameTooLong) - int(tooLongBefore);
-    m_movingRows += int(RowMoves(*item)) - int(movedBefore);
+    TallyRow(*item, 1);
     if (m_updateDepth == 0)
         CompactNewNames();
     RowChanged(row, kColumnName, lastColumn);

@@ -6,12 +6,12 @@
 #include "engine/criteria.h"
 #include "mainwnd/controlids.h"
 #include "mainwnd/updownbuttons.h"
+#include "mainwnd/windowtr.h"
 #include "theme/buttonst.h"
 #include "theme/darkmode.h"
 #include "theme/themecolours.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,10 +44,7 @@ QString Id(int id)
     return QString::number(id);
 }
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 /// Lays out one panel: a group box with a grid, and the enable box and reset button on its title line.
 class PanelBuilder

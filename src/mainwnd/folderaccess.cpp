@@ -4,10 +4,10 @@
 #include "app/syregkey.h"
 #include "app/timedcall.h"
 #include "filelist/ui/foldertreemodel.h"
+#include "mainwnd/windowtr.h"
 #include "platform/settingsstore.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
 
@@ -85,7 +85,7 @@ void CFolderAccess::GoToDeferred()
         if (key.Create(RegRoot::CurrentUser, GetProfileSectionPath(QStringLiteral("Settings"))) == kRegSuccess)
             key.WriteString(QStringLiteral("last_path_selected"), path);
     } else {
-        m_report(QCoreApplication::translate("CKorvaneDlg", "无法访问文件夹：%1").arg(path));
+        m_report(MainWindow::Tr("无法访问文件夹：%1").arg(path));
     }
     m_deferredPath.clear();
     m_goToRunning = false;

@@ -3,6 +3,7 @@
 // thread), and the items dropped on the file list.
 
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/windowtr.h"
 #include "session/recententrycommands.h"
 
 #include "app/filehelpers.h"
@@ -35,10 +36,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 /// "/a/b/" and "/a/b" name one folder.
 QString CleanFolder(const QString& path)

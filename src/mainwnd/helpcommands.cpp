@@ -12,19 +12,15 @@
 #include "mainwnd/commandids.h"
 #include "mainwnd/controlids.h"
 #include "mainwnd/windowlogo.h"
+#include "mainwnd/windowtr.h"
 #include "session/helpcommands.h"
 #include "theme/darkmode.h"
 #include "theme/thememanager.h"
 
-#include <QCoreApplication>
-
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // selected item (its folder on the desktop, its properties, its EXIF data).
 
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/windowtr.h"
 
 #include "app/filehelpers.h"
 #include "controls/programmessagebox.h"
@@ -30,10 +31,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 /// Why a typed name cannot be a name in the item's folder; "" when it can. "/" would put the item
 /// into another folder, and "." and ".." name the folder itself and the one above it.

@@ -38,6 +38,7 @@
 #include "mainwnd/selectionburst.h"
 #include "mainwnd/treelistpane.h"
 #include "mainwnd/windowhints.h"
+#include "mainwnd/windowtr.h"
 #include "platform/appfolders.h"
 #include "platform/settingsstore.h"
 #include "script/scriptengine.h"
@@ -81,10 +82,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 QString Id(int id)
 {

@@ -2,6 +2,7 @@
 // help-index entries of the Help menu.
 
 #include "mainwnd/korvanedlg.h"
+#include "mainwnd/windowtr.h"
 
 #include "app/ui/clipboardhelper.h"
 #include "controls/programmessagebox.h"
@@ -28,10 +29,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 } // namespace
 

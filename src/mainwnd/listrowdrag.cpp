@@ -4,10 +4,10 @@
 #include "engine/engineinterfaces.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/ui/shelllistctrl.h"
+#include "mainwnd/windowtr.h"
 #include "session/renamesession.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -73,7 +73,7 @@ bool CListRowDrag::eventFilter(QObject* watched, QEvent* event)
                 return false;
             if (m_session.SelectedRows().size() > 1) {
                 m_dragRow = -1;
-                m_messageBox(QCoreApplication::translate("CKorvaneDlg", "您只能拖放单个项目。"), MessageBoxFlags::kOk);
+                m_messageBox(MainWindow::Tr("您只能拖放单个项目。"), MessageBoxFlags::kOk);
                 return true;
             }
             m_dragging = true;

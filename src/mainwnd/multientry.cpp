@@ -7,17 +7,14 @@
 #include "dialogs/dialogtwolists.h"
 #include "mainwnd/controlids.h"
 #include "mainwnd/criteriabinding.h"
+#include "mainwnd/windowtr.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 } // namespace
 

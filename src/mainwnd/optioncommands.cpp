@@ -1,6 +1,7 @@
 // The option menus of the main window, its key handling and the commands that go with them.
 
 #include "mainwnd/optioncommands.h"
+#include "mainwnd/windowtr.h"
 
 #include "app/filehelpers.h"
 #include "app/preferences.h"
@@ -47,10 +48,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 // What a toggle command does besides flipping its option.
 enum ToggleFlag : unsigned

@@ -4,10 +4,10 @@
 #include "dialogs/dialoglist.h"
 #include "engine/favouritecommands.h"
 #include "mainwnd/commandids.h"
+#include "mainwnd/windowtr.h"
 #include "session/renamesession.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -23,10 +23,7 @@ static_assert(CRecentEntryCommands::kRecentFolderFirstId == kCmdRecentFolderFirs
               CRecentEntryCommands::kNoRecentFoldersId == kCmdNoRecentFolders &&
               CRecentEntryCommands::kRecentFileFirstId == kCmdNoRecentFiles);
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "mainwnd/commandids.h"
 #include "mainwnd/korvanedlg.h"
 #include "mainwnd/recomputescheduler.h"
+#include "mainwnd/windowtr.h"
 #include "theme/darkmode.h"
 #include "theme/themecolours.h"
 
@@ -22,10 +23,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 } // namespace
 

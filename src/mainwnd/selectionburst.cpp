@@ -1,6 +1,7 @@
 #include "mainwnd/selectionburst.h"
 
-#include <QCoreApplication>
+#include "mainwnd/windowtr.h"
+
 #include <QTimer>
 
 CSelectionBurst::CSelectionBurst(std::function<void(const QString&)> showStatus, std::function<void()> settled,
@@ -24,7 +25,7 @@ void CSelectionBurst::Note()
     if (!m_clock.isValid()) {
         m_clock.start();
     } else if (!m_textShown && m_clock.elapsed() > 500) {
-        m_showStatus(QCoreApplication::translate("CKorvaneDlg", "Selecting items(s)... press ESC to cancel."));
+        m_showStatus(MainWindow::Tr("Selecting items(s)... press ESC to cancel."));
         m_textShown = true;
     }
     if (!m_timer->isActive())

@@ -4,8 +4,8 @@
 #include "dialogs/modalguard.h"
 #include "engine/engineinterfaces.h"
 #include "filelist/ui/shelltreectrl.h"
+#include "mainwnd/windowtr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -117,8 +117,7 @@ void CVolumeWatch::OnVolumesChanged()
     int answer = 0;
     {
         const CModalDialogGuard guard;
-        answer = m_messageBox(QCoreApplication::translate("CKorvaneDlg", "已检测到新驱动器，是否要刷新文件夹树？"),
-                              kMbYesNo | kMbIconQuestion);
+        answer = m_messageBox(MainWindow::Tr("已检测到新驱动器，是否要刷新文件夹树？"), kMbYesNo | kMbIconQuestion);
     }
     if (answer == MessageBoxFlags::kIdYes)
         m_refreshTree();

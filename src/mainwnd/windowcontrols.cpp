@@ -27,6 +27,7 @@
 #include "mainwnd/slowclickrename.h"
 #include "mainwnd/windowhints.h"
 #include "mainwnd/windowlogo.h"
+#include "mainwnd/windowtr.h"
 #include "platform/appfolders.h"
 #include "theme/buttonst.h"
 #include "theme/darkmode.h"
@@ -54,10 +55,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 /// The commands that show an image in the light theme's menus, with the icon-theme name of each
 /// and the style's picture used where the desktop has no icon theme.

@@ -10,6 +10,7 @@
 #include "mainwnd/criteriapanels.h"
 #include "mainwnd/detachedcriteriawnd.h"
 #include "mainwnd/infotip.h"
+#include "mainwnd/windowtr.h"
 #include "session/renamesession.h"
 #include "toolkit/textpositions.h"
 
@@ -22,10 +23,7 @@
 namespace
 {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CKorvaneDlg", text);
-}
+using MainWindow::Tr;
 
 struct FirstUseHint
 {
