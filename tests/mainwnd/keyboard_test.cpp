@@ -1,5 +1,7 @@
 #include "mainwnd/keyboard.h"
 
+#include "app/ui/processingstatus.h"
+#include "dialogs/renamecomplete.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/recomputescheduler.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -679,6 +683,63 @@ TEST_F(MainWindowKeysTest, KeysTypedWhileALargeListIsComputedAllReachTheEdit)
     const int row = RowOf(QStringLiteral("0.txt"));
     ASSERT_GE(row, 0);
     EXPECT_EQ(dlg->Model().GetItemNewName(row), typed + QStringLiteral("0.txt")) << "the names follow the last key";
+}
+
+TEST_F(MainWindowKeysTest, AQuickEscapeDuringALongRunStopsItAndTheRunSaysWhatItDid)
+{
+    // A press and release of Escape while the run's popup is up, sent where the desktop sends it:
+    // to the popup when it took the focus, else to the window under it.
+    const bool toPopup[] = {true, false};
+    int round = 0;
+    for (const bool popupHasFocus : toPopup) {
+        SCOPED_TRACE(popupHasFocus ? "to the popup" : "to the window");
+        const QString sub = QStringLiteral("files/run%1").arg(round++);
+        constexpr int kFiles = 8;
+        for (int i = 1; i <= kFiles; ++i)
+            WriteFile(QStringLiteral("%1/%2.txt").arg(sub).arg(i));
+        StartOn(PathOf(sub));
+        messages.clear();
+        KorvaneCriteria criteria = dlg->Criteria();
+        criteria.addPrefix = QStringLiteral("x_");
+        dlg->SetCriteria(criteria);
+        dlg->SelectAll();
+        ASSERT_SOON(NewNameOf(QStringLiteral("1.txt")) == QStringLiteral("x_1.txt"));
+        dlg->Options().displayWarningMessage = 0;
+        dlg->Options().displayConfirmationMessage = 1;
+        bool sent = false;
+        dlg->Session().SetItemPause(PaceForRunPopup(*dlg, [&] {
+            CStatusPopup* popup = dlg->RunPopup();
+            if (sent || popup == nullptr || !popup->isVisible())
+                return;
+            sent = true;
+            QWidget* target = popupHasFocus ? static_cast<QWidget*>(popup) : dlg->List();
+            PostKey(target, QEvent::KeyPress, Qt::Key_Escape);
+            PostKey(target, QEvent::KeyRelease, Qt::Key_Escape);
+        }));
+        QStringList completions;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&completions] {
+            if (auto* complete = qobject_cast<CRenameComplete*>(QApplication::activeModalWidget());
+                complete != nullptr && complete->isVisible()) {
+                completions << complete->MessageLabel()->text();
+                complete->OkButton()->click();
+            }
+        });
+        answerer.start(5);
+        dlg->OnRename();
+        dlg->Session().SetItemPause({});
+        answerer.stop();
+        ASSERT_TRUE(sent) << "the popup never came up";
+        EXPECT_EQ(messages, QStringList{QStringLiteral("重命名取消。")});
+        int renamed = 0;
+        for (int i = 1; i <= kFiles; ++i)
+            renamed += QFileInfo::exists(PathOf(QStringLiteral("%1/x_%2.txt").arg(sub).arg(i))) ? 1 : 0;
+        EXPECT_LT(renamed, kFiles) << "the run went on to the end";
+        // The completion follows the stop and counts what was renamed before it.
+        ASSERT_EQ(completions.size(), 1);
+        EXPECT_TRUE(completions[0].startsWith(QStringLiteral("%1 个项目成功处理。").arg(renamed)))
+            << completions[0].toStdString();
+    }
 }
 
 /// The window with three files whose new names a slow script computes, all rows selected: every
