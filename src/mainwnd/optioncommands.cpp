@@ -212,7 +212,11 @@ bool CKorvaneDlg::RunCommand(int command, bool post)
     // As a menu would before it opens, the commands' states are brought up to date first: a key
     // does not run a command that the menu shows disabled.
     UpdateOptionCommands();
-    if (post)
+    if (post && m_escapeWatch != nullptr)
+        // Behind the input the user gave before the key, and never inside a loop that would
+        // refuse it because it holds the list.
+        m_escapeWatch->PostCommand(action, [action] { action->trigger(); });
+    else if (post)
         QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
     else
         action->trigger();

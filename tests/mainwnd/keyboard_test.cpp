@@ -1,14 +1,18 @@
 #include "mainwnd/keyboard.h"
 
+#include "app/ui/processingstatus.h"
+#include "dialogs/renamecomplete.h"
 #include "engine/favouritesfile.h"
 #include "filelist/filelistmodel.h"
 #include "mainwnd/recomputescheduler.h"
 #include "script/scriptengine.h"
+#include "script/scriptservices.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -16,13 +20,17 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 namespace
 {
@@ -205,6 +213,45 @@ TEST(EscapeWatchTest, KeysDuringALoopArriveAfterItInTheirOrder)
     // Typing after the loop goes straight on, behind what was kept.
     QTest::keyClicks(&edit, QStringLiteral("d"));
     EXPECT_EQ(edit.text(), QStringLiteral("abcd"));
+}
+
+TEST(EscapeWatchTest, ACommandThatComesDueInALoopRunsAfterItInItsOrder)
+{
+    QLineEdit edit;
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    QStringList order;
+    QObject::connect(&edit, &QLineEdit::textEdited, [&order](const QString& text) { order << text; });
+    CEscapeWatch escape;
+    // Posted before the loop, as a key's command is posted before the computation it sits behind
+    // begins: it comes due while the loop lets the waiting events through.
+    escape.PostCommand(&edit, [&order] { order << QStringLiteral("command"); });
+    bool keySent = false;
+    qsizetype ranInLoop = -1;
+    RunLoop(escape, 80, [&](int) {
+        if (!keySent && escape.HeldInputCount() == 1) {
+            keySent = true;
+            QTimer::singleShot(0, &edit, [&edit] { QTest::keyClicks(&edit, QStringLiteral("a")); });
+        }
+        ranInLoop = order.size();
+    });
+    EXPECT_EQ(ranInLoop, 0) << "the command or the key ran in the middle of the loop";
+    ASSERT_TRUE(keySent) << "the command was not kept in the loop";
+    EXPECT_SOON_EQ(order.size(), 2);
+    EXPECT_EQ(order, QStringList({QStringLiteral("command"), QStringLiteral("a")}));
+
+    // Outside a loop a command runs from the event loop, not on the caller's stack; a command
+    // whose context is gone by then does not run.
+    escape.PostCommand(&edit, [&order] { order << QStringLiteral("second"); });
+    auto context = std::make_unique<QObject>();
+    escape.PostCommand(context.get(), [&order] { order << QStringLiteral("gone"); });
+    context.reset();
+    EXPECT_EQ(order.size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order.last(), QStringLiteral("second"));
+    EXPECT_EQ(order.size(), 3);
+    EXPECT_EQ(escape.HeldInputCount(), 0);
 }
 
 TEST(EscapeWatchTest, ADialogOpenedWhileALoopWaitsCanBeAnswered)
@@ -638,6 +685,63 @@ TEST_F(MainWindowKeysTest, KeysTypedWhileALargeListIsComputedAllReachTheEdit)
     EXPECT_EQ(dlg->Model().GetItemNewName(row), typed + QStringLiteral("0.txt")) << "the names follow the last key";
 }
 
+TEST_F(MainWindowKeysTest, AQuickEscapeDuringALongRunStopsItAndTheRunSaysWhatItDid)
+{
+    // A press and release of Escape while the run's popup is up, sent where the desktop sends it:
+    // to the popup when it took the focus, else to the window under it.
+    const bool toPopup[] = {true, false};
+    int round = 0;
+    for (const bool popupHasFocus : toPopup) {
+        SCOPED_TRACE(popupHasFocus ? "to the popup" : "to the window");
+        const QString sub = QStringLiteral("files/run%1").arg(round++);
+        constexpr int kFiles = 8;
+        for (int i = 1; i <= kFiles; ++i)
+            WriteFile(QStringLiteral("%1/%2.txt").arg(sub).arg(i));
+        StartOn(PathOf(sub));
+        messages.clear();
+        KorvaneCriteria criteria = dlg->Criteria();
+        criteria.addPrefix = QStringLiteral("x_");
+        dlg->SetCriteria(criteria);
+        dlg->SelectAll();
+        ASSERT_SOON(NewNameOf(QStringLiteral("1.txt")) == QStringLiteral("x_1.txt"));
+        dlg->Options().displayWarningMessage = 0;
+        dlg->Options().displayConfirmationMessage = 1;
+        bool sent = false;
+        dlg->Session().SetItemPause(PaceForRunPopup(*dlg, [&] {
+            CStatusPopup* popup = dlg->RunPopup();
+            if (sent || popup == nullptr || !popup->isVisible())
+                return;
+            sent = true;
+            QWidget* target = popupHasFocus ? static_cast<QWidget*>(popup) : dlg->List();
+            PostKey(target, QEvent::KeyPress, Qt::Key_Escape);
+            PostKey(target, QEvent::KeyRelease, Qt::Key_Escape);
+        }));
+        QStringList completions;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&completions] {
+            if (auto* complete = qobject_cast<CRenameComplete*>(QApplication::activeModalWidget());
+                complete != nullptr && complete->isVisible()) {
+                completions << complete->MessageLabel()->text();
+                complete->OkButton()->click();
+            }
+        });
+        answerer.start(5);
+        dlg->OnRename();
+        dlg->Session().SetItemPause({});
+        answerer.stop();
+        ASSERT_TRUE(sent) << "the popup never came up";
+        EXPECT_EQ(messages, QStringList{QStringLiteral("重命名取消。")});
+        int renamed = 0;
+        for (int i = 1; i <= kFiles; ++i)
+            renamed += QFileInfo::exists(PathOf(QStringLiteral("%1/x_%2.txt").arg(sub).arg(i))) ? 1 : 0;
+        EXPECT_LT(renamed, kFiles) << "the run went on to the end";
+        // The completion follows the stop and counts what was renamed before it.
+        ASSERT_EQ(completions.size(), 1);
+        EXPECT_TRUE(completions[0].startsWith(QStringLiteral("%1 个项目成功处理。").arg(renamed)))
+            << completions[0].toStdString();
+    }
+}
+
 /// The window with three files whose new names a slow script computes, all rows selected: every
 /// recompute runs the script while the window's Escape watch lets events through.
 class ScriptKeysTest : public WindowTest
@@ -689,25 +793,57 @@ TEST_F(ScriptKeysTest, ACtrlAAfterAClickDuringARecomputeActsAfterTheClick)
     list->setFocus();
     dlg->SelectNone();
     ASSERT_SOON_WITH_TIMEOUT(Idle(), 10000);
+    // Each row's name waits until the test lets that row (or every row) through, so each
+    // computation below lasts until the test has done what it must do during it.
+    const QString gate = QStringLiteral("KORVANE_TEST_ROW_GATE");
+    ASSERT_TRUE(SetScriptEnvironmentValue(gate, QString()));
+    const auto openGate = qScopeGuard([&gate] { SetScriptEnvironmentValue(gate, QStringLiteral("all")); });
+    KorvaneCriteria criteria = dlg->Criteria();
+    criteria.script = QStringLiteral("while (getEnv('%1') != 'all' && getEnv('%1') != name) {}\n"
+                                     "newName = name + '_'; true")
+                          .arg(gate);
+    dlg->SetCriteria(criteria);
+    ASSERT_SOON_WITH_TIMEOUT(Idle(), 10000);
+    const int runsBefore = dlg->Recompute().RunCount();
     list->selectionModel()->select(dlg->Model().index(RowOf(QStringLiteral("a.txt")), 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    // A click on another row, then Ctrl+A, both while the names of the first row are computed: the
-    // click selects its row alone, and the Ctrl+A that came after it selects all rows.
+    // A click on another row, then Ctrl+A, both while the name of the first row is computed: the
+    // click selects its row alone, and the Ctrl+A that came after it selects all rows, even though
+    // the computation the click starts is still running when the Ctrl+A's command comes due.
     bool sent = false;
+    int runsAtSend = 0;
+    bool probePosted = false;
+    bool probeRan = false;
     QTimer user;
     user.setInterval(5);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (sent || !dlg->Recompute().IsRunning())
+        const CRecomputeScheduler& recompute = dlg->Recompute();
+        if (!recompute.IsRunning() || recompute.RunCount() == runsBefore)
             return;
-        sent = true;
-        const QRect cell = list->visualRect(dlg->Model().index(RowOf(QStringLiteral("b.txt")), 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        if (!sent) {
+            sent = true;
+            runsAtSend = recompute.RunCount();
+            const QRect cell = list->visualRect(dlg->Model().index(RowOf(QStringLiteral("b.txt")), 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            SetScriptEnvironmentValue(gate, QStringLiteral("a")); // the name without its extension
+        } else if (recompute.RunCount() > runsAtSend && !probePosted) {
+            // The computation the click started lets events through now. Queued events are handed
+            // on in there once something new is queued: a call queued now lets the Ctrl+A's
+            // command, queued before the computation began, come due first, and tells when it has.
+            probePosted = true;
+            QMetaObject::invokeMethod(
+                &user, [&] { probeRan = true; }, Qt::QueuedConnection);
+        } else if (probeRan) {
+            SetScriptEnvironmentValue(gate, QStringLiteral("all"));
+            user.stop();
+        }
     });
     user.start();
-    ASSERT_SOON_WITH_TIMEOUT(sent, 10000);
+    ASSERT_SOON_WITH_TIMEOUT(!user.isActive(), 10000);
     EXPECT_SOON_WITH_TIMEOUT(Idle() && list->selectionModel()->selectedRows().size() == 3, 10000);
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 } // namespace

@@ -15,6 +15,36 @@
 namespace
 {
 
+QEvent::Type PostedCommandType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+/// A command posted by CEscapeWatch::PostCommand; copied when it is kept for after a loop.
+class PostedCommandEvent final : public QEvent
+{
+public:
+    PostedCommandEvent(QObject* context, std::function<void()> command)
+        : QEvent(PostedCommandType())
+        , m_context(context)
+        , m_command(std::move(command))
+    {}
+    PostedCommandEvent* clone() const override { return new PostedCommandEvent(*this); }
+
+    void Run() const
+    {
+        if (!m_context.isNull() && m_command)
+            m_command();
+    }
+
+private:
+    PostedCommandEvent(const PostedCommandEvent&) = default;
+
+    QPointer<QObject> m_context;
+    std::function<void()> m_command;
+};
+
 /// The input a loop keeps for after it. Pointer motion and drags are left out (stale positions, and
 /// a drop's data lives only as long as the drag), touch and tablet input too; a context menu
 /// comes again from the mouse button that is kept.
@@ -126,6 +156,28 @@ void CEscapeWatch::WaitForRelease()
     // Called at a loop's start, the timer fires inside the loop and leaves the input for its end.
     if (!m_held.empty() && !m_active)
         m_deliverTimer->start(0);
+}
+
+void CEscapeWatch::PostCommand(QObject* context, std::function<void()> command)
+{
+    QCoreApplication::postEvent(this, new PostedCommandEvent(context, std::move(command)));
+}
+
+bool CEscapeWatch::event(QEvent* event)
+{
+    if (event->type() != PostedCommandType())
+        return QObject::event(event);
+    // A command that comes due in the middle of a loop (it was queued before the loop began, as
+    // the Ctrl+A after a click is queued behind the computation the click asks for) would run
+    // while the loop holds the list and be refused: it waits with the input instead.
+    if (m_active || (!m_held.empty() && !m_inDeliver)) {
+        Hold(this, event);
+        if (!m_active && !m_deliverTimer->isActive())
+            m_deliverTimer->start(0);
+        return true;
+    }
+    static_cast<const PostedCommandEvent*>(event)->Run();
+    return true;
 }
 
 void CEscapeWatch::Pump(int waitMs)

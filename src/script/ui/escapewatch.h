@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -22,7 +23,9 @@ class QTimer;
 /// Pointer motion, drags, touch and tablet input during a loop are dropped: they are no lasting
 /// intent. Paint events, timers and queued calls pass. A script that runs on the UI thread asks the
 /// same watch (InstallScriptEscapeProbe), so the input that comes while it runs is kept the same way.
-/// UI thread only.
+/// A command that a key posts (PostCommand) is kept the same way when it comes due in the middle of a
+/// loop or behind kept input: it acts after the input the user gave before it, never inside a loop
+/// that would refuse it. UI thread only.
 class CEscapeWatch final : public QObject, public ICancelSource
 {
     Q_OBJECT
@@ -42,7 +45,13 @@ public:
     /// so far once control is back in an event loop.
     void WaitForRelease() override;
 
-    /// How many input events wait to be handed on.
+    /// Runs `command` from the event loop, after the events queued so far, as a key's menu command
+    /// runs. One that comes due while a loop lets events through, or while kept input waits, is kept
+    /// behind that input and runs in its order once the loop has ended. Nothing runs when `context`
+    /// is gone by then.
+    void PostCommand(QObject* context, std::function<void()> command);
+
+    /// How many input events and posted commands wait to be handed on.
     int HeldInputCount() const { return static_cast<int>(m_held.size()); }
     /// True while the user's input goes to the watch instead of the windows: a loop lets events
     /// through, or kept input still waits to be handed on (later input queues behind it). Another
@@ -58,6 +67,7 @@ public:
     static constexpr int kReleaseWaitMs = 3000;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
