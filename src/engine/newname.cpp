@@ -10,6 +10,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -28,6 +29,16 @@ QString NameAndExtension(const QString& name, const QString& extension)
 QString GroupTraceLine(quint32 group, const QString& name, const QString& extension)
 {
     return QStringLiteral("Finished Group %1. ").arg(group, 2) + NameAndExtension(name, extension) + u'\n';
+}
+
+/// Where the last "." of `text` is, -1 when it has none: looked for from the end, where a name's
+/// extension puts it a few characters away.
+qsizetype LastDot(QStringView text)
+{
+    for (qsizetype i = text.size(); i > 0;)
+        if (text[--i] == u'.')
+            return i;
+    return -1;
 }
 
 /// A part of the working name as the script step hands it to the host, which may keep it past the
@@ -59,6 +70,9 @@ void CNameEngine::SetHooks(IRecomputeHooks* hooks)
 const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation,
                                            int& debugShown, int* scriptError, int* scriptCancel)
 {
+    // The previous new name's text, once nobody else holds it, is where this one gets made.
+    if (newName.isDetached())
+        context.nameBuffer.swap(newName);
     const bool tracing = context.itemIndex == context.traceItemIndex;
     QString trace;
     QString* traceOut = tracing ? &trace : nullptr;
@@ -83,7 +97,8 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
         context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
     QString extension;
     // The same split as GetExtension and StripExtension, with one search for the dot.
-    const qsizetype dot = ignoreExtension ? -1 : (paired ? name : context.itemName).lastIndexOf(u'.');
+    const qsizetype dot = ignoreExtension ? -1 : LastDot(paired ? name : context.itemName);
+    context.listedDot = ignoreExtension || paired ? -2 : dot;
     if (dot >= 0 && !paired) {
         // Both parts borrow the row's name, which stays untouched until this call returns: most
         // criteria make a new text anyway, and the first change of a part copies it. Neither part
@@ -118,9 +133,15 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
         context.orderStepsKnown = true;
     }
     const bool allSteps = tracing || order.size() > 32;
+    // Only the places with something to do: the next one is the lowest bit left.
+    quint32 stepsLeft = context.orderSteps;
     for (size_t j = 0; j < order.size(); ++j) {
-        if (!allSteps && (context.orderSteps & (1u << j)) == 0)
-            continue;
+        if (!allSteps) {
+            if (stepsLeft == 0)
+                break;
+            j = static_cast<size_t>(std::countr_zero(stepsLeft));
+            stepsLeft &= stepsLeft - 1;
+        }
         if (static_cast<int>(j) == context.nameSegmentPosition && !segmentApplied &&
             context.IsActive(PanelId::NameSegment)) {
             const SegmentOutcome outcome =
@@ -214,9 +235,11 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     // than grown in place (see ApplyNumbering); views, because a sum of two QStrings copies the
     // first and grows it.
     const QString& current = context.itemName;
-    if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension))
+    if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension)) {
+        if (name.isDetached() && !context.nameBuffer.isDetached())
+            context.nameBuffer.swap(name);
         name = current;
-    else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size()) {
+    } else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size()) {
         // Room left for it by the last criterion (see ApplyNumbering): copied straight in.
         const qsizetype at = name.size();
         name.resize(at + extension.size());

@@ -219,6 +219,53 @@ QString DecodeNamePart(std::string_view bytes, qsizetype room, QStringDecoder& d
     return Platform::CarriersToStrayBytes(std::move(result));
 }
 
+/// `out` made `units` long over the text it holds when nobody else does (so that a run reuses one
+/// buffer), with room for `room` more units after them; its units are unspecified.
+void SizeBuffer(QString& out, qsizetype units, qsizetype room)
+{
+    if (out.isDetached() && out.capacity() >= units + room) {
+        out.resize(units);
+    } else {
+        out = QString(units + room, Qt::Uninitialized);
+        out.truncate(units);
+    }
+}
+
+/// Well-formed UTF-8 `pieces` one after the other into `out` (see SizeBuffer), with room for `room`
+/// more units; each carrier code point becomes its stray byte again. False, `out` then unspecified,
+/// when a piece is not well-formed on its own: the pieces must then be joined and decoded whole
+/// (DecodeNamePart), as a pattern may cut a character in two and another piece hold the rest of it.
+bool DecodeWellFormedPieces(const std::vector<std::string_view>& pieces, size_t bytes, qsizetype room, QString& out)
+{
+    SizeBuffer(out, static_cast<qsizetype>(bytes), room);
+    auto* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = begin;
+    for (const std::string_view piece : pieces) {
+        const qsizetype written = DecodeWellFormedUtf8(piece, o);
+        if (written < 0)
+            return false;
+        o += written;
+    }
+    out.truncate(o - begin);
+    return true;
+}
+
+/// ASCII bytes to as many UTF-16 units at `out`; returns the end of what was written.
+inline char16_t* WidenAscii(std::string_view bytes, char16_t* out)
+{
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+#if defined(__SSE2__)
+    for (; end - p >= 8; p += 8, out += 8) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+    }
+#endif
+    while (p != end)
+        *out++ = static_cast<char16_t>(*p++);
+    return out;
+}
+
 /// The std::string and std::wstring conversions of QString drop a leading U+FEFF, which a name may
 /// begin with (and which the rule may have put there): these keep it.
 QString FromUtf8KeepingBom(const std::string& text)
@@ -251,7 +298,9 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
         subject = context.itemName;
         if (m_criteria.regexIncludeExtension == 0 && !ignoreExtension) {
-            const qsizetype dot = LastDot(subject);
+            // The row's split (ComputeNewName) has looked for the same dot, unless a rename pair
+            // gave it another name.
+            const qsizetype dot = context.listedDot >= -1 ? context.listedDot : LastDot(subject);
             if (dot >= 0)
                 subject = subject.first(dot);
         }
@@ -288,20 +337,46 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                 return std::string_view(utf8 + start, static_cast<size_t>(end - start));
             };
             if (!context.regexPieces.empty()) {
-                std::string& out = context.regexResult;
-                out.clear();
+                // The pieces in order; a reference to a group the pattern did not capture stays as
+                // written.
+                static constexpr char kDigits[] = "\\0\\1\\2\\3\\4\\5\\6\\7\\8\\9";
+                std::vector<std::string_view>& pieces = context.regexPieceBytes;
+                pieces.clear();
+                size_t bytes = 0;
                 for (const RegexReplacementPiece& piece : context.regexPieces) {
-                    if (piece.group == 0) {
-                        out += piece.literal;
-                    } else if (piece.group <= groups) {
-                        out += groupBytes(piece.group);
-                    } else {
-                        // A reference to a group the pattern did not capture stays as written.
-                        out += '\\';
-                        out += static_cast<char>('0' + piece.group);
-                    }
+                    const std::string_view text = piece.group == 0 ? std::string_view(piece.literal)
+                                                  : piece.group <= groups
+                                                      ? groupBytes(piece.group)
+                                                      : std::string_view(kDigits + 2 * piece.group, 2);
+                    pieces.push_back(text);
+                    bytes += text.size();
                 }
-                name = DecodeNamePart(out, context.extensionSize, context.regexDecoder);
+                // Most results are made straight in the new name's text; the rest joined first.
+                QString& out = context.nameBuffer;
+                bool made = true;
+                if (length == static_cast<size_t>(subject.size()) && context.regexLiteralsAscii) {
+                    // An ASCII name and ASCII literals (one byte for each unit of the subject: no
+                    // unit took more): every byte of the result is its own UTF-16 unit.
+                    SizeBuffer(out, static_cast<qsizetype>(bytes), context.extensionSize);
+                    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+                    for (const std::string_view piece : pieces)
+                        o = WidenAscii(piece, o);
+                } else {
+                    made = DecodeWellFormedPieces(pieces, bytes, context.extensionSize, out);
+                }
+                if (made) {
+                    // The name's earlier text becomes the buffer if it owns one; a view of the
+                    // row's name is not kept.
+                    name.swap(out);
+                    if (!out.isDetached())
+                        out = QString();
+                } else {
+                    std::string& joined = context.regexResult;
+                    joined.clear();
+                    for (const std::string_view piece : pieces)
+                        joined += piece;
+                    name = DecodeNamePart(joined, context.extensionSize, context.regexDecoder);
+                }
             } else {
                 // A replacement that is no valid UTF-16 keeps its stray units: read it unit by unit.
                 const QString& replacement = context.regexReplacement;

@@ -6,6 +6,17 @@
 
 #include <algorithm>
 
+namespace
+{
+/// `to` = `from`, unless `to` is that very text already: the same units where they lie. Also a
+/// text without a heap block of its own (empty, or fixed in the program) is not copied again.
+void AssignUnlessSame(QString& to, const QString& from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = from;
+}
+} // namespace
+
 CFileListEngineRows::CFileListEngineRows(CFileListModel& model, QItemSelectionModel* selection)
     : m_model(model)
     , m_selection(selection)
@@ -135,10 +146,9 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
         values.name = name.toString();
     }
     // Rows of one folder share its texts: a copy only when the folder is another one than before.
-    if (!values.folderPath.isSharedWith(item->FolderPath()))
-        values.folderPath = item->FolderPath();
-    if (!values.subFolder.isSharedWith(item->SubFolder()))
-        values.subFolder = item->SubFolder();
+    const ListItemSharedTexts& shared = item->SharedTexts();
+    AssignUnlessSame(values.folderPath, shared.folderPath);
+    AssignUnlessSame(values.subFolder, shared.subFolder);
     values.isFolder = item->isFolder;
     values.attributes = item->attributes;
     values.created = item->created;

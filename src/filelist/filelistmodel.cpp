@@ -980,7 +980,7 @@ void CFileListModel::TallyRow(const ListItemData& item, int sign)
 
 bool CFileListModel::RowMoves(const ListItemData& item)
 {
-    return item.nameChanged || !item.NewLocation().isEmpty();
+    return item.nameChanged || item.HasNewLocation();
 }
 
 QString CFileListModel::GetItemName(int row) const
@@ -1122,7 +1122,7 @@ bool CFileListModel::HasItemChanges(int row) const
 bool CFileListModel::ItemHasChanges(const ListItemData& item)
 {
     return item.nameChanged || item.createdChanged || item.modifiedChanged || item.accessedChanged ||
-           item.attributesChanged || item.timeTakenSource > 0 || !item.NewLocation().isEmpty();
+           item.attributesChanged || item.timeTakenSource > 0 || item.HasNewLocation();
 }
 
 bool CFileListModel::HasItemTimeChanges(int row) const

@@ -15,6 +15,10 @@
 
 #include <malloc.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A million rows are a million of these: 72 bytes is one allocation of 80 with the allocator's header.
 static_assert(sizeof(void*) != 8 || sizeof(ListItemData) <= 72, "the row record grew");
 
@@ -142,12 +146,41 @@ QString CListItemNames::NewName() const
     return text;
 }
 
+namespace
+{
+/// Whether `count` code units at `a` and at `b` are the same. Compared here rather than by a library
+/// call: the texts are a name's parts, a few units each, and this runs for every row of a recompute.
+inline bool SameUnits(const char16_t* a, const char16_t* b, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i + 4 <= count; i += 4) {
+        quint64 x = 0;
+        quint64 y = 0;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
 bool CListItemNames::NewNameIs(QStringView text) const
 {
     if (!HasOwnNewName()) {
         const QStringView name = Name();
-        return text.size() == name.size() &&
-               (name.isEmpty() || std::memcmp(text.utf16(), name.utf16(), 2 * size_t(name.size())) == 0);
+        return text.size() == name.size() && SameUnits(text.utf16(), name.utf16(), size_t(name.size()));
     }
     if (text.size() != qsizetype(m_block->newNameLength))
         return false;
@@ -160,9 +193,8 @@ bool CListItemNames::NewNameIs(QStringView text) const
     const size_t back = m_block->keepBack;
     const size_t size = size_t(text.size());
     const QStringView middle = Middle();
-    return std::memcmp(units, name, 2 * front) == 0 &&
-           std::memcmp(units + size - back, name + m_block->nameLength - back, 2 * back) == 0 &&
-           std::memcmp(units + front, middle.utf16(), 2 * size_t(middle.size())) == 0;
+    return SameUnits(units, name, front) && SameUnits(units + size - back, name + m_block->nameLength - back, back) &&
+           SameUnits(units + front, middle.utf16(), size_t(middle.size()));
 }
 
 bool CListItemNames::Holds(QStringView text) const
@@ -490,12 +522,6 @@ ListItemExtra& ListItemData::Extra()
     if (!m_extra)
         m_extra = std::make_unique<ListItemExtra>();
     return *m_extra;
-}
-
-void ListItemData::TrimExtra()
-{
-    if (m_extra && m_extra->IsEmpty())
-        m_extra.reset();
 }
 
 const QString& ListItemData::NewLocation() const

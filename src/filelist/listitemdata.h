@@ -270,6 +270,8 @@ struct ListItemData
     qint64 NewAccessed() const { return m_extra ? m_extra->newAccessed : 0; }
     qint64 TimeTaken() const { return m_extra ? m_extra->timeTaken : 0; }
     const QString& NewLocation() const;
+    /// Whether the row is to move to another folder (NewLocation is not empty).
+    bool HasNewLocation() const { return m_extra && !m_extra->newLocation.isEmpty(); }
     /// The text of the Time Taken cell.
     QString TimeTakenText() const;
     void SetNewCreated(qint64 time);
@@ -298,7 +300,11 @@ struct ListItemData
     /// only a text of the row's own takes room in the extra block.
     void SetStatusText(RowStatusText kind, const QString& text = QString());
     /// Gives the extra block back when nothing in it is worth keeping.
-    void TrimExtra();
+    void TrimExtra()
+    {
+        if (m_extra && m_extra->IsEmpty())
+            m_extra.reset();
+    }
     /// Whether the row holds an extra block (see ListItemExtra).
     bool HasExtra() const { return m_extra != nullptr; }
 
