@@ -4,6 +4,7 @@
 #include "engine/enginetr.h"
 #include "engine/namesegment.h"
 #include "engine/scriptfileinfo.h"
+#include "engine/textlength.h"
 #include "toolkit/pathfunctions.h"
 
 #include <QCoreApplication>
@@ -242,7 +243,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     } else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size()) {
         // Room left for it by the last criterion (see ApplyNumbering): copied straight in.
         const qsizetype at = name.size();
-        name.resize(at + extension.size());
+        SetTextLength(name, at + extension.size());
         std::copy_n(extension.constData(), extension.size(), name.data() + at);
     } else if (!extension.isEmpty())
         name = QStringView(name) % QStringView(extension);

@@ -2,6 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
+#include "engine/textlength.h"
 #include "platform/pathtext.h"
 #include "toolkit/casemodes.h"
 #include "toolkit/numbering.h"
@@ -102,6 +103,16 @@ size_t ToUtf8(QStringView text, std::string& out)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
             o += 8;
             i += 8;
+        }
+        // Fewer than eight left: when they and the units before them up to eight are ASCII, one
+        // more block that ends with the text, over the bytes those units before gave (one each).
+        if (i < size && i + 8 > size && size >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o - (8 - (size - i))), _mm_packus_epi16(units, units));
+                o += size - i;
+                i = size;
+            }
         }
         if (i == size)
             break;
@@ -224,10 +235,10 @@ QString DecodeNamePart(std::string_view bytes, qsizetype room, QStringDecoder& d
 void SizeBuffer(QString& out, qsizetype units, qsizetype room)
 {
     if (out.isDetached() && out.capacity() >= units + room) {
-        out.resize(units);
+        SetTextLength(out, units);
     } else {
         out = QString(units + room, Qt::Uninitialized);
-        out.truncate(units);
+        SetTextLength(out, units);
     }
 }
 
@@ -246,24 +257,43 @@ bool DecodeWellFormedPieces(const std::vector<std::string_view>& pieces, size_t 
             return false;
         o += written;
     }
-    out.truncate(o - begin);
+    SetTextLength(out, o - begin);
     return true;
 }
 
-/// ASCII bytes to as many UTF-16 units at `out`; returns the end of what was written.
+/// ASCII bytes to as many UTF-16 units at `out`; returns the end of what was written. A few bytes
+/// at a time where the processor allows, the last block overlapping the one before it.
 inline char16_t* WidenAscii(std::string_view bytes, char16_t* out)
 {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
+    const char* const p = bytes.data();
+    const size_t size = bytes.size();
 #if defined(__SSE2__)
-    for (; end - p >= 8; p += 8, out += 8) {
-        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+    const auto eightAt = [p, out](size_t at) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+    };
+    const auto fourAt = [p, out](size_t at) {
+        int four = 0;
+        std::memcpy(&four, p + at, sizeof four);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at),
+                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128()));
+    };
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 <= size; at += 8)
+            eightAt(at);
+        if (size % 8 != 0)
+            eightAt(size - 8);
+        return out + size;
+    }
+    if (size >= 4) {
+        fourAt(0);
+        fourAt(size - 4);
+        return out + size;
     }
 #endif
-    while (p != end)
-        *out++ = static_cast<char16_t>(*p++);
-    return out;
+    for (size_t at = 0; at < size; ++at)
+        out[at] = static_cast<char16_t>(p[at]);
+    return out + size;
 }
 
 /// The std::string and std::wstring conversions of QString drop a leading U+FEFF, which a name may

@@ -2,6 +2,8 @@
 
 #include "filelist/filelistmodel.h"
 
+#include "engine/textlength.h"
+
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -140,7 +142,7 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
     // The name into the text the values hold already when nothing else holds it: no allocation.
     const QStringView name = item->NameView();
     if (values.name.isDetached()) {
-        values.name.resize(name.size());
+        SetTextLength(values.name, name.size());
         std::copy(name.begin(), name.end(), values.name.begin());
     } else {
         values.name = name.toString();

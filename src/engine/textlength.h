@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+/// Makes `text` `length` units long, as QString::resize does, but without a call into the library
+/// where the text owns its buffer alone and the buffer has room for them after where the text
+/// starts: the recompute sets a text's length several times for every row. The units past the
+/// old length are unspecified.
+inline void SetTextLength(QString& text, qsizetype length)
+{
+    QString::DataPointer& d = text.data_ptr();
+    if (length >= 0 && !d.needsDetach() && length <= d.size + d.freeSpaceAtEnd()) {
+        d.size = length;
+        // The unit after the text is a null one, as QString::utf16() promises.
+        d.data()[length] = u'\0';
+    } else {
+        text.resize(length);
+    }
+}
