@@ -93,6 +93,7 @@ size_t ToUtf8(QStringView text, std::string& out)
     const char16_t* p = text.utf16();
     char* o = out.data();
     size_t i = 0;
+    bool tailTried = false;
     while (i < size) {
 #if defined(__SSE2__)
         const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -106,7 +107,8 @@ size_t ToUtf8(QStringView text, std::string& out)
         }
         // Fewer than eight left: when they and the units before them up to eight are ASCII, one
         // more block that ends with the text, over the bytes those units before gave (one each).
-        if (i < size && i + 8 > size && size >= 8) {
+        if (!tailTried && i < size && i + 8 > size && size >= 8) {
+            tailTried = true;
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 8));
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) == 0xFFFF) {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(o - (8 - (size - i))), _mm_packus_epi16(units, units));
