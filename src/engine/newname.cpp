@@ -42,6 +42,12 @@ qsizetype LastDot(QStringView text)
     return -1;
 }
 
+/// What QString::fromRawData gives, made here rather than by a call per row.
+QString RawText(const char16_t* units, qsizetype size)
+{
+    return QString(QString::DataPointer::fromRawData(units, size));
+}
+
 /// A part of the working name as the script step hands it to the host, which may keep it past the
 /// step: the listed part when it holds the same characters, the part itself when it owns its
 /// buffer, else a copy (a part may still borrow the row's name). Most items take the first two ways
@@ -104,8 +110,9 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
         // Both parts borrow the row's name, which stays untouched until this call returns: most
         // criteria make a new text anyway, and the first change of a part copies it. Neither part
         // leaves this call borrowed (the script step gets copies).
-        extension = QString::fromRawData(context.itemName.constData() + dot, context.itemName.size() - dot);
-        name = QString::fromRawData(context.itemName.constData(), dot);
+        const auto* const units = reinterpret_cast<const char16_t*>(context.itemName.constData());
+        extension = RawText(units + dot, context.itemName.size() - dot);
+        name = RawText(units, dot);
     } else if (dot >= 0) {
         extension = name.sliced(dot);
         name = name.first(dot);
@@ -131,11 +138,20 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
                 context.IsGroupActive(group) || (group == 3 && m_criteria.characterTranslation != 0))
                 context.orderSteps |= 1u << j;
         }
+        // RegEx alone (the rule of many a run): its rows go to it straight.
+        context.regexAlone = std::has_single_bit(context.orderSteps) &&
+                             order[static_cast<size_t>(std::countr_zero(context.orderSteps))] == 1 &&
+                             !context.IsActive(PanelId::NameSegment);
         context.orderStepsKnown = true;
     }
     const bool allSteps = tracing || order.size() > 32;
+    const bool regexAlone = context.regexAlone && !allSteps;
+    if (regexAlone) {
+        int pcreResult = 0;
+        ApplyRegEx(context, name, pcreResult, false);
+    }
     // Only the places with something to do: the next one is the lowest bit left.
-    quint32 stepsLeft = context.orderSteps;
+    quint32 stepsLeft = regexAlone ? 0 : context.orderSteps;
     for (size_t j = 0; j < order.size(); ++j) {
         if (!allSteps) {
             if (stepsLeft == 0)

@@ -114,6 +114,7 @@ struct NewNameContext
     /// the first row, as the panels and the order stay for the run.
     quint32 orderSteps = 0;
     bool orderStepsKnown = false;
+    bool regexAlone = false; ///< RegEx is the one place with something to do (known with orderSteps)
 
     QString folderPath;
     int isFolder = 0; ///< 16 for a folder, 0 for a file

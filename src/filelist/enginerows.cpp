@@ -148,7 +148,7 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
         values.name = name.toString();
     }
     // Rows of one folder share its texts: a copy only when the folder is another one than before.
-    const ListItemSharedTexts& shared = item->SharedTexts();
+    const ListItemSharedTexts& shared = item->SharedTextsPointer() ? *item->SharedTextsPointer() : item->SharedTexts();
     AssignUnlessSame(values.folderPath, shared.folderPath);
     AssignUnlessSame(values.subFolder, shared.subFolder);
     values.isFolder = item->isFolder;

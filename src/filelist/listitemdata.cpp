@@ -24,18 +24,9 @@ static_assert(sizeof(void*) != 8 || sizeof(ListItemData) <= 72, "the row record 
 
 // ---- CListItemNames ---------------------------------------------------------------------------------
 
-char16_t* CListItemNames::Outside(const Header* block)
-{
-    if (!block->inArena)
-        return nullptr;
-    // Arena blocks are only four-byte aligned: the pointer is read and written as bytes.
-    char16_t* outside = nullptr;
-    std::memcpy(&outside, reinterpret_cast<const char*>(block) + sizeof(Header), sizeof(outside));
-    return outside;
-}
-
 void CListItemNames::SetOutside(Header* block, char16_t* outside)
 {
+    // Arena blocks are only four-byte aligned: the pointer is written as bytes.
     std::memcpy(reinterpret_cast<char*>(block) + sizeof(Header), &outside, sizeof(outside));
 }
 
@@ -88,14 +79,6 @@ QStringView CListItemNames::Name() const
     if (!m_block)
         return {};
     return QStringView(Units(), m_block->nameLength);
-}
-
-QStringView CListItemNames::Middle() const
-{
-    const qsizetype length = qsizetype(m_block->newNameLength) - m_block->keepFront - m_block->keepBack;
-    if (const char16_t* outside = Outside(m_block))
-        return QStringView(outside, length);
-    return QStringView(Units() + m_block->nameLength, length);
 }
 
 qsizetype CListItemNames::NewNameLength() const
