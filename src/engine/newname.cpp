@@ -80,6 +80,29 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     // The previous new name's text, once nobody else holds it, is where this one gets made.
     if (newName.isDetached())
         context.nameBuffer.swap(newName);
+    // RegEx alone, as the run's first row found: the steps below for such a row, without what the
+    // other criteria, a rename pair, the trace and the script need.
+    if (context.regexAlone && context.itemIndex != context.traceItemIndex && m_renamePairs.IsEmpty()) {
+        const bool ignoreExtension =
+            context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
+        const qsizetype dot = ignoreExtension ? -1 : LastDot(context.itemName);
+        context.listedDot = ignoreExtension ? -2 : dot;
+        QString name;
+        QString extension;
+        if (dot >= 0) {
+            const auto* const units = reinterpret_cast<const char16_t*>(context.itemName.constData());
+            extension = RawText(units + dot, context.itemName.size() - dot);
+            name = RawText(units, dot);
+        } else {
+            name = context.itemName;
+        }
+        context.extensionSize = extension.size();
+        int pcreResult = 0;
+        ApplyRegEx(context, name, pcreResult, false);
+        JoinExtension(context, name, extension);
+        newName = std::move(name);
+        return newName;
+    }
     const bool tracing = context.itemIndex == context.traceItemIndex;
     QString trace;
     QString* traceOut = tracing ? &trace : nullptr;
@@ -138,20 +161,15 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
                 context.IsGroupActive(group) || (group == 3 && m_criteria.characterTranslation != 0))
                 context.orderSteps |= 1u << j;
         }
-        // RegEx alone (the rule of many a run): its rows go to it straight.
-        context.regexAlone = std::has_single_bit(context.orderSteps) &&
+        // RegEx alone (the rule of many a run): the next rows go to it straight (see above).
+        context.regexAlone = order.size() <= 32 && std::has_single_bit(context.orderSteps) &&
                              order[static_cast<size_t>(std::countr_zero(context.orderSteps))] == 1 &&
-                             !context.IsActive(PanelId::NameSegment);
+                             !context.IsActive(PanelId::NameSegment) && !ScriptStepActive(context);
         context.orderStepsKnown = true;
     }
     const bool allSteps = tracing || order.size() > 32;
-    const bool regexAlone = context.regexAlone && !allSteps;
-    if (regexAlone) {
-        int pcreResult = 0;
-        ApplyRegEx(context, name, pcreResult, false);
-    }
     // Only the places with something to do: the next one is the lowest bit left.
-    quint32 stepsLeft = regexAlone ? 0 : context.orderSteps;
+    quint32 stepsLeft = context.orderSteps;
     for (size_t j = 0; j < order.size(); ++j) {
         if (!allSteps) {
             if (stepsLeft == 0)
@@ -233,8 +251,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     }
 
     if (!skipRest) {
-        if (context.IsActive(PanelId::Special) && m_criteria.javascriptRenaming != 0 && !m_criteria.script.isEmpty() &&
-            (scriptCancel == nullptr || *scriptCancel == 0)) {
+        if (ScriptStepActive(context) && (scriptCancel == nullptr || *scriptCancel == 0)) {
             // The listed name's parts are only handed to the script, so they are split only here.
             const QString listedName = ignoreExtension ? context.itemName : StripExtension(context.itemName);
             const QString listedExtension = ignoreExtension ? QString() : GetExtension(context.itemName);
@@ -247,6 +264,23 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
             name = segment.savedName.left(segment.start) + name + segment.savedName.mid(segment.end + 1);
     }
 
+    JoinExtension(context, name, extension);
+    if (tracing) {
+        trace += QStringLiteral("\n最终名称: ") + name;
+        m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);
+        debugShown = 1;
+    }
+    newName = std::move(name);
+    return newName;
+}
+
+bool CNameEngine::ScriptStepActive(const NewNameContext& context) const
+{
+    return context.IsActive(PanelId::Special) && m_criteria.javascriptRenaming != 0 && !m_criteria.script.isEmpty();
+}
+
+void CNameEngine::JoinExtension(NewNameContext& context, QString& name, const QString& extension)
+{
     // A name that comes out as the row's current name shares that name's text, so that unchanged
     // rows hold no second copy. Any other name is made in one allocation of its final size rather
     // than grown in place (see ApplyNumbering); views, because a sum of two QStrings copies the
@@ -263,13 +297,6 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
         std::copy_n(extension.constData(), extension.size(), name.data() + at);
     } else if (!extension.isEmpty())
         name = QStringView(name) % QStringView(extension);
-    if (tracing) {
-        trace += QStringLiteral("\n最终名称: ") + name;
-        m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);
-        debugShown = 1;
-    }
-    newName = std::move(name);
-    return newName;
 }
 
 void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedName, const QString& listedExtension,

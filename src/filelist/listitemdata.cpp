@@ -133,29 +133,41 @@ namespace
 {
 /// Whether `count` code units at `a` and at `b` are the same. Compared here rather than by a library
 /// call: the texts are a name's parts, a few units each, and this runs for every row of a recompute.
+/// Blocks of eight, four or two units, the last block overlapping the one before.
 inline bool SameUnits(const char16_t* a, const char16_t* b, size_t count)
 {
-    size_t i = 0;
+    const auto same = [a, b](size_t at, auto block) {
+        decltype(block) x;
+        decltype(block) y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (count >= 8) {
 #if defined(__SSE2__)
-    for (; i + 8 <= count; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)) != 0xFFFF)
-            return false;
-    }
+        const auto eight = [a, b](size_t at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(x, y)) == 0xFFFF;
+        };
+        size_t at = 0;
+        for (; at + 8 <= count; at += 8)
+            if (!eight(at))
+                return false;
+        return at == count || eight(count - 8);
+#else
+        size_t at = 0;
+        for (; at + 4 <= count; at += 4)
+            if (!same(at, quint64()))
+                return false;
+        return at == count || same(count - 4, quint64());
 #endif
-    for (; i + 4 <= count; i += 4) {
-        quint64 x = 0;
-        quint64 y = 0;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        if (x != y)
-            return false;
     }
-    for (; i < count; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    if (count >= 4)
+        return same(0, quint64()) && same(count - 4, quint64());
+    if (count >= 2)
+        return same(0, quint32()) && same(count - 2, quint32());
+    return count == 0 || *a == *b;
 }
 } // namespace
 
