@@ -4,7 +4,7 @@
 #include "engine/enginetr.h"
 #include "engine/namesegment.h"
 #include "engine/scriptfileinfo.h"
-#include "engine/textlength.h"
+#include "engine/textreuse.h"
 #include "toolkit/pathfunctions.h"
 
 #include <QCoreApplication>

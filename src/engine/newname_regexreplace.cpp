@@ -2,7 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
-#include "engine/textlength.h"
+#include "engine/textreuse.h"
 #include "platform/pathtext.h"
 #include "toolkit/casemodes.h"
 #include "toolkit/numbering.h"

@@ -8,6 +8,7 @@
 #include "engine/namesegment.h"
 #include "engine/newtimestamp.h"
 #include "engine/renameguard.h"
+#include "engine/textreuse.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/numbering.h"
 #include "toolkit/pathfunctions.h"
@@ -62,14 +63,6 @@ public:
 private:
     IEngineRows* m_rows;
 };
-
-/// `to` = `from`, unless `to` is that very text already: the same units where they lie. Also a
-/// text without a heap block of its own (empty, or fixed in the program) is not copied again.
-void AssignUnlessSame(QString& to, const QString& from)
-{
-    if (to.constData() != from.constData() || to.size() != from.size())
-        to = from;
-}
 
 qint64 SaturatingAdd(qint64 a, qint64 b)
 {

@@ -2,22 +2,11 @@
 
 #include "filelist/filelistmodel.h"
 
-#include "engine/textlength.h"
+#include "engine/textreuse.h"
 
 #include <QItemSelectionModel>
 
 #include <algorithm>
-
-namespace
-{
-/// `to` = `from`, unless `to` is that very text already: the same units where they lie. Also a
-/// text without a heap block of its own (empty, or fixed in the program) is not copied again.
-void AssignUnlessSame(QString& to, const QString& from)
-{
-    if (to.constData() != from.constData() || to.size() != from.size())
-        to = from;
-}
-} // namespace
 
 CFileListEngineRows::CFileListEngineRows(CFileListModel& model, QItemSelectionModel* selection)
     : m_model(model)

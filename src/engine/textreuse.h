@@ -2,6 +2,8 @@
 
 #include <QString>
 
+// Texts the recompute writes for every row: kept and written over rather than made again.
+
 /// Makes `text` `length` units long, as QString::resize does, but without a call into the library
 /// where the text owns its buffer alone and the buffer has room for them after where the text
 /// starts: the recompute sets a text's length several times for every row. The units past the
@@ -16,4 +18,12 @@ inline void SetTextLength(QString& text, qsizetype length)
     } else {
         text.resize(length);
     }
+}
+
+/// `to` = `from`, unless `to` is that very text already: the same units where they lie. A text
+/// without a heap block of its own (empty, or fixed in the program) is not copied again either.
+inline void AssignUnlessSame(QString& to, const QString& from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = from;
 }
