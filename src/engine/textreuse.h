@@ -20,10 +20,13 @@ inline void SetTextLength(QString& text, qsizetype length)
     }
 }
 
-/// `to` = `from`, unless `to` is that very text already: the same units where they lie. A text
-/// without a heap block of its own (empty, or fixed in the program) is not copied again either.
+/// `to` = `from`, unless `to` is that very text already: the same block, the same units where they
+/// lie. A text without a heap block of its own (empty, or fixed in the program) is not copied
+/// again either.
 inline void AssignUnlessSame(QString& to, const QString& from)
 {
-    if (to.constData() != from.constData() || to.size() != from.size())
+    const QString::DataPointer& a = to.data_ptr();
+    const QString::DataPointer& b = from.data_ptr();
+    if (a.d != b.d || a.ptr != b.ptr || a.size != b.size)
         to = from;
 }
