@@ -12,8 +12,10 @@
 #include "engine/criteria.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -35,7 +37,7 @@ inline void SetBenchRegEx(KorvaneCriteria& c)
 
 /// Per name: the name without its extension to UTF-8 (into a buffer kept between names), one JIT
 /// match, the replacement's pieces and the captured groups joined, back to UTF-16 with the extension
-/// put back. Compiled and JIT-compiled once.
+/// put back, in one allocation of the new name. Compiled and JIT-compiled once.
 class CBareRegExLoop
 {
 public:
@@ -84,10 +86,15 @@ public:
             m_joined += ' ';
             group(1);
             group(3);
+            // One allocation for the new name: the joined bytes take at most one unit each, and the
+            // extension goes on after them.
+            const qsizetype extension = dot < 0 ? 0 : name.size() - dot;
             QString& result = results[i];
-            result = QString::fromUtf8(m_joined.data(), qsizetype(m_joined.size()));
-            if (dot >= 0)
-                result.append(QStringView(name).sliced(dot));
+            result = QString(qsizetype(m_joined.size()) + extension, Qt::Uninitialized);
+            QChar* end =
+                m_decoder.appendToBuffer(result.data(), QByteArrayView(m_joined.data(), qsizetype(m_joined.size())));
+            end = std::copy_n(name.constData() + name.size() - extension, extension, end);
+            result.truncate(end - result.constData());
         }
     }
 
@@ -95,6 +102,9 @@ private:
     pcre2_code* m_code = nullptr;
     pcre2_match_data* m_data = nullptr;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    /// Keeps a leading U+FEFF as the engine does.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     std::string m_subject;
     std::string m_joined;
 };

@@ -90,6 +90,10 @@ public:
 private:
     // The criteria groups; each changes the working name (Extension the working extension).
     void ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied = false);
+    /// Whether the script step runs for the rows of this run.
+    bool ScriptStepActive(const NewNameContext& context) const;
+    /// Puts `extension` back after `name`, the new name without it (see ComputeNewName).
+    static void JoinExtension(NewNameContext& context, QString& name, const QString& extension);
     void ApplyName(QString& name);
     void ApplyReplace(const NewNameContext& context, QString& name);
     void ApplyCharacterTranslations(QString& name) const;

@@ -4,12 +4,14 @@
 #include "engine/enginetr.h"
 #include "engine/namesegment.h"
 #include "engine/scriptfileinfo.h"
+#include "engine/textreuse.h"
 #include "toolkit/pathfunctions.h"
 
 #include <QCoreApplication>
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -28,6 +30,22 @@ QString NameAndExtension(const QString& name, const QString& extension)
 QString GroupTraceLine(quint32 group, const QString& name, const QString& extension)
 {
     return QStringLiteral("Finished Group %1. ").arg(group, 2) + NameAndExtension(name, extension) + u'\n';
+}
+
+/// Where the last "." of `text` is, -1 when it has none: looked for from the end, where a name's
+/// extension puts it a few characters away.
+qsizetype LastDot(QStringView text)
+{
+    for (qsizetype i = text.size(); i > 0;)
+        if (text[--i] == u'.')
+            return i;
+    return -1;
+}
+
+/// What QString::fromRawData gives, made here rather than by a call per row.
+QString RawText(const char16_t* units, qsizetype size)
+{
+    return QString(QString::DataPointer::fromRawData(units, size));
 }
 
 /// A part of the working name as the script step hands it to the host, which may keep it past the
@@ -59,6 +77,32 @@ void CNameEngine::SetHooks(IRecomputeHooks* hooks)
 const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& context, QString& newLocation,
                                            int& debugShown, int* scriptError, int* scriptCancel)
 {
+    // The previous new name's text, once nobody else holds it, is where this one gets made.
+    if (newName.isDetached())
+        context.nameBuffer.swap(newName);
+    // RegEx alone, as the run's first row found: the steps below for such a row, without what the
+    // other criteria, a rename pair, the trace and the script need.
+    if (context.regexAlone && context.itemIndex != context.traceItemIndex && m_renamePairs.IsEmpty()) {
+        const bool ignoreExtension =
+            context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
+        const qsizetype dot = ignoreExtension ? -1 : LastDot(context.itemName);
+        context.listedDot = ignoreExtension ? -2 : dot;
+        QString name;
+        QString extension;
+        if (dot >= 0) {
+            const auto* const units = reinterpret_cast<const char16_t*>(context.itemName.constData());
+            extension = RawText(units + dot, context.itemName.size() - dot);
+            name = RawText(units, dot);
+        } else {
+            name = context.itemName;
+        }
+        context.extensionSize = extension.size();
+        int pcreResult = 0;
+        ApplyRegEx(context, name, pcreResult, false);
+        JoinExtension(context, name, extension);
+        newName = std::move(name);
+        return newName;
+    }
     const bool tracing = context.itemIndex == context.traceItemIndex;
     QString trace;
     QString* traceOut = tracing ? &trace : nullptr;
@@ -83,13 +127,15 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
         context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
     QString extension;
     // The same split as GetExtension and StripExtension, with one search for the dot.
-    const qsizetype dot = ignoreExtension ? -1 : (paired ? name : context.itemName).lastIndexOf(u'.');
+    const qsizetype dot = ignoreExtension ? -1 : LastDot(paired ? name : context.itemName);
+    context.listedDot = ignoreExtension || paired ? -2 : dot;
     if (dot >= 0 && !paired) {
         // Both parts borrow the row's name, which stays untouched until this call returns: most
         // criteria make a new text anyway, and the first change of a part copies it. Neither part
         // leaves this call borrowed (the script step gets copies).
-        extension = QString::fromRawData(context.itemName.constData() + dot, context.itemName.size() - dot);
-        name = QString::fromRawData(context.itemName.constData(), dot);
+        const auto* const units = reinterpret_cast<const char16_t*>(context.itemName.constData());
+        extension = RawText(units + dot, context.itemName.size() - dot);
+        name = RawText(units, dot);
     } else if (dot >= 0) {
         extension = name.sliced(dot);
         name = name.first(dot);
@@ -115,12 +161,22 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
                 context.IsGroupActive(group) || (group == 3 && m_criteria.characterTranslation != 0))
                 context.orderSteps |= 1u << j;
         }
+        // RegEx alone (the rule of many a run): the next rows go to it straight (see above).
+        context.regexAlone = order.size() <= 32 && std::has_single_bit(context.orderSteps) &&
+                             order[static_cast<size_t>(std::countr_zero(context.orderSteps))] == 1 &&
+                             !context.IsActive(PanelId::NameSegment) && !ScriptStepActive(context);
         context.orderStepsKnown = true;
     }
     const bool allSteps = tracing || order.size() > 32;
+    // Only the places with something to do: the next one is the lowest bit left.
+    quint32 stepsLeft = context.orderSteps;
     for (size_t j = 0; j < order.size(); ++j) {
-        if (!allSteps && (context.orderSteps & (1u << j)) == 0)
-            continue;
+        if (!allSteps) {
+            if (stepsLeft == 0)
+                break;
+            j = static_cast<size_t>(std::countr_zero(stepsLeft));
+            stepsLeft &= stepsLeft - 1;
+        }
         if (static_cast<int>(j) == context.nameSegmentPosition && !segmentApplied &&
             context.IsActive(PanelId::NameSegment)) {
             const SegmentOutcome outcome =
@@ -195,8 +251,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     }
 
     if (!skipRest) {
-        if (context.IsActive(PanelId::Special) && m_criteria.javascriptRenaming != 0 && !m_criteria.script.isEmpty() &&
-            (scriptCancel == nullptr || *scriptCancel == 0)) {
+        if (ScriptStepActive(context) && (scriptCancel == nullptr || *scriptCancel == 0)) {
             // The listed name's parts are only handed to the script, so they are split only here.
             const QString listedName = ignoreExtension ? context.itemName : StripExtension(context.itemName);
             const QString listedExtension = ignoreExtension ? QString() : GetExtension(context.itemName);
@@ -209,20 +264,7 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
             name = segment.savedName.left(segment.start) + name + segment.savedName.mid(segment.end + 1);
     }
 
-    // A name that comes out as the row's current name shares that name's text, so that unchanged
-    // rows hold no second copy. Any other name is made in one allocation of its final size rather
-    // than grown in place (see ApplyNumbering); views, because a sum of two QStrings copies the
-    // first and grows it.
-    const QString& current = context.itemName;
-    if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension))
-        name = current;
-    else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size()) {
-        // Room left for it by the last criterion (see ApplyNumbering): copied straight in.
-        const qsizetype at = name.size();
-        name.resize(at + extension.size());
-        std::copy_n(extension.constData(), extension.size(), name.data() + at);
-    } else if (!extension.isEmpty())
-        name = QStringView(name) % QStringView(extension);
+    JoinExtension(context, name, extension);
     if (tracing) {
         trace += QStringLiteral("\n最终名称: ") + name;
         m_hooks->ShowAppMessageBox(trace, MessageBoxFlags::kIconInformation);
@@ -230,6 +272,31 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     }
     newName = std::move(name);
     return newName;
+}
+
+bool CNameEngine::ScriptStepActive(const NewNameContext& context) const
+{
+    return context.IsActive(PanelId::Special) && m_criteria.javascriptRenaming != 0 && !m_criteria.script.isEmpty();
+}
+
+void CNameEngine::JoinExtension(NewNameContext& context, QString& name, const QString& extension)
+{
+    // A name that comes out as the row's current name shares that name's text, so that unchanged
+    // rows hold no second copy. Any other name is made in one allocation of its final size rather
+    // than grown in place (see ApplyNumbering); views, because a sum of two QStrings copies the
+    // first and grows it.
+    const QString& current = context.itemName;
+    if (name.size() + extension.size() == current.size() && current.startsWith(name) && current.endsWith(extension)) {
+        if (name.isDetached() && !context.nameBuffer.isDetached())
+            context.nameBuffer.swap(name);
+        name = current;
+    } else if (!extension.isEmpty() && name.isDetached() && name.capacity() - name.size() >= extension.size()) {
+        // Room left for it by the last criterion (see ApplyNumbering): copied straight in.
+        const qsizetype at = name.size();
+        SetTextLength(name, at + extension.size());
+        std::copy_n(extension.constData(), extension.size(), name.data() + at);
+    } else if (!extension.isEmpty())
+        name = QStringView(name) % QStringView(extension);
 }
 
 void CNameEngine::RunScriptStep(NewNameContext& context, const QString& listedName, const QString& listedExtension,

@@ -2,6 +2,7 @@
 #include "engine/nameengine.h"
 
 #include "engine/engineutil.h"
+#include "engine/textreuse.h"
 #include "platform/pathtext.h"
 #include "toolkit/casemodes.h"
 #include "toolkit/numbering.h"
@@ -92,6 +93,7 @@ size_t ToUtf8(QStringView text, std::string& out)
     const char16_t* p = text.utf16();
     char* o = out.data();
     size_t i = 0;
+    bool tailTried = false;
     while (i < size) {
 #if defined(__SSE2__)
         const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -102,6 +104,17 @@ size_t ToUtf8(QStringView text, std::string& out)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
             o += 8;
             i += 8;
+        }
+        // Fewer than eight left: when they and the units before them up to eight are ASCII, one
+        // more block that ends with the text, over the bytes those units before gave (one each).
+        if (!tailTried && i < size && i + 8 > size && size >= 8) {
+            tailTried = true;
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o - (8 - (size - i))), _mm_packus_epi16(units, units));
+                o += size - i;
+                i = size;
+            }
         }
         if (i == size)
             break;
@@ -219,6 +232,72 @@ QString DecodeNamePart(std::string_view bytes, qsizetype room, QStringDecoder& d
     return Platform::CarriersToStrayBytes(std::move(result));
 }
 
+/// `out` made `units` long over the text it holds when nobody else does (so that a run reuses one
+/// buffer), with room for `room` more units after them; its units are unspecified.
+void SizeBuffer(QString& out, qsizetype units, qsizetype room)
+{
+    if (out.isDetached() && out.capacity() >= units + room) {
+        SetTextLength(out, units);
+    } else {
+        out = QString(units + room, Qt::Uninitialized);
+        SetTextLength(out, units);
+    }
+}
+
+/// Well-formed UTF-8 `pieces` one after the other into `out` (see SizeBuffer), with room for `room`
+/// more units; each carrier code point becomes its stray byte again. False, `out` then unspecified,
+/// when a piece is not well-formed on its own: the pieces must then be joined and decoded whole
+/// (DecodeNamePart), as a pattern may cut a character in two and another piece hold the rest of it.
+bool DecodeWellFormedPieces(const std::vector<std::string_view>& pieces, size_t bytes, qsizetype room, QString& out)
+{
+    SizeBuffer(out, static_cast<qsizetype>(bytes), room);
+    auto* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = begin;
+    for (const std::string_view piece : pieces) {
+        const qsizetype written = DecodeWellFormedUtf8(piece, o);
+        if (written < 0)
+            return false;
+        o += written;
+    }
+    SetTextLength(out, o - begin);
+    return true;
+}
+
+/// ASCII bytes to as many UTF-16 units at `out`; returns the end of what was written. A few bytes
+/// at a time where the processor allows, the last block overlapping the one before it.
+inline char16_t* WidenAscii(std::string_view bytes, char16_t* out)
+{
+    const char* const p = bytes.data();
+    const size_t size = bytes.size();
+#if defined(__SSE2__)
+    const auto eightAt = [p, out](size_t at) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+    };
+    const auto fourAt = [p, out](size_t at) {
+        int four = 0;
+        std::memcpy(&four, p + at, sizeof four);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at),
+                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128()));
+    };
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 <= size; at += 8)
+            eightAt(at);
+        if (size % 8 != 0)
+            eightAt(size - 8);
+        return out + size;
+    }
+    if (size >= 4) {
+        fourAt(0);
+        fourAt(size - 4);
+        return out + size;
+    }
+#endif
+    for (size_t at = 0; at < size; ++at)
+        out[at] = static_cast<char16_t>(p[at]);
+    return out + size;
+}
+
 /// The std::string and std::wstring conversions of QString drop a leading U+FEFF, which a name may
 /// begin with (and which the rule may have put there): these keep it.
 QString FromUtf8KeepingBom(const std::string& text)
@@ -251,7 +330,9 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
             context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
         subject = context.itemName;
         if (m_criteria.regexIncludeExtension == 0 && !ignoreExtension) {
-            const qsizetype dot = LastDot(subject);
+            // The row's split (ComputeNewName) has looked for the same dot, unless a rename pair
+            // gave it another name.
+            const qsizetype dot = context.listedDot >= -1 ? context.listedDot : LastDot(subject);
             if (dot >= 0)
                 subject = subject.first(dot);
         }
@@ -288,20 +369,46 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
                 return std::string_view(utf8 + start, static_cast<size_t>(end - start));
             };
             if (!context.regexPieces.empty()) {
-                std::string& out = context.regexResult;
-                out.clear();
+                // The pieces in order; a reference to a group the pattern did not capture stays as
+                // written.
+                static constexpr char kDigits[] = "\\0\\1\\2\\3\\4\\5\\6\\7\\8\\9";
+                std::vector<std::string_view>& pieces = context.regexPieceBytes;
+                pieces.clear();
+                size_t bytes = 0;
                 for (const RegexReplacementPiece& piece : context.regexPieces) {
-                    if (piece.group == 0) {
-                        out += piece.literal;
-                    } else if (piece.group <= groups) {
-                        out += groupBytes(piece.group);
-                    } else {
-                        // A reference to a group the pattern did not capture stays as written.
-                        out += '\\';
-                        out += static_cast<char>('0' + piece.group);
-                    }
+                    const std::string_view text = piece.group == 0 ? std::string_view(piece.literal)
+                                                  : piece.group <= groups
+                                                      ? groupBytes(piece.group)
+                                                      : std::string_view(kDigits + 2 * piece.group, 2);
+                    pieces.push_back(text);
+                    bytes += text.size();
                 }
-                name = DecodeNamePart(out, context.extensionSize, context.regexDecoder);
+                // Most results are made straight in the new name's text; the rest joined first.
+                QString& out = context.nameBuffer;
+                bool made = true;
+                if (length == static_cast<size_t>(subject.size()) && context.regexLiteralsAscii) {
+                    // An ASCII name and ASCII literals (one byte for each unit of the subject: no
+                    // unit took more): every byte of the result is its own UTF-16 unit.
+                    SizeBuffer(out, static_cast<qsizetype>(bytes), context.extensionSize);
+                    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+                    for (const std::string_view piece : pieces)
+                        o = WidenAscii(piece, o);
+                } else {
+                    made = DecodeWellFormedPieces(pieces, bytes, context.extensionSize, out);
+                }
+                if (made) {
+                    // The name's earlier text becomes the buffer if it owns one; a view of the
+                    // row's name is not kept.
+                    name.swap(out);
+                    if (!out.isDetached())
+                        out = QString();
+                } else {
+                    std::string& joined = context.regexResult;
+                    joined.clear();
+                    for (const std::string_view piece : pieces)
+                        joined += piece;
+                    name = DecodeNamePart(joined, context.extensionSize, context.regexDecoder);
+                }
             } else {
                 // A replacement that is no valid UTF-16 keeps its stray units: read it unit by unit.
                 const QString& replacement = context.regexReplacement;

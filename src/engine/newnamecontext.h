@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,9 +76,15 @@ struct NewNameContext
     /// The replacement split into literal text and references, when no reference follows a backslash
     /// (then the references can be filled in one pass; see ApplyRegEx). Empty otherwise.
     std::vector<RegexReplacementPiece> regexPieces;
+    bool regexLiteralsAscii = false; ///< every literal piece is ASCII: it is its own UTF-16 text
     /// Working buffers of the plain RegEx step, kept for the run so each name needs no allocation.
     mutable std::string regexSubject;
     mutable std::string regexResult;
+    /// The text the previous row's new name was made in, once the rows took their copy of it: the
+    /// RegEx step writes the next new name over it (see ComputeNewName), one allocation per run
+    /// instead of one per row. Null while a row still shares it.
+    mutable QString nameBuffer;
+    mutable std::vector<std::string_view> regexPieceBytes; ///< the pieces of one result, in order
     /// For a result that is not well-formed UTF-8; a leading U+FEFF stays in the name.
     mutable QStringDecoder regexDecoder{QStringDecoder::Utf8,
                                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
@@ -107,12 +114,17 @@ struct NewNameContext
     /// the first row, as the panels and the order stay for the run.
     quint32 orderSteps = 0;
     bool orderStepsKnown = false;
+    bool regexAlone = false; ///< RegEx is the one place with something to do (known with orderSteps)
 
     QString folderPath;
     int isFolder = 0; ///< 16 for a folder, 0 for a file
     /// Length of the extension the name is computed without: a criterion that makes a new text
     /// leaves room for it, so the extension goes on without another allocation.
     qsizetype extensionSize = 0;
+    /// Where the last "." of the row's listed name is when the row's split looked for it (-1: it has
+    /// none; -2: not looked for, as with a rename pair or extensions ignored): the RegEx step cuts
+    /// its subject there too.
+    qsizetype listedDot = -2;
 
     // Remove (5) and Case (4).
     QStringList removeWords;

@@ -6,6 +6,8 @@
 #include "toolkit/textpositions.h"
 #include "toolkit/wildcardmask.h"
 
+#include <algorithm>
+
 namespace
 {
 namespace rc = boost::regex_constants;
@@ -216,6 +218,11 @@ void CNameEngine::PrepareRegEx(NewNameContext& context)
         }
     }
     context.regexPieces = SplitRegexReplacement(context.regexReplacement);
+    context.regexLiteralsAscii =
+        std::all_of(context.regexPieces.begin(), context.regexPieces.end(), [](const auto& piece) {
+            return std::all_of(piece.literal.begin(), piece.literal.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        });
 }
 
 void CNameEngine::PrepareReplace(NewNameContext& context)

@@ -8,6 +8,7 @@
 #include "engine/namesegment.h"
 #include "engine/newtimestamp.h"
 #include "engine/renameguard.h"
+#include "engine/textreuse.h"
 #include "toolkit/duplicatetags.h"
 #include "toolkit/numbering.h"
 #include "toolkit/pathfunctions.h"
@@ -359,11 +360,9 @@ RecomputeOutcome CNameEngine::ComputeAllNewNames(const RecomputeRequest& request
 
             context.itemName.swap(values.name);
             // Rows of one folder share its texts: a copy only when the row's folder is another one.
-            if (!context.folderPath.isSharedWith(values.folderPath))
-                context.folderPath = values.folderPath;
+            AssignUnlessSame(context.folderPath, values.folderPath);
             context.isFolder = isFolder ? 16 : 0;
-            if (!context.subFolder.isSharedWith(values.subFolder))
-                context.subFolder = values.subFolder;
+            AssignUnlessSame(context.subFolder, values.subFolder);
 
             QString& newName = results.newName;
             QString newLocation;
@@ -402,7 +401,8 @@ RecomputeOutcome CNameEngine::ComputeAllNewNames(const RecomputeRequest& request
             if (breakLength > 0)
                 previousNewName = newName;
 
-            results.newAttributes = ApplyAttributeChanges(values.attributes, attributeChanges);
+            results.newAttributes =
+                attributeChanges != 0 ? ApplyAttributeChanges(values.attributes, attributeChanges) : values.attributes;
             results.newCreated = changeTimes ? newCreated : 0;
             results.newModified = changeTimes ? newModified : 0;
             results.newAccessed = changeTimes ? newAccessed : 0;
@@ -410,7 +410,7 @@ RecomputeOutcome CNameEngine::ComputeAllNewNames(const RecomputeRequest& request
                                               m_options.extractExifData != 0 && changeTimes && values.timeTaken > 0
                                           ? static_cast<int>(times.dateTakenChangeTo)
                                           : 0;
-            results.newLocation = !newLocation.isEmpty() ? newLocation : m_criteria.newLocationPath;
+            AssignUnlessSame(results.newLocation, !newLocation.isEmpty() ? newLocation : m_criteria.newLocationPath);
             if (m_rows->SetItemResults(row, results)) {
                 outcome.anyItemChanged = true;
                 ++outcome.changedItemCount;

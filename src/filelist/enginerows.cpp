@@ -2,6 +2,8 @@
 
 #include "filelist/filelistmodel.h"
 
+#include "engine/textreuse.h"
+
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -129,16 +131,15 @@ void CFileListEngineRows::GetItemValues(int row, EngineRowValues& values) const
     // The name into the text the values hold already when nothing else holds it: no allocation.
     const QStringView name = item->NameView();
     if (values.name.isDetached()) {
-        values.name.resize(name.size());
+        SetTextLength(values.name, name.size());
         std::copy(name.begin(), name.end(), values.name.begin());
     } else {
         values.name = name.toString();
     }
     // Rows of one folder share its texts: a copy only when the folder is another one than before.
-    if (!values.folderPath.isSharedWith(item->FolderPath()))
-        values.folderPath = item->FolderPath();
-    if (!values.subFolder.isSharedWith(item->SubFolder()))
-        values.subFolder = item->SubFolder();
+    const ListItemSharedTexts& shared = item->SharedTextsPointer() ? *item->SharedTextsPointer() : item->SharedTexts();
+    AssignUnlessSame(values.folderPath, shared.folderPath);
+    AssignUnlessSame(values.subFolder, shared.subFolder);
     values.isFolder = item->isFolder;
     values.attributes = item->attributes;
     values.created = item->created;

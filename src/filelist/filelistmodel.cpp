@@ -28,6 +28,19 @@
 
 namespace
 {
+/// Whether a row counts among those that move (see CFileListModel::RowMoves); here to be inlined
+/// into the row write of a recompute.
+bool MovesRow(const ListItemData& item)
+{
+    return item.nameChanged || item.HasNewLocation();
+}
+
+/// See CFileListModel::ItemHasChanges.
+bool HasChanges(const ListItemData& item)
+{
+    return item.nameChanged || item.createdChanged || item.modifiedChanged || item.accessedChanged ||
+           item.attributesChanged || item.timeTakenSource > 0 || item.HasNewLocation();
+}
 
 /// A folder as the listing keeps it: absolute and clean ("/" for the root).
 QString CleanFolderPath(const QString& folder)
@@ -936,15 +949,16 @@ void CFileListModel::ApplyNewLocation(ListItemData& item, const QString& locatio
 
 bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results)
 {
-    ListItemData* item = ValidRow(row);
-    if (!item) {
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
         emit InvalidItemWarning(InvalidItemText(row));
         return false;
     }
+    ListItemData* const item = m_rows[static_cast<size_t>(row)].get();
     // The same steps as UpdateItem in the same order, with what a row without an extra block
     // (nearly every row of a rename by name) does not need left out: this runs for every row of
-    // every recompute.
-    TallyRow(*item, -1);
+    // every recompute. The tallies take the row's change as TallyRow would, without the calls.
+    const int tooLongBefore = int(item->newNameTooLong);
+    const int movesBefore = int(MovesRow(*item));
     ApplyNewName(*item, results.newName);
     int lastColumn = kColumnNewLength;
     if (!results.nameOnly) {
@@ -965,22 +979,29 @@ bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results
         item->TrimExtra();
         lastColumn = kColumnLocation;
     }
-    TallyRow(*item, 1);
-    if (m_updateDepth == 0)
-        CompactNewNames();
-    RowChanged(row, kColumnName, lastColumn);
-    return ItemHasChanges(*item);
+    m_tooLongRows += int(item->newNameTooLong) - tooLongBefore;
+    m_movingRows += int(MovesRow(*item)) - movesBefore;
+    if (m_updateDepth > 0 && !m_listingRunning) {
+        // Within a run of updates, as RowChanged notes the row: the views hear of it at the end.
+        m_updatedFirst = m_updatedFirst < 0 ? row : std::min(m_updatedFirst, row);
+        m_updatedLast = std::max(m_updatedLast, row);
+    } else {
+        if (m_updateDepth == 0)
+            CompactNewNames();
+        RowChanged(row, kColumnName, lastColumn);
+    }
+    return HasChanges(*item);
 }
 
 void CFileListModel::TallyRow(const ListItemData& item, int sign)
 {
     m_tooLongRows += sign * int(item.newNameTooLong);
-    m_movingRows += sign * int(RowMoves(item));
+    m_movingRows += sign * int(MovesRow(item));
 }
 
 bool CFileListModel::RowMoves(const ListItemData& item)
 {
-    return item.nameChanged || !item.NewLocation().isEmpty();
+    return MovesRow(item);
 }
 
 QString CFileListModel::GetItemName(int row) const
@@ -1121,8 +1142,7 @@ bool CFileListModel::HasItemChanges(int row) const
 
 bool CFileListModel::ItemHasChanges(const ListItemData& item)
 {
-    return item.nameChanged || item.createdChanged || item.modifiedChanged || item.accessedChanged ||
-           item.attributesChanged || item.timeTakenSource > 0 || !item.NewLocation().isEmpty();
+    return HasChanges(item);
 }
 
 bool CFileListModel::HasItemTimeChanges(int row) const

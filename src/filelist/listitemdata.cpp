@@ -15,23 +15,18 @@
 
 #include <malloc.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A million rows are a million of these: 72 bytes is one allocation of 80 with the allocator's header.
 static_assert(sizeof(void*) != 8 || sizeof(ListItemData) <= 72, "the row record grew");
 
 // ---- CListItemNames ---------------------------------------------------------------------------------
 
-char16_t* CListItemNames::Outside(const Header* block)
-{
-    if (!block->inArena)
-        return nullptr;
-    // Arena blocks are only four-byte aligned: the pointer is read and written as bytes.
-    char16_t* outside = nullptr;
-    std::memcpy(&outside, reinterpret_cast<const char*>(block) + sizeof(Header), sizeof(outside));
-    return outside;
-}
-
 void CListItemNames::SetOutside(Header* block, char16_t* outside)
 {
+    // Arena blocks are only four-byte aligned: the pointer is written as bytes.
     std::memcpy(reinterpret_cast<char*>(block) + sizeof(Header), &outside, sizeof(outside));
 }
 
@@ -86,14 +81,6 @@ QStringView CListItemNames::Name() const
     return QStringView(Units(), m_block->nameLength);
 }
 
-QStringView CListItemNames::Middle() const
-{
-    const qsizetype length = qsizetype(m_block->newNameLength) - m_block->keepFront - m_block->keepBack;
-    if (const char16_t* outside = Outside(m_block))
-        return QStringView(outside, length);
-    return QStringView(Units() + m_block->nameLength, length);
-}
-
 qsizetype CListItemNames::NewNameLength() const
 {
     if (!m_block)
@@ -142,12 +129,53 @@ QString CListItemNames::NewName() const
     return text;
 }
 
+namespace
+{
+/// Whether `count` code units at `a` and at `b` are the same. Compared here rather than by a library
+/// call: the texts are a name's parts, a few units each, and this runs for every row of a recompute.
+/// Blocks of eight, four or two units, the last block overlapping the one before.
+inline bool SameUnits(const char16_t* a, const char16_t* b, size_t count)
+{
+    const auto same = [a, b](size_t at, auto block) {
+        decltype(block) x;
+        decltype(block) y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (count >= 8) {
+#if defined(__SSE2__)
+        const auto eight = [a, b](size_t at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(x, y)) == 0xFFFF;
+        };
+        size_t at = 0;
+        for (; at + 8 <= count; at += 8)
+            if (!eight(at))
+                return false;
+        return at == count || eight(count - 8);
+#else
+        size_t at = 0;
+        for (; at + 4 <= count; at += 4)
+            if (!same(at, quint64()))
+                return false;
+        return at == count || same(count - 4, quint64());
+#endif
+    }
+    if (count >= 4)
+        return same(0, quint64()) && same(count - 4, quint64());
+    if (count >= 2)
+        return same(0, quint32()) && same(count - 2, quint32());
+    return count == 0 || *a == *b;
+}
+} // namespace
+
 bool CListItemNames::NewNameIs(QStringView text) const
 {
     if (!HasOwnNewName()) {
         const QStringView name = Name();
-        return text.size() == name.size() &&
-               (name.isEmpty() || std::memcmp(text.utf16(), name.utf16(), 2 * size_t(name.size())) == 0);
+        return text.size() == name.size() && SameUnits(text.utf16(), name.utf16(), size_t(name.size()));
     }
     if (text.size() != qsizetype(m_block->newNameLength))
         return false;
@@ -160,9 +188,8 @@ bool CListItemNames::NewNameIs(QStringView text) const
     const size_t back = m_block->keepBack;
     const size_t size = size_t(text.size());
     const QStringView middle = Middle();
-    return std::memcmp(units, name, 2 * front) == 0 &&
-           std::memcmp(units + size - back, name + m_block->nameLength - back, 2 * back) == 0 &&
-           std::memcmp(units + front, middle.utf16(), 2 * size_t(middle.size())) == 0;
+    return SameUnits(units, name, front) && SameUnits(units + size - back, name + m_block->nameLength - back, back) &&
+           SameUnits(units + front, middle.utf16(), size_t(middle.size()));
 }
 
 bool CListItemNames::Holds(QStringView text) const
@@ -490,12 +517,6 @@ ListItemExtra& ListItemData::Extra()
     if (!m_extra)
         m_extra = std::make_unique<ListItemExtra>();
     return *m_extra;
-}
-
-void ListItemData::TrimExtra()
-{
-    if (m_extra && m_extra->IsEmpty())
-        m_extra.reset();
 }
 
 const QString& ListItemData::NewLocation() const

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -133,7 +134,15 @@ private:
         return block->inArena ? sizeof(Header) + sizeof(char16_t*) : sizeof(Header);
     }
     /// The text outside a block in an arena (null: none, or a block on the heap).
-    static char16_t* Outside(const Header* block);
+    static char16_t* Outside(const Header* block)
+    {
+        if (!block->inArena)
+            return nullptr;
+        // Arena blocks are only four-byte aligned: the pointer is read as bytes.
+        char16_t* outside = nullptr;
+        std::memcpy(&outside, reinterpret_cast<const char*>(block) + sizeof(Header), sizeof(outside));
+        return outside;
+    }
     static void SetOutside(Header* block, char16_t* outside);
     /// Frees a block on the heap, or the heap text of one in an arena.
     static void Release(Header* block);
@@ -143,7 +152,13 @@ private:
     }
     char16_t* Units() { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(m_block) + HeaderBytes(m_block)); }
     /// The new name's own text (between the kept units of the name).
-    QStringView Middle() const;
+    QStringView Middle() const
+    {
+        const qsizetype length = qsizetype(m_block->newNameLength) - m_block->keepFront - m_block->keepBack;
+        if (const char16_t* outside = Outside(m_block))
+            return QStringView(outside, length);
+        return QStringView(Units() + m_block->nameLength, length);
+    }
     /// Gives back what holds the new name's own text outside the block.
     void DropOutside(CNewNameStore* store);
     void Assign(QStringView name, QStringView newName);
@@ -270,6 +285,8 @@ struct ListItemData
     qint64 NewAccessed() const { return m_extra ? m_extra->newAccessed : 0; }
     qint64 TimeTaken() const { return m_extra ? m_extra->timeTaken : 0; }
     const QString& NewLocation() const;
+    /// Whether the row is to move to another folder (NewLocation is not empty).
+    bool HasNewLocation() const { return m_extra && !m_extra->newLocation.isEmpty(); }
     /// The text of the Time Taken cell.
     QString TimeTakenText() const;
     void SetNewCreated(qint64 time);
@@ -298,7 +315,11 @@ struct ListItemData
     /// only a text of the row's own takes room in the extra block.
     void SetStatusText(RowStatusText kind, const QString& text = QString());
     /// Gives the extra block back when nothing in it is worth keeping.
-    void TrimExtra();
+    void TrimExtra()
+    {
+        if (m_extra && m_extra->IsEmpty())
+            m_extra.reset();
+    }
     /// Whether the row holds an extra block (see ListItemExtra).
     bool HasExtra() const { return m_extra != nullptr; }
 

@@ -481,3 +481,58 @@ TEST(RecomputeTest, TheRetainedStartContinuesTheNumberingAlsoWithLetters)
         EXPECT_EQ(f.Run({QStringLiteral("p")}), QStringList({c.next}));
     }
 }
+
+TEST(RecomputeTest, EveryRowOfARunGetsTheNameItGetsAlone)
+{
+    // The rows after the first of a run may take a shorter way through the criteria; each row's new
+    // name is still the one it gets when it is computed alone, folders and extensions included.
+    const QStringList names{
+        QStringLiteral("IMG_0042.jpg"),      QStringLiteral("notes 7"),   QStringLiteral("backup_3.2021.tar.gz"),
+        QStringLiteral("照片 12 海边.png"),  QStringLiteral(".hidden 5"), QStringLiteral("no digits.txt"),
+        QStringLiteral("Track 9 - Café.mp3")};
+    const struct
+    {
+        const char* label;
+        std::function<void(KorvaneCriteria&, EngineOptions&)> set;
+    } settings[] = {
+        {"RegEx alone", [](KorvaneCriteria&, EngineOptions&) {}},
+        {"RegEx over the extension too", [](KorvaneCriteria& c, EngineOptions&) { c.regexIncludeExtension = 1; }},
+        {"file extensions ignored", [](KorvaneCriteria&, EngineOptions& o) { o.ignoreFileExtensions = 1; }},
+        {"folder extensions ignored", [](KorvaneCriteria&, EngineOptions& o) { o.ignoreFolderExtensions = 1; }},
+        {"RegEx and Case",
+         [](KorvaneCriteria& c, EngineOptions&) {
+             c.caseEnabled = 1;
+             c.caseMode = CaseMode::Upper;
+         }},
+    };
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.label);
+        const auto prepare = [&setting](EngineFixture& f) {
+            f.criteria.regexEnabled = 1;
+            f.criteria.regexV2 = 0;
+            f.criteria.regexMatch = QStringLiteral("^(\\D*)(\\d+)(.*)$");
+            f.criteria.regexReplace = QStringLiteral("\\2 \\1\\3");
+            setting.set(f.criteria, f.options);
+        };
+        QStringList alone;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            EngineFixture one;
+            prepare(one);
+            one.rows = FakeRows({names[i]});
+            one.rows.rows[0].isFolder = i % 2 == 1;
+            one.Recompute();
+            alone.append(one.rows.rows[0].newName);
+        }
+        EngineFixture run;
+        prepare(run);
+        run.rows = FakeRows(names);
+        for (size_t i = 0; i < run.rows.rows.size(); ++i)
+            run.rows.rows[i].isFolder = i % 2 == 1;
+        run.Recompute();
+        EXPECT_EQ(run.rows.NewNames(), alone);
+        // A row traced step by step in the middle of the run comes out the same too.
+        run.request.debugItemIndex = 3;
+        run.Recompute();
+        EXPECT_EQ(run.rows.NewNames(), alone);
+    }
+}

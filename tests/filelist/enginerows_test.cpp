@@ -158,3 +158,70 @@ TEST(FileListEngineRowsTest, ARecomputeTellsTheViewsOnceWithTheSpanOfItsRows)
     model.EndItemUpdates(); // an unmatched end changes nothing
     EXPECT_EQ(changes.size(), 1u);
 }
+
+TEST(FileListEngineRowsTest, RegExNewNamesOfOneRunStayWholeWhateverTheLengthsBeforeThem)
+{
+    // One run makes each new name over the text of the one before it, once the row has its copy:
+    // names long and short, with and without an extension, of plain letters or beyond ASCII, one
+    // after the other, each come out whole, on the first run and on the next.
+    struct Parts
+    {
+        QString before, digits, after, extension;
+    };
+    const QString longRun(300, u'x');
+    const std::vector<Parts> names{
+        {longRun, QStringLiteral("12345"), longRun, QStringLiteral(".jpeg")},
+        {QString(), QStringLiteral("7"), QString(), QString()},
+        {QStringLiteral("été à "), QStringLiteral("42"), QStringLiteral(" 照片"), QStringLiteral(".png")},
+        {QStringLiteral("no digit at all"), QString(), QString(), QStringLiteral(".txt")},
+        {QStringLiteral("a"), QStringLiteral("1"), longRun + QString::fromUtf8("\xF0\x9F\x93\xB7"),
+         QStringLiteral(".mov")},
+        {QStringLiteral("IMG_"), QStringLiteral("0001"), QString(), QStringLiteral(".jpg")},
+        {QString(2 * 300, u'y'), QStringLiteral("9"), QString(), QStringLiteral(".tar")},
+        {QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("c"), QStringLiteral(".d")},
+    };
+    const struct
+    {
+        const char* label;
+        QString replacement, separator;
+    } replacements[] = {
+        {"a plain space between the groups", QStringLiteral("\\2 \\1\\3"), QStringLiteral(" ")},
+        {"a character beyond ASCII between them", QStringLiteral("\\2·\\1\\3"), QStringLiteral("·")},
+        {"the groups alone", QStringLiteral("\\2\\1\\3"), QString()},
+    };
+    for (const auto& replacement : replacements) {
+        SCOPED_TRACE(replacement.label);
+        CFileListModel model;
+        std::vector<std::unique_ptr<ListItemData>> rows;
+        for (const Parts& parts : names) {
+            auto row = std::make_unique<ListItemData>();
+            row->SetNames(parts.before + parts.digits + parts.after + parts.extension);
+            row->SetFolderPath(QStringLiteral("/photos"));
+            rows.push_back(std::move(row));
+        }
+        model.AddRows(rows);
+        QItemSelectionModel selection(&model);
+        selection.select(QItemSelection(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1)),
+                         QItemSelectionModel::Select);
+        CFileListEngineRows engineRows(model, &selection);
+        CNameEngine engine;
+        engine.SetRows(&engineRows);
+        KorvaneCriteria criteria;
+        criteria.regexEnabled = 1;
+        criteria.regexV2 = 0;
+        criteria.regexMatch = QStringLiteral("^(\\D*)(\\d+)(.*)$");
+        criteria.regexReplace = replacement.replacement;
+        engine.SetCriteria(criteria);
+        for (const char* run : {"first run", "next run"}) {
+            SCOPED_TRACE(run);
+            engine.ComputeAllNewNames();
+            for (size_t i = 0; i < names.size(); ++i) {
+                const Parts& p = names[i];
+                const QString expected = p.digits.isEmpty()
+                                             ? p.before + p.after + p.extension
+                                             : p.digits + replacement.separator + p.before + p.after + p.extension;
+                EXPECT_EQ(model.GetItemNewName(int(i)), expected) << "row " << i;
+            }
+        }
+    }
+}
