@@ -21,10 +21,11 @@
 // work (every row listed; every row selected and renamed where new names are named); the bench
 // stops with a message otherwise.
 //
-// Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
-// otherwise. The folders are made once in the temporary folder (TMPDIR: TMPDIR=/dev/shm lists a
-// folder in memory, where the file system's own cost is least) and removed at the end; HOME and the
-// XDG folders point into a temporary folder, so the window's settings stay there.
+// Wall-clock ms, the median of --repeat runs (5 by default), figure and baseline taking turns at
+// going first, offscreen unless QT_QPA_PLATFORM says otherwise. The folders are made once in the
+// temporary folder (TMPDIR: TMPDIR=/dev/shm lists a folder in memory, where the file system's own
+// cost is least) and removed at the end; HOME and the XDG folders point into a temporary folder, so
+// the window's settings stay there.
 //
 //   openfolder_bench [--files=N] [--repeat=R]
 //                    [--only=recompute (the keystrokes and their baseline alone)
@@ -384,7 +385,7 @@ int main(int argc, char* argv[])
         qputenv(name, home.path().toLocal8Bit());
     QApplication application(argc, argv);
     int files = 1000000;
-    int repeat = 3;
+    int repeat = 5;
     bool recomputeOnly = false;
     bool openOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -425,35 +426,51 @@ int main(int argc, char* argv[])
         cmdWindow, cmdBare, bareNames, txtNames;
     int rows = 0;
     for (int run = 0; run < repeat; ++run) {
+        // The figures and their baselines take turns at going first: a machine that grows busier or
+        // quieter over a run then favours neither side.
+        const bool baselinesFirst = run % 2 == 0;
+        const auto floorAndBareRecompute = [&] {
+            if (!recomputeOnly)
+                floor.push_back(ReaddirStatxMs(big));
+            if (!openOnly) {
+                const auto [bare1, bare2] = BareRecomputeMs(big);
+                bareFirst.push_back(bare1);
+                bareSecond.push_back(bare2);
+            }
+        };
+        if (baselinesFirst)
+            floorAndBareRecompute();
         if (!recomputeOnly) {
-            floor.push_back(ReaddirStatxMs(big));
             model.push_back(ModelListingMs(big, false));
             view.push_back(ModelListingMs(big, true));
         }
-        if (openOnly) {
-            const WindowFigures opened = WindowOpen(big, settings, false);
-            rows = opened.rows;
-            window.push_back(opened.openMs);
-            continue;
-        }
-        const WindowFigures figures = WindowOpen(big, settings, true);
+        const WindowFigures figures = WindowOpen(big, settings, !openOnly);
         rows = figures.rows;
         window.push_back(figures.openMs);
-        first.push_back(figures.firstKeystrokeMs);
-        second.push_back(figures.secondKeystrokeMs);
-        bytes.push_back(figures.bytesPerRow);
-        const auto [bare1, bare2] = BareRecomputeMs(big);
-        bareFirst.push_back(bare1);
-        bareSecond.push_back(bare2);
-        if (recomputeOnly)
+        if (!openOnly) {
+            first.push_back(figures.firstKeystrokeMs);
+            second.push_back(figures.secondKeystrokeMs);
+            bytes.push_back(figures.bytesPerRow);
+        }
+        if (!baselinesFirst)
+            floorAndBareRecompute();
+        if (recomputeOnly || openOnly)
             continue;
-        aloneMs.push_back(WindowOpen(alone, settings, false).openMs);
-        beside.push_back(WindowOpen(small, settings, false).openMs);
-        cmdBare.push_back(BareTableMs(commandLine));
+        const auto inTurn = [baselinesFirst](const std::function<void()>& baseline,
+                                             const std::function<void()>& figure) {
+            if (baselinesFirst)
+                baseline();
+            figure();
+            if (!baselinesFirst)
+                baseline();
+        };
+        inTurn([&] { aloneMs.push_back(WindowOpen(alone, settings, false).openMs); },
+               [&] { beside.push_back(WindowOpen(small, settings, false).openMs); });
         WriteRuleSettings(ruleSettings, favourite);
-        cmdWindow.push_back(WindowWithNewNamesMs(commandLine, ruleSettings, 100000));
-        txtNames.push_back(WindowOpenCheckedMs(txt, settings, 100000));
-        bareNames.push_back(WindowOpenCheckedMs(noExtension, settings, 100000));
+        inTurn([&] { cmdBare.push_back(BareTableMs(commandLine)); },
+               [&] { cmdWindow.push_back(WindowWithNewNamesMs(commandLine, ruleSettings, 100000)); });
+        inTurn([&] { txtNames.push_back(WindowOpenCheckedMs(txt, settings, 100000)); },
+               [&] { bareNames.push_back(WindowOpenCheckedMs(noExtension, settings, 100000)); });
     }
 
     std::printf("%d files (%d rows in the window), median of %d runs, ms          figure   baseline  ratio  "
