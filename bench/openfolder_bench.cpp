@@ -5,9 +5,10 @@
 //   current row held (a persistent index, as the window always has), and through the real window
 //   (started on the folder, shown, until the list is painted), each beside a readdir + statx loop;
 // - the recompute right after that listing through the window (a keystroke in the Add panel's
-//   prefix box until every new name shows, twice: every name changes each time), beside the
-//   engine's recompute over the same rows, and the heap the window holds per row after it, every
-//   row renamed, beside a plain record of the name and five numbers;
+//   prefix box until every new name shows, twice: every name changes each time), each beside the
+//   engine's recompute over the same rows (listed once, its pass right before or right after the
+//   keystroke), and the heap the window holds per row after it, every row renamed, beside a plain
+//   record of the name and five numbers;
 // - a folder of 1,000 files beside a sibling of N files, opened in the window, beside the same
 //   folder with no such sibling;
 // - a folder of 100,000 files given on the command line, the last favourite a rule that changes
@@ -21,10 +22,11 @@
 // work (every row listed; every row selected and renamed where new names are named); the bench
 // stops with a message otherwise.
 //
-// Wall-clock ms, the median of --repeat runs (3 by default), offscreen unless QT_QPA_PLATFORM says
-// otherwise. The folders are made once in the temporary folder (TMPDIR: TMPDIR=/dev/shm lists a
-// folder in memory, where the file system's own cost is least) and removed at the end; HOME and the
-// XDG folders point into a temporary folder, so the window's settings stay there.
+// Wall-clock ms, the median of --repeat runs (5 by default), figure and baseline taking turns at
+// going first, offscreen unless QT_QPA_PLATFORM says otherwise. The folders are made once in the
+// temporary folder (TMPDIR: TMPDIR=/dev/shm lists a folder in memory, where the file system's own
+// cost is least) and removed at the end; HOME and the XDG folders point into a temporary folder, so
+// the window's settings stay there.
 //
 //   openfolder_bench [--files=N] [--repeat=R]
 //                    [--only=recompute (the keystrokes and their baseline alone)
@@ -59,6 +61,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace
@@ -163,6 +166,31 @@ double ModelListingMs(const QString& folder, bool view)
     });
 }
 
+/// The engine alone over the folder's rows, all selected, listed once: each pass puts a prefix
+/// before every name, as a keystroke in the window does.
+class CBareRecompute
+{
+public:
+    explicit CBareRecompute(const QString& folder)
+    {
+        m_model.SetFillParams({.listFiles = true, .listFolders = true});
+        QEventLoop loop;
+        QObject::connect(&m_model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
+        m_model.StartFillList(folder);
+        loop.exec();
+        m_bare.emplace(m_model, QString());
+    }
+    double PassMs(const QString& prefix)
+    {
+        m_bare->Prefix(prefix);
+        return TimeMs([this] { m_bare->engine.ComputeAllNewNames(); });
+    }
+
+private:
+    CFileListModel m_model;
+    std::optional<EngineOverModel> m_bare;
+};
+
 struct WindowFigures
 {
     double openMs = 0;
@@ -170,12 +198,23 @@ struct WindowFigures
     double secondKeystrokeMs = 0;
     double bytesPerRow = 0; ///< heap in use after the recompute, less before the window
     int rows = 0;
+    double bareFirstMs = 0; ///< the engine alone, beside the first keystroke
+    double bareSecondMs = 0;
+};
+
+/// The engine alone beside the window's keystrokes, right before or right after each, so that
+/// both see the machine as it is at that moment.
+struct KeystrokeBaseline
+{
+    CBareRecompute* bare = nullptr;
+    bool first = false; ///< the engine's pass goes before the keystroke
 };
 
 /// The real window started on `folder` (as from the command line), shown, until the listing has
-/// ended and the list is painted; with `keystrokes`, then a letter typed in the Add panel's prefix
-/// box twice, each until every new name shows (each keystroke changes every name).
-WindowFigures WindowOpen(const QString& folder, const QString& settings, bool keystrokes)
+/// ended and the list is painted; with `baseline`, then a letter typed in the Add panel's prefix
+/// box twice, each until every new name shows (each keystroke changes every name), each beside the
+/// baseline's pass with the same prefix.
+WindowFigures WindowOpen(const QString& folder, const QString& settings, const KeystrokeBaseline& baseline = {})
 {
     WindowFigures figures;
     const size_t heapBefore = HeapInUse();
@@ -190,7 +229,7 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
         dlg.List()->viewport()->repaint();
     });
     figures.rows = dlg.Model().rowCount();
-    if (!keystrokes)
+    if (baseline.bare == nullptr)
         return figures;
     dlg.SelectAll();
     WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
@@ -199,7 +238,20 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
         Fail(QStringLiteral("the Add panel's prefix box is not there, or not empty"));
     bool computed = false;
     QObject::connect(&dlg, &CKorvaneDlg::NamesComputed, &dlg, [&computed] { computed = true; });
-    for (double* figure : {&figures.firstKeystrokeMs, &figures.secondKeystrokeMs}) {
+    // The baseline's passes write new names into rows of their own: their heap is no part of the
+    // window's.
+    qint64 baselineHeap = 0;
+    const auto bareBeside = [&](double* bareFigure, const QString& prefix) {
+        const size_t before = HeapInUse();
+        *bareFigure = baseline.bare->PassMs(prefix);
+        baselineHeap += qint64(HeapInUse()) - qint64(before);
+    };
+    const std::pair<double*, double*> keystrokes[] = {{&figures.firstKeystrokeMs, &figures.bareFirstMs},
+                                                      {&figures.secondKeystrokeMs, &figures.bareSecondMs}};
+    for (const auto& [figure, bareFigure] : keystrokes) {
+        const QString prefix = edit->text() + u'a';
+        if (baseline.first)
+            bareBeside(bareFigure, prefix);
         computed = false;
         *figure = TimeMs([&] {
             QTest::keyClick(edit, Qt::Key_A);
@@ -207,11 +259,15 @@ WindowFigures WindowOpen(const QString& folder, const QString& settings, bool ke
             dlg.List()->viewport()->repaint();
         });
         WaitUntil([&dlg] { return !dlg.Recompute().IsQueued() && !dlg.Recompute().IsRunning(); });
+        if (!baseline.first)
+            bareBeside(bareFigure, prefix);
+        if (edit->text() != prefix)
+            Fail(QStringLiteral("the keystroke gave the prefix box \"%1\"").arg(edit->text()));
     }
     if (edit->text() != QStringLiteral("aa"))
         Fail(QStringLiteral("the keystrokes gave the prefix box \"%1\"").arg(edit->text()));
     CheckEveryRowRenamed(dlg, figures.rows, "recompute after the listing");
-    figures.bytesPerRow = double(HeapInUse() - heapBefore) / std::max(figures.rows, 1);
+    figures.bytesPerRow = double(qint64(HeapInUse() - heapBefore) - baselineHeap) / std::max(figures.rows, 1);
     return figures;
 }
 
@@ -252,23 +308,6 @@ double PlainRecordBytesPerRow(const QString& folder)
         records.push_back({QString(name.constData(), name.size())});
     const double bytes = double(HeapInUse() - heapBefore) / std::max<qsizetype>(names.size(), 1);
     return bytes;
-}
-
-/// The engine alone over the folder's rows: the prefix "a", then "aa".
-std::pair<double, double> BareRecomputeMs(const QString& folder)
-{
-    CFileListModel model;
-    model.SetFillParams({.listFiles = true, .listFolders = true});
-    QEventLoop loop;
-    QObject::connect(&model, &CFileListModel::ScanFinished, &loop, &QEventLoop::quit);
-    model.StartFillList(folder);
-    loop.exec();
-    EngineOverModel bare(model, QString());
-    bare.Prefix(QStringLiteral("a"));
-    const double first = TimeMs([&] { bare.engine.ComputeAllNewNames(); });
-    bare.Prefix(QStringLiteral("aa"));
-    const double second = TimeMs([&] { bare.engine.ComputeAllNewNames(); });
-    return {first, second};
 }
 
 /// The names of a folder in a bare table of two columns (name, new name): the least a window can do.
@@ -357,7 +396,7 @@ QString NameWithTxt(std::mt19937& random, int i)
 /// The window opened on `folder` until every row shows, checked to have listed `expectedRows`.
 double WindowOpenCheckedMs(const QString& folder, const QString& settings, int expectedRows)
 {
-    const WindowFigures figures = WindowOpen(folder, settings, false);
+    const WindowFigures figures = WindowOpen(folder, settings);
     if (figures.rows != expectedRows)
         Fail(QStringLiteral("%1: %2 rows listed of %3").arg(folder).arg(figures.rows).arg(expectedRows));
     return figures.openMs;
@@ -384,7 +423,7 @@ int main(int argc, char* argv[])
         qputenv(name, home.path().toLocal8Bit());
     QApplication application(argc, argv);
     int files = 1000000;
-    int repeat = 3;
+    int repeat = 5;
     bool recomputeOnly = false;
     bool openOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -419,41 +458,54 @@ int main(int argc, char* argv[])
     const QString favourite = root.filePath(QStringLiteral("rule/rule.kvn"));
 
     // Fonts, icons and the MIME database load once per process: a first window takes them out.
-    WindowOpen(alone, settings, false);
+    WindowOpen(alone, settings);
+    // The engine's baseline lists the big folder once; its passes go beside the keystrokes.
+    std::unique_ptr<CBareRecompute> bareRecompute;
+    if (!openOnly)
+        bareRecompute = std::make_unique<CBareRecompute>(big);
 
     std::vector<double> floor, model, view, window, first, second, bareFirst, bareSecond, beside, aloneMs, bytes,
         cmdWindow, cmdBare, bareNames, txtNames;
     int rows = 0;
     for (int run = 0; run < repeat; ++run) {
-        if (!recomputeOnly) {
+        // The figures and their baselines take turns at going first: a machine that grows busier or
+        // quieter over a run then favours neither side.
+        const bool baselinesFirst = run % 2 == 0;
+        if (baselinesFirst && !recomputeOnly)
             floor.push_back(ReaddirStatxMs(big));
+        if (!recomputeOnly) {
             model.push_back(ModelListingMs(big, false));
             view.push_back(ModelListingMs(big, true));
         }
-        if (openOnly) {
-            const WindowFigures opened = WindowOpen(big, settings, false);
-            rows = opened.rows;
-            window.push_back(opened.openMs);
-            continue;
-        }
-        const WindowFigures figures = WindowOpen(big, settings, true);
+        const WindowFigures figures = WindowOpen(big, settings, {bareRecompute.get(), baselinesFirst});
         rows = figures.rows;
         window.push_back(figures.openMs);
-        first.push_back(figures.firstKeystrokeMs);
-        second.push_back(figures.secondKeystrokeMs);
-        bytes.push_back(figures.bytesPerRow);
-        const auto [bare1, bare2] = BareRecomputeMs(big);
-        bareFirst.push_back(bare1);
-        bareSecond.push_back(bare2);
-        if (recomputeOnly)
+        if (!openOnly) {
+            first.push_back(figures.firstKeystrokeMs);
+            second.push_back(figures.secondKeystrokeMs);
+            bareFirst.push_back(figures.bareFirstMs);
+            bareSecond.push_back(figures.bareSecondMs);
+            bytes.push_back(figures.bytesPerRow);
+        }
+        if (!baselinesFirst && !recomputeOnly)
+            floor.push_back(ReaddirStatxMs(big));
+        if (recomputeOnly || openOnly)
             continue;
-        aloneMs.push_back(WindowOpen(alone, settings, false).openMs);
-        beside.push_back(WindowOpen(small, settings, false).openMs);
-        cmdBare.push_back(BareTableMs(commandLine));
+        const auto inTurn = [baselinesFirst](const std::function<void()>& baseline,
+                                             const std::function<void()>& figure) {
+            if (baselinesFirst)
+                baseline();
+            figure();
+            if (!baselinesFirst)
+                baseline();
+        };
+        inTurn([&] { aloneMs.push_back(WindowOpen(alone, settings).openMs); },
+               [&] { beside.push_back(WindowOpen(small, settings).openMs); });
         WriteRuleSettings(ruleSettings, favourite);
-        cmdWindow.push_back(WindowWithNewNamesMs(commandLine, ruleSettings, 100000));
-        txtNames.push_back(WindowOpenCheckedMs(txt, settings, 100000));
-        bareNames.push_back(WindowOpenCheckedMs(noExtension, settings, 100000));
+        inTurn([&] { cmdBare.push_back(BareTableMs(commandLine)); },
+               [&] { cmdWindow.push_back(WindowWithNewNamesMs(commandLine, ruleSettings, 100000)); });
+        inTurn([&] { txtNames.push_back(WindowOpenCheckedMs(txt, settings, 100000)); },
+               [&] { bareNames.push_back(WindowOpenCheckedMs(noExtension, settings, 100000)); });
     }
 
     std::printf("%d files (%d rows in the window), median of %d runs, ms          figure   baseline  ratio  "

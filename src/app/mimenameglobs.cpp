@@ -26,6 +26,30 @@ bool HasWildcard(QStringView text)
     return text.contains(u'*') || text.contains(u'?') || text.contains(u'[');
 }
 
+/// Whether every name `glob` matches holds a dot: a dot stands outside any bracket expression
+/// ("*.so.[0-9]*"). A dot inside one ("[.]x") may or may not be matched: no. An unclosed bracket
+/// is a bracket of the name, as the matcher takes it.
+bool NeedsDot(QStringView glob)
+{
+    for (qsizetype i = 0; i < glob.size(); ++i) {
+        if (glob[i] == u'.')
+            return true;
+        if (glob[i] != u'[')
+            continue;
+        qsizetype end = i + 1;
+        if (end < glob.size() && (glob[end] == u'!' || glob[end] == u'^'))
+            ++end;
+        // A closing bracket first is one of the set.
+        if (end < glob.size() && glob[end] == u']')
+            ++end;
+        while (end < glob.size() && glob[end] != u']')
+            ++end;
+        if (end < glob.size())
+            i = end;
+    }
+    return false;
+}
+
 /// Adds the globs of one "globs2" file ("weight:type:glob[:flags]" lines); false when a line is
 /// not of that form, so that nothing is taken for granted.
 bool ReadGlobs(const QString& path, PlainNameGlobs& globs)
@@ -41,8 +65,9 @@ bool ReadGlobs(const QString& path, PlainNameGlobs& globs)
         if (fields.size() < 3 || fields.size() > 4)
             return false;
         const QString glob = fields[2].toLower();
-        // A dot outside a bracket needs a dot in the name. A bracket may hold one: kept.
-        if (glob.isEmpty() || (glob.contains(u'.') && !glob.contains(u'[')))
+        // A glob that needs a dot can match no name without one; the names are tried against
+        // the globs kept, one by one, and a listing may hold a hundred thousand of them.
+        if (glob.isEmpty() || NeedsDot(glob))
             continue;
         if (!HasWildcard(glob))
             globs.literals.insert(glob);

@@ -141,8 +141,7 @@ QList<int> CKorvaneDlg::SelectedRowList() const
 
 int CKorvaneDlg::SingleSelectedRow() const
 {
-    const QList<int> rows = SelectedRowList();
-    return rows.size() == 1 ? rows.first() : -1;
+    return m_session.SingleSelectedRow();
 }
 
 void CKorvaneDlg::SelectOnlyRow(int row)

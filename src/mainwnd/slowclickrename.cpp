@@ -71,6 +71,5 @@ void CSlowClickRename::OnListMousePress(const QMouseEvent& event)
 
 int CSlowClickRename::SingleSelectedRow() const
 {
-    const QList<int> rows = m_session.SelectedRows();
-    return rows.size() == 1 ? rows.first() : -1;
+    return m_session.SingleSelectedRow();
 }

@@ -43,8 +43,7 @@ bool CItemCommands::RefuseWhileBusy()
 
 int CItemCommands::SingleSelectedRow() const
 {
-    const QList<int> rows = m_session.SelectedRows();
-    return rows.size() == 1 ? rows.first() : -1;
+    return m_session.SingleSelectedRow();
 }
 
 int CItemCommands::MoveItem(int from, int to)

@@ -125,6 +125,19 @@ QList<int> CRenameSession::SelectedRows() const
     return rows;
 }
 
+int CRenameSession::SingleSelectedRow() const
+{
+    int found = -1;
+    for (const QItemSelectionRange& range : m_selection->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (row != found && m_selection->isRowSelected(row, {})) {
+                if (found >= 0)
+                    return -1;
+                found = row;
+            }
+    return found;
+}
+
 IRenameRows& CRenameSession::RunRows() const
 {
     return *m_renameRows;

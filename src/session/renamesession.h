@@ -104,6 +104,10 @@ public:
     QItemSelectionModel& Selection() const { return *m_selection; }
     /// The selected rows of Rows(), ascending, without repeats.
     QList<int> SelectedRows() const;
+    /// The one selected row of Rows(); -1 when none or more than one is selected. Stops at a
+    /// second row, so a long list with every row selected is not walked (the selection changes
+    /// ask this each time, for the commands that take exactly one row).
+    int SingleSelectedRow() const;
     /// The rows as the rename run's dialogs read them (the preview, the failed items).
     IRenameRows& RunRows() const;
     /// The screen the recompute and the rename run speak through (borrowed; null: none).

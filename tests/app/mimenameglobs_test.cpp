@@ -46,6 +46,9 @@ TEST(MimeNameGlobsTest, AgreesWithTheDatabaseOnNamesWithoutAnExtension)
         {"file,v", false},       // "*,v"
         {"corex", true},         // no glob matches a longer name
         {"readm", true},         // nor a shorter one
+        {"libx so1", true},      // "*.so.[0-9]*" needs its dots
+        {"scene anim1", true},   // "*.anim[1-9j]"
+        {"123vdr", true},        // "[0-9][0-9][0-9].vdr"
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);

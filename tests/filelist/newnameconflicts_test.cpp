@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QSignalSpy>
 
 #include <random>
@@ -128,6 +129,49 @@ TEST(NewNameConflictsTest, LooksAtTheWholeListAndMarksTheRows)
     EXPECT_FALSE(model.ItemData(kRows - 1)->newNameDuplicate);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), kRows - 1);
+}
+
+// A long list is looked at in spans side by side: a duplicate is found wherever its rows lie, in
+// folders that ignore letter case or not, against a plain count of every row's path after the run.
+TEST(NewNameConflictsTest, ALongListFindsWhatACountOfEveryPathFinds)
+{
+    constexpr int kRows = 60000;
+    const QString folders[] = {QStringLiteral("/fat"), QStringLiteral("/ext"), QStringLiteral("/fat/sub")};
+    const CaseRule ignoresCase = [](const QString& folder) { return folder.startsWith(QStringLiteral("/fat/")); };
+    std::mt19937 random(7);
+    CFileListModel model;
+    std::vector<std::unique_ptr<ListItemData>> records;
+    for (int i = 0; i < kRows; ++i) {
+        auto record = std::make_unique<ListItemData>();
+        record->SetNames(QStringLiteral("%1.txt").arg(i));
+        // Runs of rows in one folder, as a listing gives them.
+        record->SetFolderPath(folders[(i / 700) % 3]);
+        records.push_back(std::move(record));
+    }
+    model.AddRows(records);
+    // Most rows get a name of their own; some one that other rows get too, in either letter case,
+    // or the name another row keeps.
+    QHash<QString, int> paths;
+    std::vector<QString> keys;
+    for (int i = 0; i < kRows; ++i) {
+        QString newName = QStringLiteral("n%1.txt").arg(i);
+        if (random() % 50 == 0)
+            newName = random() % 2 ? QStringLiteral("Shared%1.txt").arg(random() % 20)
+                                   : QStringLiteral("shared%1.TXT").arg(random() % 20);
+        else if (random() % 100 == 0)
+            newName = QStringLiteral("%1.txt").arg(random() % kRows);
+        model.UpdateItem(i, {.newName = newName});
+        const QString folder = model.ItemData(i)->FolderPath();
+        const QString name = model.GetItemNewName(i);
+        keys.push_back(folder + u'/' + (ignoresCase(folder + u'/') ? name.toCaseFolded() : name));
+        ++paths[keys.back()];
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kRows; ++i)
+        if (paths.value(keys[static_cast<size_t>(i)]) > 1 && model.GetItemNewName(i) != model.GetItemName(i))
+            expected.push_back(i);
+    ASSERT_GT(expected.size(), 100u) << "the rows made duplicates";
+    EXPECT_EQ(Marked(FindNewNameConflicts(model, true, ignoresCase)), expected);
 }
 
 TEST(NewNameConflictsTest, ANameOver255BytesInUtf8IsTooLong)

@@ -5,6 +5,7 @@
 #include "app/registryvalues.h"
 #include "app/syregkey.h"
 #include "engine/renamerun.h"
+#include "filelist/filelistmodel.h"
 #include "session/listcommands.h"
 #include "support/recordingscreen.h"
 #include "support/renamerunfakes.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -384,4 +386,53 @@ TEST(RenameSessionTest, ItsTextsAreTranslatedInTheSessionsOwnContext)
     const CRenameSession::BusyScope busy(session, SessionBusy::Recomputing);
     commands.ClearUnselected();
     EXPECT_EQ(screen.messages, QStringList{QStringLiteral("«请等待扫描完成。»")});
+}
+
+// The commands for one row (manual rename, Debug New Name, the slow click) ask for the one selected
+// row; a row counts only with every column selected, however the ranges cut it.
+TEST(RenameSessionTest, TheSingleSelectedRowIsOneWholeRowAlone)
+{
+    struct Range
+    {
+        int top;
+        int bottom;
+        int left;
+        int right; ///< -1: the last column
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Range> ranges;
+        int single;
+    };
+    const std::vector<Case> cases = {
+        {"nothing selected", {}, -1},
+        {"one row", {{3, 3, 0, -1}}, 3},
+        {"one row in two ranges of its columns", {{3, 3, 0, 1}, {3, 3, 2, -1}}, 3},
+        {"one whole row beside a part of another", {{2, 2, 0, 1}, {5, 5, 0, -1}}, 5},
+        {"only some columns of a row", {{4, 4, 0, 1}}, -1},
+        {"two rows in one range", {{6, 7, 0, -1}}, -1},
+        {"two rows apart", {{1, 1, 0, -1}, {8, 8, 0, -1}}, -1},
+        {"every row", {{0, 9, 0, -1}}, -1},
+    };
+    CRenameSession session;
+    std::vector<std::unique_ptr<ListItemData>> records;
+    for (int i = 0; i < 10; ++i) {
+        auto record = std::make_unique<ListItemData>();
+        record->SetNames(QStringLiteral("%1.txt").arg(i));
+        records.push_back(std::move(record));
+    }
+    session.Rows().AddRows(records);
+    const int lastColumn = session.Rows().columnCount() - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QItemSelection selection;
+        for (const Range& range : c.ranges)
+            selection.select(session.Rows().index(range.top, range.left),
+                             session.Rows().index(range.bottom, range.right < 0 ? lastColumn : range.right));
+        session.Selection().select(selection, QItemSelectionModel::ClearAndSelect);
+        EXPECT_EQ(session.SingleSelectedRow(), c.single);
+        const QList<int> rows = session.SelectedRows();
+        EXPECT_EQ(session.SingleSelectedRow(), rows.size() == 1 ? rows.first() : -1) << "as the selected rows say";
+    }
 }
