@@ -17,8 +17,12 @@
 // time of each, and the median ratio with its spread (lowest to highest round). The baselines
 // rename by full paths with renameat2 and its no-replace flag, as the run does; with the log on,
 // the baseline also writes the log's lines (the same text, stamp and encoding) to a file, buffered;
-// a last line shows what renaming by names relative to an open folder would save. The names vary
-// as a user's folder has them: with and without an extension, several extensions, long names.
+// two last lines show what renaming by names relative to an open folder would save, and what the
+// bare loop costs when it goes in the order of the window's list (the run's order) instead of the
+// order the files were made in. Beside each time: the page faults per file of the whole process
+// while it ran (a page touched for the first time costs a fault, on some virtual machines tens of
+// microseconds, more than a rename). The names vary as a user's folder has them: with and without
+// an extension, several extensions, long names.
 // Each row checks that it did the work: every row selected, every new name the one the bare loop
 // gives, every file under its new name on disk (and under its old one after the undo), every
 // renamed row showing its new name and the same status, and the same log lines on both sides.
@@ -43,12 +47,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -101,6 +107,35 @@ QByteArray NewName(int i)
 double Seconds(const QElapsedTimer& timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+/// The page faults of the process so far (every thread's).
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+/// What one timed part took: its seconds and the page faults of the process meanwhile.
+struct Cost
+{
+    double seconds = 0;
+    long faults = 0;
+};
+
+/// Measures what `work` costs.
+template <typename Work>
+Cost Measure(Work work)
+{
+    const long faults = PageFaults();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    Cost cost;
+    cost.seconds = Seconds(timer);
+    cost.faults = PageFaults() - faults;
+    return cost;
 }
 
 /// The cheapest way to put the activity log's lines into a file: each line made in a buffer in the
@@ -167,10 +202,10 @@ private:
 /// The baseline: renames every file of `from` to the same index of `to` (backwards: `to` back to
 /// `from`, the last first, as an undo goes), as the run does, with renameat2 and its no-replace
 /// flag; with a `logPath`, each rename's line goes to that file as the activity log words it.
-/// Returns the seconds taken.
-double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to, bool backwards,
-                const QByteArray& logPath = {})
+Cost BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to, bool backwards,
+              const QByteArray& logPath = {})
 {
+    const long faults = PageFaults();
     QElapsedTimer timer;
     timer.start();
     std::optional<CBareLog> log;
@@ -193,15 +228,16 @@ double BareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArra
         }
     }
     log.reset();
-    return Seconds(timer);
+    return {Seconds(timer), PageFaults() - faults};
 }
 
 /// The same renames by names relative to the open folder `folder` (not a baseline: the run names
 /// its items by full paths, as the bare loop does; this shows what the walk of the folder's path
-/// costs). Returns the seconds taken.
-double FolderRelativeLoop(const QByteArray& folder, const std::vector<QByteArray>& from,
-                          const std::vector<QByteArray>& to)
+/// costs).
+Cost FolderRelativeLoop(const QByteArray& folder, const std::vector<QByteArray>& from,
+                        const std::vector<QByteArray>& to)
 {
+    const long faults = PageFaults();
     QElapsedTimer timer;
     timer.start();
     const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -215,7 +251,7 @@ double FolderRelativeLoop(const QByteArray& folder, const std::vector<QByteArray
         }
     }
     ::close(dir);
-    return Seconds(timer);
+    return {Seconds(timer), PageFaults() - faults};
 }
 
 /// The lines of the log at `path` without their stamps.
@@ -347,18 +383,16 @@ public:
                 Fail("a new name differs from the bare loop's");
     }
 
-    /// The Rename command's run; the seconds it took.
-    double Rename(int count, bool log)
+    /// The Rename command's run; what it cost.
+    Cost Rename(int count, bool log)
     {
         RenameRunOptions options;
         options.displayWarningMessage = 0;
         options.displayConfirmationMessage = 0;
         options.logActivity = log ? 1 : 0;
         m_options = options;
-        QElapsedTimer timer;
-        timer.start();
-        const std::optional<RenameRunResult> result = m_session.RunRenameCommand(RenameRunKind::Rename, options);
-        const double seconds = Seconds(timer);
+        std::optional<RenameRunResult> result;
+        const Cost cost = Measure([&] { result = m_session.RunRenameCommand(RenameRunKind::Rename, options); });
         if (!result || !result->ran || result->summary.renamed != count || result->summary.errors != 0 ||
             m_session.Run().History().Count() != count)
             Fail("the run did not rename every file");
@@ -370,24 +404,42 @@ public:
                 Fail("a row does not show its new name and status after the run");
         if (done.isEmpty())
             Fail("the renamed rows show no status");
-        return seconds;
+        return cost;
     }
 
-    /// The Undo command, its question answered Yes; the seconds it took.
-    double Undo(int count)
+    /// The Undo command, its question answered Yes; what it cost.
+    Cost Undo(int count)
     {
         m_ui.ExpectUndoQuestion();
-        QElapsedTimer timer;
-        timer.start();
-        const std::optional<RenameRunResult> result = m_session.RunRenameCommand(RenameRunKind::Undo, m_options);
-        const double seconds = Seconds(timer);
+        std::optional<RenameRunResult> result;
+        const Cost cost = Measure([&] { result = m_session.RunRenameCommand(RenameRunKind::Undo, m_options); });
         if (!result || !result->listAgain || !m_ui.UndoAsked() || m_scans != 1 ||
             m_session.Run().History().Count() != 0)
             Fail("the undo did not undo the run");
         WaitForListing();
         if (m_session.Rows().rowCount() != count)
             Fail("the list after the undo does not show every file");
-        return seconds;
+        return cost;
+    }
+
+    /// The file of each row, in the list's order, as its index among the names `OldName(i)`.
+    std::vector<int> RowOrder(int count) const
+    {
+        QHash<QString, int> indexOf;
+        indexOf.reserve(count);
+        for (int i = 0; i < count; ++i)
+            indexOf.insert(QString::fromLatin1(OldName(i)), i);
+        std::vector<int> order;
+        const CFileListModel& rows = m_session.Rows();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const auto it = indexOf.constFind(rows.GetItemName(row));
+            if (it == indexOf.constEnd())
+                Fail("a row shows a name the folder does not hold");
+            order.push_back(it.value());
+        }
+        if (order.size() != static_cast<size_t>(count))
+            Fail("not every file is listed");
+        return order;
     }
 
 private:
@@ -468,12 +520,20 @@ int main(int argc, char** argv)
 
     std::printf("the rename run through a rename session (the window's rows, selection and run), in %s; %d rounds\n",
                 qPrintable(base), rounds);
-    std::printf("%-8s %-46s %9s %9s %9s %7s %15s\n", "files", "row", "run s", "base s", "us/file", "ratio", "spread");
+    std::printf("%-8s %-46s %9s %9s %9s %7s %15s %9s %9s\n", "files", "row", "run s", "base s", "us/file", "ratio",
+                "spread", "run flt/f", "base flt/f");
     for (const int count : counts) {
         std::vector<QByteArray> oldPaths;
         std::vector<QByteArray> newPaths;
-        std::vector<double> bare, relative, bareLog, backLog, off, on, undo;
-        std::vector<double> offRatio, onRatio, onBareRatio, undoRatio, relativeRatio;
+        // The order of the window's list (by name), from a listing of a folder of these names.
+        std::vector<int> listOrder;
+        {
+            const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+            CWindowSession list(dir->path());
+            listOrder = list.RowOrder(count);
+        }
+        std::vector<Cost> bare, relative, inListOrder, bareLog, backLog, off, on, undo;
+        std::vector<double> offRatio, onRatio, onBareRatio, undoRatio, relativeRatio, listOrderRatio;
         for (int round = 0; round < rounds; ++round) {
             QString runFolder;
             QString bareFolder;
@@ -494,6 +554,20 @@ int main(int argc, char** argv)
                     {
                         const auto dir = FreshFolder(base, count, oldPaths, newPaths);
                         bare.push_back(BareLoop(oldPaths, newPaths, false));
+                    }
+                    {
+                        const auto dir = FreshFolder(base, count, oldPaths, newPaths);
+                        std::vector<QByteArray> from;
+                        std::vector<QByteArray> to;
+                        from.reserve(oldPaths.size());
+                        to.reserve(newPaths.size());
+                        for (const int i : listOrder) {
+                            from.push_back(oldPaths[static_cast<size_t>(i)]);
+                            to.push_back(newPaths[static_cast<size_t>(i)]);
+                        }
+                        inListOrder.push_back(BareLoop(from, to, false));
+                        if (!FolderHolds(QFile::encodeName(dir->path()), count, NewName))
+                            Fail("the files on disk do not carry their new names after the loop in the list's order");
                     }
                     const auto dir = FreshFolder(base, count, oldPaths, newPaths);
                     relative.push_back(FolderRelativeLoop(QFile::encodeName(dir->path()), oldPaths, newPaths));
@@ -543,24 +617,34 @@ int main(int argc, char** argv)
                 Fail("a line of the bare loop's log differs from the run's");
             QFile::remove(logPath);
             QFile::remove(bareLogPath);
-            offRatio.push_back(off.back() / bare.back());
-            onRatio.push_back(on.back() / bareLog.back());
-            onBareRatio.push_back(on.back() / bare.back());
-            undoRatio.push_back(undo.back() / backLog.back());
-            relativeRatio.push_back(relative.back() / bare.back());
+            offRatio.push_back(off.back().seconds / bare.back().seconds);
+            onRatio.push_back(on.back().seconds / bareLog.back().seconds);
+            onBareRatio.push_back(on.back().seconds / bare.back().seconds);
+            undoRatio.push_back(undo.back().seconds / backLog.back().seconds);
+            relativeRatio.push_back(relative.back().seconds / bare.back().seconds);
+            listOrderRatio.push_back(inListOrder.back().seconds / bare.back().seconds);
         }
-        const auto line = [&](const char* what, const std::vector<double>& times, const std::vector<double>& baseline,
+        const auto line = [&](const char* what, const std::vector<Cost>& costs, const std::vector<Cost>& baseline,
                               const std::vector<double>& ratios) {
-            const double t = Median(times);
-            std::printf("%-8d %-46s %9.3f %9.3f %9.3f %7.2f %7.2f - %5.2f\n", count, what, t, Median(baseline),
-                        t * 1e6 / count, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                        *std::max_element(ratios.begin(), ratios.end()));
+            const auto median = [](const std::vector<Cost>& of, auto field) {
+                std::vector<double> values;
+                for (const Cost& cost : of)
+                    values.push_back(static_cast<double>(cost.*field));
+                return Median(values);
+            };
+            const double t = median(costs, &Cost::seconds);
+            std::printf("%-8d %-46s %9.3f %9.3f %9.3f %7.2f %7.2f - %5.2f %9.3f %9.3f\n", count, what, t,
+                        median(baseline, &Cost::seconds), t * 1e6 / count, Median(ratios),
+                        *std::min_element(ratios.begin(), ratios.end()),
+                        *std::max_element(ratios.begin(), ratios.end()), median(costs, &Cost::faults) / count,
+                        median(baseline, &Cost::faults) / count);
         };
         line("run, log off / bare loop", off, bare, offRatio);
         line("run, log on / bare loop writing the same log", on, bareLog, onRatio);
         line("run, log on / bare loop without a log", on, bare, onBareRatio);
         line("undo, log on / loop backwards, same log", undo, backLog, undoRatio);
         line("(loop by names in an open folder / bare loop)", relative, bare, relativeRatio);
+        line("(bare loop in the list's order / bare loop)", inListOrder, bare, listOrderRatio);
         std::fflush(stdout);
     }
     return 0;

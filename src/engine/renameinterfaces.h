@@ -83,7 +83,9 @@ public:
     virtual bool IsFilledDirectly() const = 0;
     /// While held, the views hear of the rows' updates only when they are shown (ShowRowUpdates)
     /// or released: the run holds them between the times it lets the window's events through, so
-    /// that a view is not told about every row of a long run one by one.
+    /// that a view is not told about every row of a long run one by one. A list may then write the
+    /// renamed rows (SetItemRenamed) only when they are shown or released, or before any other
+    /// read or write of a row through this interface.
     virtual void HoldRowUpdates(bool hold) { Q_UNUSED(hold); }
     /// Tells the views now about the rows updated while held (nothing when not held).
     virtual void ShowRowUpdates() {}

@@ -701,10 +701,15 @@ CRenameRun::LoopEnd CRenameRun::RunItems(IRenameRows& rows, RenameWorkList& list
         if (!confirmEach && elapsedMs - lastPopup > (popupShown ? 1000 : 2000)) {
             lastPopup = elapsedMs;
             popupShown = true;
+            // The popup lets the window's events through as it comes up.
+            rows.ShowRowUpdates();
             m_ui->ShowProgressPopup(runningText);
         }
-        if (m_itemPause)
+        if (m_itemPause) {
+            // A run slowed on purpose is watched: its rows as they stand.
+            rows.ShowRowUpdates();
             m_itemPause();
+        }
         if (m_cancel != nullptr && m_cancel->IsDown()) {
             end.escaped = true;
             log.WriteLine(QStringLiteral("Renaming Canceled."));

@@ -30,6 +30,7 @@ int CFileListRenameRows::GetNextSelectedItem(int after) const
 
 bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)
 {
+    WriteRenamedRows();
     const ListItemData* item = m_model.ItemData(row);
     if (!item)
         return false;
@@ -41,6 +42,7 @@ bool CFileListRenameRows::GetRenameRow(int row, RenameRowInfo& info)
 
 bool CFileListRenameRows::GetWorkListRow(int row, RenameRowInfo& info, CNameBlocks& names)
 {
+    WriteRenamedRows();
     const ListItemData* item = m_model.ItemData(row);
     if (!item)
         return false;
@@ -72,6 +74,7 @@ void CFileListRenameRows::FillRowInfo(int row, const ListItemData& item, RenameR
 
 bool CFileListRenameRows::GetNewNameChecks(int row, bool& invalid, bool& hasSeparator) const
 {
+    WriteRenamedRows();
     const ListItemData* item = m_model.ItemData(row);
     if (!item)
         return false;
@@ -83,52 +86,84 @@ bool CFileListRenameRows::GetNewNameChecks(int row, bool& invalid, bool& hasSepa
 // Each setter is one row update; an invalid row is reported by the model itself.
 void CFileListRenameRows::SetItemName(int row, const QString& name)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.name = name});
 }
 
 void CFileListRenameRows::SetItemNewName(int row, const QString& name)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.newName = name});
 }
 
 void CFileListRenameRows::SetItemStatus(int row, quint32 bits, const QString& text)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, text}});
 }
 
 void CFileListRenameRows::SetItemFixedStatus(int row, quint32 bits, RowStatusText status)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.status = ItemUpdate::Status{bits, {}, status}});
 }
 
 void CFileListRenameRows::SetItemRenamed(int row, const QString& name)
 {
+    if (!m_holding) {
+        WriteRenamedRow(row, name);
+        return;
+    }
+    // While the updates are held the views hear of them only when they are shown: the renamed rows
+    // are written then (or before anything else reads or writes a row through here), one after the
+    // other, instead of one between each two renames, where every row's record has left the cache.
+    m_renamed.push_back({row, name});
+    if (m_renamed.size() >= kMostRenamedWaiting)
+        WriteRenamedRows();
+}
+
+void CFileListRenameRows::WriteRenamedRow(int row, const QString& name) const
+{
     // One update of the row for both: the model's bookkeeping per update costs as much as either change.
     (void)m_model.UpdateItem(row, ItemUpdate{.name = name, .status = ItemUpdate::Status{1, {}, RowStatusText::Done}});
 }
 
+void CFileListRenameRows::WriteRenamedRows() const
+{
+    if (m_renamed.empty())
+        return;
+    for (const RenamedRow& renamed : m_renamed)
+        WriteRenamedRow(renamed.row, renamed.name);
+    m_renamed.clear();
+}
+
 void CFileListRenameRows::SetItemCreated(int row, qint64 time)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.created = time});
 }
 
 void CFileListRenameRows::SetItemModified(int row, qint64 time)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.modified = time});
 }
 
 void CFileListRenameRows::SetItemAccessed(int row, qint64 time)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.accessed = time});
 }
 
 void CFileListRenameRows::SetItemAttributes(int row, quint32 attributes)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.attributes = attributes});
 }
 
 void CFileListRenameRows::SetItemTimeTakenSource(int row, int source, qint64 time)
 {
+    WriteRenamedRows();
     (void)m_model.UpdateItem(row, ItemUpdate{.timeTakenSource = ItemUpdate::TimeTakenSource{source, time}});
 }
 
@@ -157,6 +192,7 @@ DateTakenWriter CFileListRenameRows::PhotoDateTakenWriter()
 
 void CFileListRenameRows::HoldRowUpdates(bool hold)
 {
+    WriteRenamedRows();
     if (hold == m_holding)
         return;
     m_holding = hold;
@@ -168,6 +204,7 @@ void CFileListRenameRows::HoldRowUpdates(bool hold)
 
 void CFileListRenameRows::ShowRowUpdates()
 {
+    WriteRenamedRows();
     if (!m_holding)
         return;
     m_model.EndItemUpdates();

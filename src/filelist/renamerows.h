@@ -45,6 +45,15 @@ public:
 private:
     /// The values of `info` besides the names.
     void FillRowInfo(int row, const ListItemData& item, RenameRowInfo& info);
+    void WriteRenamedRow(int row, const QString& name) const;
+    /// Writes the renamed rows that wait (see SetItemRenamed) into the model.
+    void WriteRenamedRows() const;
+
+    struct RenamedRow
+    {
+        int row = -1;
+        QString name;
+    };
 
     CFileListModel& m_model;
     CFileListEngineRows m_engineRows;        // the selection walk the recompute uses too
@@ -52,4 +61,8 @@ private:
     mutable size_t m_next = 0;               // the place in m_selectedRows after the row last given
     bool m_holding = false;                  // the model's item updates are bracketed
     QString m_newNameBuffer;                 // a new name put together to be copied
+    // Rows renamed while the updates are held, not yet written; every other read or write of the
+    // rows writes them first, so no one sees the rows without them.
+    mutable std::vector<RenamedRow> m_renamed;
+    static constexpr size_t kMostRenamedWaiting = 4096;
 };

@@ -226,6 +226,8 @@ TEST_F(FileListRenameRowsTest, RowUpdatesReachTheViewsTogetherAndBeforeEachQuest
         ++questions;
         for (int row = 0; row <= kTaken; ++row)
             EXPECT_TRUE(toldOf(row)) << "row " << row << " was not shown before the question";
+        for (int row = 0; row < kTaken; ++row)
+            EXPECT_EQ(model.GetItemName(row), QStringLiteral("g%1.txt").arg(row)) << "row " << row;
     };
 
     CNameEngine engine;
@@ -247,6 +249,68 @@ TEST_F(FileListRenameRowsTest, RowUpdatesReachTheViewsTogetherAndBeforeEachQuest
     }
     // Each renamed row changes twice (its name and its status): told one by one, that is 15 signals.
     EXPECT_LE(told.size(), 4u);
+}
+
+// While the updates are held, the rows renamed are written into the model together; whatever reads
+// or writes a row through the rows in the meantime must find them written, and a later write to the
+// same row must stay the later one.
+TEST_F(FileListRenameRowsTest, HeldRenamedRowsAreWrittenBeforeAnyOtherUseOfTheRows)
+{
+    const auto status = [](const CFileListModel& model, int row) {
+        return model.data(model.index(row, kColumnStatus)).toString();
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CFileListRenameRows&)> then;
+        std::function<void(const CFileListModel&)> check;
+    } cases[] = {
+        {"a row read",
+         [](CFileListRenameRows& rows) {
+             RenameRowInfo info;
+             ASSERT_TRUE(rows.GetRenameRow(1, info));
+             EXPECT_EQ(info.name, QStringLiteral("x1.txt"));
+         },
+         {}},
+        {"a later status of the row",
+         [](CFileListRenameRows& rows) { rows.SetItemStatus(1, 2, QStringLiteral("later")); },
+         [&](const CFileListModel& model) {
+             EXPECT_EQ(status(model, 1), QStringLiteral("later"));
+             EXPECT_EQ(model.ItemData(1)->status, 3u);
+         }},
+        {"a later new name of the row",
+         [](CFileListRenameRows& rows) { rows.SetItemNewName(1, QStringLiteral("y1.txt")); },
+         [](const CFileListModel& model) { EXPECT_EQ(model.GetItemNewName(1), QStringLiteral("y1.txt")); }},
+        {"the rows shown", [](CFileListRenameRows& rows) { rows.ShowRowUpdates(); }, {}},
+        {"the rows released", [](CFileListRenameRows& rows) { rows.HoldRowUpdates(false); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileListModel model;
+        std::vector<std::unique_ptr<ListItemData>> items;
+        for (int i = 0; i < 3; ++i) {
+            auto item = std::make_unique<ListItemData>();
+            item->SetNames(QStringLiteral("f%1.txt").arg(i));
+            item->SetFolderPath(m_dir.path());
+            items.push_back(std::move(item));
+        }
+        model.AddRows(items);
+        CFileListRenameRows rows(model);
+        rows.HoldRowUpdates(true);
+        rows.SetItemRenamed(0, QStringLiteral("x0.txt"));
+        rows.SetItemRenamed(1, QStringLiteral("x1.txt"));
+        c.then(rows);
+        EXPECT_EQ(model.GetItemName(0), QStringLiteral("x0.txt"));
+        EXPECT_EQ(model.GetItemName(1), QStringLiteral("x1.txt"));
+        EXPECT_EQ(status(model, 0), QStringLiteral("完成"));
+        if (c.check)
+            c.check(model);
+        EXPECT_EQ(model.GetItemName(2), QStringLiteral("f2.txt"));
+        rows.HoldRowUpdates(false);
+        EXPECT_EQ(model.GetItemName(1), QStringLiteral("x1.txt"));
+        if (c.check)
+            c.check(model);
+    }
 }
 
 TEST_F(FileListRenameRowsTest, TheDateTakenWriterWritesAPicturesDateOrSaysWhyNot)
