@@ -92,6 +92,11 @@ private:
     void ApplyRegEx(const NewNameContext& context, QString& name, int& pcreResult, bool segmentApplied = false);
     /// Whether the script step runs for the rows of this run.
     bool ScriptStepActive(const NewNameContext& context) const;
+    /// Whether the row's extension is left out of its name (the options for files or folders).
+    bool IgnoresExtension(const NewNameContext& context) const;
+    /// The row's listed name cut at its last dot into `name` and `extension` (both empty before),
+    /// views of the listed name; notes where the dot is (NewNameContext::listedDot).
+    static void SplitListedName(NewNameContext& context, bool ignoreExtension, QString& name, QString& extension);
     /// Puts `extension` back after `name`, the new name without it (see ComputeNewName).
     static void JoinExtension(NewNameContext& context, QString& name, const QString& extension);
     void ApplyName(QString& name);

@@ -83,19 +83,9 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     // RegEx alone, as the run's first row found: the steps below for such a row, without what the
     // other criteria, a rename pair, the trace and the script need.
     if (context.regexAlone && context.itemIndex != context.traceItemIndex && m_renamePairs.IsEmpty()) {
-        const bool ignoreExtension =
-            context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
-        const qsizetype dot = ignoreExtension ? -1 : LastDot(context.itemName);
-        context.listedDot = ignoreExtension ? -2 : dot;
         QString name;
         QString extension;
-        if (dot >= 0) {
-            const auto* const units = reinterpret_cast<const char16_t*>(context.itemName.constData());
-            extension = RawText(units + dot, context.itemName.size() - dot);
-            name = RawText(units, dot);
-        } else {
-            name = context.itemName;
-        }
+        SplitListedName(context, IgnoresExtension(context), name, extension);
         context.extensionSize = extension.size();
         int pcreResult = 0;
         ApplyRegEx(context, name, pcreResult, false);
@@ -123,24 +113,18 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
                             : QStringLiteral("Name not found in Imported Rename Pairs\n");
     }
 
-    const bool ignoreExtension =
-        context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
+    const bool ignoreExtension = IgnoresExtension(context);
     QString extension;
-    // The same split as GetExtension and StripExtension, with one search for the dot.
-    const qsizetype dot = ignoreExtension ? -1 : LastDot(paired ? name : context.itemName);
-    context.listedDot = ignoreExtension || paired ? -2 : dot;
-    if (dot >= 0 && !paired) {
-        // Both parts borrow the row's name, which stays untouched until this call returns: most
-        // criteria make a new text anyway, and the first change of a part copies it. Neither part
-        // leaves this call borrowed (the script step gets copies).
-        const auto* const units = reinterpret_cast<const char16_t*>(context.itemName.constData());
-        extension = RawText(units + dot, context.itemName.size() - dot);
-        name = RawText(units, dot);
-    } else if (dot >= 0) {
-        extension = name.sliced(dot);
-        name = name.first(dot);
-    } else if (!paired) {
-        name = context.itemName;
+    if (!paired) {
+        SplitListedName(context, ignoreExtension, name, extension);
+    } else {
+        // The same split as GetExtension and StripExtension, with one search for the dot.
+        context.listedDot = -2;
+        const qsizetype dot = ignoreExtension ? -1 : LastDot(name);
+        if (dot >= 0) {
+            extension = name.sliced(dot);
+            name = name.first(dot);
+        }
     }
     if (tracing)
         trace += QStringLiteral("Components: ") + NameAndExtension(name, extension) + QStringLiteral("\n\n");
@@ -272,6 +256,28 @@ const QString& CNameEngine::ComputeNewName(QString& newName, NewNameContext& con
     }
     newName = std::move(name);
     return newName;
+}
+
+bool CNameEngine::IgnoresExtension(const NewNameContext& context) const
+{
+    return context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
+}
+
+void CNameEngine::SplitListedName(NewNameContext& context, bool ignoreExtension, QString& name, QString& extension)
+{
+    // The same split as GetExtension and StripExtension, with one search for the dot.
+    const qsizetype dot = ignoreExtension ? -1 : LastDot(context.itemName);
+    context.listedDot = ignoreExtension ? -2 : dot;
+    if (dot >= 0) {
+        // Both parts borrow the row's name, which stays untouched until ComputeNewName returns:
+        // most criteria make a new text anyway, and the first change of a part copies it. Neither
+        // part leaves that call borrowed (the script step gets copies).
+        const auto* const units = reinterpret_cast<const char16_t*>(context.itemName.constData());
+        extension = RawText(units + dot, context.itemName.size() - dot);
+        name = RawText(units, dot);
+    } else {
+        name = context.itemName;
+    }
 }
 
 bool CNameEngine::ScriptStepActive(const NewNameContext& context) const

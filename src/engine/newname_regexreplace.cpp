@@ -326,10 +326,8 @@ void CNameEngine::ApplyRegEx(const NewNameContext& context, QString& name, int& 
     if (firstInOrder && !segmentApplied) {
         // First in the order, RegEx sees the name as listed (rename pairs aside), so that a pattern
         // can take the extension in too.
-        const bool ignoreExtension =
-            context.isFolder != 0 ? m_options.ignoreFolderExtensions != 0 : m_options.ignoreFileExtensions != 0;
         subject = context.itemName;
-        if (m_criteria.regexIncludeExtension == 0 && !ignoreExtension) {
+        if (m_criteria.regexIncludeExtension == 0 && !IgnoresExtension(context)) {
             // The row's split (ComputeNewName) has looked for the same dot, unless a rename pair
             // gave it another name.
             const qsizetype dot = context.listedDot >= -1 ? context.listedDot : LastDot(subject);

@@ -28,19 +28,6 @@
 
 namespace
 {
-/// Whether a row counts among those that move (see CFileListModel::RowMoves); here to be inlined
-/// into the row write of a recompute.
-bool MovesRow(const ListItemData& item)
-{
-    return item.nameChanged || item.HasNewLocation();
-}
-
-/// See CFileListModel::ItemHasChanges.
-bool HasChanges(const ListItemData& item)
-{
-    return item.nameChanged || item.createdChanged || item.modifiedChanged || item.accessedChanged ||
-           item.attributesChanged || item.timeTakenSource > 0 || item.HasNewLocation();
-}
 
 /// A folder as the listing keeps it: absolute and clean ("/" for the root).
 QString CleanFolderPath(const QString& folder)
@@ -958,7 +945,7 @@ bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results
     // (nearly every row of a rename by name) does not need left out: this runs for every row of
     // every recompute. The tallies take the row's change as TallyRow would, without the calls.
     const int tooLongBefore = int(item->newNameTooLong);
-    const int movesBefore = int(MovesRow(*item));
+    const int movesBefore = int(RowMoves(*item));
     ApplyNewName(*item, results.newName);
     int lastColumn = kColumnNewLength;
     if (!results.nameOnly) {
@@ -980,7 +967,7 @@ bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results
         lastColumn = kColumnLocation;
     }
     m_tooLongRows += int(item->newNameTooLong) - tooLongBefore;
-    m_movingRows += int(MovesRow(*item)) - movesBefore;
+    m_movingRows += int(RowMoves(*item)) - movesBefore;
     if (m_updateDepth > 0 && !m_listingRunning) {
         // Within a run of updates, as RowChanged notes the row: the views hear of it at the end.
         m_updatedFirst = m_updatedFirst < 0 ? row : std::min(m_updatedFirst, row);
@@ -990,18 +977,13 @@ bool CFileListModel::SetComputedResults(int row, const EngineRowResults& results
             CompactNewNames();
         RowChanged(row, kColumnName, lastColumn);
     }
-    return HasChanges(*item);
+    return ItemHasChanges(*item);
 }
 
 void CFileListModel::TallyRow(const ListItemData& item, int sign)
 {
     m_tooLongRows += sign * int(item.newNameTooLong);
-    m_movingRows += sign * int(MovesRow(item));
-}
-
-bool CFileListModel::RowMoves(const ListItemData& item)
-{
-    return MovesRow(item);
+    m_movingRows += sign * int(RowMoves(item));
 }
 
 QString CFileListModel::GetItemName(int row) const
@@ -1138,11 +1120,6 @@ bool CFileListModel::HasItemChanges(int row) const
 {
     const ListItemData* item = ValidRow(row);
     return item && ItemHasChanges(*item);
-}
-
-bool CFileListModel::ItemHasChanges(const ListItemData& item)
-{
-    return HasChanges(item);
 }
 
 bool CFileListModel::HasItemTimeChanges(int row) const

@@ -274,7 +274,7 @@ public:
     int TooLongNewNameCount() const { return m_tooLongRows; }
     int MovingRowCount() const { return m_movingRows; }
     /// Whether a row is renamed or moved: a new name of its own or a copy/move target.
-    static bool RowMoves(const ListItemData& item);
+    static bool RowMoves(const ListItemData& item) { return item.nameChanged || item.HasNewLocation(); }
 
 signals:
     /// A folder was entered or another few hundred rows were listed (CurrentFolder() says where).
@@ -301,7 +301,11 @@ private:
     /// Sets the new name's checks (invalid, sub-folders, too long) from its text.
     void CheckItemNewName(ListItemData& item, QStringView newName) const;
     static void ApplyNewLocation(ListItemData& item, const QString& location);
-    static bool ItemHasChanges(const ListItemData& item);
+    static bool ItemHasChanges(const ListItemData& item)
+    {
+        return item.nameChanged || item.createdChanged || item.modifiedChanged || item.accessedChanged ||
+               item.attributesChanged || item.timeTakenSource > 0 || item.HasNewLocation();
+    }
     static void ApplyTimeTakenSource(ListItemData& item, const ItemUpdate::TimeTakenSource& change);
     void RowChanged(int row, int firstColumn, int lastColumn);
     /// Adds (`sign` 1) or takes away (-1) a row's part of the counts of long and moving rows.
